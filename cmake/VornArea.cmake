@@ -1,0 +1,51 @@
+# One static library per area, built from the .cpp files of the area's folder,
+# and one GoogleTest executable per area from its tests/ folder.
+#
+#   vorn_area(<name> [QT] [DEPS <targets>...])
+#   vorn_area_tests(<name> [QT] [DEPS <targets>...])
+#
+# Sources are globbed so a new file in a folder needs no edit here.
+
+function(vorn_area name)
+  cmake_parse_arguments(A "QT" "DIR" "DEPS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${A_DIR}/*.h)
+  if(NOT srcs)
+    # Headers only so far.
+    add_library(vorn_${name} INTERFACE)
+    target_include_directories(vorn_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(vorn_${name} INTERFACE ${A_DEPS})
+    return()
+  endif()
+  add_library(vorn_${name} STATIC ${srcs} ${hdrs})
+  target_include_directories(vorn_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(vorn_${name} PUBLIC ${A_DEPS})
+  if(A_QT)
+    set_target_properties(vorn_${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+function(vorn_area_tests name)
+  cmake_parse_arguments(A "QT" "DIR" "DEPS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name}_tests ${srcs})
+  target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE
+    VORN_TEST_DATA_DIR="${A_DIR}/data"
+    VORN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(A_QT)
+    set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
+  endif()
+  gtest_discover_tests(${name}_tests
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

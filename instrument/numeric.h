@@ -1,0 +1,45 @@
+#pragma once
+// Small stateless routines shared by the whole program: big-endian byte splitting of
+// command arguments, little-endian unpacking of instrument bytes, complex arithmetic on
+// separate real and imaginary parts, and magnitude / phase / dB / SWR / power
+// conversions. Their floors and clips are part of the behaviour.
+
+#include <cstdint>
+#include <span>
+
+namespace vorn {
+
+// The value of pi these routines use.
+inline constexpr double kPi = 3.14159265;
+
+// Splitters: bytes most significant first. They return false (and write no output from
+// the failing byte on) when a byte falls outside 0..255.
+bool Split4Bytes(double value, int& b1, int& b2, int& b3, int& b4);
+bool Split3Bytes(int32_t value, int& hi, int& mid, int& lo);
+bool Split2Bytes(int32_t value, int& hi, int& lo);
+bool SplitDbl2Bytes(double value, int& hi, int& lo);
+void IntToBytes(int16_t value, int& first, int& second);
+
+// Unpackers: little-endian from the first elements of the array. An array shorter than
+// the value needs gives false / 0.
+bool BytesToLong(std::span<const uint8_t> bytes, int32_t& value);
+bool BytesToInt(std::span<const uint8_t> bytes, int16_t& value);
+bool BytesToSingle(std::span<const uint8_t> bytes, float& value);
+float Bytes4ToSingle(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
+
+void CplxMul(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
+// BuildVariant::Library has no fallback for an arithmetic failure: see CplxDivNoFallback.
+void CplxDiv(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
+void CplxDivNoFallback(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
+void CplxSqrt(double re, double im, double& r1Re, double& r1Im, double& r2Re, double& r2Im);
+double CplxMag(double re, double im);
+float PhaseDeg(double re, double im);
+void PolarToRect(double magnitude, double angle, float& re, float& im);
+double MagTodB(double re, double im);
+double Log10Floor(double x);
+double ReflToSWR(double re, double im);
+double OffsetLossFactor(double f, double loss, double delay);
+double DBmToVolts(float r, double level);
+double VoltsToDBm(float r, double v);
+
+}  // namespace vorn

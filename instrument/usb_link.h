@@ -1,0 +1,89 @@
+#pragma once
+// The USB link: the only road to the analyser (first slot) and to the electronic
+// calibration module (second slot). Commands and replies are byte strings: one char per
+// byte, every value 0..255 kept. While InDemoMode is set, writes, reads, queue queries
+// and purges of both slots go to the demo emulator instead of the driver.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/services.h"
+#include "platform/usb/ft_driver.h"
+#include "state/vna_state.h"
+
+namespace vorn {
+
+// What the link hands its primitives to in demo mode.
+class DemoPort {
+public:
+  virtual ~DemoPort() = default;
+  virtual std::string Demo_SendCommand(const std::string& command) = 0;
+  virtual std::string Demo_ReadReply(int32_t n) = 0;
+  virtual int32_t Demo_QueueLength() = 0;
+  virtual void Demo_Purge() = 0;
+};
+
+// The remote library's save-on-trigger replay: while active, point reads take their
+// bytes from it.
+class ReplaySource {
+public:
+  virtual ~ReplaySource() = default;
+  virtual bool Active() const = 0;
+  virtual std::string Read(int32_t n) = 0;
+  virtual int32_t Remaining() const = 0;
+};
+
+class UsbLink {
+public:
+  UsbLink(VnaState& state, FtDriver& driver, const Services& services);
+
+  void SetDemoPort(DemoPort* demo) { demo_ = demo; }
+  void SetReplaySource(ReplaySource* replay) { replay_ = replay; }
+
+  // Analyser slot
+  std::string OpenUSB(const std::string& description);
+  std::string OpenUSBBySerial(const std::string& serial);  // remote library
+  std::string ReopenUSB();                                  // remote library
+  std::string CloseUSB();
+  std::string CyclePortUSB();
+  std::string SendUSB(const std::string& command);
+  std::string SendUSBBlock(const std::string& command);
+  std::string ReadUSB(int32_t n);
+  std::string ReadUSBAnsi(int32_t n);
+  int32_t USBQueueCount();
+  std::string PurgeUSB();
+  // Sets NoResponse; returns "E" in the library build when it sets it, else "".
+  std::string CheckInstrument();
+  void RecoverUSB();
+  std::string ReadBlock128();
+  std::string AdoptSecondDevice();
+  bool WaitAck();
+  void WaitMs(int32_t ms);
+
+  // Second slot
+  std::string OpenUSB2(const std::string& description);
+  std::string CloseUSB2();
+  std::string CyclePortUSB2();
+  std::string PurgeUSB2();
+  std::string SendUSB2(const std::string& command);
+  std::string ReadUSB2(int32_t n);
+  std::string ReadUSB2Ansi(int32_t n);
+
+  const std::string& UsbDescription() const { return usbDescription_; }
+  FtHandle Handle() const { return handle_; }
+  FtHandle Handle2() const { return handle2_; }
+  VnaState& State() { return state_; }
+  const Services& Svc() const { return svc_; }
+
+private:
+  VnaState& state_;
+  FtDriver& driver_;
+  Services svc_;
+  DemoPort* demo_ = nullptr;
+  ReplaySource* replay_ = nullptr;
+  FtHandle handle_ = 0;
+  FtHandle handle2_ = 0;
+  std::string usbDescription_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,121 @@
+#pragma once
+// The program-wide values of the analyser software, as one object. The program owns
+// one; the remote library owns one per client thread; tests make as many as they like.
+// Procedures take the parts they need by reference.
+//
+// Groups follow the shared types. Each subsystem adds the members its procedures need
+// to its own group.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/error_terms.h"
+#include "state/point_array.h"
+
+namespace vorn {
+
+// Where a procedure behaves differently in the remote-control library, it reads this.
+enum class BuildVariant { Program, Library };
+
+struct SweepPlan {
+  double StartFreq = 300000.0;
+  double StopFreq = 8.5e9;
+  double StepFreq = (8.5e9 - 300000.0) / 100.0;  // point i at StartFreq + (i - 1) x StepFreq
+  int NumPoints = 101;
+  bool CWMode = false;
+  double CWTime = 2.0;      // ms per point, 0.5 to 60
+  double CWTimeNew = 2.0;
+  double Port1Level = 0.0;  // dBm
+  int BandwidthIndex = 0;   // 0..10: 140 kHz ... 10 Hz
+  int BandwidthIndexNew = 0;
+  int NumAverages = 1;      // 1..255
+  int TrigMode = 0;         // 0 Auto, 1 +Ext, 2 -Ext, 4 Manual
+  int TrigModeApplied = 0;
+
+  double FreqOfPoint(int i) const { return StartFreq + (i - 1) * StepFreq; }
+};
+
+// Raw averaged and corrected S-parameters per point.
+struct PointData {
+  PointArray RawS11Re, RawS11Im, RawS21Re, RawS21Im, RawS12Re, RawS12Im, RawS22Re, RawS22Im;
+  PointArray CorrS11Re{1e-6}, CorrS11Im, CorrS21Re, CorrS21Im, CorrS12Re, CorrS12Im,
+      CorrS22Re{1e-6}, CorrS22Im;
+};
+
+struct CalFlags {
+  bool CalOn = false;
+  bool CalS11 = false;
+  bool CalS21 = false;
+  bool CalS11S21 = false;
+  bool Cal12Term = false;
+  bool CalUT = false;
+  bool CalTRL = false;
+  bool ThruCalDone = false;
+  int EnhancedIso = 0;  // 1 or 0
+  bool InterpolateCal = false;
+  int CalLevel = 0;     // dBm, the port-1 level the calibration was made at
+  std::string CalType = "both";
+};
+
+struct RunState {
+  bool Measuring = false;
+  bool MeasIdle = true;
+  bool InDemoMode = false;
+  bool InstrumentConnected = false;
+  bool NoResponse = false;
+  bool SweepSet = false;
+  bool RedrawTick = false;
+  bool OpenCalAfterStop = false;
+};
+
+struct Identity {
+  int SerialNumber = 0;
+  std::string FirmwareVersion;
+};
+
+// Program folders, each with ("Path", final separator) and without ("Folder") the
+// final separator.
+struct Folders {
+  std::string DataPath, DataFolder;
+  std::string DiagnosticPath, DiagnosticFolder;
+  std::string CalKitsPath, CalKitsFolder;
+  std::string DemoPath, DemoFolder;
+  std::string InstallPath, InstallFolder;
+};
+
+struct DisplayChannel {
+  std::string Units = "dB";
+  double RefValue = 0.0;
+  double RefPosition = 4;
+  double ScalePerDiv = 10.0;
+  std::string Parameter = "S11";  // "S11", "S21", "S12", "S22"
+  std::string GraphType = "LogMag";
+  bool IsActive = false;
+  bool MemoryStored = false;
+  bool LimitsShown = false;
+};
+
+struct DisplayState {
+  std::array<DisplayChannel, 4> DisplayChannels{};
+  std::string ChannelLayout = "all";  // "all", "one", "one-two", "three-four"
+  int ActiveChannel = 1;
+  std::string TraceDisplayMode = "Data";  // "Data", "Data+", "Memory+"
+};
+
+struct VnaState {
+  BuildVariant Variant = BuildVariant::Program;
+  SweepPlan plan;
+  PointData data;
+  ErrorTermSet err;
+  CalFlags cal;
+  RunState run;
+  Identity id;
+  Folders folders;
+  DisplayState display;
+
+  bool IsLibrary() const { return Variant == BuildVariant::Library; }
+};
+
+}  // namespace vorn
