@@ -47,6 +47,12 @@ DecimalDigits Convert(F v, int significant, int maxSignificant) {
 DecimalDigits ToDecimalDigits(double v, int significant) { return Convert(v, significant, 17); }
 DecimalDigits ToDecimalDigits(float v, int significant) { return Convert(v, significant, 9); }
 
+DecimalDigits ShortestDigits(float v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  return FromScientific(buf, r.ptr);
+}
+
 DecimalDigits RoundDigits(const DecimalDigits& d, int keep) {
   DecimalDigits r;
   r.negative = d.negative;

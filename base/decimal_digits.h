@@ -18,6 +18,9 @@ DecimalDigits ToDecimalDigits(double v, int significant);
 // The same for a 32-bit value, with the digits of its own precision (1 to 9).
 DecimalDigits ToDecimalDigits(float v, int significant);
 
+// The fewest digits that convert back to exactly v (at most 9). v must be finite.
+DecimalDigits ShortestDigits(float v);
+
 // Rounds the digits at `keep` digits (counted from the first), halves away from zero.
 // keep <= 0 rounds at a place left of the first digit: the result is zero, or a single
 // "1" one place up when the dropped digits are at least one half of that place.

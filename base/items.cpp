@@ -36,7 +36,7 @@ ItemWriter& ItemWriter::Integer(long long v) {
 
 ItemWriter& ItemWriter::Single(float v) {
   Separate();
-  text_ += GeneralTextSingle(v);
+  text_ += RoundTripTextSingle(v);
   return *this;
 }
 

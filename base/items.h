@@ -5,8 +5,8 @@
 // comma, none at the end, and ends with CR LF. A String item stands in double quotes
 // with its characters unchanged; a flag is the String "True" or "False"; numbers are
 // bare: whole numbers as plain digits, 64-bit values in general number text (15
-// significant digits), 32-bit values with 7, "." as the decimal point whatever the
-// locale. A string cannot carry a double quote or a line break in this form: the
+// significant digits), 32-bit values with the fewest digits that give back the same
+// value (7 or fewer for most), "." as the decimal point whatever the locale. A string cannot carry a double quote or a line break in this form: the
 // writer puts ' for a double quote and a blank for CR or LF, so every file it writes
 // reads back.
 //

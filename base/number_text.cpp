@@ -76,6 +76,10 @@ std::string WithSignSpace(std::string s) {
 
 std::string GeneralText(double v) { return Double(v, true); }
 std::string GeneralTextSingle(float v) { return Single(v, true); }
+std::string RoundTripTextSingle(float v) {
+  if (!std::isfinite(v)) return NonFiniteText(v);
+  return Compose(ShortestDigits(v), kSingleDigits, true);
+}
 std::string ShortText(double v) { return WithSignSpace(Double(v, false)); }
 std::string ShortTextSingle(float v) { return WithSignSpace(Single(v, false)); }
 

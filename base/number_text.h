@@ -22,6 +22,12 @@ namespace vorn {
 std::string GeneralText(double v);
 std::string GeneralTextSingle(float v);
 
+// A 32-bit value in the same spelling as GeneralTextSingle, but with the fewest digits
+// that read back as exactly the same value: 7 or fewer for most values, up to 9 where
+// 7 digits cannot tell two neighbouring values apart. For files that must give back
+// the Single they were written with.
+std::string RoundTripTextSingle(float v);
+
 std::string ShortText(double v);
 std::string ShortTextSingle(float v);
 
