@@ -117,7 +117,7 @@ TEST_F(QtPrompterTest, InputBoxReturnsTheTextOrNothing) {
   EXPECT_EQ(seenTitle, QStringLiteral("VornVNA3"));
 }
 
-TEST_F(QtPrompterTest, FileDialogsHonourTheSpec) {
+TEST_F(QtPrompterTest, FileDialogsHonourTheirSettings) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QFile existing(dir.filePath("old.cal"));
