@@ -279,6 +279,32 @@ TEST_F(SimDriverTest, UnpluggedDeviceFailsEveryCallUntilReopened) {
   EXPECT_EQ(driver.Close(h), FT_OK);
 }
 
+TEST_F(SimDriverTest, DeviceCanBePulledHalfWayThroughAReply) {
+  FtHandle h = Open("VornVNA Series Analyzer");
+  driver.UnplugAfterReading(vna, 5);
+  ASSERT_EQ(Send(h, "P"), FT_OK);
+  FtStatus st = FT_OK;
+  EXPECT_EQ(Recv(h, 11, &st), "VornV");
+  EXPECT_EQ(st, FT_IO_ERROR);
+  EXPECT_EQ(clock.TotalSleptMs(), 0u);
+  EXPECT_EQ(Recv(h, 1, &st), "");
+  EXPECT_EQ(st, FT_IO_ERROR);
+
+  // Byte by byte: the read that takes the last byte still succeeds.
+  driver.Plug(vna);
+  h = Open("VornVNA Series Analyzer");
+  driver.UnplugAfterReading(vna, 2);
+  ASSERT_EQ(Send(h, "P"), FT_OK);
+  EXPECT_EQ(Recv(h, 1, &st), "V");
+  EXPECT_EQ(Recv(h, 1, &st), "o");
+  EXPECT_EQ(st, FT_OK);
+  EXPECT_EQ(Recv(h, 1, &st), "");
+  EXPECT_EQ(st, FT_IO_ERROR);
+  FtHandle h2 = 0;
+  EXPECT_EQ(driver.OpenEx("VornVNA Series Analyzer", FT_OPEN_BY_DESCRIPTION, &h2),
+            FT_DEVICE_NOT_FOUND);
+}
+
 TEST_F(SimDriverTest, CallLogShowsEveryCallInOrder) {
   FtHandle h = 0;
   ASSERT_EQ(driver.OpenEx("VornVNA Series Analyzer", FT_OPEN_BY_DESCRIPTION, &h), FT_OK);

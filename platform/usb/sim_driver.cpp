@@ -94,7 +94,10 @@ void SimDriver::Unplug(SimUsbDevice& device) {
 }
 
 void SimDriver::Plug(SimUsbDevice& device) {
-  if (Device* d = FindDevice(&device)) d->plugged = true;
+  Device* d = FindDevice(&device);
+  if (d == nullptr || d->plugged) return;
+  d->plugged = true;
+  device.Reset();  // a new enumeration: nothing of before is left in the chip
 }
 
 void SimDriver::FailNext(SimCall call, int times, std::optional<FtStatus> status,
@@ -110,6 +113,10 @@ void SimDriver::SetSilent(SimUsbDevice& device, bool silent) {
 
 void SimDriver::CutNextReply(SimUsbDevice& device, size_t k) {
   if (Device* d = FindDevice(&device)) d->cut = k;
+}
+
+void SimDriver::UnplugAfterReading(SimUsbDevice& device, size_t k) {
+  if (Device* d = FindDevice(&device)) d->unplugAfter = k;
 }
 
 std::vector<std::string> SimDriver::CallNames() const {
@@ -190,8 +197,16 @@ size_t SimDriver::Ready(Device& d) {
 
 size_t SimDriver::Deliver(Device& d, uint8_t* buf, size_t n) {
   size_t take = std::min(n, Ready(d));
-  if (take == 0) return 0;
-  size_t got = d.device->HostRead(buf, take);
+  if (d.unplugAfter) take = std::min(take, *d.unplugAfter);
+  size_t got = take == 0 ? 0 : d.device->HostRead(buf, take);
+  if (d.unplugAfter) {
+    *d.unplugAfter -= std::min(*d.unplugAfter, got);
+    if (*d.unplugAfter == 0) {
+      d.unplugAfter.reset();
+      Unplug(*d.device);
+    }
+  }
+  if (got == 0) return 0;
   if (d.cut) {
     *d.cut -= std::min(*d.cut, got);
     if (*d.cut == 0) {
@@ -259,6 +274,7 @@ FtStatus SimDriver::Read(FtHandle h, uint8_t* buf, uint32_t n, uint32_t* got) {
   for (;;) {
     if (d != nullptr) *got += static_cast<uint32_t>(Deliver(*d, buf + *got, n - *got));
     if (*got == n) break;
+    if (p->stale) return Log(SimCall::Read, h, {n, *got}, {}, FT_IO_ERROR);  // pulled mid-read
     uint32_t elapsed = ElapsedMs(start, clock_.NowMs());
     if (elapsed >= timeout) break;
     clock_.SleepMs(timeout - elapsed);

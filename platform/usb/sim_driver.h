@@ -14,7 +14,7 @@
 // - The port cycle resets the device (SimUsbDevice::Reset); the handle stays open.
 // - An unplugged device cannot be opened, and every call on a handle opened before the
 //   unplug fails with FT_IO_ERROR (also after the device is plugged in again) except
-//   Close, which releases the handle.
+//   Close, which releases the handle. Plugging it in again resets the device.
 
 #include <cstddef>
 #include <map>
@@ -99,6 +99,9 @@ public:
   // Of what the device sends from now on, only k more bytes reach the host; then what
   // it has ready at that moment is dropped and the device talks normally again.
   void CutNextReply(SimUsbDevice& device, size_t k);
+  // The device is unplugged once k more bytes of its output have reached the host
+  // (k = 0: at the next read), so a read can lose its device half-way.
+  void UnplugAfterReading(SimUsbDevice& device, size_t k);
 
   // The call log.
   const std::vector<SimDriverCall>& Calls() const { return calls_; }
@@ -130,6 +133,7 @@ private:
     bool plugged = true;
     bool silent = false;
     std::optional<size_t> cut;  // bytes still let through while a cut is armed
+    std::optional<size_t> unplugAfter;  // bytes still read before the device is pulled
   };
   struct Port {
     SimUsbDevice* device = nullptr;  // nullptr once detached
