@@ -32,7 +32,8 @@ struct SimCommand {
   // Bytes that follow the fixed arguments, given those (for example a count byte);
   // empty: none.
   std::function<size_t(const AnalyserSim&, std::string_view fixedArgs)> moreBytes;
-  // Runs once all argument bytes are in; empty: the command is only logged.
+  // Runs once all argument bytes are in (the command is logged first); it answers with
+  // AnalyserSim::Reply and must not feed the sim's input. Empty: only logged.
   std::function<void(AnalyserSim&, std::string_view args)> handler;
 };
 

@@ -128,7 +128,11 @@ public:
   }
   int Reset(int session) override {
     ftdi_context* ctx = Find(session);
-    return ctx ? ftdi_usb_reset(ctx) : -1;
+    if (ctx == nullptr) return -1;
+    int r = ftdi_usb_reset(ctx);  // the chip's buffers
+    // Then the USB port itself; the caller closes and finds the device again.
+    if (ctx->usb_dev != nullptr && libusb_reset_device(ctx->usb_dev) < 0 && r == 0) r = -2;
+    return r;
   }
 
 private:

@@ -45,6 +45,7 @@ public:
   virtual int SetBaudRate(int session, uint32_t baud) = 0;
   virtual int PurgeRx(int session) = 0;  // data the device sent that was not read yet
   virtual int PurgeTx(int session) = 0;  // data written that the device has not taken
+  // Resets the chip and the USB port; the session is to be closed afterwards.
   virtual int Reset(int session) = 0;
 };
 
