@@ -13,6 +13,7 @@
 
 #include "state/error_terms.h"
 #include "state/point_array.h"
+#include "state/save_on_trigger_state.h"
 
 namespace vorn {
 
@@ -114,6 +115,7 @@ struct VnaState {
   Identity id;
   Folders folders;
   DisplayState display;
+  SaveOnTrigState sot;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };
