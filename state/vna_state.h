@@ -69,6 +69,10 @@ struct RunState {
   bool SweepSet = false;
   bool RedrawTick = false;
   bool OpenCalAfterStop = false;
+  // Points of the running sweep already taken, per collector family.
+  int PointCountS11 = 0;
+  int PointCountS21 = 0;
+  int PointCountAll = 0;
 };
 
 struct Identity {

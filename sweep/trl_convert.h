@@ -15,16 +15,17 @@ void ConvertTRLLineZ(double s11Re, double s11Im, double s12Re, double s12Im, dou
                      double& o12Re, double& o12Im, double& o21Re, double& o21Im, double& o22Re,
                      double& o22Im, double zlRe, double zlIm, double z0);
 
-// One TRL line as the conversion sees it: switched on, its impedance (ohm) and its band
-// (Hz, both ends included; 0 to 0 for a line the kit does not have).
+// One TRL line as the conversion sees it: its switch (-1 on; any other value, 1
+// included, off), its impedance (ohm) and its band (Hz, both ends included; 0 to 0 for a
+// line the kit does not have).
 struct TrlLine {
-  bool On = false;
+  int On = 0;
   double ZRe = 50.0;
   double ZIm = 0.0;
   double FMin = 0.0;
   double FMax = 0.0;
 
-  bool Covers(double f) const { return On && FMin <= f && f <= FMax; }
+  bool Covers(double f) const { return On == -1 && FMin <= f && f <= FMax; }
 };
 
 // The line-impedance conversion of a TRL point at frequency f: line 1 is tested first;

@@ -62,7 +62,7 @@ TEST(TrlCorrection, RecoversTheDeviceReferredToTheSystemImpedance) {
     const test::Measured raw =
         test::Measure(m, {atLine[0], atLine[1], atLine[2], atLine[3]});
     const double f = 1e9;
-    const TrlLine line1{true, zl.real(), zl.imag(), 1e8, 2e9};
+    const TrlLine line1{-1, zl.real(), zl.imag(), 1e8, 2e9};
     const SPoint s = CorrectTRL(test::ToSPoint(raw), test::ToTerms(m), f, line1, TrlLine{}, kZ0);
     ExpectPoint(s, dev, 1e-12);
   }
@@ -90,11 +90,13 @@ TEST(TrlCorrection, BandRule) {
   const C z1(40.0, 2.0), z2(65.0, -3.0);
   const M2 by1 = Renormalise(dev, z1, kZ0);
   const M2 by2 = Renormalise(dev, z2, kZ0);
-  const TrlLine on1{true, z1.real(), z1.imag(), 1e9, 2e9};
-  const TrlLine on2{true, z2.real(), z2.imag(), 1.5e9, 3e9};
+  const TrlLine on1{-1, z1.real(), z1.imag(), 1e9, 2e9};
+  const TrlLine on2{-1, z2.real(), z2.imag(), 1.5e9, 3e9};
   TrlLine off1 = on1, off2 = on2;
-  off1.On = off2.On = false;
-  const TrlLine absent{true, z2.real(), z2.imag(), 0.0, 0.0};  // a line the kit lacks
+  off1.On = off2.On = 0;
+  TrlLine one1 = on1;
+  one1.On = 1;  // only -1 switches a line on
+  const TrlLine absent{-1, z2.real(), z2.imag(), 0.0, 0.0};  // a line the kit lacks
   struct Case {
     const char* what;
     double f;
@@ -110,6 +112,7 @@ TEST(TrlCorrection, BandRule) {
       {"in line 2 only", 2.5e9, on1, on2, 2},
       {"at line 2's upper end", 3e9, on1, on2, 2},
       {"both off", 1.7e9, off1, off2, 0},
+      {"line 1 flag 1", 1.2e9, one1, off2, 0},
       {"band 0 to 0", 3e5, off1, absent, 0},
   };
   for (const Case& c : cases) {
