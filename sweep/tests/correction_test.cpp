@@ -253,46 +253,20 @@ TEST(EnhancedIsolation, TwelveTermWithReflectionDependentCrosstalk) {
 
 // --- unknown thru ---------------------------------------------------------------------
 
-using M2 = std::array<C, 4>;  // row order 11, 12, 21, 22
-
-M2 MatMul(const M2& x, const M2& y) {
-  return {x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3], x[2] * y[0] + x[3] * y[2],
-          x[2] * y[1] + x[3] * y[3]};
-}
-M2 MatInv(const M2& a) {
-  const C det = a[0] * a[3] - a[1] * a[2];
-  return {a[3] / det, -a[1] / det, -a[2] / det, a[0] / det};
-}
-// (b1, a1) = T (a2, b2), from S given as (S11, S12, S21, S22).
-M2 TOf(const M2& s) {
-  return {-(s[0] * s[3] - s[1] * s[2]) / s[2], s[0] / s[2], -s[3] / s[2], 1.0 / s[2]};
-}
-M2 SOf(const M2& t) {
-  return {t[1] / t[3], (t[0] * t[3] - t[1] * t[2]) / t[3], 1.0 / t[3], -t[2] / t[3]};
-}
+using test::M2;
 
 TEST(UnknownThruCorrection, RecoversTheDeviceBetweenTwoErrorBoxes) {
   std::mt19937_64 g(17);
   for (int n = 0; n < kTrials; ++n) {
     // Port-1 box E1 and port-2 box E2 as two-ports; the analyser sees E1, the device and
-    // E2 in cascade, plus crosstalk.
-    const M2 e1{test::RandomC(g, 0.01, 0.2), test::RandomC(g, 0.5, 1.1), test::RandomC(g, 0.5, 1.1),
-                test::RandomC(g, 0.02, 0.3)};
-    const M2 e2{test::RandomC(g, 0.02, 0.3), test::RandomC(g, 0.5, 1.1), test::RandomC(g, 0.5, 1.1),
-                test::RandomC(g, 0.01, 0.2)};
-    const test::Device d = test::RandomDevice(g);
-    const M2 dev{d.s11, d.s12, d.s21, d.s22};
-    const M2 meas = SOf(MatMul(MatMul(TOf(e1), TOf(dev)), TOf(e2)));
-    const C isoF = test::RandomC(g, 1e-5, 1e-3), isoR = test::RandomC(g, 1e-5, 1e-3);
-
-    // The terms as a calibration leaves them: A and B known up to factors that K
+    // E2 in cascade, plus crosstalk. A calibration knows A and B up to factors that K
     // carries.
-    const C alpha = test::RandomC(g, 0.5, 2.0), beta = test::RandomC(g, 0.5, 2.0);
-    M2 a = TOf(e1), b = MatInv(TOf(e2));
-    for (C& x : a) x /= alpha;
-    for (C& x : b) x *= beta;
-    const BoxTerms box{P(a[0]), P(a[1]), P(a[2]), P(a[3]), P(b[0]), P(b[1]), P(b[2]), P(b[3]),
-                       P(alpha * beta)};
+    const M2 e1 = test::RandomBox(g, true), e2 = test::RandomBox(g, false);
+    const test::Device d = test::RandomDevice(g);
+    const M2 meas = test::Cascade(e1, d, e2);
+    const C isoF = test::RandomC(g, 1e-5, 1e-3), isoR = test::RandomC(g, 1e-5, 1e-3);
+    const BoxTerms box =
+        test::BoxesFor(e1, e2, test::RandomC(g, 0.5, 2.0), test::RandomC(g, 0.5, 2.0));
 
     SPoint raw{P(meas[0]), P(meas[1] + isoR), P(meas[2] + isoF), P(meas[3])};
     const SPoint s = CorrectUnknownThru(raw, P(isoF), P(isoR), box);

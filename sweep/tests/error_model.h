@@ -126,4 +126,54 @@ inline Device RandomDevice(std::mt19937_64& g) {
 
 inline double Dist(CPair a, C b) { return std::abs(Cx(a) - b); }
 
+// 2x2 complex matrices in row order 11, 12, 21, 22; a two-port as (S11, S12, S21, S22).
+using M2 = std::array<C, 4>;
+
+inline M2 MatMul(const M2& x, const M2& y) {
+  return {x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3], x[2] * y[0] + x[3] * y[2],
+          x[2] * y[1] + x[3] * y[3]};
+}
+inline M2 MatInv(const M2& a) {
+  const C det = a[0] * a[3] - a[1] * a[2];
+  return {a[3] / det, -a[1] / det, -a[2] / det, a[0] / det};
+}
+// (b1, a1) = T (a2, b2).
+inline M2 TOf(const M2& s) {
+  return {-(s[0] * s[3] - s[1] * s[2]) / s[2], s[0] / s[2], -s[3] / s[2], 1.0 / s[2]};
+}
+inline M2 SOf(const M2& t) {
+  return {t[1] / t[3], (t[0] * t[3] - t[1] * t[2]) / t[3], 1.0 / t[3], -t[2] / t[3]};
+}
+
+// Renormalises S from reference z1 to reference z2 through the impedance matrix:
+// Z = z1 (I + S)(I - S)^-1, S' = (Z - z2 I)(Z + z2 I)^-1.
+inline M2 Renormalise(const M2& s, C z1, C z2) {
+  const M2 ipS{1.0 + s[0], s[1], s[2], 1.0 + s[3]};
+  const M2 imS{1.0 - s[0], -s[1], -s[2], 1.0 - s[3]};
+  M2 z = MatMul(ipS, MatInv(imS));
+  for (C& x : z) x *= z1;
+  const M2 zm{z[0] - z2, z[1], z[2], z[3] - z2};
+  const M2 zp{z[0] + z2, z[1], z[2], z[3] + z2};
+  return MatMul(zm, MatInv(zp));
+}
+
+// Unknown-thru terms for port boxes e1 and e2 (as two-ports): A and B known up to the
+// factors alpha and beta that K carries.
+inline BoxTerms BoxesFor(const M2& e1, const M2& e2, C alpha, C beta) {
+  M2 a = TOf(e1), b = MatInv(TOf(e2));
+  for (C& x : a) x /= alpha;
+  for (C& x : b) x *= beta;
+  return {P(a[0]), P(a[1]), P(a[2]), P(a[3]), P(b[0]), P(b[1]), P(b[2]), P(b[3]), P(alpha * beta)};
+}
+
+// What the analyser sees of the device between the boxes (switch terms removed).
+inline M2 Cascade(const M2& e1, const Device& d, const M2& e2) {
+  return SOf(MatMul(MatMul(TOf(e1), TOf(M2{d.s11, d.s12, d.s21, d.s22})), TOf(e2)));
+}
+
+inline M2 RandomBox(std::mt19937_64& g, bool port1) {
+  const C near = RandomC(g, 0.01, 0.2), far = RandomC(g, 0.02, 0.3);
+  return {port1 ? near : far, RandomC(g, 0.5, 1.1), RandomC(g, 0.5, 1.1), port1 ? far : near};
+}
+
 }  // namespace vorn::test

@@ -12,28 +12,8 @@ namespace {
 using test::C;
 using test::Dist;
 using test::P;
-using M2 = std::array<C, 4>;  // S11, S12, S21, S22
-
-// Renormalises S from reference z1 to reference z2 through the impedance matrix:
-// Z = z1 (I + S)(I - S)^-1, S' = (Z - z2 I)(Z + z2 I)^-1 (independent of the code under
-// test).
-M2 Renormalise(const M2& s, C z1, C z2) {
-  auto mul = [](const M2& x, const M2& y) {
-    return M2{x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3], x[2] * y[0] + x[3] * y[2],
-              x[2] * y[1] + x[3] * y[3]};
-  };
-  auto inv = [](const M2& a) {
-    const C det = a[0] * a[3] - a[1] * a[2];
-    return M2{a[3] / det, -a[1] / det, -a[2] / det, a[0] / det};
-  };
-  const M2 ipS{1.0 + s[0], s[1], s[2], 1.0 + s[3]};
-  const M2 imS{1.0 - s[0], -s[1], -s[2], 1.0 - s[3]};
-  M2 z = mul(ipS, inv(imS));
-  for (C& x : z) x *= z1;
-  const M2 zm{z[0] - z2, z[1], z[2], z[3] - z2};
-  const M2 zp{z[0] + z2, z[1], z[2], z[3] + z2};
-  return mul(zm, inv(zp));
-}
+using test::M2;
+using test::Renormalise;
 
 SPoint ToPoint(const M2& s) { return {P(s[0]), P(s[1]), P(s[2]), P(s[3])}; }
 
