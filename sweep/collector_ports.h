@@ -38,7 +38,8 @@ enum class AverSlot { A, B, C, D };
 class AveragerPort {
 public:
   virtual ~AveragerPort() = default;
-  virtual void AverData(AverSlot slot, int point, double re, double im, double& meanRe,
+  // False (and the outputs untouched) when the averager has no such point.
+  virtual bool AverData(AverSlot slot, int point, double re, double im, double& meanRe,
                         double& meanIm) = 0;
   virtual int CounterValue(AverSlot slot, int point) = 0;
 };
@@ -50,9 +51,9 @@ class MovingAverSlots final : public AveragerPort {
 public:
   MovingAverSlots(MovingAverT& a, MovingAverT& b, MovingAverT& c, MovingAverT& d)
       : slots_{&a, &b, &c, &d} {}
-  void AverData(AverSlot slot, int point, double re, double im, double& meanRe,
+  bool AverData(AverSlot slot, int point, double re, double im, double& meanRe,
                 double& meanIm) override {
-    slots_[static_cast<int>(slot)]->AverData(point, re, im, meanRe, meanIm);
+    return slots_[static_cast<int>(slot)]->AverData(point, re, im, meanRe, meanIm);
   }
   int CounterValue(AverSlot slot, int point) override {
     return slots_[static_cast<int>(slot)]->CounterValue(point);

@@ -65,10 +65,11 @@ private:
 
 bool Averaging(const CollectorContext& c) { return c.vna.plan.NumAverages > 1; }
 
-// Replaces the raw value at k by its moving average.
+// Replaces the raw value at k by its moving average; an averager that has no such point
+// (not sized for this plan) leaves the raw value as read.
 void Average(CollectorContext& c, AverSlot slot, int k, PointArray& re, PointArray& im) {
-  double mRe = 0.0, mIm = 0.0;
-  c.averagers.AverData(slot, k + 1, re[k], im[k], mRe, mIm);
+  double mRe = re[k], mIm = im[k];
+  if (!c.averagers.AverData(slot, k + 1, re[k], im[k], mRe, mIm)) return;
   re[k] = mRe;
   im[k] = mIm;
 }

@@ -96,7 +96,7 @@ private:
 class FakeAveragers final : public AveragerPort {
 public:
   explicit FakeAveragers(EventLog& log) : log_(log) {}
-  void AverData(AverSlot slot, int point, double re, double im, double& meanRe,
+  bool AverData(AverSlot slot, int point, double re, double im, double& meanRe,
                 double& meanIm) override {
     auto& s = samples_[{static_cast<int>(slot), point}];
     s.push_back({re, im});
@@ -108,6 +108,7 @@ public:
     meanIm = sum.imag();
     log_.push_back(std::string("aver ") + "ABCD"[static_cast<int>(slot)] + " " +
                    std::to_string(point));
+    return true;
   }
   int CounterValue(AverSlot slot, int point) override {
     auto it = samples_.find({static_cast<int>(slot), point});

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "sweep/collectors.h"
+#include "sweep/moving_average.h"
 #include "sweep/tests/collector_fakes.h"
 #include "sweep/tests/error_model.h"
 
@@ -388,6 +389,43 @@ TEST(CollectorAveraging, ThePanelIsWrittenWhileTheSecondPointIsProcessed) {
     f.collect(c);
     EXPECT_EQ(rig.services.status.writes.size(), 1u);
   }
+}
+
+TEST(CollectorAveraging, FourMovingAveragesThroughTheSlots) {
+  // The program's averagers: A for S11, B for S21, C for S22, D for S12.
+  MovingAver a, b, cc, d;
+  for (MovingAver* m : {&a, &b, &cc, &d}) m->init(5, 2);
+  MovingAverSlots<MovingAver> slots(a, b, cc, d);
+  CollectorRig rig;
+  rig.vna->plan.NumPoints = 5;
+  rig.vna->plan.NumAverages = 2;
+  rig.readers.queued = 1 << 30;
+  rig.readers.points.resize(5);
+  for (double v : {1.0, 3.0, 11.0}) {
+    for (int k = 0; k < 5; ++k) rig.readers.points[k] = {{v, 0.0}, {2 * v, 0.0}, {3 * v, 0.0}, {4 * v, 0.0}};
+    rig.readers.NewSweep();
+    rig.vna->run.PointCountAll = 0;
+    while (rig.vna->run.PointCountAll < 5) {
+      CollectorContext c{*rig.vna, rig.services.Get(), rig.readers, slots, rig.enhancement, rig.trace, rig.enh};
+      CollectAllUT(c);
+    }
+  }
+  const PointData& p = rig.vna->data;
+  EXPECT_DOUBLE_EQ(p.RawS11Re[4], 7.0);   // (3 + 11) / 2
+  EXPECT_DOUBLE_EQ(p.RawS12Re[4], 14.0);
+  EXPECT_DOUBLE_EQ(p.RawS21Re[4], 21.0);
+  EXPECT_DOUBLE_EQ(p.RawS22Re[4], 28.0);
+  EXPECT_EQ(cc.CounterValue(5), 3);
+  EXPECT_EQ(rig.services.status.Panel(9), "Averages: 2");
+
+  // Averagers not sized for the plan leave the raw values as read.
+  MovingAver none;
+  MovingAverSlots<MovingAver> unsized(none, none, none, none);
+  rig.vna->run.PointCountAll = 0;
+  rig.readers.NewSweep();
+  CollectorContext c{*rig.vna, rig.services.Get(), rig.readers, unsized, rig.enhancement, rig.trace, rig.enh};
+  CollectAllUT(c);
+  EXPECT_EQ(p.RawS11Re[0], 11.0);
 }
 
 TEST(CollectorAveraging, OffLeavesRawValuesAndThePanelAlone) {
