@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "state/demo_state.h"
 #include "state/error_terms.h"
 #include "state/point_array.h"
 
@@ -119,6 +120,7 @@ struct VnaState {
   Identity id;
   Folders folders;
   DisplayState display;
+  DemoState demo;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };
