@@ -47,8 +47,8 @@ void ExtrapolateDC(TimeDomainState& td) {
 namespace {
 
 // In-place radix-2 decimation-in-time FFT (forward, unscaled) of size m, a power of 2.
-// Twiddles are advanced per butterfly group from w = 1, with pi = kPi.
-void ComplexFft(double* re, double* im, int m) {
+// Twiddles are advanced per butterfly group from w = 1 by the angle pi / half-span.
+void ComplexFft(double* re, double* im, int m, double pi) {
   for (int i = 1, j = 0; i < m; ++i) {
     int bit = m >> 1;
     for (; j & bit; bit >>= 1) j ^= bit;
@@ -59,8 +59,8 @@ void ComplexFft(double* re, double* im, int m) {
     }
   }
   for (int half = 1; half < m; half <<= 1) {
-    const double stepRe = std::cos(kPi / half);
-    const double stepIm = -std::sin(kPi / half);
+    const double stepRe = std::cos(pi / half);
+    const double stepIm = -std::sin(pi / half);
     double wRe = 1.0, wIm = 0.0;
     for (int j = 0; j < half; ++j) {
       for (int i = j; i < m; i += 2 * half) {
@@ -83,6 +83,12 @@ void ComplexFft(double* re, double* im, int m) {
 
 void ComputeTimeDomain(TimeDomainState& td, int numPoints, std::string_view window,
                        std::string_view termination, int order, double resistance) {
+  ComputeTimeDomainWithPi(td, numPoints, window, termination, order, resistance, kPi);
+}
+
+void ComputeTimeDomainWithPi(TimeDomainState& td, int numPoints, std::string_view window,
+                             std::string_view termination, int order, double resistance,
+                             double pi) {
   const int n = TimeDomainSize(numPoints);
   const int m = n / 2;
   double* xr = td.FFTWorkRe.data();
@@ -140,7 +146,7 @@ void ComputeTimeDomain(TimeDomainState& td, int numPoints, std::string_view wind
     zr[k] = xr[2 * k];
     zi[k] = xr[2 * k + 1];
   }
-  ComplexFft(zr, zi, m);
+  ComplexFft(zr, zi, m, pi);
 
   // Split into the spectra of the even and odd samples, a last radix-2 stage, and the
   // impulse response h[k] = (Re Y[k] + Im Y[k]) / N into FFTWorkRe.
@@ -150,8 +156,8 @@ void ComputeTimeDomain(TimeDomainState& td, int numPoints, std::string_view wind
     xr[0] = (e + o) * invN;  // Y[0] = E + O, real
     xr[m] = (e - o) * invN;  // Y[M] = E - O, real
   }
-  const double stepRe = std::cos(2.0 * kPi / n);
-  const double stepIm = -std::sin(2.0 * kPi / n);
+  const double stepRe = std::cos(2.0 * pi / n);
+  const double stepIm = -std::sin(2.0 * pi / n);
   double wRe = stepRe, wIm = stepIm;
   for (int k = 1; k < m; ++k) {
     const double aRe = zr[k], aIm = zi[k];

@@ -31,4 +31,10 @@ void ExtrapolateDC(TimeDomainState& td);
 void ComputeTimeDomain(TimeDomainState& td, int numPoints, std::string_view window,
                        std::string_view termination, int order, double resistance);
 
+// The same with the FFT's twiddles taken from a given value of pi in place of kPi; lets
+// a check compare the algorithm with a direct sum free of the short pi.
+void ComputeTimeDomainWithPi(TimeDomainState& td, int numPoints, std::string_view window,
+                             std::string_view termination, int order, double resistance,
+                             double pi);
+
 }  // namespace vorn
