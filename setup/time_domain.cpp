@@ -28,11 +28,12 @@ double Factorial(int n) {
 }
 
 double BesselI0(double x) {
-  double sum = 0.0;
-  const double half = x / 2.0;
-  for (int k = 0; k <= 20; ++k) {
-    const double f = Factorial(k);
-    sum += std::pow(half, 2 * k) / (f * f);
+  // Terms (x/2)^(2k) / (k!)^2 for k = 0 to 20, each from the one before.
+  const double q = (x / 2.0) * (x / 2.0);
+  double term = 1.0, sum = 1.0;
+  for (int k = 1; k <= 20; ++k) {
+    term *= q / (static_cast<double>(k) * k);
+    sum += term;
   }
   return sum;
 }

@@ -71,6 +71,11 @@ struct TraceFormatState {
   // Phase in degrees of the point last formatted for group delay, one slot per display
   // channel, so two channels showing the delay of the same parameter each keep theirs.
   std::array<float, kDisplayChannels> GroupDelayPrevPhase{};
+  // Weights of the smoothing window of SmoothAperture points and their 32-bit sum,
+  // kept while the aperture stays the same.
+  int SmoothAperture = 0;
+  std::vector<double> SmoothWeights;
+  float SmoothWeightSum = 0.0f;
 };
 
 }  // namespace vorn

@@ -10,8 +10,9 @@
 namespace vorn {
 
 bool IsSmoothedGraphType(std::string_view g) {
-  return g == "LogMag" || g == "Phase" || g == "SWR" || g == "Group Delay" || g == "LinMag" ||
-         g == "Real" || g == "Imag";
+  using namespace std::string_view_literals;
+  return g == "LogMag"sv || g == "Phase"sv || g == "SWR"sv || g == "Group Delay"sv ||
+         g == "LinMag"sv || g == "Real"sv || g == "Imag"sv;
 }
 
 int SmoothingAperture(int smoothingPercent, int numPoints) {
@@ -24,29 +25,47 @@ int SmoothingAperture(int smoothingPercent, int numPoints) {
   return static_cast<int>(std::min<long long>(n, kMaxPoints));
 }
 
-void SmoothTrace(DisplayArrays& a, int smoothingPercent, int numPoints, GraphPort& graph,
-                 int c, int n, int traceFlag) {
+namespace {
+
+// Weights rise linearly from 0.2 at both ends to 1 one point from the centre; windows of
+// up to 3 points are plain averages. Their sum is accumulated in 32 bits.
+void BuildWindow(TraceFormatState& fmt, int N) {
+  const int H = N / 2;
+  fmt.SmoothAperture = N;
+  fmt.SmoothWeights.assign(static_cast<std::size_t>(N), 1.0);
+  float W = 0.0f;
+  for (int k = 0; k < N; ++k) {
+    double w = 1.0;
+    if (N > 3 && H > 1) {
+      w = 0.2 + 0.8 * static_cast<double>(H - std::abs(k - H)) / (H - 1);
+      if (w > 1.0) w = 1.0;
+    }
+    fmt.SmoothWeights[static_cast<std::size_t>(k)] = w;
+    W = static_cast<float>(W + w);
+  }
+  fmt.SmoothWeightSum = W;
+}
+
+}  // namespace
+
+void SmoothTrace(DisplayArrays& a, TraceFormatState& fmt, int smoothingPercent, int numPoints,
+                 GraphPort& graph, int c, int n, int traceFlag) {
   numPoints = std::clamp(numPoints, 0, kMaxPoints);
   if (c < 1 || c > kDisplayChannels || n < 1 || n > kMaxPoints) return;
   const int N = SmoothingAperture(smoothingPercent, numPoints);
   const int H = N / 2;
   if (n < N) return;
+  if (fmt.SmoothAperture != N) BuildWindow(fmt, N);
 
   double s0 = 0.0, s1 = 0.0;
-  float W = 0.0f;
-  const bool shaped = N > 3 && H > 1;
-  const int first = n - N + 1;
+  const double* w = fmt.SmoothWeights.data();
+  const double* p0 = &a.PlottedValues(c, n - N + 1, 0);
+  const double* p1 = &a.PlottedValues(c, n - N + 1, 1);
   for (int k = 0; k < N; ++k) {
-    double w = 1.0;
-    if (shaped) {
-      w = 0.2 + 0.8 * static_cast<double>(H - std::abs(k - H)) / (H - 1);
-      if (w > 1.0) w = 1.0;
-    }
-    const int i = first + k;
-    s0 += w * a.PlottedValues(c, i, 0);
-    s1 += w * a.PlottedValues(c, i, 1);
-    W = static_cast<float>(W + w);
+    s0 += w[k] * p0[kDisplayChannels * k];
+    s1 += w[k] * p1[kDisplayChannels * k];
   }
+  const float W = fmt.SmoothWeightSum;
   const int o = n - H;
   const float v0 = static_cast<float>(s0 / W);
   const float v1 = static_cast<float>(s1 / W);

@@ -25,8 +25,9 @@ int SmoothingAperture(int smoothingPercent, int numPoints);
 // Smooths point n of channel c (1..4) from PlottedValues into TraceValuesSingle and
 // plots the result (the point n - H, H half the window), filling the first and last H
 // points from the first and last full windows.
-void SmoothTrace(DisplayArrays& arrays, int smoothingPercent, int numPoints, GraphPort& graph,
-                 int channel, int point, int traceFlag);
+// fmt keeps the window's weights between calls.
+void SmoothTrace(DisplayArrays& arrays, TraceFormatState& fmt, int smoothingPercent,
+                 int numPoints, GraphPort& graph, int channel, int point, int traceFlag);
 
 // Number of spline knots for a plan: the transform size (2 x NumPoints for the
 // supported counts).

@@ -12,10 +12,29 @@ namespace vorn {
 
 namespace {
 
-double UnitFactor(const std::string& units) { return units == "mU" ? 1000.0 : 1.0; }
+using namespace std::string_view_literals;
 
-bool IsReflection(std::string_view p) { return p == "S11" || p == "S22"; }
-bool IsTransmission(std::string_view p) { return p == "S21" || p == "S12"; }
+double UnitFactor(std::string_view units) { return units == "mU"sv ? 1000.0 : 1.0; }
+
+bool IsReflection(std::string_view p) { return p == "S11"sv || p == "S22"sv; }
+bool IsTransmission(std::string_view p) { return p == "S21"sv || p == "S12"sv; }
+
+enum class GraphKind { LogMag, Phase, Smith, Polar, SWR, GroupDelay, LinMag, Real, Imag, TD, None };
+
+// One comparison per call: the length picks the candidates.
+GraphKind Classify(std::string_view g) {
+  switch (g.size()) {
+    case 2: return g == "TD"sv ? GraphKind::TD : GraphKind::None;
+    case 3: return g == "SWR"sv ? GraphKind::SWR : GraphKind::None;
+    case 4: return g == "Real"sv ? GraphKind::Real : g == "Imag"sv ? GraphKind::Imag : GraphKind::None;
+    case 5: return g == "Phase"sv ? GraphKind::Phase : g == "Smith"sv ? GraphKind::Smith : GraphKind::None;
+    case 6:
+      return g == "LogMag"sv ? GraphKind::LogMag : g == "LinMag"sv ? GraphKind::LinMag : GraphKind::None;
+    case 11: return g == "Group Delay"sv ? GraphKind::GroupDelay : GraphKind::None;
+    case 12: return g == "Polar linear"sv ? GraphKind::Polar : GraphKind::None;
+    default: return GraphKind::None;
+  }
+}
 
 // The transform's input holds points 1 to 4096.
 constexpr int kTDMaxInputPoint = kTDInputSize - 1;
@@ -42,14 +61,15 @@ void TraceFormatter::FormatPoint(double re, double& im, int point, std::string_v
                                  int traceFlag) {
   const ChannelRange range = LayoutChannels(s_.display.ChannelLayout);
   for (int c = range.first; c <= range.last; ++c) {
-    if (s_.display.DisplayChannels[c - 1].Parameter == param) FormatChannel(re, im, point, c, traceFlag);
+    if (std::string_view(s_.display.DisplayChannels[c - 1].Parameter) == param)
+      FormatChannel(re, im, point, c, traceFlag);
   }
 }
 
 void TraceFormatter::FormatPointChannel(double re, double& im, int point, std::string_view param,
                                         int traceFlag, int channel) {
   if (channel < 1 || channel > kDisplayChannels) return;
-  if (s_.display.DisplayChannels[channel - 1].Parameter == param)
+  if (std::string_view(s_.display.DisplayChannels[channel - 1].Parameter) == param)
     FormatChannel(re, im, point, channel, traceFlag);
 }
 
@@ -79,17 +99,17 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
   const double keptIm = im;
 
   // Memory math.
-  if (s_.display.TraceDisplayMode == "Memory+" && ch.MemoryStored) {
+  if (ch.MemoryStored && std::string_view(s_.display.TraceDisplayMode) == "Memory+"sv) {
     const double mRe = a.MemoryTrace(c, n, 0);
     const double mIm = a.MemoryTrace(c, n, 1);
-    const std::string& op = s_.display.MemoryMathOp;
-    if (op == "Plus") {
+    const std::string_view op = s_.display.MemoryMathOp;
+    if (op == "Plus"sv) {
       re += mRe;
       im += mIm;
-    } else if (op == "Subtract") {
+    } else if (op == "Subtract"sv) {
       re -= mRe;
       im -= mIm;
-    } else if (op == "Divide") {
+    } else if (op == "Divide"sv) {
       double qRe = 0.0, qIm = 0.0;
       CplxDiv(re, im, mRe, mIm, qRe, qIm);
       re = qRe;
@@ -104,51 +124,68 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
   bool complexPoint = false;  // "Smith" and "Polar linear" plot both parts
   bool store = true;
 
-  if (gt == "LogMag") {
-    pv0 = MagTodB(re, im);
-  } else if (gt == "Phase") {
-    pv0 = PhaseDeg(re, im);
-  } else if (gt == "Smith") {
-    if (reflection) {
-      pv0 = re;
-      pv1 = im;
+  switch (Classify(gt)) {
+    case GraphKind::LogMag:
+      pv0 = MagTodB(re, im);
+      break;
+    case GraphKind::Phase:
+      pv0 = PhaseDeg(re, im);
+      break;
+    case GraphKind::Smith:
+      if (reflection) {
+        pv0 = re;
+        pv1 = im;
+      }
+      store = reflection;
+      smoothed = false;
+      complexPoint = true;
+      break;
+    case GraphKind::Polar: {
+      const double k = reflection ? 1.0 : u;
+      pv0 = re * k;
+      pv1 = im * k;
+      smoothed = false;
+      complexPoint = true;
+      break;
     }
-    store = reflection;
-    smoothed = false;
-    complexPoint = true;
-  } else if (gt == "Polar linear") {
-    const double k = reflection ? 1.0 : u;
-    pv0 = re * k;
-    pv1 = im * k;
-    smoothed = false;
-    complexPoint = true;
-  } else if (gt == "SWR") {
-    if (reflection) {
-      float m = static_cast<float>(std::sqrt(re * re + im * im));
-      if (m > 0.99f) m = 0.99f;
-      const float swr = static_cast<float>((1.0 + m) / (1.0 - m));
-      pv0 = swr * u;
+    case GraphKind::SWR:
+      if (reflection) {
+        float m = static_cast<float>(std::sqrt(re * re + im * im));
+        if (m > 0.99f) m = 0.99f;
+        const float swr = static_cast<float>((1.0 + m) / (1.0 - m));
+        pv0 = swr * u;
+      }
+      store = reflection;
+      break;
+    case GraphKind::GroupDelay:
+      GroupDelay(re, im, n, c);
+      break;
+    case GraphKind::LinMag:
+    case GraphKind::Real:
+    case GraphKind::Imag: {
+      const GraphKind kind = Classify(gt);
+      const double v = kind == GraphKind::LinMag ? std::sqrt(re * re + im * im)
+                       : kind == GraphKind::Real ? re
+                                                 : im;
+      pv0 = v * u;
+      if (reflection) {
+        a.TraceComplex(c, n, 0) = re;
+        a.TraceComplex(c, n, 1) = im;
+      }
+      break;
     }
-    store = reflection;
-  } else if (gt == "Group Delay") {
-    GroupDelay(re, im, n, c);
-  } else if (gt == "LinMag" || gt == "Real" || gt == "Imag") {
-    const double v = gt == "LinMag" ? std::sqrt(re * re + im * im) : gt == "Real" ? re : im;
-    pv0 = v * u;
-    if (reflection) {
-      a.TraceComplex(c, n, 0) = re;
-      a.TraceComplex(c, n, 1) = im;
-    }
-  } else if (gt == "TD") {
-    TimeDomain(reflection, re, im, n, c, traceFlag);
-    store = false;
-  } else {
-    store = false;
+    case GraphKind::TD:
+      TimeDomain(reflection, re, im, n, c, traceFlag);
+      store = false;
+      break;
+    case GraphKind::None:
+      store = false;
+      break;
   }
 
   if (store) {
     if (smoothed && SmoothingRuns(s_.enh))
-      SmoothTrace(a, s_.enh.SmoothingPercent, s_.plan.NumPoints, graph_, c, n, traceFlag);
+      SmoothTrace(a, s_.fmt, s_.enh.SmoothingPercent, s_.plan.NumPoints, graph_, c, n, traceFlag);
     else
       graph_.MapTracePoint(n, c - 1, traceFlag, pv0, complexPoint ? pv1 : 0.0);
   }
@@ -169,12 +206,12 @@ void TraceFormatter::GroupDelay(double re, double im, int n, int c) {
   // A CW plan has no frequency step and so no delay: it shows 0.
   const double step = s_.plan.StepFreq;
   double tau = step == 0.0 ? 0.0 : d / 57.295775 / (step * 6.2831853);
-  const std::string& units = s_.display.DisplayChannels[c - 1].Units;
-  if (units == "ps")
+  const std::string_view units = s_.display.DisplayChannels[c - 1].Units;
+  if (units == "ps"sv)
     tau /= 1e-12;
-  else if (units == "ns")
+  else if (units == "ns"sv)
     tau /= 1e-9;
-  else if (units == "us")
+  else if (units == "us"sv)
     tau /= 1e-6;
   DisplayArrays& a = s_.arrays;
   a.PlottedValues(c, n, 0) = tau;

@@ -25,10 +25,11 @@ TEST(SmoothingAperture, Table) {
 struct SmoothFixture {
   std::unique_ptr<DisplayArrays> arrays = std::make_unique<DisplayArrays>();
   DisplayArrays& a = *arrays;
+  TraceFormatState fmt;
   RecordingGraphPort graph;
 
   void Run(int percent, int points, int channel = 1, int traceFlag = 0) {
-    for (int n = 1; n <= points; ++n) SmoothTrace(a, percent, points, graph, channel, n, traceFlag);
+    for (int n = 1; n <= points; ++n) SmoothTrace(a, fmt, percent, points, graph, channel, n, traceFlag);
   }
 };
 
@@ -38,9 +39,9 @@ TEST(SmoothTrace, FivePercentOf201PointsFillsBothEnds) {
     f.a.PlottedValues(2, p, 0) = p * p;
     f.a.PlottedValues(2, p, 1) = -p;
   }
-  for (int n = 1; n <= 8; ++n) SmoothTrace(f.a, 5, 201, f.graph, 2, n, 1);
+  for (int n = 1; n <= 8; ++n) SmoothTrace(f.a, f.fmt, 5, 201, f.graph, 2, n, 1);
   EXPECT_TRUE(f.graph.mapped.empty());
-  SmoothTrace(f.a, 5, 201, f.graph, 2, 9, 1);
+  SmoothTrace(f.a, f.fmt, 5, 201, f.graph, 2, 9, 1);
   // Window 9, half width 4: weights 0.2, 0.2 + 0.8/3, 0.2 + 1.6/3, 1, 1, 1, ... mirrored.
   const double w[9] = {0.2, 0.2 + 0.8 / 3, 0.2 + 1.6 / 3, 1, 1, 1, 0.2 + 1.6 / 3, 0.2 + 0.8 / 3, 0.2};
   auto smoothed = [&](int centre, int part) {
@@ -64,7 +65,7 @@ TEST(SmoothTrace, FivePercentOf201PointsFillsBothEnds) {
     EXPECT_EQ(f.a.TraceValuesSingle(2, j, 0), f.a.TraceValuesSingle(2, 5, 0));
     EXPECT_EQ(f.a.TraceValuesSingle(2, j, 1), f.a.TraceValuesSingle(2, 5, 1));
   }
-  for (int n = 10; n <= 201; ++n) SmoothTrace(f.a, 5, 201, f.graph, 2, n, 1);
+  for (int n = 10; n <= 201; ++n) SmoothTrace(f.a, f.fmt, 5, 201, f.graph, 2, n, 1);
   EXPECT_NEAR(f.a.TraceValuesSingle(2, 100, 0), smoothed(100, 0), 1e-2);
   EXPECT_NEAR(f.a.TraceValuesSingle(2, 197, 0), smoothed(197, 0), 1e-2);
   for (int j = 198; j <= 201; ++j) EXPECT_EQ(f.a.TraceValuesSingle(2, j, 0), f.a.TraceValuesSingle(2, 197, 0));
@@ -125,11 +126,11 @@ TEST(SmoothTrace, ApertureOnePlotsEachPointRoundedTo32Bits) {
 
 TEST(SmoothTrace, OutOfRangeCallsDoNothing) {
   SmoothFixture f;
-  SmoothTrace(f.a, 5, 201, f.graph, 0, 10, 0);
-  SmoothTrace(f.a, 5, 201, f.graph, 5, 10, 0);
-  SmoothTrace(f.a, 5, 201, f.graph, 1, 0, 0);
-  SmoothTrace(f.a, 5, 201, f.graph, 1, 10002, 0);
-  SmoothTrace(f.a, 10, 20000, f.graph, 1, 10001, 0);
+  SmoothTrace(f.a, f.fmt, 5, 201, f.graph, 0, 10, 0);
+  SmoothTrace(f.a, f.fmt, 5, 201, f.graph, 5, 10, 0);
+  SmoothTrace(f.a, f.fmt, 5, 201, f.graph, 1, 0, 0);
+  SmoothTrace(f.a, f.fmt, 5, 201, f.graph, 1, 10002, 0);
+  SmoothTrace(f.a, f.fmt, 10, 20000, f.graph, 1, 10001, 0);
   EXPECT_LE(f.graph.mapped.size(), 1001u);
 }
 
