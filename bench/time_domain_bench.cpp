@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/services.h"
 #include "setup/time_domain.h"
@@ -52,10 +53,11 @@ void BM_TimeDomainDisplay(benchmark::State& bs) {
   VnaState& s = *state;
   s.plan.NumPoints = points;
   s.plan.StartFreq = s.plan.StepFreq = 1e6;
-  s.display.ChannelLayout = "one";
-  s.display.DisplayChannels[0].Parameter = "S11";
-  s.display.DisplayChannels[0].GraphType = "TD";
-  s.display.DisplayChannels[0].Units = "U";
+  // Move-assigned texts: GCC 12 warns falsely (-Wrestrict) on assigning short literals.
+  s.display.ChannelLayout = std::string("one");
+  s.display.DisplayChannels[0].Parameter = std::string("S11");
+  s.display.DisplayChannels[0].GraphType = std::string("TD");
+  s.display.DisplayChannels[0].Units = std::string("U");
   s.td.TDMaxSpanNs = 1000.0f;
   s.td.TDStepNs = 55.0 / (points - 1);
   NullGraph graph;

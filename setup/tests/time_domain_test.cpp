@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -68,6 +69,11 @@ struct TransformCase {
   int order;
   double ohms;
 };
+
+void PrintTo(const TransformCase& c, std::ostream* os) {
+  *os << c.numPoints << " points, " << c.window << " " << c.order << ", " << c.termination << " "
+      << c.ohms;
+}
 
 class TransformVsDirectDft : public ::testing::TestWithParam<TransformCase> {};
 

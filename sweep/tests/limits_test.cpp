@@ -78,7 +78,9 @@ TEST(LimitTest, BoundsAreStrictIn32Bits) {
     LimitTest(f.s, f.svc, "S11");
     EXPECT_EQ(f.s.limits.LimitFailed, c.fails) << c.value;
     EXPECT_EQ(f.s.limits.ChannelLimitFail[0], c.fails) << c.value;
-    if (c.fails) EXPECT_EQ(f.s.limits.ChannelFailPoint[0], 6);
+    if (c.fails) {
+      EXPECT_EQ(f.s.limits.ChannelFailPoint[0], 6);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "instrument/numeric.h"
@@ -28,6 +29,10 @@ struct FormatCase {
   double y;         // y passed to the mapper
   double tol;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << c.param << " " << c.graphType << " " << c.units << " (" << c.re << ", " << c.im << ")";
+}
 
 class FormatTable : public ::testing::TestWithParam<FormatCase> {};
 
