@@ -42,8 +42,8 @@ void BM_FormatSweep(benchmark::State& bs) {
     s.display.DisplayChannels[c].GraphType = types[c];
     s.display.DisplayChannels[c].Units = c == 3 ? "ns" : "dB";
   }
-  s.enh.SmoothOn = percent > 0;
-  s.enh.SmoothingPercent = percent;
+  s.smoothing.SmoothOn = percent > 0;
+  s.smoothing.SmoothingPercent = percent;
   for (int i = 0; i < 10001; ++i) {
     const double f = s.plan.FreqOfPoint(i + 1);
     s.data.CorrS11Re[i] = 0.3 * std::cos(f * 2e-8);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "state/display_arrays.h"
-#include "state/enhancement.h"
 #include "state/error_terms.h"
 #include "state/limit_state.h"
 #include "state/point_array.h"
+#include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
 
 namespace vorn {
@@ -135,7 +135,7 @@ struct VnaState {
   DisplayState display;
   DisplayArrays arrays;
   TraceFormatState fmt;
-  EnhancementSettings enh;
+  SmoothingSettings smoothing;
   TimeDomainState td;
   LimitState limits;
 

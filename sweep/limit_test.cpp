@@ -28,7 +28,7 @@ void LimitTest(VnaState& s, const Services& svc, std::string_view mode) {
   for (int c = 1; c <= kDisplayChannels; ++c) {
     const DisplayChannel& ch = s.display.DisplayChannels[c - 1];
     if (!LimitTestsChannel(ch, mode)) continue;
-    const bool smoothed = SmoothingRuns(s.enh) && IsSmoothedGraphType(ch.GraphType);
+    const bool smoothed = SmoothingRuns(s.smoothing) && IsSmoothedGraphType(ch.GraphType);
     for (int p = 1; p <= numPoints; ++p) {
       const float v = smoothed ? a.TraceValuesSingle(c, p, 0)
                                : static_cast<float>(a.PlottedValues(c, p, 0));

@@ -6,7 +6,7 @@
 
 #include "platform/prompter.h"
 #include "state/display_arrays.h"
-#include "state/enhancement.h"
+#include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
 #include "sweep/graph_port.h"
 
@@ -15,8 +15,8 @@ namespace vorn {
 // Graph types whose values go through the smoothing when it is on.
 bool IsSmoothedGraphType(std::string_view graphType);
 // Smoothing is on and has a window: SmoothOn set and a percentage above 0.
-inline bool SmoothingRuns(const EnhancementSettings& enh) {
-  return enh.SmoothOn && enh.SmoothingPercent > 0;
+inline bool SmoothingRuns(const SmoothingSettings& s) {
+  return s.SmoothOn && s.SmoothingPercent > 0;
 }
 // Window length for a percentage of a plan's points: Int(percent x points / 100), at
 // least 1, made odd when above 3.

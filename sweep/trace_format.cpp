@@ -184,8 +184,8 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
   }
 
   if (store) {
-    if (smoothed && SmoothingRuns(s_.enh))
-      SmoothTrace(a, s_.fmt, s_.enh.SmoothingPercent, s_.plan.NumPoints, graph_, c, n, traceFlag);
+    if (smoothed && SmoothingRuns(s_.smoothing))
+      SmoothTrace(a, s_.fmt, s_.smoothing.SmoothingPercent, s_.plan.NumPoints, graph_, c, n, traceFlag);
     else
       graph_.MapTracePoint(n, c - 1, traceFlag, pv0, complexPoint ? pv1 : 0.0);
   }

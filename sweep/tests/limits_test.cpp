@@ -152,8 +152,8 @@ TEST(LimitTest, SmoothedValuesOnlyWhenTheSmoothingRan) {
   for (const Case& c : cases) {
     LimitFixture f;
     f.Channel(1, "S11", c.type);
-    f.s.enh.SmoothOn = c.smoothOn;
-    f.s.enh.SmoothingPercent = c.percent;
+    f.s.smoothing.SmoothOn = c.smoothOn;
+    f.s.smoothing.SmoothingPercent = c.percent;
     f.s.arrays.PlottedValues(1, 2, 0) = 3.0;       // fails
     f.s.arrays.TraceValuesSingle(1, 5, 0) = -3.0;  // fails at another point
     LimitTest(f.s, f.svc, "S11");

@@ -287,8 +287,8 @@ TEST(FormatSmoothing, SwitchedOnWithZeroPercentPlotsDirectly) {
   FormatFixture f;
   f.s.display.ChannelLayout = "one";
   f.Show(1, "S11", "LinMag");
-  f.s.enh.SmoothOn = true;
-  f.s.enh.SmoothingPercent = 0;
+  f.s.smoothing.SmoothOn = true;
+  f.s.smoothing.SmoothingPercent = 0;
   double im = 0.0;
   f.fmt.FormatPoint(0.25, im, 1, "S11", 0);
   ASSERT_EQ(f.graph.mapped.size(), 1u);
@@ -298,8 +298,8 @@ TEST(FormatSmoothing, SwitchedOnWithZeroPercentPlotsDirectly) {
 TEST(FormatSmoothing, SmoothedTypesGoThroughTheWindowOthersDoNot) {
   FormatFixture f;
   f.s.plan.NumPoints = 201;
-  f.s.enh.SmoothOn = true;
-  f.s.enh.SmoothingPercent = 5;  // window 9
+  f.s.smoothing.SmoothOn = true;
+  f.s.smoothing.SmoothingPercent = 5;  // window 9
   f.Show(1, "S11", "LinMag");
   f.Show(2, "S11", "Smith");
   for (int n = 1; n <= 8; ++n) {

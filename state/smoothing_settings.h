@@ -1,9 +1,9 @@
 #pragma once
-// Enhancement settings that the trace formatting reads.
+// The smoothing switch and aperture that the trace formatting and the limit test read.
 
 namespace vorn {
 
-struct EnhancementSettings {
+struct SmoothingSettings {
   bool SmoothOn = false;     // the main window's "Smooth" button
   int SmoothingPercent = 0;  // "Smoothing (0-10%)"
 };
