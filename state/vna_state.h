@@ -64,6 +64,7 @@ struct CalFlags {
 };
 
 struct RunState {
+  std::string SweepStatusText;  // the normal text of status panel 5
   bool Measuring = false;
   bool MeasIdle = true;
   bool InDemoMode = false;
@@ -72,7 +73,6 @@ struct RunState {
   bool SweepSet = false;
   bool RedrawTick = false;
   bool OpenCalAfterStop = false;
-  std::string SweepStatusText;  // the normal text of status panel 5
 };
 
 struct Identity {
