@@ -2,6 +2,7 @@
 // A program state with a recording graph and test services, and a formatter on them.
 
 #include <memory>
+#include <string>
 
 #include "platform/services.h"
 #include "state/vna_state.h"
@@ -21,9 +22,10 @@ struct FormatFixture {
   // Shows param as graphType in units on channel c.
   void Show(int c, const char* param, const char* graphType, const char* units = "U") {
     DisplayChannel& ch = s.display.DisplayChannels[c - 1];
-    ch.Parameter = param;
-    ch.GraphType = graphType;
-    ch.Units = units;
+    // Move-assigned: GCC 12 at -O3 warns falsely (-Wrestrict) on assigning short texts.
+    ch.Parameter = std::string(param);
+    ch.GraphType = std::string(graphType);
+    ch.Units = std::string(units);
   }
   // Plots recorded for channel c (1-based).
   std::vector<RecordingGraphPort::Mapped> PlotsOf(int c) const {
