@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "instrument/numeric.h"
 #include "setup/display_channels.h"
@@ -14,24 +15,30 @@ namespace {
 
 using namespace std::string_view_literals;
 
-double UnitFactor(std::string_view units) { return units == "mU"sv ? 1000.0 : 1.0; }
+// Text equality that the compiler can inline for a literal: a length test and a
+// fixed-size compare.
+inline bool Is(std::string_view a, std::string_view lit) {
+  return a.size() == lit.size() && std::memcmp(a.data(), lit.data(), lit.size()) == 0;
+}
 
-bool IsReflection(std::string_view p) { return p == "S11"sv || p == "S22"sv; }
-bool IsTransmission(std::string_view p) { return p == "S21"sv || p == "S12"sv; }
+double UnitFactor(std::string_view units) { return Is(units, "mU"sv) ? 1000.0 : 1.0; }
+
+bool IsReflection(std::string_view p) { return Is(p, "S11"sv) || Is(p, "S22"sv); }
+bool IsTransmission(std::string_view p) { return Is(p, "S21"sv) || Is(p, "S12"sv); }
 
 enum class GraphKind { LogMag, Phase, Smith, Polar, SWR, GroupDelay, LinMag, Real, Imag, TD, None };
 
 // One comparison per call: the length picks the candidates.
 GraphKind Classify(std::string_view g) {
   switch (g.size()) {
-    case 2: return g == "TD"sv ? GraphKind::TD : GraphKind::None;
-    case 3: return g == "SWR"sv ? GraphKind::SWR : GraphKind::None;
-    case 4: return g == "Real"sv ? GraphKind::Real : g == "Imag"sv ? GraphKind::Imag : GraphKind::None;
-    case 5: return g == "Phase"sv ? GraphKind::Phase : g == "Smith"sv ? GraphKind::Smith : GraphKind::None;
+    case 2: return Is(g, "TD"sv) ? GraphKind::TD : GraphKind::None;
+    case 3: return Is(g, "SWR"sv) ? GraphKind::SWR : GraphKind::None;
+    case 4: return Is(g, "Real"sv) ? GraphKind::Real : Is(g, "Imag"sv) ? GraphKind::Imag : GraphKind::None;
+    case 5: return Is(g, "Phase"sv) ? GraphKind::Phase : Is(g, "Smith"sv) ? GraphKind::Smith : GraphKind::None;
     case 6:
-      return g == "LogMag"sv ? GraphKind::LogMag : g == "LinMag"sv ? GraphKind::LinMag : GraphKind::None;
-    case 11: return g == "Group Delay"sv ? GraphKind::GroupDelay : GraphKind::None;
-    case 12: return g == "Polar linear"sv ? GraphKind::Polar : GraphKind::None;
+      return Is(g, "LogMag"sv) ? GraphKind::LogMag : Is(g, "LinMag"sv) ? GraphKind::LinMag : GraphKind::None;
+    case 11: return Is(g, "Group Delay"sv) ? GraphKind::GroupDelay : GraphKind::None;
+    case 12: return Is(g, "Polar linear"sv) ? GraphKind::Polar : GraphKind::None;
     default: return GraphKind::None;
   }
 }
@@ -61,7 +68,7 @@ void TraceFormatter::FormatPoint(double re, double& im, int point, std::string_v
                                  int traceFlag) {
   const ChannelRange range = LayoutChannels(s_.display.ChannelLayout);
   for (int c = range.first; c <= range.last; ++c) {
-    if (std::string_view(s_.display.DisplayChannels[c - 1].Parameter) == param)
+    if (Is(s_.display.DisplayChannels[c - 1].Parameter, param))
       FormatChannel(re, im, point, c, traceFlag);
   }
 }
@@ -69,7 +76,7 @@ void TraceFormatter::FormatPoint(double re, double& im, int point, std::string_v
 void TraceFormatter::FormatPointChannel(double re, double& im, int point, std::string_view param,
                                         int traceFlag, int channel) {
   if (channel < 1 || channel > kDisplayChannels) return;
-  if (std::string_view(s_.display.DisplayChannels[channel - 1].Parameter) == param)
+  if (Is(s_.display.DisplayChannels[channel - 1].Parameter, param))
     FormatChannel(re, im, point, channel, traceFlag);
 }
 
@@ -99,17 +106,17 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
   const double keptIm = im;
 
   // Memory math.
-  if (ch.MemoryStored && std::string_view(s_.display.TraceDisplayMode) == "Memory+"sv) {
+  if (ch.MemoryStored && Is(s_.display.TraceDisplayMode, "Memory+"sv)) {
     const double mRe = a.MemoryTrace(c, n, 0);
     const double mIm = a.MemoryTrace(c, n, 1);
     const std::string_view op = s_.display.MemoryMathOp;
-    if (op == "Plus"sv) {
+    if (Is(op, "Plus"sv)) {
       re += mRe;
       im += mIm;
-    } else if (op == "Subtract"sv) {
+    } else if (Is(op, "Subtract"sv)) {
       re -= mRe;
       im -= mIm;
-    } else if (op == "Divide"sv) {
+    } else if (Is(op, "Divide"sv)) {
       double qRe = 0.0, qIm = 0.0;
       CplxDiv(re, im, mRe, mIm, qRe, qIm);
       re = qRe;
@@ -207,11 +214,11 @@ void TraceFormatter::GroupDelay(double re, double im, int n, int c) {
   const double step = s_.plan.StepFreq;
   double tau = step == 0.0 ? 0.0 : d / 57.295775 / (step * 6.2831853);
   const std::string_view units = s_.display.DisplayChannels[c - 1].Units;
-  if (units == "ps"sv)
+  if (Is(units, "ps"sv))
     tau /= 1e-12;
-  else if (units == "ns"sv)
+  else if (Is(units, "ns"sv))
     tau /= 1e-9;
-  else if (units == "us"sv)
+  else if (Is(units, "us"sv))
     tau /= 1e-6;
   DisplayArrays& a = s_.arrays;
   a.PlottedValues(c, n, 0) = tau;
