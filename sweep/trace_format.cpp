@@ -18,7 +18,8 @@ using namespace std::string_view_literals;
 // Text equality that the compiler can inline for a literal: a length test and a
 // fixed-size compare.
 inline bool Is(std::string_view a, std::string_view lit) {
-  return a.size() == lit.size() && std::memcmp(a.data(), lit.data(), lit.size()) == 0;
+  return a.size() == lit.size() &&
+         (lit.empty() || std::memcmp(a.data(), lit.data(), lit.size()) == 0);
 }
 
 double UnitFactor(std::string_view units) { return Is(units, "mU"sv) ? 1000.0 : 1.0; }
@@ -131,7 +132,8 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
   bool complexPoint = false;  // "Smith" and "Polar linear" plot both parts
   bool store = true;
 
-  switch (Classify(gt)) {
+  const GraphKind kind = Classify(gt);
+  switch (kind) {
     case GraphKind::LogMag:
       pv0 = MagTodB(re, im);
       break;
@@ -170,7 +172,6 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
     case GraphKind::LinMag:
     case GraphKind::Real:
     case GraphKind::Imag: {
-      const GraphKind kind = Classify(gt);
       const double v = kind == GraphKind::LinMag ? std::sqrt(re * re + im * im)
                        : kind == GraphKind::Real ? re
                                                  : im;
