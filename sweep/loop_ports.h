@@ -90,14 +90,10 @@ public:
   virtual void CaptureSweep() = 0;
 };
 
-// Program-wide values the loops share with other subsystems, bound once by the
-// program (BindLoopShared in loop_adapters.h) and by tests to their own storage.
+// The settings changed while sweeping, held by their handlers until the loop sends them;
+// bound once by the program (BindLoopShared in loop_adapters.h) and by tests to their
+// own storage.
 struct LoopShared {
-  std::string& SweepStatusText;  // the normal text of status panel 5
-  int& PointCountS11;
-  int& PointCountS21;
-  int& PointCountAll;
-  // Settings changed while sweeping.
   bool& AverChangePending;
   bool& AverOffPending;
   bool& AveragingOn;
@@ -105,11 +101,6 @@ struct LoopShared {
   bool& BandwidthChangePending;
   bool& LevelChangePending;
   int& LevelPlanByte;
-  // Limit test after each sweep when both are set.
-  bool& LimitsActive;
-  bool& LimitAlarmOn;
-  // Set by START so that the time domain is computed afresh.
-  bool& TDRecompute;
 };
 
 // Everything a loop works with besides VnaState and the platform services.

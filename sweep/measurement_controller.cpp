@@ -26,7 +26,7 @@ void MeasurementController::StartMeasurement_Click() {
     svc_.prompter->Message("No Calibration", "Start Measurement");
     return;
   }
-  sh_.TDRecompute = true;
+  state_.td.TDRecompute = true;
   state_.run.MeasIdle = false;
   TrigButtonsEnabled = false;
   SaveOnTrigCheckEnabled = false;

@@ -116,7 +116,7 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
         return SweepEnd::TimedOut;
       }
       deadlineFrom = svc_.clock->NowMs();
-      Panel5(sh_.SweepStatusText);
+      Panel5(state_.run.SweepStatusText);
     } else if (triggered) {
       Panel5(kTrigWaitText);
     }
@@ -205,7 +205,7 @@ void MeasurementLoops::PostSweep(const Traits& t) {
 
   if (notArmed) ports_.window.HideUpdating();
 
-  if (sh_.LimitAlarmOn && sh_.LimitsActive) ports_.graph.LimitTest(t.limitMode);
+  if (state_.limits.LimitAlarmOn && state_.limits.LimitsActive) ports_.graph.LimitTest(t.limitMode);
 
   if (sh_.BandwidthChangePending && notArmed) {
     ports_.settings.SetIFBandwidth();
@@ -249,12 +249,12 @@ void MeasurementLoops::InitAveragers(const Traits& t) {
 
 int& MeasurementLoops::Counter(const Traits& t) {
   switch (t.kind) {
-    case SweepLoopKind::S11: return sh_.PointCountS11;
-    case SweepLoopKind::S21: return sh_.PointCountS21;
+    case SweepLoopKind::S11: return state_.run.PointCountS11;
+    case SweepLoopKind::S21: return state_.run.PointCountS21;
     case SweepLoopKind::S11S21:
     case SweepLoopKind::All: break;
   }
-  return sh_.PointCountAll;
+  return state_.run.PointCountAll;
 }
 
 CollectorKind MeasurementLoops::Collector(const Traits& t) const {
@@ -270,7 +270,7 @@ CollectorKind MeasurementLoops::Collector(const Traits& t) const {
 }
 
 void MeasurementLoops::SweepStatus(const std::string& text) {
-  sh_.SweepStatusText = text;
+  state_.run.SweepStatusText = text;
   Panel5(text);
 }
 

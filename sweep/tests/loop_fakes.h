@@ -15,24 +15,18 @@
 #include "sweep/loop_ports.h"
 #include "sweep/measurement_controller.h"
 
-namespace vorn::test {
+namespace vorn::loop_test {
 
 // Storage of the values the loops share with other subsystems.
 struct SharedStore {
-  std::string SweepStatusText;
-  int PointCountS11 = 0, PointCountS21 = 0, PointCountAll = 0;
   bool AverChangePending = false, AverOffPending = false, AveragingOn = false;
   int NumAveragesSet = 1;
   bool BandwidthChangePending = false, LevelChangePending = false;
   int LevelPlanByte = 1;
-  bool LimitsActive = false, LimitAlarmOn = false;
-  bool TDRecompute = false;
 
   LoopShared Bind() {
-    return LoopShared{SweepStatusText,        PointCountS11,      PointCountS21, PointCountAll,
-                      AverChangePending,      AverOffPending,     AveragingOn,   NumAveragesSet,
-                      BandwidthChangePending, LevelChangePending, LevelPlanByte, LimitsActive,
-                      LimitAlarmOn,           TDRecompute};
+    return LoopShared{AverChangePending,      AverOffPending,     AveragingOn,  NumAveragesSet,
+                      BandwidthChangePending, LevelChangePending, LevelPlanByte};
   }
 };
 
@@ -93,15 +87,15 @@ private:
 // each point; a record that comes short is reported.
 class FakeCollectors final : public LoopCollectors {
 public:
-  FakeCollectors(VnaState& state, SharedStore& shared, LoopLink& link, EventPump& pump)
-      : state_(state), sh_(shared), link_(link), pump_(pump) {}
+  FakeCollectors(VnaState& state, LoopLink& link, EventPump& pump)
+      : state_(state), link_(link), pump_(pump) {}
   bool Collect(CollectorKind kind) override {
     kinds.push_back(kind);
     const bool twoPort = kind == CollectorKind::All12Term || kind == CollectorKind::AllUT ||
                          kind == CollectorKind::AllTRL;
-    int& counter = kind == CollectorKind::S11   ? sh_.PointCountS11
-                   : kind == CollectorKind::S21 ? sh_.PointCountS21
-                                                : sh_.PointCountAll;
+    int& counter = kind == CollectorKind::S11   ? state_.run.PointCountS11
+                   : kind == CollectorKind::S21 ? state_.run.PointCountS21
+                                                : state_.run.PointCountAll;
     const int np = state_.plan.NumPoints;
     int batch = np / 100;
     if (np % 100 > 50 || (np % 100 == 50 && batch % 2 == 1)) ++batch;
@@ -121,7 +115,6 @@ public:
 
 private:
   VnaState& state_;
-  SharedStore& sh_;
   LoopLink& link_;
   EventPump& pump_;
 };
@@ -222,7 +215,7 @@ struct LoopWorld {
   EventLog log;
   SweepTiming timing{ts.clock};
   FakeLink link{state, timing, log, ts.clock};
-  FakeCollectors collectors{state, shared, link, ts.pump};
+  FakeCollectors collectors{state, link, ts.pump};
   FakeAveragers averagers{log};
   FakeSettings settings{state, shared, timing, log, ts.timer1};
   FakeGraph graph{log};
@@ -272,4 +265,4 @@ struct LoopWorld {
   bool Idle() const { return state.run.MeasIdle && !state.run.Measuring; }
 };
 
-}  // namespace vorn::test
+}  // namespace vorn::loop_test

@@ -10,7 +10,7 @@
 namespace vorn {
 namespace {
 
-using test::LoopWorld;
+using loop_test::LoopWorld;
 using Strings = std::vector<std::string>;
 
 struct LoopCase {
@@ -54,7 +54,7 @@ TEST(MeasurementLoopTest, FreeRunningTwelveTermMeasurementOfThreeSweeps) {
   EXPECT_EQ(w.Sent("A"), 3);
   EXPECT_EQ(w.Sent("O"), 0) << "free running, nothing queued: the sweep finishes";
   EXPECT_EQ(w.collectors.pointsTaken, 3 * 101);
-  EXPECT_EQ(w.shared.PointCountAll, 101);
+  EXPECT_EQ(w.state.run.PointCountAll, 101);
   EXPECT_TRUE(std::all_of(w.collectors.kinds.begin(), w.collectors.kinds.end(),
                           [](CollectorKind k) { return k == CollectorKind::All12Term; }));
   // Entry: alive test with Timer1 off, "YE" and its 350 ms, the four averages.
@@ -65,13 +65,13 @@ TEST(MeasurementLoopTest, FreeRunningTwelveTermMeasurementOfThreeSweeps) {
   EXPECT_EQ(w.log.From("RedrawGraph"), (Strings{"RedrawGraph", "ApplyPendingSettings", "YN"}));
   EXPECT_TRUE(w.ts.timer1.Enabled());
   EXPECT_EQ(w.Panel5(), (Strings{"SWEEP ON", "Sweep Off"}));
-  EXPECT_EQ(w.shared.SweepStatusText, "Sweep Off");
+  EXPECT_EQ(w.state.run.SweepStatusText, "Sweep Off");
   EXPECT_TRUE(w.controller.TrigButtonsEnabled);
   EXPECT_TRUE(w.controller.SaveOnTrigCheckEnabled);
   EXPECT_EQ(w.controller.StartColour, ButtonColourRole::ButtonColour);
   EXPECT_TRUE(w.ts.timer4.Enabled()) << "only the stop handshake switches the redraw timer off";
   EXPECT_EQ(w.ts.timer4.Interval(), 300u);
-  EXPECT_TRUE(w.shared.TDRecompute);
+  EXPECT_TRUE(w.state.td.TDRecompute);
   EXPECT_TRUE(w.ts.prompter.shown.empty());
 }
 
@@ -86,9 +86,9 @@ TEST(MeasurementLoopTest, EachLoopSweepsWithItsCommandCounterAndCollector) {
     EXPECT_EQ(w.Sent(c.sweepCommand), 2);
     EXPECT_EQ(w.collectors.pointsTaken, 300);
     EXPECT_EQ(w.collectors.kinds.front(), c.collector);
-    const int counter = c.kind == SweepLoopKind::S11   ? w.shared.PointCountS11
-                        : c.kind == SweepLoopKind::S21 ? w.shared.PointCountS21
-                                                       : w.shared.PointCountAll;
+    const int counter = c.kind == SweepLoopKind::S11   ? w.state.run.PointCountS11
+                        : c.kind == SweepLoopKind::S21 ? w.state.run.PointCountS21
+                                                       : w.state.run.PointCountAll;
     EXPECT_EQ(counter, 150);
     EXPECT_EQ(w.Sent("Ye"), c.kind == SweepLoopKind::S21 ? 1 : 0);
     EXPECT_EQ(w.log.Count("wait:500"), c.kind == SweepLoopKind::S21 ? 1 : 0);
@@ -200,7 +200,7 @@ TEST(MeasurementLoopTest, StopWhileBytesArrivePurgesAndSendsAbort) {
   w.timing.msPerPoint = 0.5;  // faster than the collector takes them: the queue fills
   uint32_t stoppedAt = 0;
   w.onYield = [&](LoopWorld& x) {
-    if (x.shared.PointCountS11 == 300 && x.state.run.Measuring) {
+    if (x.state.run.PointCountS11 == 300 && x.state.run.Measuring) {
       x.Stop();
       stoppedAt = x.ts.clock.NowMs();
     }
@@ -210,7 +210,7 @@ TEST(MeasurementLoopTest, StopWhileBytesArrivePurgesAndSendsAbort) {
   EXPECT_TRUE(w.Idle());
   EXPECT_EQ(w.timing.sweepsAborted, 1);
   EXPECT_EQ(w.collectors.pointsTaken, 300);
-  EXPECT_EQ(w.shared.PointCountS11, 1001) << "the handshake ends the sweep";
+  EXPECT_EQ(w.state.run.PointCountS11, 1001) << "the handshake ends the sweep";
   EXPECT_EQ(w.log.From("purge"), (Strings{"purge", "send:O", "purge", "wait:100", "RedrawGraph",
                                           "ApplyPendingSettings", "YN"}));
   EXPECT_LT(w.ts.clock.NowMs() - stoppedAt, 200u);
@@ -273,8 +273,8 @@ TEST(MeasurementLoopTest, TimeAllowanceCountsFromTheLastData) {
     uint32_t lastData = 0;
     int lastCount = 0;
     w.onYield = [&](LoopWorld& x) {
-      if (x.shared.PointCountS11 != lastCount) {
-        lastCount = x.shared.PointCountS11;
+      if (x.state.run.PointCountS11 != lastCount) {
+        lastCount = x.state.run.PointCountS11;
         lastData = x.ts.clock.NowMs();  // the collector returns after this yield
       }
     };
@@ -326,7 +326,7 @@ TEST(MeasurementLoopTest, StopBeforeSilenceEndsWithoutMessage) {
   w.Calibrate(SweepLoopKind::All);
   w.timing.StallNextSweep(30);
   w.onYield = [](LoopWorld& x) {
-    if (x.shared.PointCountAll == 30 && x.state.run.Measuring) x.Stop();
+    if (x.state.run.PointCountAll == 30 && x.state.run.Measuring) x.Stop();
   };
   w.Start();
   EXPECT_TRUE(w.Idle());
@@ -449,13 +449,13 @@ TEST(MeasurementLoopTest, HeldSettingsAreSentAfterTheSweepInOrder) {
   w.Calibrate(SweepLoopKind::All);
   w.hooks.holdOff = false;
   w.state.display.TraceDisplayMode = "Data+";
-  w.shared.LimitsActive = true;
-  w.shared.LimitAlarmOn = true;
+  w.state.limits.LimitsActive = true;
+  w.state.limits.LimitAlarmOn = true;
   w.state.plan.CWMode = true;
   w.state.plan.CWTime = 2.0;
   w.state.plan.CWTimeNew = 2.0;
   w.onYield = [](LoopWorld& x) {
-    if (x.timing.sweepsBegun == 1 && x.shared.PointCountAll == 50 && !x.shared.BandwidthChangePending &&
+    if (x.timing.sweepsBegun == 1 && x.state.run.PointCountAll == 50 && !x.shared.BandwidthChangePending &&
         !x.shared.AverChangePending) {
       // Changed while sweeping: the handlers hold them.
       x.controller.ShowUpdating();
@@ -496,7 +496,7 @@ TEST(MeasurementLoopTest, AveragingSwitchedOffWhileSweeping) {
   w.Calibrate(SweepLoopKind::S11);
   w.state.plan.NumAverages = 4;
   w.onYield = [](LoopWorld& x) {
-    if (x.shared.PointCountS11 == 10 && !x.shared.AverOffPending && x.state.plan.NumAverages == 4) {
+    if (x.state.run.PointCountS11 == 10 && !x.shared.AverOffPending && x.state.plan.NumAverages == 4) {
       x.shared.AverChangePending = true;
       x.shared.AverOffPending = true;
       x.shared.AveragingOn = false;
@@ -573,7 +573,7 @@ TEST(MeasurementLoopTest, SweepAndCalibrationStopsThenOpensTheDialog) {
   LoopWorld w(101);
   w.Calibrate(SweepLoopKind::S11S21);
   w.onYield = [](LoopWorld& x) {
-    if (x.shared.PointCountAll == 20 && x.state.run.Measuring) x.controller.SetCal_Click();
+    if (x.state.run.PointCountAll == 20 && x.state.run.Measuring) x.controller.SetCal_Click();
   };
   w.Start();
   EXPECT_TRUE(w.Idle());
