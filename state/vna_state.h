@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "state/enhancement_state.h"
 #include "state/error_terms.h"
 #include "state/point_array.h"
+#include "state/reader_state.h"
 
 namespace vorn {
 
@@ -114,6 +116,9 @@ struct VnaState {
   Identity id;
   Folders folders;
   DisplayState display;
+  EnhancementState enh;
+  FactoryCorrTerms fac;
+  ReaderState rd;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };
