@@ -3,8 +3,11 @@
 // 128-byte low-frequency blocks in. UsbLinkStream puts it on the USB link; tests and
 // benchmarks may read from memory instead.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "instrument/usb_link.h"
 
@@ -28,6 +31,42 @@ public:
 
 private:
   UsbLink& link_;
+};
+
+// Replies taken from a byte string held in memory (tests, benchmarks); a read past the
+// end returns what is left. Commands sent are recorded.
+class MemoryPointStream final : public PointStream {
+public:
+  MemoryPointStream() = default;
+  explicit MemoryPointStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  void Reset(std::string bytes) {
+    bytes_ = std::move(bytes);
+    pos_ = 0;
+  }
+  void Rewind() { pos_ = 0; }
+  std::size_t Remaining() const { return bytes_.size() - pos_; }
+
+  std::string SendUSB(const std::string& command) override {
+    sent.push_back(command);
+    if (onSend) onSend(command, *this);
+    return "OK";
+  }
+  std::string ReadUSB(int32_t n) override {
+    const std::size_t take = n <= 0 ? 0 : std::min<std::size_t>(n, Remaining());
+    std::string r = bytes_.substr(pos_, take);
+    pos_ += take;
+    return r;
+  }
+  std::string ReadBlock128() override { return ReadUSB(128); }
+  void Append(const std::string& more) { bytes_ += more; }
+
+  std::vector<std::string> sent;
+  // Lets a test answer a command by appending bytes.
+  std::function<void(const std::string&, MemoryPointStream&)> onSend;
+
+private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
 };
 
 }  // namespace vorn
