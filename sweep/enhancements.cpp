@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "instrument/numeric.h"
-#include "sweep/tmp_complex_matrix_stub.h"
+#include "sweep/complex_matrix.h"
 
 namespace vorn {
 namespace {
