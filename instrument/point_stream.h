@@ -20,6 +20,16 @@ public:
   // Up to n bytes; shorter when the analyser stopped sending.
   virtual std::string ReadUSB(int32_t n) = 0;
   virtual std::string ReadBlock128() = 0;
+  // count words of four bytes into dst (room for 4 x count bytes), each read with
+  // ReadUSB(4), stopping at the first word that comes short; the number of whole words.
+  virtual int ReadWords(char* dst, int count) {
+    for (int k = 0; k < count; ++k) {
+      const std::string w = ReadUSB(4);
+      if (w.size() != 4) return k;
+      std::copy_n(w.data(), 4, dst + 4 * k);
+    }
+    return count;
+  }
 };
 
 class UsbLinkStream final : public PointStream {
@@ -58,6 +68,13 @@ public:
     return r;
   }
   std::string ReadBlock128() override { return ReadUSB(128); }
+  int ReadWords(char* dst, int count) override {
+    const int whole = static_cast<int>(std::min<std::size_t>(count < 0 ? 0 : count, Remaining() / 4));
+    std::copy_n(bytes_.data() + pos_, 4 * whole, dst);
+    pos_ += 4 * whole;
+    if (whole < count) pos_ = bytes_.size();  // the short word's bytes are read too
+    return whole;
+  }
   void Append(const std::string& more) { bytes_ += more; }
 
   std::vector<std::string> sent;

@@ -80,14 +80,12 @@ bool PointReaders::ReadDirection(int bwIndex, int lowFreq, unsigned mask, Receiv
     }
     return true;
   }
+  char words[32];
+  if (link_.ReadWords(words, 8) != 8) return false;
   for (int k = 0; k < 4; ++k) {
-    const std::string iw = link_.ReadUSB(4);
-    if (iw.size() != 4) return false;
-    const std::string qw = link_.ReadUSB(4);
-    if (qw.size() != 4) return false;
     if (mask & (1u << k)) {
-      dst[k]->re = RxWordValue(iw.data(), bwIndex, 1.0);
-      dst[k]->im = RxWordValue(qw.data(), bwIndex, 1.0);
+      dst[k]->re = RxWordValue(words + 8 * k, bwIndex, 1.0);
+      dst[k]->im = RxWordValue(words + 8 * k + 4, bwIndex, 1.0);
     }
   }
   return true;

@@ -91,7 +91,9 @@ void CheckSweep(const Plan& plan, const DeviceCase& dev) {
   EXPECT_EQ(stream.Remaining(), 0u);
   EXPECT_LT(worstUnq, 1e-12) << dev.name;
   EXPECT_GT(lowPoints, 0);
-  if (plan.bw == 10) EXPECT_LT(worstRel, 3e-7) << dev.name;
+  if (plan.bw == 10) {
+    EXPECT_LT(worstRel, 3e-7) << dev.name;
+  }
   EXPECT_TRUE(svc.status.writes.empty());
 }
 
