@@ -1,0 +1,44 @@
+#include "sim/analyser_sweep.h"
+
+namespace vorn::sim {
+
+bool AnalyserSweep::Handle(const std::string& command, std::string& reply) {
+  reply.clear();
+  if (command == "F") {
+    ++sweeps;
+    reply = ForwardSweep();
+  } else if (command == "A") {
+    ++sweeps;
+    reply = TwoWaySweep();
+  } else if (command == "YE") {
+    twoPath = true;
+  } else if (command == "Ye") {
+    twoPath = false;
+  } else if (command == "YU") {
+    reply = SingleReading();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string AnalyserSweep::ForwardSweep() const {
+  const SweepPlanView p = plan ? plan() : SweepPlanView{};
+  return renderer.RenderSweep(p.freqs, p.bwIndex, false);
+}
+
+std::string AnalyserSweep::TwoWaySweep() const {
+  const SweepPlanView p = plan ? plan() : SweepPlanView{};
+  return renderer.RenderSweep(p.freqs, p.bwIndex, true);
+}
+
+std::string AnalyserSweep::SingleReading() const {
+  const SweepPlanView p = plan ? plan() : SweepPlanView{};
+  const double f = singlePointFreq ? singlePointFreq() : (p.freqs.empty() ? 1e9 : p.freqs.front());
+  std::string out;
+  // The single reading is always demodulated by the analyser (one record).
+  AppendRecord(out, renderer.Receivers(f, false), p.bwIndex);
+  return out;
+}
+
+}  // namespace vorn::sim
