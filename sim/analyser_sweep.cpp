@@ -1,5 +1,7 @@
 #include "sim/analyser_sweep.h"
 
+#include "sim/analyser_sim.h"
+
 namespace vorn::sim {
 
 bool AnalyserSweep::Handle(const std::string& command, std::string& reply) {
@@ -23,22 +25,33 @@ bool AnalyserSweep::Handle(const std::string& command, std::string& reply) {
 }
 
 std::string AnalyserSweep::ForwardSweep() const {
-  const SweepPlanView p = plan ? plan() : SweepPlanView{};
+  const SweepPlanView p = Plan();
   return renderer.RenderSweep(p.freqs, p.bwIndex, false);
 }
 
 std::string AnalyserSweep::TwoWaySweep() const {
-  const SweepPlanView p = plan ? plan() : SweepPlanView{};
+  const SweepPlanView p = Plan();
   return renderer.RenderSweep(p.freqs, p.bwIndex, true);
 }
 
 std::string AnalyserSweep::SingleReading() const {
-  const SweepPlanView p = plan ? plan() : SweepPlanView{};
+  const SweepPlanView p = Plan();
   const double f = singlePointFreq ? singlePointFreq() : (p.freqs.empty() ? 1e9 : p.freqs.front());
   std::string out;
   // The single reading is always demodulated by the analyser (one record).
   AppendRecord(out, renderer.Receivers(f, false), p.bwIndex);
   return out;
+}
+
+void AttachSweep(AnalyserSim& analyser, AnalyserSweep& sweep) {
+  for (const char* prefix : {"F", "A", "YE", "Ye", "YU"}) {
+    const std::string cmd = prefix;
+    analyser.AddCommand({cmd, 0, {}, [&sweep, cmd](AnalyserSim& a, std::string_view) {
+                           std::string reply;
+                           sweep.Handle(cmd, reply);
+                           if (!reply.empty()) a.Reply(reply);
+                         }});
+  }
 }
 
 }  // namespace vorn::sim

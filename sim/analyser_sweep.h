@@ -13,6 +13,10 @@
 
 #include "sim/receiver_renderer.h"
 
+namespace vorn {
+class AnalyserSim;
+}
+
 namespace vorn::sim {
 
 struct SweepPlanView {
@@ -22,9 +26,11 @@ struct SweepPlanView {
 
 class AnalyserSweep {
 public:
-  // Where the plan and the tuned single point come from.
+  // Where the plan and the tuned single point come from; without them, fixedPlan and
+  // its first point.
   std::function<SweepPlanView()> plan;
   std::function<double()> singlePointFreq;
+  SweepPlanView fixedPlan;
 
   // What is connected and how the analyser errs: settings of the simulator.
   ReceiverRenderer renderer;
@@ -43,6 +49,13 @@ public:
   std::string TwoWaySweep() const;
   // The 32-byte answer to "YU".
   std::string SingleReading() const;
+
+private:
+  SweepPlanView Plan() const { return plan ? plan() : fixedPlan; }
 };
+
+// Registers "F", "A", "YE", "Ye" and "YU" with the simulated analyser, answered by sweep
+// (which must outlive the analyser's use of them).
+void AttachSweep(AnalyserSim& analyser, AnalyserSweep& sweep);
 
 }  // namespace vorn::sim
