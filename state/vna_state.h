@@ -13,6 +13,7 @@
 
 #include "state/enhancement_state.h"
 #include "state/error_terms.h"
+#include "state/factory_terms_state.h"
 #include "state/point_array.h"
 #include "state/reader_state.h"
 
@@ -117,7 +118,7 @@ struct VnaState {
   Folders folders;
   DisplayState display;
   EnhancementState enh;
-  FactoryCorrTerms fac;
+  FactoryTermsState factory;
   ReaderState rd;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }

@@ -35,7 +35,7 @@ bool ValidPoint(int point) { return point >= 1 && point <= kMaxPoints; }
 
 }  // namespace
 
-FactoryCorrAt FactoryCorrAtIndex(const FactoryCorrTerms& fac, int i) {
+FactoryCorrAt FactoryCorrAtIndex(const FactoryTermsState& fac, int i) {
   FactoryCorrAt c;
   c.c1 = {fac.MiscCorr1Re[i], fac.MiscCorr1Im[i]};
   c.c2 = {fac.MiscCorr2Re[i], fac.MiscCorr2Im[i]};
@@ -159,8 +159,8 @@ bool PointReaders::ReadPointRaw8(double& a0Re, double& a0Im, double& b0Re, doubl
   Receivers4 f, r;
   if (!ReadDirection(bwIndex, lowFreq, kAll, f)) return false;
   if (!ReadDirection(bwIndex, lowFreq, kAll, r)) return false;
-  if (!state_.fac.MiscCorrOff) {
-    const FactoryCorrAt c = FactoryCorrAtIndex(state_.fac, point - 1);
+  if (!state_.factory.MiscCorrOff) {
+    const FactoryCorrAt c = FactoryCorrAtIndex(state_.factory, point - 1);
     f.a3 = Add(f.a3, Mul(c.c4, f.b3));
     r.a0 = Add(r.a0, Mul(c.c3, r.b0));
   }
@@ -179,10 +179,10 @@ bool PointReaders::ReadPointBoth(double& s11Re, double& s11Im, double& s21Re, do
   if (!ReadDirection(bwIndex, lowFreq, kAll, f)) return false;
   if (!ReadDirection(bwIndex, lowFreq, kAll, r)) return false;
   TwoPortPoint s;
-  if (state_.fac.MiscCorrOff) {
+  if (state_.factory.MiscCorrOff) {
     SwitchTermCorrect(f, r, nullptr, s);
   } else {
-    const FactoryCorrAt c = FactoryCorrAtIndex(state_.fac, point - 1);
+    const FactoryCorrAt c = FactoryCorrAtIndex(state_.factory, point - 1);
     SwitchTermCorrect(f, r, &c, s);
   }
   s11Re = s.s11.re, s11Im = s.s11.im, s21Re = s.s21.re, s21Im = s.s21.im;

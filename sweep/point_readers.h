@@ -45,7 +45,7 @@ inline constexpr int kStatusPanelCal = 3;
 inline constexpr uint32_t kOverloadTimerMs = 5000;
 
 // The factory terms at array index i (point i + 1).
-FactoryCorrAt FactoryCorrAtIndex(const FactoryCorrTerms& fac, int i);
+FactoryCorrAt FactoryCorrAtIndex(const FactoryTermsState& fac, int i);
 
 // Switch-term removal of a two-direction point, with the factory terms when corr is
 // given (nullptr = corrections OFF).

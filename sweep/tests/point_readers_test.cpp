@@ -211,7 +211,7 @@ TEST_F(Readers, OneDirectionReadersFormTheirRatios) {
 TEST_F(Readers, FactoryTermsRemoveInjectedReceiverErrors) {
   const int point = 5, i = point - 1;
   const Cplx c1(0.98, 0.03), c2(1.02, -0.01), c3(0.004, -0.002), c4(-0.003, 0.005);
-  auto& fac = state.fac;
+  auto& fac = state.factory;
   fac.MiscCorr1Re[i] = c1.real(), fac.MiscCorr1Im[i] = c1.imag();
   fac.MiscCorr2Re[i] = c2.real(), fac.MiscCorr2Im[i] = c2.imag();
   fac.MiscCorr3Re[i] = c3.real(), fac.MiscCorr3Im[i] = c3.imag();
@@ -269,7 +269,7 @@ TEST_F(Readers, NeutralFactoryTermsEqualCorrectionsOff) {
   double on[8], off[8];
   stream.Reset(bytes);
   ASSERT_TRUE(readers.ReadPointBoth(on[0], on[1], on[2], on[3], on[4], on[5], on[6], on[7], 6, 0, 77));
-  state.fac.MiscCorrOff = true;
+  state.factory.MiscCorrOff = true;
   stream.Reset(bytes);
   ASSERT_TRUE(readers.ReadPointBoth(off[0], off[1], off[2], off[3], off[4], off[5], off[6], off[7], 6, 0, 77));
   for (int k = 0; k < 8; ++k) EXPECT_DOUBLE_EQ(on[k], off[k]);

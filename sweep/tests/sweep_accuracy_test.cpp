@@ -20,7 +20,7 @@ void CheckSweep(int points, double start, double step, int bw, const testing::De
   for (int i = 0; i < points; ++i) freqs.push_back(i * step + start);
 
   VnaState state;
-  state.fac.MiscCorrOff = true;
+  state.factory.MiscCorrOff = true;
   InitLowFreqFilter(state.rd.LowFreqFIR);
   TestServices svc;
   MemoryPointStream stream(ren.RenderSweep(freqs, bw, true));

@@ -28,7 +28,7 @@ protected:
     driver.Attach(analyser);
     sim::AttachSweep(analyser, sweep);
     sweep.renderer.errorModel = testing::ReadBackSwitchTerms();
-    state.fac.MiscCorrOff = true;
+    state.factory.MiscCorrOff = true;
     InitLowFreqFilter(state.rd.LowFreqFIR);
   }
   void SetUp() override { ASSERT_EQ(link.OpenUSB(analyser.Description()), "OK"); }
