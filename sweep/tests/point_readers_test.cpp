@@ -94,6 +94,24 @@ TEST_F(Readers, OverloadThresholdsAndTexts) {
   }
 }
 
+TEST_F(Readers, LowFrequencyPointsWarnAlike) {
+  const sim::ReceiverSet hot{{1, 0}, {0.2, 0}, {0.1, 0}, {3.6, 3.6}};
+  const sim::ReceiverSet calm{{1, 0}, {0.2, 0}, {0.1, 0}, {0.36, 0.36}};
+  std::string blocks;
+  sim::AppendLowFreqBlocks(blocks, hot, 4);
+  sim::AppendLowFreqBlocks(blocks, calm, 4);
+  sim::AppendLowFreqBlocks(blocks, hot, 4);
+  sim::AppendLowFreqBlocks(blocks, calm, 4);
+  stream.Reset(blocks);
+  ASSERT_TRUE(readers.ReadPointFwd(o[0], o[1], o[2], o[3], 4, 1));
+  EXPECT_NEAR(o[2], 3.6, 1e-4);
+  ASSERT_TRUE(readers.ReadPointFwd(o[0], o[1], o[2], o[3], 4, 1));
+  EXPECT_EQ(Panel3Writes(), std::vector<std::string>{"Port 2 Overload!"});
+  ASSERT_TRUE(readers.ReadPointBoth(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], 4, 1, 1));
+  EXPECT_EQ(Panel3Writes(), (std::vector<std::string>{"Port 2 Overload!", "Port 2 Overload!"}));
+  EXPECT_EQ(stream.Remaining(), 0u);
+}
+
 TEST_F(Readers, OverloadBeepsOncePerQuietPeriodAndStartsTimer2) {
   const std::string hot = Record({{1, 0}, 0.0, 0.0, {6.0, 0}});
   stream.Reset(hot + hot);
