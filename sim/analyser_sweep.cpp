@@ -24,6 +24,24 @@ bool AnalyserSweep::Handle(const std::string& command, std::string& reply) {
   return true;
 }
 
+SweepPlanView AnalyserSweep::Plan() const {
+  SweepPlanView p = plan ? plan() : fixedPlan;
+  if (!analyser_) return p;
+  const auto& log = analyser_->Commands();
+  for (auto it = log.rbegin(); it != log.rend(); ++it) {
+    if (!it->known || it->command != "W") continue;
+    // Count, address (3 bytes), then the table: a count byte and 7-byte segments
+    // (address 3, points 2, CW byte, bandwidth index).
+    const std::string& a = it->args;
+    if (a.size() >= 4 + 1 + 7 && static_cast<uint8_t>(a[4]) >= 1) {
+      const int bw = static_cast<uint8_t>(a[4 + 1 + 6]);
+      if (bw <= 10) p.bwIndex = bw;
+    }
+    break;
+  }
+  return p;
+}
+
 std::string AnalyserSweep::ForwardSweep() const {
   const SweepPlanView p = Plan();
   return renderer.RenderSweep(p.freqs, p.bwIndex, false);
@@ -44,6 +62,7 @@ std::string AnalyserSweep::SingleReading() const {
 }
 
 void AttachSweep(AnalyserSim& analyser, AnalyserSweep& sweep) {
+  sweep.analyser_ = &analyser;
   for (const char* prefix : {"F", "A", "YE", "Ye", "YU"}) {
     const std::string cmd = prefix;
     analyser.AddCommand({cmd, 0, {}, [&sweep, cmd](AnalyserSim& a, std::string_view) {

@@ -27,7 +27,8 @@ struct SweepPlanView {
 class AnalyserSweep {
 public:
   // Where the plan and the tuned single point come from; without them, fixedPlan and
-  // its first point.
+  // its first point. Once attached to an analyser, the bandwidth index is the one of the
+  // first segment of the last segment table ("W") the analyser received, if any.
   std::function<SweepPlanView()> plan;
   std::function<double()> singlePointFreq;
   SweepPlanView fixedPlan;
@@ -51,7 +52,9 @@ public:
   std::string SingleReading() const;
 
 private:
-  SweepPlanView Plan() const { return plan ? plan() : fixedPlan; }
+  friend void AttachSweep(AnalyserSim& analyser, AnalyserSweep& sweep);
+  SweepPlanView Plan() const;
+  const AnalyserSim* analyser_ = nullptr;
 };
 
 // Registers "F", "A", "YE", "Ye" and "YU" with the simulated analyser, answered by sweep

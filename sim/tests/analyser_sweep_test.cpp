@@ -47,6 +47,16 @@ TEST_F(AnalyserSweepTest, PathCommandsAndSingleReading) {
   EXPECT_EQ(analyser.CommandNames(), (std::vector<std::string>{"YE", "Ye", "YU"}));
 }
 
+TEST_F(AnalyserSweepTest, BandwidthFollowsTheLastSegmentTable) {
+  // "W", 8, address 0 0 0, one segment: plan address 0 1 0, 4 points, CW 0, bandwidth 9.
+  const std::string w = std::string("W\x08\x00\x00\x00\x01\x00\x01\x00\x00\x04\x00\x09", 13);
+  EXPECT_EQ(Send(w), "*");
+  const std::string f = Send("F");
+  std::string expected;
+  AppendRecord(expected, sweep.renderer.Receivers(2e9, false), 9);
+  EXPECT_EQ(f.substr(f.size() - 32), expected);
+}
+
 TEST_F(AnalyserSweepTest, ConnectedStandardsShowInTheReceivers) {
   const ReceiverSet fw = sweep.renderer.Receivers(1e9, false);
   EXPECT_NEAR(std::abs(fw.b0 / fw.a0 + 1.0), 0, 1e-15);  // short on port 1
