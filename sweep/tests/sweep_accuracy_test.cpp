@@ -46,5 +46,32 @@ TEST(SweepAccuracy, From10001Points) {
   for (const auto& d : testing::ReadBackDevices()) CheckSweep(10001, 300e3, (8.5e9 - 300e3) / 10000, 10, d);
 }
 
+TEST(SweepAccuracy, SwitchTermRemovalGivesTheDeviceInsideItsErrorBoxes) {
+  // With a full error model (no isolation) the switch-term-corrected ratios are the
+  // cascade of port 1's error box, the device and port 2's error box.
+  sim::ReceiverRenderer ren;
+  const sim::ErrorModelFn typical = sim::TypicalErrorModel();
+  ren.errorModel = [&](double f) {
+    sim::ErrorModel m = typical(f);
+    m.isolationFwd = m.isolationRev = 0.0;
+    return m;
+  };
+  const auto dev = [](double f) { return sim::Line({0.35, 6.0, 60.0, 0.69, 50.0}, f); };
+  ren.connection = sim::ConnectDevice(dev);
+  for (double f : {0.5e6, 0.3e9, 4.4e9, 8.5e9}) {
+    const sim::ErrorModel m = ren.errorModel(f);
+    const sim::SMatrix box1{m.port1.directivity, m.port1.trackOut, m.port1.trackIn, m.port1.sourceMatch};
+    const sim::SMatrix box2{m.port2.sourceMatch, m.port2.trackIn, m.port2.trackOut, m.port2.directivity};
+    const sim::SMatrix expect = sim::Cascade(sim::Cascade(box1, dev(f)), box2);
+    TwoPortPoint p;
+    SwitchTermCorrect(testing::ToRx(ren.Receivers(f, false)), testing::ToRx(ren.Receivers(f, true)),
+                      nullptr, p);
+    EXPECT_NEAR(std::abs(sim::Cplx(p.s11.re, p.s11.im) - expect.s11), 0, 1e-13) << f;
+    EXPECT_NEAR(std::abs(sim::Cplx(p.s21.re, p.s21.im) - expect.s21), 0, 1e-13) << f;
+    EXPECT_NEAR(std::abs(sim::Cplx(p.s12.re, p.s12.im) - expect.s12), 0, 1e-13) << f;
+    EXPECT_NEAR(std::abs(sim::Cplx(p.s22.re, p.s22.im) - expect.s22), 0, 1e-13) << f;
+  }
+}
+
 }  // namespace
 }  // namespace vorn
