@@ -13,9 +13,12 @@
 
 #include "state/demo_state.h"
 #include "state/display_arrays.h"
+#include "state/enhancement_state.h"
 #include "state/error_terms.h"
+#include "state/factory_terms_state.h"
 #include "state/limit_state.h"
 #include "state/point_array.h"
+#include "state/reader_state.h"
 #include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
 
@@ -145,6 +148,9 @@ struct VnaState {
   SmoothingSettings smoothing;
   TimeDomainState td;
   LimitState limits;
+  EnhancementState enh;
+  FactoryTermsState factory;
+  ReaderState rd;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };
