@@ -13,9 +13,12 @@
 
 #include "state/demo_state.h"
 #include "state/display_arrays.h"
+#include "state/enhancement_state.h"
 #include "state/error_terms.h"
+#include "state/factory_terms_state.h"
 #include "state/limit_state.h"
 #include "state/point_array.h"
+#include "state/reader_state.h"
 #include "state/save_on_trigger_state.h"
 #include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
@@ -146,6 +149,9 @@ struct VnaState {
   SmoothingSettings smoothing;
   TimeDomainState td;
   LimitState limits;
+  EnhancementState enh;
+  FactoryTermsState factory;
+  ReaderState rd;
   SaveOnTrigState sot;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
