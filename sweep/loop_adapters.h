@@ -3,6 +3,7 @@
 // collectors on their context, the four program-wide moving averages, the limit test
 // with the graph's redraw.
 
+#include <functional>
 #include <string_view>
 
 #include "instrument/usb_link.h"
@@ -12,6 +13,8 @@
 #include "sweep/graph_port.h"
 #include "sweep/loop_ports.h"
 #include "sweep/moving_average.h"
+#include "sweep/point_readers.h"
+#include "sweep/trace_format.h"
 
 namespace vorn {
 
@@ -45,6 +48,70 @@ private:
 // it before each call and reports it after.
 struct ShortPointFlag {
   bool cameShort = false;
+};
+
+// The collectors' receive queue and point readers: the link's queue and the readers on
+// the link; a point that came short sets the flag.
+class EnginePointReaders final : public PointReaderPort {
+public:
+  EnginePointReaders(UsbLink& link, PointReaders& readers, ShortPointFlag& flag, const SweepPlan& plan)
+      : link_(link), readers_(readers), flag_(flag), plan_(plan) {}
+  long USBQueueCount() override { return link_.USBQueueCount(); }
+  // The plan's low-frequency flag of point index k; without one bound, a point at or
+  // below 900 kHz.
+  bool LowFreqPoint(int k) override;
+  void ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im, int bwIndex,
+                    bool lowFreq) override;
+  void ReadPointRev(double& s22Re, double& s22Im, double& s12Re, double& s12Im, int bwIndex,
+                    bool lowFreq) override;
+  void ReadPointBoth(double& s11Re, double& s11Im, double& s21Re, double& s21Im, double& s12Re,
+                     double& s12Im, double& s22Re, double& s22Im, int bwIndex, bool lowFreq,
+                     int point) override;
+
+  std::function<bool(int)> lowFreq;
+
+private:
+  void Note(bool whole) {
+    if (!whole) flag_.cameShort = true;
+  }
+  UsbLink& link_;
+  PointReaders& readers_;
+  ShortPointFlag& flag_;
+  const SweepPlan& plan_;
+};
+
+// Reference planes, de-embedding and impedance conversion on the program's state.
+class EngineEnhancements final : public EnhancementPort {
+public:
+  explicit EngineEnhancements(VnaState& state) : state_(state) {}
+  void RotateRefPlane(double re, double im, double delay, double& outRe, double& outIm,
+                      int point) override;
+  void DeembedS11(int k) override;
+  void DeembedS21(int k) override;
+  void DeembedS11S21(int k) override;
+  void DeembedAll(int k) override;
+  void RenormaliseZ0(double zOld, double zNew, double s11Re, double s11Im, double s12Re,
+                     double s12Im, double s21Re, double s21Im, double s22Re, double s22Im,
+                     double& o11Re, double& o11Im, double& o12Re, double& o12Im, double& o21Re,
+                     double& o21Im, double& o22Re, double& o22Im) override;
+
+private:
+  VnaState& state_;
+};
+
+// Trace formatting of each point and the graph's redraw during a sweep.
+class EngineTrace final : public TracePort {
+public:
+  EngineTrace(TraceFormatter& formatter, GraphPort& graph) : fmt_(formatter), graph_(graph) {}
+  void FormatPoint(double re, double im, int point, std::string_view parameter,
+                   int traceFlag) override {
+    fmt_.FormatPoint(re, im, point, parameter, traceFlag);
+  }
+  void RedrawDuringSweep() override { graph_.DrawTracesAndMarkers(); }
+
+private:
+  TraceFormatter& fmt_;
+  GraphPort& graph_;
 };
 
 class ContextCollectors final : public LoopCollectors {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "instrument/usb_link.h"
 #include "platform/usb/sim_driver.h"
 #include "sim/analyser_sim.h"
+#include "sim/analyser_sweep.h"
 #include "sim/analyser_sweep_timing.h"
 #include "sweep/loop_adapters.h"
 #include "sweep/tests/loop_fakes.h"
@@ -206,6 +208,120 @@ TEST_F(SimMeasurement, PulledCableEndsTheMeasurementAndStartWorksAfterReconnecti
     EXPECT_TRUE(ts.prompter.shown.empty());
     EXPECT_EQ(Commands(), (Strings{"YE", "A", "A", "YN"}));
   }
+}
+
+// The whole stack: the real collectors, point readers, enhancements and formatting on
+// the link, the analyser rendering a 6 dB attenuator through an ideal error model.
+struct FullStackMeasurement : ::testing::Test {
+  static constexpr int kPoints = 101;
+  TestServices ts;
+  Services svc = ts.Get();
+  VnaState state;
+  AnalyserSim analyser;
+  sim::AnalyserSweep sweep;
+  TimedAnalyserDevice device{analyser, ts.clock};
+  SimDriver drv{ts.clock};
+  UsbLink usb{state, drv, svc};
+  UsbLoopLink link{usb};
+  UsbLinkStream stream{usb};
+  PointReaders readers{state, stream, svc};
+  ShortPointFlag shortPoint;
+  EnginePointReaders readerPort{usb, readers, shortPoint, state.plan};
+  ProgramAverages averagers;
+  EngineEnhancements enhancements{state};
+  RecordingGraphPort graphPort;
+  TraceFormatter formatter{state, graphPort, svc};
+  EngineTrace trace{formatter, graphPort};
+  EnhancementSettings enhSettings;
+  CollectorContext context{state, svc, readerPort, averagers.Port(), enhancements, trace, enhSettings};
+  ContextCollectors collectors{context, shortPoint};
+  loop_test::SharedStore shared;
+  loop_test::EventLog log;
+  LinkSettings settings{state, link};
+  EngineGraph graph{state, svc, graphPort};
+  loop_test::FakeSaveOnTrigger sot{state, log};
+  MainWindowHooks hooks;
+  MeasurementController controller{state, shared.Bind(),
+                                   MeasurementPorts{link, collectors, averagers, settings, graph, sot},
+                                   svc, hooks};
+  std::function<void()> onYield;
+  int sweepsSeen = 0;
+
+  void SetUp() override {
+    sim::AttachSweep(analyser, sweep);
+    sweep.renderer.connection = sim::ConnectDevice([](double) { return sim::Attenuator(6.0); });
+    state.plan.NumPoints = kPoints;
+    state.plan.StartFreq = 10e6;
+    state.plan.StepFreq = 10e6;
+    for (int i = 1; i <= kPoints; ++i) sweep.fixedPlan.freqs.push_back(state.plan.FreqOfPoint(i));
+    device.Timing().points = kPoints;
+    drv.Attach(device);
+    ASSERT_EQ(usb.OpenUSB("VornVNA Series Analyzer"), "OK");
+    state.run.InstrumentConnected = true;
+    state.cal.CalOn = true;
+    state.cal.Cal12Term = true;
+    for (int k = 0; k < kPoints; ++k)
+      state.err.ErrRfRe[k] = state.err.ErrRrRe[k] = state.err.ErrTfRe[k] = state.err.ErrTrRe[k] = 1.0;
+    const char* params[] = {"S11", "S21", "S12", "S22"};
+    for (int c = 0; c < 4; ++c) {
+      state.display.DisplayChannels[c].Parameter = params[c];
+      state.display.DisplayChannels[c].IsActive = true;
+    }
+    ts.pump.onYield = [this](long count) {
+      if (count > 2'000'000) throw std::runtime_error("the loop does not end");
+      ts.clock.Advance(1);
+      if (onYield) onYield();
+    };
+  }
+};
+
+TEST_F(FullStackMeasurement, FreeRunningTwelveTermSweepsCorrectTheDevice) {
+  state.plan.NumAverages = 3;
+  onYield = [this] {
+    if (device.Timing().sweepsBegun == 3 && state.run.PointCountAll == kPoints - 1 && state.run.Measuring)
+      controller.StopMeasurement_Click();
+  };
+  controller.StartMeasurement_Click();
+
+  EXPECT_TRUE(state.run.MeasIdle);
+  EXPECT_TRUE(ts.prompter.shown.empty());
+  EXPECT_EQ(sweep.sweeps, 3);
+  EXPECT_EQ(state.run.PointCountAll, kPoints);
+  // Within the receiver words' quantisation: one count is 1 / 32000 of a unit reading,
+  // against a reference of magnitude 1.
+  const double s21 = std::pow(10.0, -6.0 / 20.0);
+  const double tol = 1e-4;
+  for (int k = 0; k < kPoints; ++k) {
+    ASSERT_NEAR(state.data.CorrS21Re[k], s21, tol) << k;
+    ASSERT_NEAR(state.data.CorrS21Im[k], 0.0, tol) << k;
+    ASSERT_NEAR(state.data.CorrS12Re[k], s21, tol) << k;
+    ASSERT_NEAR(std::hypot(state.data.CorrS11Re[k], state.data.CorrS11Im[k]), 0.0, tol) << k;
+  }
+  EXPECT_EQ(ts.status.Panel(9), "Averages: 2") << "the third sweep averaged at its second point";
+  EXPECT_GE(graphPort.mapped.size(), 3u * 4u * kPoints);
+  EXPECT_GE(graphPort.draws, 3) << "the last point of every sweep redraws";
+  EXPECT_EQ(graphPort.redraws, (std::vector<bool>{true}));
+}
+
+TEST_F(FullStackMeasurement, PointThatStopsShortEndsTheMeasurement) {
+  // Half-way through the reverse record of point 41 the analyser stops sending.
+  device.Timing().StallNextSweep(40, 32 + 8);
+  controller.StartMeasurement_Click();
+  EXPECT_TRUE(state.run.MeasIdle);
+  EXPECT_FALSE(state.run.Measuring);
+  EXPECT_EQ(ts.prompter.MessageTexts(), (Strings{"No Response"}));
+  EXPECT_EQ(ts.prompter.shown.back().title, "Measure All");
+  EXPECT_EQ(state.run.PointCountAll, 41);
+  EXPECT_TRUE(controller.TrigButtonsEnabled);
+
+  ts.prompter.shown.clear();
+  onYield = [this] {
+    if (state.run.PointCountAll == kPoints - 1 && state.run.Measuring) controller.StopMeasurement_Click();
+  };
+  controller.StartMeasurement_Click();
+  EXPECT_TRUE(ts.prompter.shown.empty());
+  EXPECT_EQ(state.run.PointCountAll, kPoints);
+  EXPECT_EQ(analyser.Commands().back().command, "YN");
 }
 
 }  // namespace
