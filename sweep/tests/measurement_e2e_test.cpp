@@ -278,7 +278,8 @@ struct FullStackMeasurement : ::testing::Test {
 TEST_F(FullStackMeasurement, FreeRunningTwelveTermSweepsCorrectTheDevice) {
   state.plan.NumAverages = 3;
   onYield = [this] {
-    if (device.Timing().sweepsBegun == 3 && state.run.PointCountAll == kPoints - 1 && state.run.Measuring)
+    // STOP at the collector's yield after the last point: nothing queued, the sweep ends.
+    if (device.Timing().sweepsBegun == 3 && state.run.PointCountAll == kPoints && state.run.Measuring)
       controller.StopMeasurement_Click();
   };
   controller.StartMeasurement_Click();
@@ -297,7 +298,8 @@ TEST_F(FullStackMeasurement, FreeRunningTwelveTermSweepsCorrectTheDevice) {
     ASSERT_NEAR(state.data.CorrS12Re[k], s21, tol) << k;
     ASSERT_NEAR(std::hypot(state.data.CorrS11Re[k], state.data.CorrS11Im[k]), 0.0, tol) << k;
   }
-  EXPECT_EQ(ts.status.Panel(9), "Averages: 2") << "the third sweep averaged at its second point";
+  EXPECT_EQ(ts.status.Panel(9), "Averages: 3") << "three sweeps averaged at the first point";
+  EXPECT_EQ(analyser.CommandNames(), (Strings{"Q", "YE", "A", "A", "A", "YN"}));
   EXPECT_GE(graphPort.mapped.size(), 3u * 4u * kPoints);
   EXPECT_GE(graphPort.draws, 3) << "the last point of every sweep redraws";
   EXPECT_EQ(graphPort.redraws, (std::vector<bool>{true}));

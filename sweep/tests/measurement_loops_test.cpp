@@ -217,6 +217,31 @@ TEST(MeasurementLoopTest, StopWhileBytesArrivePurgesAndSendsAbort) {
   EXPECT_FALSE(w.ts.timer4.Enabled());
 }
 
+TEST(MeasurementLoopTest, FreeRunningStopWaitsForBytesBeforeAborting) {
+  // STOP while nothing is queued sends nothing; the handshake starts when the next point
+  // arrives.
+  LoopWorld w(101);
+  w.Calibrate(SweepLoopKind::S11);
+  w.timing.msPerPoint = 20;
+  uint32_t stoppedAt = 0;
+  size_t sentBefore = 0;
+  w.onYield = [&](LoopWorld& x) {
+    if (x.state.run.PointCountS11 == 10 && x.state.run.Measuring) {
+      x.Stop();
+      stoppedAt = x.ts.clock.NowMs();
+      sentBefore = x.log.events.size();
+    }
+  };
+  w.Start();
+  // "XX" is drained at once, then the handshake's 100 ms wait (101 on the clock).
+  const uint32_t abortAt = w.ts.clock.NowMs() - 101;
+  EXPECT_EQ(w.collectors.pointsTaken, 10);
+  EXPECT_EQ(w.log.events[sentBefore], "purge") << "purged when the next point came";
+  EXPECT_EQ(w.log.events[sentBefore + 1], "send:O");
+  // The 11th point is due 220 ms after the sweep began, 20 ms after the 10th.
+  EXPECT_NEAR(static_cast<double>(abortAt - stoppedAt), 20.0, 2.0);
+}
+
 TEST(MeasurementLoopTest, StopDrainEndsOnXXOrAfterOneSecond) {
   // An analyser that never answers "O": the drain gives up after 1000 ms and the
   // measurement ends normally.
