@@ -109,7 +109,6 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
   state_.run.NoResponse = false;
 
   for (;;) {
-    const bool triggered = state_.plan.TrigModeApplied > 0;
     if (ports_.link.USBQueueCount() >= 1) {
       if (!ports_.collectors.Collect(Collector(t))) {
         TimeOut(t);
@@ -117,10 +116,11 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
       }
       deadlineFrom = svc_.clock->NowMs();
       Panel5(state_.run.SweepStatusText);
-    } else if (triggered) {
+    } else if (state_.plan.TrigModeApplied > 0) {
       Panel5(kTrigWaitText);
     }
-    if (triggered) deadlineFrom = svc_.clock->NowMs();
+    // In a triggered mode a sweep waits for its trigger without limit.
+    if (state_.plan.TrigModeApplied > 0) deadlineFrom = svc_.clock->NowMs();
     if (static_cast<double>(ElapsedMs(deadlineFrom, svc_.clock->NowMs())) > allowance) {
       TimeOut(t);
       return SweepEnd::TimedOut;
