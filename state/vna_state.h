@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "state/error_terms.h"
+#include "state/plan_state.h"
 #include "state/point_array.h"
+#include "state/settings_state.h"
 
 namespace vorn {
 
@@ -114,6 +116,10 @@ struct VnaState {
   Identity id;
   Folders folders;
   DisplayState display;
+  PlanUploadState planUpload;
+  InstrumentTablesState tables;
+  FactoryTermsState factory;
+  SettingsState settings;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };

@@ -1,0 +1,142 @@
+#include "instrument/instrument_tables.h"
+
+#include <algorithm>
+#include <cmath>
+
+
+namespace vorn {
+
+namespace {
+
+int ByteAt(std::string_view s, std::size_t i) {
+  return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+}
+
+// Level of entry k (1..36) of a level record, dBm.
+float EntryLevel(std::string_view record, int k) {
+  const std::size_t o = 5u * static_cast<std::size_t>(k - 1);
+  const int b1 = ByteAt(record, o);
+  const int magnitude = (b1 & 0x7F) * 256 + ByteAt(record, o + 1);
+  const float level = static_cast<float>(magnitude) / 100.0f;
+  return (b1 & 0x80) ? -level : level;
+}
+
+int EntryDac(std::string_view record, int k) {
+  const std::size_t o = 5u * static_cast<std::size_t>(k - 1);
+  return ByteAt(record, o + 2) * 256 + ByteAt(record, o + 3);
+}
+
+std::string_view LevelRecord(const InstrumentTablesState& tables, int k) {
+  k = std::clamp(k, 1, kLevelRecords);
+  const std::size_t start = static_cast<std::size_t>(kLevelRecordBytes) * static_cast<std::size_t>(k - 1);
+  std::string_view all = tables.LevelTableText;
+  if (start >= all.size()) return {};
+  return all.substr(start, kLevelRecordBytes);
+}
+
+std::string Chr(int b) { return std::string(1, static_cast<char>(static_cast<unsigned char>(b))); }
+
+}  // namespace
+
+std::string ReadEepromCmd(int n, int address) {
+  return "P" + Chr(n) + Chr((address >> 8) & 0xFF) + Chr(address & 0xFF);
+}
+
+std::string ReadFlashCmd(int n, int address) {
+  return "p" + Chr(n) + Chr((address >> 16) & 0xFF) + Chr((address >> 8) & 0xFF) + Chr(address & 0xFF);
+}
+
+double LevelIndexToFreq(int index) {
+  if (index <= 4) return 200000.0 + index * 100000.0;
+  if (index <= 9) return std::ldexp(1.0, index - 5) * 1e6;
+  return (71.0 * index - 660.0) * 1e6;
+}
+
+int FreqToLevelIndex(double f) {
+  int index;
+  if (f <= 600000.0) {
+    index = std::min(static_cast<int>(std::floor((f - 200000.0) / 100000.0)), 4);
+  } else if (f <= 33e6) {
+    const float m = static_cast<float>(f / 1e6);
+    index = std::min(static_cast<int>(std::floor(std::log(static_cast<double>(m)) / 0.693147 + 5.0)), 9);
+  } else {
+    const float m = static_cast<float>(f / 1e6);
+    const float above = std::max(0.0f, m - 50.0f);
+    index = std::min(static_cast<int>(std::floor(above / 71.0 + 10.0 + 0.5)), 129);
+  }
+  return std::max(index, 0);
+}
+
+int LevelWordInRecord(std::string_view record, float dBm) {
+  int d = 19;
+  int b = 19;
+  float best = 1000.0f;
+  int step = 8;
+  for (int pass = 0; pass < 8; ++pass) {
+    const float l = EntryLevel(record, d);
+    if (std::fabs(l - dBm) < best) {
+      best = std::fabs(l - dBm);
+      b = d;
+    }
+    if (dBm > l) d -= step;
+    else d += step;
+    step = std::max(step / 2, 1);
+    d = std::clamp(d, 2, 35);
+  }
+  if (std::fabs(EntryLevel(record, d) - dBm) < best) b = d;
+
+  // Least-squares line through (1, L(b-1)), (2, L(b)), (3, L(b+1)).
+  const double y1 = EntryLevel(record, b - 1);
+  const double y2 = EntryLevel(record, b);
+  const double y3 = EntryLevel(record, b + 1);
+  double a1 = (y3 - y1) / 2.0;
+  const double a0 = (y1 + y2 + y3) / 3.0 - 2.0 * a1;
+  if (std::fabs(a1) < 0.0001) a1 = 0.001;
+  const double x = (dBm - a0) / a1;
+  const double value = EntryDac(record, b - 1) + (x - 1.0) * 15.0;
+  const double word = std::floor(value + 0.5);
+  if (!(word >= 0.0)) return 0;  // also a non-number
+  if (word > 1000.0) return 1000;
+  return static_cast<int>(word);
+}
+
+int LevelWordAt(const InstrumentTablesState& tables, double f, float dBm) {
+  const int c = FreqToLevelIndex(f);
+  const double fc = LevelIndexToFreq(c);
+  double fn = c == 129 ? 8.5e9 : LevelIndexToFreq(c + 1);
+  if (fc <= 1.5e9 && fn > 1.5e9) fn = fc;
+  float g = 0.0f;
+  if (fn > fc) g = std::min(static_cast<float>((f - fc) / (fn - fc)), 1.0f);
+  const int w1 = LevelWordInRecord(LevelRecord(tables, c), dBm);
+  if (g == 0.0f) return w1;
+  const int w2 = LevelWordInRecord(LevelRecord(tables, std::min(c + 1, 129)), dBm);
+  return static_cast<int>(std::floor(g * static_cast<float>(w2 - w1))) + w1;
+}
+
+int P2OffsetAt(const InstrumentTablesState& tables, double f) {
+  const int position = std::max(FreqToLevelIndex(f), 1);
+  return ByteAt(tables.P2OffsetTable, static_cast<std::size_t>(position - 1));
+}
+
+int FreqToSensIndex(double f) {
+  double x;
+  if (f <= 2.05e6) x = (f - 275000.0) / 26000.0 + 0.5;
+  else if (f <= 17e6) x = (f + 4.9e6) / 100000.0 + 0.5;
+  else x = (f - 2e7) / 3.86e6 + 200.5;
+  const double index = std::floor(x);
+  if (!(index >= 0.0)) return 0;
+  if (index > 1749.0) return 1749;
+  return static_cast<int>(index);
+}
+
+float RefTemperature(const VnaState& state) {
+  if (!state.IsLibrary()) return 25.0f;
+  std::string_view s = state.tables.RXSensitivityData;
+  const std::size_t n = s.size();
+  const int hi = n >= 2 ? ByteAt(s, n - 2) : 0;
+  const int lo = n >= 1 ? ByteAt(s, n - 1) : 0;
+  const int16_t tenths = static_cast<int16_t>(static_cast<uint16_t>(hi * 256 + lo));
+  return static_cast<float>(tenths) / 10.0f;
+}
+
+}  // namespace vorn
