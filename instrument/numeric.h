@@ -21,16 +21,19 @@ bool SplitDbl2Bytes(double value, int& hi, int& lo);
 void IntToBytes(int16_t value, int& first, int& second);
 
 // Unpackers: little-endian from the first elements of the array. An array shorter than
-// the value needs gives false / 0.
+// the value needs gives false and a value of 0.
 bool BytesToLong(std::span<const uint8_t> bytes, int32_t& value);
 bool BytesToInt(std::span<const uint8_t> bytes, int16_t& value);
 bool BytesToSingle(std::span<const uint8_t> bytes, float& value);
 float Bytes4ToSingle(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 
 void CplxMul(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
-// BuildVariant::Library has no fallback for an arithmetic failure: see CplxDivNoFallback.
+// a / b with the divisor's squared magnitude floored at 1e-13. An arithmetic failure
+// (overflow, a non-number) gives (1e-6, 1e-9).
 void CplxDiv(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
-void CplxDivNoFallback(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
+// BuildVariant::Library: the same quotient without the fallback. It returns false when
+// the arithmetic failed; re and im then hold the IEEE results (infinite or NaN).
+bool CplxDivNoFallback(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
 void CplxSqrt(double re, double im, double& r1Re, double& r1Im, double& r2Re, double& r2Im);
 double CplxMag(double re, double im);
 float PhaseDeg(double re, double im);
