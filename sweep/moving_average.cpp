@@ -1,0 +1,54 @@
+#include "sweep/moving_average.h"
+
+#include <cstddef>
+
+namespace vorn {
+
+int16_t MovingAver::init(int numPoints, int n) {
+  NumPoints = numPoints < 0 ? 0 : numPoints;
+  const std::size_t size = static_cast<std::size_t>(NumPoints) + 1;
+  RingRe.assign(size * kRingSlots, 0.0);
+  RingIm.assign(size * kRingSlots, 0.0);
+  SumRe.assign(size, 0.0);
+  SumIm.assign(size, 0.0);
+  NextSlot.assign(size, 0);
+  OldSlot.assign(size, 0);
+  SampleCount.assign(size, 0);
+  for (std::size_t i = 1; i < size; ++i) {
+    NextSlot[i] = 1;
+    SampleCount[i] = 1;
+  }
+  WindowLength = static_cast<int16_t>(n < 1 ? 1 : (n > kMaxWindow ? kMaxWindow : n));
+  return WindowLength;
+}
+
+int16_t MovingAver::CounterValue(int point) const { return Valid(point) ? SampleCount[point] : 0; }
+
+bool MovingAver::AverData(int point, double re, double im, double& meanRe, double& meanIm) {
+  if (!Valid(point)) return false;
+  const int n = WindowLength;
+  const std::size_t ring = static_cast<std::size_t>(point) * kRingSlots;
+
+  SumRe[point] += re;
+  SumIm[point] += im;
+  RingRe[ring + NextSlot[point]] = re;
+  RingIm[ring + NextSlot[point]] = im;
+
+  const bool full = SampleCount[point] > n;
+  if (full) {
+    // The oldest of the n + 1 stored samples leaves the window.
+    OldSlot[point] = static_cast<int16_t>(NextSlot[point] == n + 1 ? 1 : NextSlot[point] + 1);
+    SumRe[point] -= RingRe[ring + OldSlot[point]];
+    SumIm[point] -= RingIm[ring + OldSlot[point]];
+  }
+
+  const double count = full ? n : SampleCount[point];
+  meanRe = SumRe[point] / count;
+  meanIm = SumIm[point] / count;
+
+  if (SampleCount[point] <= n) ++SampleCount[point];
+  NextSlot[point] = static_cast<int16_t>(NextSlot[point] == n + 1 ? 1 : NextSlot[point] + 1);
+  return true;
+}
+
+}  // namespace vorn

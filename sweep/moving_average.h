@@ -1,0 +1,42 @@
+#pragma once
+// Point-by-point moving average of complex sweep data over the last n sweeps (n 1 to
+// 255). Each call adds the newest sample of one point and returns the mean of that
+// point's window; the sums are kept incrementally, so a call costs the same for any n.
+
+#include <cstdint>
+#include <vector>
+
+namespace vorn {
+
+class MovingAver {
+public:
+  static constexpr int kMaxWindow = 255;
+  // Ring slots per point: 0 (unused) to 256, sized for the largest window.
+  static constexpr int kRingSlots = kMaxWindow + 2;
+
+  // Sizes every array afresh for points 1..numPoints (index 0 unused), discarding all
+  // samples, and sets the window to n clamped to 1..255. Returns the window in force.
+  int16_t init(int numPoints, int n);
+  // Samples added at the point so far plus one, at most n + 1. 0 for a point outside
+  // 1..numPoints (or before init).
+  int16_t CounterValue(int point) const;
+  // Adds one sample at the point and gives the mean of its window. A point outside
+  // 1..numPoints (or before init) changes nothing, writes no output and gives false.
+  bool AverData(int point, double re, double im, double& meanRe, double& meanIm);
+
+private:
+  bool Valid(int point) const { return point >= 1 && point <= NumPoints; }
+
+  // Ring of point i, slot s: element i * kRingSlots + s.
+  std::vector<double> RingRe;
+  std::vector<double> RingIm;
+  std::vector<double> SumRe;
+  std::vector<double> SumIm;
+  int16_t WindowLength = 1;
+  std::vector<int16_t> NextSlot;
+  std::vector<int16_t> OldSlot;
+  std::vector<int16_t> SampleCount;
+  int NumPoints = 0;
+};
+
+}  // namespace vorn
