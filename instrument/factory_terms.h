@@ -3,6 +3,7 @@
 // factory tables (one value per 42 MHz from 100 MHz), read at every plan point; ideal
 // terms below 100 MHz.
 
+#include "platform/prompter.h"
 #include "state/vna_state.h"
 
 namespace vorn {
@@ -11,6 +12,6 @@ inline constexpr double kFactoryFirstFreq = 100e6;
 inline constexpr double kFactoryFreqStep = 42e6;
 
 // Rewrites MiscCorr1..4 for points 1..points; later elements are left as they are.
-void InterpolateFactoryTerms(VnaState& state, double start, double step, int points);
+void InterpolateFactoryTerms(VnaState& state, Prompter& prompter, double start, double step, int points);
 
 }  // namespace vorn

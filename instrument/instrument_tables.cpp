@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "instrument/regression.h"
+
 
 namespace vorn {
 
@@ -85,12 +87,11 @@ int LevelWordInRecord(std::string_view record, float dBm) {
   }
   if (std::fabs(EntryLevel(record, d) - dBm) < best) b = d;
 
-  // Least-squares line through (1, L(b-1)), (2, L(b)), (3, L(b+1)).
-  const double y1 = EntryLevel(record, b - 1);
-  const double y2 = EntryLevel(record, b);
-  const double y3 = EntryLevel(record, b + 1);
-  double a1 = (y3 - y1) / 2.0;
-  const double a0 = (y1 + y2 + y3) / 3.0 - 2.0 * a1;
+  RegressionObject line;
+  line.SetDegree(1);
+  for (int k = 1; k <= 3; ++k) line.XYAdd(k, EntryLevel(record, b - 2 + k));
+  const double a0 = line.Coeff(0);
+  double a1 = line.Coeff(1);
   if (std::fabs(a1) < 0.0001) a1 = 0.001;
   const double x = (dBm - a0) / a1;
   const double value = EntryDac(record, b - 1) + (x - 1.0) * 15.0;

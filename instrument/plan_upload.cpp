@@ -70,7 +70,9 @@ void PlanUploader::LoadFreqSweep() {
   if (!state_.IsLibrary() && svc_.status) {
     if (auto text = PlanStatusText(state_)) svc_.status->SetPanel(3, *text);
   }
-  InterpolateFactoryTerms(state_, plan.StartFreq, plan.StepFreq, plan.NumPoints);
+  HeadlessPrompter headless;
+  InterpolateFactoryTerms(state_, svc_.prompter ? *svc_.prompter : headless, plan.StartFreq, plan.StepFreq,
+                          plan.NumPoints);
 }
 
 }  // namespace vorn
