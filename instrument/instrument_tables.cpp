@@ -101,16 +101,31 @@ int LevelWordInRecord(std::string_view record, float dBm) {
   return static_cast<int>(word);
 }
 
-int LevelWordAt(const InstrumentTablesState& tables, double f, float dBm) {
+int LevelWordCache::Get(const InstrumentTablesState& tables, int record, float dBm) {
+  record = std::clamp(record, 1, kLevelRecords);
+  if (!valid_ || level_ != dBm) {
+    words_.fill(-1);
+    level_ = dBm;
+    valid_ = true;
+  }
+  int& w = words_[static_cast<std::size_t>(record)];
+  if (w < 0) w = LevelWordInRecord(LevelRecord(tables, record), dBm);
+  return w;
+}
+
+int LevelWordAt(const InstrumentTablesState& tables, double f, float dBm, LevelWordCache* cache) {
+  auto word = [&](int record) {
+    return cache ? cache->Get(tables, record, dBm) : LevelWordInRecord(LevelRecord(tables, record), dBm);
+  };
   const int c = FreqToLevelIndex(f);
   const double fc = LevelIndexToFreq(c);
   double fn = c == 129 ? 8.5e9 : LevelIndexToFreq(c + 1);
   if (fc <= 1.5e9 && fn > 1.5e9) fn = fc;
   float g = 0.0f;
   if (fn > fc) g = std::min(static_cast<float>((f - fc) / (fn - fc)), 1.0f);
-  const int w1 = LevelWordInRecord(LevelRecord(tables, c), dBm);
+  const int w1 = word(c);
   if (g == 0.0f) return w1;
-  const int w2 = LevelWordInRecord(LevelRecord(tables, std::min(c + 1, 129)), dBm);
+  const int w2 = word(std::min(c + 1, 129));
   return static_cast<int>(std::floor(g * static_cast<float>(w2 - w1))) + w1;
 }
 

@@ -7,6 +7,7 @@
 // beyond its end, and an index computed for a frequency below the first grid entry is
 // clamped to the table.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,9 +34,22 @@ int FreqToLevelIndex(double f);
 
 // Level-DAC value 0..1000 for a level from one 180-byte level record.
 int LevelWordInRecord(std::string_view record, float dBm);
+
+// Remembers LevelWordInRecord of each record for one level, over a run of look-ups in
+// tables that do not change meanwhile (one plan upload).
+class LevelWordCache {
+public:
+  int Get(const InstrumentTablesState& tables, int record, float dBm);
+
+private:
+  bool valid_ = false;
+  float level_ = 0.0f;
+  std::array<int, kLevelRecords + 1> words_{};  // -1: not computed yet
+};
+
 // Interpolated between the records of the two grid frequencies around f. The caller
 // makes sure the level records were read (InstrumentTableReader::EnsureLevelTables).
-int LevelWordAt(const InstrumentTablesState& tables, double f, float dBm);
+int LevelWordAt(const InstrumentTablesState& tables, double f, float dBm, LevelWordCache* cache = nullptr);
 int P2OffsetAt(const InstrumentTablesState& tables, double f);
 int FreqToSensIndex(double f);
 // 25 degrees C; the remote library's build takes the last sensitivity entry's tenths.

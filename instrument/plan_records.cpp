@@ -57,8 +57,9 @@ PlanRecord PackPlanRecord(const PlanWords& words) {
   return r;
 }
 
-void LevelToPlanWords(const InstrumentTablesState& tables, double f, float dBm, PlanWords& words) {
-  const int dac = LevelWordAt(tables, f, dBm);
+void LevelToPlanWords(const InstrumentTablesState& tables, double f, float dBm, PlanWords& words,
+                      LevelWordCache* cache) {
+  const int dac = LevelWordAt(tables, f, dBm, cache);
   words[15] = words[15] + 15.0;
   words[16] = Bits(words[16]) | (dac * 16);
 }
@@ -140,10 +141,10 @@ bool PlanEncoder::AddPoint(int i) {
   ComputeSynthWords(plan_.synth, plan_.VCOTables, f, fLO, i != 0, words_);
 
   if (dBm_ == -100.0f) {
-    LevelToPlanWords(tables_, f, -20.0f, words_);
+    LevelToPlanWords(tables_, f, -20.0f, words_, &levelCache_);
     words_[16] = Bits(words_[16]) | 0x3E90;
   } else {
-    LevelToPlanWords(tables_, f, PlanLevelCap(dBm_, f), words_);
+    LevelToPlanWords(tables_, f, PlanLevelCap(dBm_, f), words_, &levelCache_);
   }
 
   const int low15 = Bits(words_[15]) & 0xFF;

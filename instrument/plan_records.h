@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/instrument_tables.h"
 #include "state/vna_state.h"
 
 namespace vorn {
@@ -27,7 +28,8 @@ float PlanLevelCap(float dBm, double f);
 PlanRecord PackPlanRecord(const PlanWords& words);
 
 // Level bits of a point: word 15 + 15, word 16 OR level-DAC value x 16.
-void LevelToPlanWords(const InstrumentTablesState& tables, double f, float dBm, PlanWords& words);
+void LevelToPlanWords(const InstrumentTablesState& tables, double f, float dBm, PlanWords& words,
+                      LevelWordCache* cache = nullptr);
 
 // "W" with the first min(count, 16) segments; empty when count is below 1.
 std::string SegmentTableCommand(const PlanUploadState& plan);
@@ -64,6 +66,7 @@ private:
   double start_, step_, ifOffset_;
   float dBm_;
   PlanWords words_;
+  LevelWordCache levelCache_;
   PlanRecord prev_{};
   bool havePrev_ = false;
   bool lastShort_ = false;

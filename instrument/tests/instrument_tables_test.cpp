@@ -148,3 +148,17 @@ TEST(MemoryReads, CommandBytes) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(LevelWordAt, CacheGivesTheSameWordsAcrossLevelsAndFrequencies) {
+  const InstrumentTablesState t = ShiftedTables();
+  LevelWordCache cache;
+  for (float dBm : {0.0f, 6.0f, -20.0f, 0.0f})
+    for (double f = 300000.0; f <= 8.5e9; f += 8.5e9 / 997)
+      ASSERT_EQ(LevelWordAt(t, f, dBm, &cache), LevelWordAt(t, f, dBm)) << f << " " << dBm;
+}
+
+}  // namespace
+}  // namespace vorn
