@@ -18,7 +18,7 @@ constexpr double kStop = 8.5e9;
 // Tables as the start-up reads would leave them, taken from the simulator's images.
 void LoadTables(vorn::VnaState& s) {
   std::vector<uint8_t> eeprom(65536), flash(65536);
-  const auto truth = vorn::sim::GenerateAnalyserTables(1, eeprom, flash);
+  const auto truth = vorn::GenerateAnalyserTables(1, eeprom, flash);
   for (int t = 0; t < 4; ++t) s.planUpload.VCOTables[t] = truth.vco[t];
   s.tables.LevelTableText.assign(reinterpret_cast<const char*>(eeprom.data()) + 8152, 129 * 180);
   s.tables.P2OffsetTable.assign(reinterpret_cast<const char*>(flash.data()) + 36196, 129);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vorn::sim {
+namespace vorn {
 
 int AnalyserSettings::TemperatureCode(double celsius) {
   return static_cast<int>(std::lround((celsius * 0.01 + 0.5) * 1023.0 / 3.2));
@@ -53,4 +53,4 @@ AnalyserSettings::Step AnalyserSettings::Consume(std::span<const uint8_t> in) {
   }
 }
 
-}  // namespace vorn::sim
+}  // namespace vorn

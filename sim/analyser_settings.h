@@ -9,7 +9,7 @@
 
 #include "sim/plan_decoder.h"
 
-namespace vorn::sim {
+namespace vorn {
 
 class AnalyserSettings {
 public:
@@ -33,4 +33,4 @@ public:
   int acksSent = 0;
 };
 
-}  // namespace vorn::sim
+}  // namespace vorn

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-namespace vorn::sim {
+namespace vorn {
 
 namespace {
 
@@ -121,4 +121,4 @@ AnalyserTablesTruth GenerateAnalyserTables(uint32_t seed, std::span<uint8_t> eep
   return t;
 }
 
-}  // namespace vorn::sim
+}  // namespace vorn

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace vorn::sim {
+namespace vorn {
 
 struct AnalyserTablesTruth {
   // VCO frequencies (Hz) as their entries decode: tables RF/8, LO/8, RF/5, LO/5, each
@@ -48,4 +48,4 @@ AnalyserTablesTruth GenerateAnalyserTables(uint32_t seed, std::span<uint8_t> eep
 // The low 8 bits of the sum of all EEPROM bytes but the last.
 uint8_t EepromSum(std::span<const uint8_t> eeprom);
 
-}  // namespace vorn::sim
+}  // namespace vorn

@@ -1,6 +1,6 @@
 #include "sim/plan_decoder.h"
 
-namespace vorn::sim {
+namespace vorn {
 
 namespace {
 
@@ -133,4 +133,4 @@ PlanDecoder::Step PlanDecoder::Consume(std::span<const uint8_t> in) {
   }
 }
 
-}  // namespace vorn::sim
+}  // namespace vorn

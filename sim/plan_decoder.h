@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vorn::sim {
+namespace vorn {
 
 using PlanRecordBytes = std::array<uint8_t, 60>;
 
@@ -63,4 +63,4 @@ private:
   PlanRecordBytes last_{};
 };
 
-}  // namespace vorn::sim
+}  // namespace vorn

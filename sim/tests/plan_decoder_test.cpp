@@ -5,7 +5,7 @@
 #include "sim/analyser_settings.h"
 #include "sim/analyser_tables.h"
 
-namespace vorn::sim {
+namespace vorn {
 namespace {
 
 std::vector<uint8_t> V(std::initializer_list<int> b) { return std::vector<uint8_t>(b.begin(), b.end()); }
@@ -87,4 +87,4 @@ TEST(AnalyserTablesTest, SeededAndSummed) {
 }
 
 }  // namespace
-}  // namespace vorn::sim
+}  // namespace vorn
