@@ -36,6 +36,14 @@ std::string_view LevelRecord(const InstrumentTablesState& tables, int k) {
   return all.substr(start, kLevelRecordBytes);
 }
 
+// Int(x) limited to lo..hi; a non-number gives lo.
+int ClampedInt(double x, int lo, int hi) {
+  x = std::floor(x);
+  if (!(x >= lo)) return lo;
+  if (x > hi) return hi;
+  return static_cast<int>(x);
+}
+
 std::string Chr(int b) { return std::string(1, static_cast<char>(static_cast<unsigned char>(b))); }
 
 }  // namespace
@@ -55,18 +63,12 @@ double LevelIndexToFreq(int index) {
 }
 
 int FreqToLevelIndex(double f) {
-  int index;
-  if (f <= 600000.0) {
-    index = std::min(static_cast<int>(std::floor((f - 200000.0) / 100000.0)), 4);
-  } else if (f <= 33e6) {
-    const float m = static_cast<float>(f / 1e6);
-    index = std::min(static_cast<int>(std::floor(std::log(static_cast<double>(m)) / 0.693147 + 5.0)), 9);
-  } else {
-    const float m = static_cast<float>(f / 1e6);
-    const float above = std::max(0.0f, m - 50.0f);
-    index = std::min(static_cast<int>(std::floor(above / 71.0 + 10.0 + 0.5)), 129);
-  }
-  return std::max(index, 0);
+  // Below the grid the index stays at 0.
+  if (f <= 600000.0) return ClampedInt((f - 200000.0) / 100000.0, 0, 4);
+  const float m = static_cast<float>(f / 1e6);
+  if (f <= 33e6) return ClampedInt(std::log(static_cast<double>(m)) / 0.693147 + 5.0, 0, 9);
+  const float above = std::max(0.0f, m - 50.0f);
+  return ClampedInt(above / 71.0 + 10.0 + 0.5, 0, 129);
 }
 
 int LevelWordInRecord(std::string_view record, float dBm) {
@@ -95,10 +97,7 @@ int LevelWordInRecord(std::string_view record, float dBm) {
   if (std::fabs(a1) < 0.0001) a1 = 0.001;
   const double x = (dBm - a0) / a1;
   const double value = EntryDac(record, b - 1) + (x - 1.0) * 15.0;
-  const double word = std::floor(value + 0.5);
-  if (!(word >= 0.0)) return 0;  // also a non-number
-  if (word > 1000.0) return 1000;
-  return static_cast<int>(word);
+  return ClampedInt(value + 0.5, 0, 1000);
 }
 
 int LevelWordCache::Get(const InstrumentTablesState& tables, int record, float dBm) {
@@ -139,10 +138,7 @@ int FreqToSensIndex(double f) {
   if (f <= 2.05e6) x = (f - 275000.0) / 26000.0 + 0.5;
   else if (f <= 17e6) x = (f + 4.9e6) / 100000.0 + 0.5;
   else x = (f - 2e7) / 3.86e6 + 200.5;
-  const double index = std::floor(x);
-  if (!(index >= 0.0)) return 0;
-  if (index > 1749.0) return 1749;
-  return static_cast<int>(index);
+  return ClampedInt(x, 0, 1749);
 }
 
 float RefTemperature(const VnaState& state) {

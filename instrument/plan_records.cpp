@@ -1,6 +1,7 @@
 #include "instrument/plan_records.h"
 
 #include <array>
+#include <cmath>
 
 #include "instrument/instrument_tables.h"
 #include "instrument/plan_words.h"
@@ -34,6 +35,16 @@ bool UncarriedEqual(const PlanRecord& a, const PlanRecord& b) {
 
 int Bits(double word) { return static_cast<int>(word); }
 
+// A word as the record holds it: its low 32 bits. The words of frequencies in the
+// analyser's range always fit; anything else wraps rather than overflowing.
+uint32_t Word32(double v) {
+  if (v >= 0.0 && v < 4294967296.0) return static_cast<uint32_t>(v);
+  if (!std::isfinite(v)) return 0;
+  double r = std::fmod(std::floor(v), 4294967296.0);
+  if (r < 0) r += 4294967296.0;
+  return static_cast<uint32_t>(r);
+}
+
 }  // namespace
 
 float PlanLevelCap(float dBm, double f) { return (dBm > 6.0f && f > 6e9) ? 6.0f : dBm; }
@@ -41,7 +52,7 @@ float PlanLevelCap(float dBm, double f) { return (dBm > 6.0f && f > 6e9) ? 6.0f 
 PlanRecord PackPlanRecord(const PlanWords& words) {
   PlanRecord r{};
   for (int n = 1; n <= 14; ++n) {
-    const uint32_t v = static_cast<uint32_t>(words[n]);
+    const uint32_t v = Word32(words[n]);
     const std::size_t o = 4u * static_cast<std::size_t>(n - 1);
     r[o] = static_cast<uint8_t>(v >> 24);
     r[o + 1] = static_cast<uint8_t>(v >> 16);
@@ -49,7 +60,7 @@ PlanRecord PackPlanRecord(const PlanWords& words) {
     r[o + 3] = static_cast<uint8_t>(v);
   }
   for (int n = 15; n <= 16; ++n) {
-    const uint32_t v = static_cast<uint32_t>(words[n]) & 0xFFFFu;
+    const uint32_t v = Word32(words[n]) & 0xFFFFu;
     const std::size_t o = 56u + 2u * static_cast<std::size_t>(n - 15);
     r[o] = static_cast<uint8_t>(v >> 8);
     r[o + 1] = static_cast<uint8_t>(v);

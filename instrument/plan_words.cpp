@@ -81,7 +81,7 @@ int HalfWords(SynthHalfState& half, const VCOTableSet& tables, double f, bool is
   if (half.Band != half.PrevBand || !notFirst) flags |= kFlagBand;
   half.RefDiv = b.R;
   if (half.RefDiv != half.PrevRefDiv || !notFirst) flags |= kFlagRefDiv;
-  half.IntN = static_cast<int>(n);
+  half.IntN = n < 2147483647.0 ? static_cast<int>(n) : 2147483647;
   if (half.IntN != half.PrevIntN || !notFirst) flags |= kFlagIntN;
   if (drive != half.LastDriveWord) flags |= kFlagDrive;
   half.LastDriveWord = drive;

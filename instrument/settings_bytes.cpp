@@ -47,7 +47,8 @@ CWTimeCommand MakeCWTimeCommand(const VnaState& state, bool on, float ms) {
   const bool lib = state.IsLibrary();
   int word;
   if (on) {
-    ms = std::clamp(ms, 0.5f, lib ? 220.0f : 60.0f);
+    const float top = lib ? 220.0f : 60.0f;
+    ms = !(ms >= 0.5f) ? 0.5f : (ms > top ? top : ms);  // a non-number takes the floor
     word = static_cast<int>(std::nearbyint(ms * (lib ? 273.4482 : 1091.7)));
   } else {
     word = lib ? 2735 : 10917;

@@ -162,3 +162,20 @@ TEST(LevelWordAt, CacheGivesTheSameWordsAcrossLevelsAndFrequencies) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(LevelGrid, WildFrequenciesClampToTheTables) {
+  for (double f : {-1e30, 1e30, std::nan("")}) {
+    EXPECT_GE(FreqToLevelIndex(f), 0);
+    EXPECT_LE(FreqToLevelIndex(f), 129);
+    EXPECT_GE(FreqToSensIndex(f), 0);
+    EXPECT_LE(FreqToSensIndex(f), 1749);
+  }
+  EXPECT_EQ(FreqToLevelIndex(1e30), 129);
+  EXPECT_EQ(FreqToSensIndex(1e30), 1749);
+}
+
+}  // namespace
+}  // namespace vorn

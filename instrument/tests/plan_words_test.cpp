@@ -224,3 +224,22 @@ TEST(VcoEntry, SignMagnitudeAndIgnoredHighNibble) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// Frequencies far outside the analyser's range give words without overflow.
+TEST(OutOfRange, WildFrequenciesStayDefined) {
+  VCOTableSet tables{};
+  SynthPlanState s;
+  ResetPlanState(s);
+  PlanWords w;
+  for (double f : {-1e12, -1.0, 0.0, 1e15, 1e30, std::nan("")}) {
+    ComputeSynthWords(s, tables, f, f + kPlanIfOffset, true, w);
+    for (int i = 1; i <= 16; ++i) (void)w[i];
+  }
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "instrument/plan_records.h"
 
 namespace vorn {
@@ -101,6 +103,17 @@ TEST(SettingsBytes, LevelBytesAndFixedCommands) {
   EXPECT_STREQ(BandwidthText(0), "BW: 140kHz");
   EXPECT_STREQ(BandwidthText(10), "BW: 10Hz");
   EXPECT_STREQ(BandwidthText(11), "");
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(SettingsBytes, CWTimeOfANonNumberTakesTheFloor) {
+  VnaState s;
+  EXPECT_EQ(MakeCWTimeCommand(s, true, std::nanf("")).bytes, "Y6" + std::string("\x01\x02\x22", 3));
 }
 
 }  // namespace

@@ -275,3 +275,28 @@ TEST_F(Settings, LibraryCWTimeRangeAndFactor) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(SettingsLibrary, LevelPlanTextsAndLevelBox) {
+  InstrumentRig rig(21, BuildVariant::Library);
+  rig.settings->SetPort1LevelPlan(1);
+  EXPECT_EQ(rig.ts.prompter.MessageTexts(), std::vector<std::string>{"Warning: Sweep Not Set"});
+  rig.StartUp();
+  rig.uploader->LoadFreqSweep();
+  rig.state.plan.Port1Level = 8;
+  rig.state.cal.CalS11 = true;
+  rig.settings->SetPort1LevelPlan(1);
+  EXPECT_EQ(rig.ts.prompter.MessageTexts().back(), "Note: Max test power above 6GHz is +6 dBm");
+  EXPECT_EQ(rig.recorded.levelBox.back(), "8.0");
+  EXPECT_EQ(rig.ts.status.Panel(3), "");
+  // The one-point level follows the plan's limit: +6 dBm above 6 GHz only.
+  rig.state.plan.StartFreq = 4.5e9;
+  rig.settings->SetPort1LevelPoint(0);
+  const auto got = rig.side.plan->levelBytes.at(1);
+  EXPECT_EQ(std::string(got.begin(), got.end()), LevelBytes(rig.state.tables, 4.5e9, 8.0f));
+}
+
+}  // namespace
+}  // namespace vorn
