@@ -121,11 +121,15 @@ int LevelWordAt(const InstrumentTablesState& tables, double f, float dBm, LevelW
   double fn = c == 129 ? 8.5e9 : LevelIndexToFreq(c + 1);
   if (fc <= 1.5e9 && fn > 1.5e9) fn = fc;
   float g = 0.0f;
-  if (fn > fc) g = std::min(static_cast<float>((f - fc) / (fn - fc)), 1.0f);
+  if (fn > fc) {
+    const double share = (f - fc) / (fn - fc);
+    if (share == share) g = std::min(static_cast<float>(share), 1.0f);
+  }
   const int w1 = word(c);
   if (g == 0.0f) return w1;
   const int w2 = word(std::min(c + 1, 129));
-  return static_cast<int>(std::floor(g * static_cast<float>(w2 - w1))) + w1;
+  // Extrapolated below a grid frequency the value stays a DAC value.
+  return ClampedInt(ClampedInt(g * static_cast<float>(w2 - w1), -1000, 1000) + w1, 0, 1000);
 }
 
 int P2OffsetAt(const InstrumentTablesState& tables, double f) {

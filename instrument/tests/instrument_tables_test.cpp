@@ -179,3 +179,22 @@ TEST(LevelGrid, WildFrequenciesClampToTheTables) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// Extrapolating below a grid frequency never gives a negative DAC value.
+TEST(LevelWordAt, ExtrapolationStaysADacValue) {
+  InstrumentTablesState t = ShiftedTables();
+  // At 10 dBm record 10 (all DAC values 0) gives 0 and record 11 gives 122: at 40 MHz
+  // the line through them lies below 0.
+  const std::string low = MakeRecord([](int e) { return 10 - 0.5 * (e - 1); }, [](int) { return 0; });
+  t.LevelTableText.replace(180 * 9, 180, low);
+  ASSERT_EQ(LevelWordInRecord(low, 10.0f), 0);
+  ASSERT_EQ(LevelWordAt(t, 121e6, 10.0f), 122);
+  EXPECT_EQ(LevelWordAt(t, 40e6, 10.0f), 0);
+  EXPECT_GE(LevelWordAt(t, std::nan(""), 10.0f), 0);
+}
+
+}  // namespace
+}  // namespace vorn
