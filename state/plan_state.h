@@ -1,8 +1,8 @@
 #pragma once
 // What the analyser's sweep plan and its stored tables leave in the program: the
 // synthesizer state carried from point to point, the decoded VCO tables, the segment
-// table, the per-point low-frequency flags, the level / sensitivity / factory / port-2
-// tables read at start-up and the factory correction terms of the plan in force.
+// table, the per-point low-frequency flags and the level / sensitivity / factory /
+// port-2 tables read at start-up.
 
 #include <array>
 #include <cstdint>
@@ -76,13 +76,6 @@ struct InstrumentTablesState {
   // MiscCorrTable1..6 at [0]..[5], elements 1..201 (element 0 unused).
   std::array<std::array<float, kFactoryRecords + 1>, 6> MiscCorrTable{};
   std::string P2OffsetTable;  // 129 bytes, grid indices 1..129
-};
-
-// The four factory correction terms of the plan in force, point i at index i - 1.
-struct FactoryTermsState {
-  PointArray MiscCorr1Re{1.0}, MiscCorr1Im, MiscCorr2Re{1.0}, MiscCorr2Im;
-  PointArray MiscCorr3Re, MiscCorr3Im, MiscCorr4Re, MiscCorr4Im;
-  bool MiscCorrOff = false;  // false: "Miscellaneous corrections" ON (the default)
 };
 
 }  // namespace vorn

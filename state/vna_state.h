@@ -13,10 +13,13 @@
 
 #include "state/demo_state.h"
 #include "state/display_arrays.h"
+#include "state/enhancement_state.h"
 #include "state/error_terms.h"
+#include "state/factory_terms_state.h"
 #include "state/limit_state.h"
 #include "state/plan_state.h"
 #include "state/point_array.h"
+#include "state/reader_state.h"
 #include "state/settings_state.h"
 #include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
@@ -147,9 +150,11 @@ struct VnaState {
   SmoothingSettings smoothing;
   TimeDomainState td;
   LimitState limits;
+  EnhancementState enh;
+  FactoryTermsState factory;
+  ReaderState rd;
   PlanUploadState planUpload;
   InstrumentTablesState tables;
-  FactoryTermsState factory;
   SettingsState settings;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
