@@ -17,9 +17,11 @@
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
 #include "state/limit_state.h"
+#include "state/plan_state.h"
 #include "state/point_array.h"
 #include "state/reader_state.h"
 #include "state/save_on_trigger_state.h"
+#include "state/settings_state.h"
 #include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
 
@@ -152,6 +154,9 @@ struct VnaState {
   EnhancementState enh;
   FactoryTermsState factory;
   ReaderState rd;
+  PlanUploadState planUpload;
+  InstrumentTablesState tables;
+  SettingsState settings;
   SaveOnTrigState sot;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
