@@ -144,8 +144,6 @@ struct Stack {
   NoSettings settings;
   std::unique_ptr<EngineGraph> loopGraph;
   NoCapture sot;
-  bool held[6] = {};
-  int ints[2] = {1, 1};
   MainWindowHooks hooks;
   std::unique_ptr<MeasurementController> controller;
 
@@ -178,8 +176,7 @@ struct Stack {
     s.run.InstrumentConnected = true;
     stream = std::make_unique<UsbLinkStream>(*usb);
     readers = std::make_unique<PointReaders>(s, *stream, svc);
-    readerPort = std::make_unique<EnginePointReaders>(*usb, *readers, shortPoint, s.plan);
-    readerPort->lowFreq = [](int) { return false; };
+    readerPort = std::make_unique<EnginePointReaders>(*usb, *readers, shortPoint, s);
     enhancements = std::make_unique<EngineEnhancements>(s);
     formatter = std::make_unique<TraceFormatter>(s, graph, svc);
     trace = std::make_unique<EngineTrace>(*formatter, graph);
@@ -190,8 +187,7 @@ struct Stack {
     link = std::make_unique<UsbLoopLink>(*usb);
     loopGraph = std::make_unique<EngineGraph>(s, svc, graph);
     controller = std::make_unique<MeasurementController>(
-        s, LoopShared{held[0], held[1], held[2], ints[0], held[3], held[4], ints[1]},
-        MeasurementPorts{*link, *collectors, averagers, settings, *loopGraph, sot}, svc, hooks);
+        s, MeasurementPorts{*link, *collectors, averagers, settings, *loopGraph, sot}, svc, hooks);
     // STOP at the collector's yield after the last point: one sweep per START.
     pump.onYield = [this](long) {
       clock.Advance(1);

@@ -12,8 +12,8 @@ void ProgramAverages::Init(int slot, int numPoints, int numAverages) {
 }
 
 bool EnginePointReaders::LowFreqPoint(int k) {
-  if (lowFreq) return lowFreq(k);
-  return plan_.FreqOfPoint(k + 1) <= 900000.0;
+  const std::vector<int>& lf = state_.planUpload.LowFreqPoint;
+  return k >= 0 && static_cast<size_t>(k) + 1 < lf.size() && lf[static_cast<size_t>(k) + 1] != 0;
 }
 
 void EnginePointReaders::ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im,

@@ -3,7 +3,6 @@
 // collectors on their context, the four program-wide moving averages, the limit test
 // with the graph's redraw.
 
-#include <functional>
 #include <string_view>
 
 #include "instrument/usb_link.h"
@@ -54,11 +53,10 @@ struct ShortPointFlag {
 // the link; a point that came short sets the flag.
 class EnginePointReaders final : public PointReaderPort {
 public:
-  EnginePointReaders(UsbLink& link, PointReaders& readers, ShortPointFlag& flag, const SweepPlan& plan)
-      : link_(link), readers_(readers), flag_(flag), plan_(plan) {}
+  EnginePointReaders(UsbLink& link, PointReaders& readers, ShortPointFlag& flag, const VnaState& state)
+      : link_(link), readers_(readers), flag_(flag), state_(state) {}
   long USBQueueCount() override { return link_.USBQueueCount(); }
-  // The plan's low-frequency flag of point index k; without one bound, a point at or
-  // below 900 kHz.
+  // The plan's low-frequency flag of point index k (point k + 1).
   bool LowFreqPoint(int k) override;
   void ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im, int bwIndex,
                     bool lowFreq) override;
@@ -68,8 +66,6 @@ public:
                      double& s12Im, double& s22Re, double& s22Im, int bwIndex, bool lowFreq,
                      int point) override;
 
-  std::function<bool(int)> lowFreq;
-
 private:
   void Note(bool whole) {
     if (!whole) flag_.cameShort = true;
@@ -77,7 +73,7 @@ private:
   UsbLink& link_;
   PointReaders& readers_;
   ShortPointFlag& flag_;
-  const SweepPlan& plan_;
+  const VnaState& state_;
 };
 
 // Reference planes, de-embedding and impedance conversion on the program's state.

@@ -90,19 +90,6 @@ public:
   virtual void CaptureSweep() = 0;
 };
 
-// The settings changed while sweeping, held by their handlers until the loop sends them;
-// bound once by the program (BindLoopShared in loop_adapters.h) and by tests to their
-// own storage.
-struct LoopShared {
-  bool& AverChangePending;
-  bool& AverOffPending;
-  bool& AveragingOn;
-  int& NumAveragesSet;
-  bool& BandwidthChangePending;
-  bool& LevelChangePending;
-  int& LevelPlanByte;
-};
-
 // Everything a loop works with besides VnaState and the platform services.
 struct LoopPorts {
   LoopLink& link;

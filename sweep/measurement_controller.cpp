@@ -2,15 +2,13 @@
 
 namespace vorn {
 
-MeasurementController::MeasurementController(VnaState& state, const LoopShared& shared,
-                                             const MeasurementPorts& ports,
+MeasurementController::MeasurementController(VnaState& state, const MeasurementPorts& ports,
                                              const Services& services, MainWindowHooks& hooks)
     : state_(state),
-      sh_(shared),
       sot_(ports.sot),
       svc_(services),
       hooks_(hooks),
-      loops_(state, shared,
+      loops_(state,
              LoopPorts{ports.link, ports.collectors, ports.averagers, ports.settings, ports.graph,
                        *this, ports.sot},
              services) {}

@@ -38,8 +38,8 @@ struct MeasurementPorts {
 
 class MeasurementController final : public LoopMainWindow {
 public:
-  MeasurementController(VnaState& state, const LoopShared& shared, const MeasurementPorts& ports,
-                        const Services& services, MainWindowHooks& hooks);
+  MeasurementController(VnaState& state, const MeasurementPorts& ports, const Services& services,
+                        MainWindowHooks& hooks);
 
   // START: runs the loop of the calibration in force and returns when it has ended.
   void StartMeasurement_Click();
@@ -73,7 +73,6 @@ private:
   void IdleColours();
 
   VnaState& state_;
-  LoopShared sh_;
   SaveOnTrigger& sot_;
   Services svc_;
   MainWindowHooks& hooks_;

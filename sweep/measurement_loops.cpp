@@ -47,9 +47,9 @@ const MeasurementLoops::Traits& TraitsOf(SweepLoopKind kind) {
 
 }  // namespace
 
-MeasurementLoops::MeasurementLoops(VnaState& state, const LoopShared& shared,
-                                   const LoopPorts& ports, const Services& services)
-    : state_(state), sh_(shared), ports_(ports), svc_(services) {}
+MeasurementLoops::MeasurementLoops(VnaState& state, const LoopPorts& ports,
+                                   const Services& services)
+    : state_(state), ports_(ports), svc_(services) {}
 
 void MeasurementLoops::Run(SweepLoopKind kind) {
   const Traits& t = TraitsOf(kind);
@@ -178,17 +178,18 @@ void MeasurementLoops::PostSweep(const Traits& t) {
   SweepPlan& plan = state_.plan;
   const bool armed = state_.sot.SaveOnTrigArmed == 1;
   const bool notArmed = state_.sot.SaveOnTrigArmed == 0;
+  SettingsState& held = state_.settings;
 
-  if (sh_.AverChangePending && notArmed) {
+  if (held.AverChangePending && notArmed) {
     bool changed = false;
-    if (sh_.AveragingOn) {
-      plan.NumAverages = sh_.NumAveragesSet;
+    if (held.AveragingOn) {
+      plan.NumAverages = held.NumAveragesSet;
       ports_.settings.RestartAveraging();
       changed = true;
-    } else if (sh_.AverOffPending) {
+    } else if (held.AverOffPending) {
       plan.NumAverages = 1;
       ports_.settings.RestartAveraging();
-      sh_.AverOffPending = false;
+      held.AverOffPending = false;
       changed = true;
     }
     if (changed && plan.NumAverages > 1) InitAveragers(t);
@@ -207,13 +208,13 @@ void MeasurementLoops::PostSweep(const Traits& t) {
 
   if (state_.limits.LimitAlarmOn && state_.limits.LimitsActive) ports_.graph.LimitTest(t.limitMode);
 
-  if (sh_.BandwidthChangePending && notArmed) {
+  if (held.BandwidthChangePending && notArmed) {
     ports_.settings.SetIFBandwidth();
-    sh_.BandwidthChangePending = false;
+    held.BandwidthChangePending = false;
   }
-  if (sh_.LevelChangePending && notArmed) {
-    ports_.settings.SetPort1LevelPlan(sh_.LevelPlanByte);
-    sh_.LevelChangePending = false;
+  if (held.LevelChangePending && notArmed) {
+    ports_.settings.SetPort1LevelPlan(held.LevelPlanByte);
+    held.LevelChangePending = false;
   }
 
   if (state_.display.TraceDisplayMode == "Data+" && !ports_.window.MemoryHoldOff() && cwMayChange)

@@ -39,8 +39,7 @@ double SweepAllowanceMs(int bandwidthIndex, int numPoints);
 
 class MeasurementLoops {
 public:
-  MeasurementLoops(VnaState& state, const LoopShared& shared, const LoopPorts& ports,
-                   const Services& services);
+  MeasurementLoops(VnaState& state, const LoopPorts& ports, const Services& services);
 
   void SweepLoopS11() { Run(SweepLoopKind::S11); }
   void SweepLoopS11S21() { Run(SweepLoopKind::S11S21); }
@@ -69,7 +68,6 @@ private:
   void TimerEnabled(Timer* timer, bool on);
 
   VnaState& state_;
-  LoopShared sh_;
   LoopPorts ports_;
   Services svc_;
 };

@@ -17,19 +17,6 @@
 
 namespace vorn::loop_test {
 
-// Storage of the values the loops share with other subsystems.
-struct SharedStore {
-  bool AverChangePending = false, AverOffPending = false, AveragingOn = false;
-  int NumAveragesSet = 1;
-  bool BandwidthChangePending = false, LevelChangePending = false;
-  int LevelPlanByte = 1;
-
-  LoopShared Bind() {
-    return LoopShared{AverChangePending,      AverOffPending,     AveragingOn,  NumAveragesSet,
-                      BandwidthChangePending, LevelChangePending, LevelPlanByte};
-  }
-};
-
 struct EventLog {
   std::vector<std::string> events;
   void Add(std::string e) { events.push_back(std::move(e)); }
@@ -133,9 +120,8 @@ private:
 
 class FakeSettings final : public LoopSettings {
 public:
-  FakeSettings(VnaState& state, SharedStore& shared, SweepTiming& timing, EventLog& log,
-               FakeTimer& timer1)
-      : state_(state), sh_(shared), timing_(timing), log_(log), timer1_(timer1) {}
+  FakeSettings(VnaState& state, SweepTiming& timing, EventLog& log, FakeTimer& timer1)
+      : state_(state), timing_(timing), log_(log), timer1_(timer1) {}
   void SetTriggerMode() override {
     log_.Add("SetTriggerMode:" + std::to_string(state_.plan.TrigMode));
     state_.plan.TrigModeApplied = state_.plan.TrigMode;
@@ -154,14 +140,13 @@ public:
   void SetPort1LevelPlan(int byte) override { log_.Add("SetPort1LevelPlan:" + std::to_string(byte)); }
   void RestartAveraging() override {
     log_.Add("RestartAveraging");
-    sh_.AverChangePending = false;
+    state_.settings.AverChangePending = false;
   }
   void ApplyPendingSettings() override { log_.Add("ApplyPendingSettings"); }
   void SetIdlePoint() override { log_.Add(timer1_.Enabled() ? "YN(timer1 on)" : "YN"); }
 
 private:
   VnaState& state_;
-  SharedStore& sh_;
   SweepTiming& timing_;
   EventLog& log_;
   FakeTimer& timer1_;
@@ -211,17 +196,16 @@ struct LoopWorld {
   VnaState state;
   TestServices ts;
   Services svc = ts.Get();
-  SharedStore shared;
   EventLog log;
   SweepTiming timing{ts.clock};
   FakeLink link{state, timing, log, ts.clock};
   FakeCollectors collectors{state, link, ts.pump};
   FakeAveragers averagers{log};
-  FakeSettings settings{state, shared, timing, log, ts.timer1};
+  FakeSettings settings{state, timing, log, ts.timer1};
   FakeGraph graph{log};
   FakeSaveOnTrigger sot{state, log};
   FakeHooks hooks{log};
-  MeasurementController controller{state, shared.Bind(),
+  MeasurementController controller{state,
                                    MeasurementPorts{link, collectors, averagers, settings, graph, sot},
                                    svc, hooks};
   uint32_t stepMs = 1;

@@ -55,7 +55,6 @@ struct SimMeasurement : ::testing::Test {
   SimDriver drv{ts.clock};
   UsbLink usb{state, drv, svc};
   UsbLoopLink link{usb};
-  loop_test::SharedStore shared;
   loop_test::EventLog log;
   loop_test::FakeCollectors collectors{state, link, ts.pump};
   ProgramAverages averagers;
@@ -64,7 +63,7 @@ struct SimMeasurement : ::testing::Test {
   EngineGraph graph{state, svc, graphPort};
   loop_test::FakeSaveOnTrigger sot{state, log};
   MainWindowHooks hooks;
-  MeasurementController controller{state, shared.Bind(),
+  MeasurementController controller{state,
                                    MeasurementPorts{link, collectors, averagers, settings, graph, sot},
                                    svc, hooks};
   std::function<void()> onYield;
@@ -226,7 +225,7 @@ struct FullStackMeasurement : ::testing::Test {
   UsbLinkStream stream{usb};
   PointReaders readers{state, stream, svc};
   ShortPointFlag shortPoint;
-  EnginePointReaders readerPort{usb, readers, shortPoint, state.plan};
+  EnginePointReaders readerPort{usb, readers, shortPoint, state};
   ProgramAverages averagers;
   EngineEnhancements enhancements{state};
   RecordingGraphPort graphPort;
@@ -235,13 +234,12 @@ struct FullStackMeasurement : ::testing::Test {
   EnhancementSettings enhSettings;
   CollectorContext context{state, svc, readerPort, averagers.Port(), enhancements, trace, enhSettings};
   ContextCollectors collectors{context, shortPoint};
-  loop_test::SharedStore shared;
   loop_test::EventLog log;
   LinkSettings settings{state, link};
   EngineGraph graph{state, svc, graphPort};
   loop_test::FakeSaveOnTrigger sot{state, log};
   MainWindowHooks hooks;
-  MeasurementController controller{state, shared.Bind(),
+  MeasurementController controller{state,
                                    MeasurementPorts{link, collectors, averagers, settings, graph, sot},
                                    svc, hooks};
   std::function<void()> onYield;

@@ -480,18 +480,18 @@ TEST(MeasurementLoopTest, HeldSettingsAreSentAfterTheSweepInOrder) {
   w.state.plan.CWTime = 2.0;
   w.state.plan.CWTimeNew = 2.0;
   w.onYield = [](LoopWorld& x) {
-    if (x.timing.sweepsBegun == 1 && x.state.run.PointCountAll == 50 && !x.shared.BandwidthChangePending &&
-        !x.shared.AverChangePending) {
+    if (x.timing.sweepsBegun == 1 && x.state.run.PointCountAll == 50 && !x.state.settings.BandwidthChangePending &&
+        !x.state.settings.AverChangePending) {
       // Changed while sweeping: the handlers hold them.
       x.controller.ShowUpdating();
-      x.shared.AverChangePending = true;
-      x.shared.AveragingOn = true;
-      x.shared.NumAveragesSet = 8;
+      x.state.settings.AverChangePending = true;
+      x.state.settings.AveragingOn = true;
+      x.state.settings.NumAveragesSet = 8;
       x.state.plan.TrigMode = 4;
       x.state.plan.CWTimeNew = 5.0;
-      x.shared.BandwidthChangePending = true;
+      x.state.settings.BandwidthChangePending = true;
       x.state.plan.BandwidthIndexNew = 3;
-      x.shared.LevelChangePending = true;
+      x.state.settings.LevelChangePending = true;
     }
     if (x.Sent("A") == 2 && x.state.run.Measuring) x.Stop();
   };
@@ -505,9 +505,9 @@ TEST(MeasurementLoopTest, HeldSettingsAreSentAfterTheSweepInOrder) {
                            "LimitTest:ALL", "SetIFBandwidth", "SetPort1LevelPlan:1"}));
   EXPECT_EQ(w.log.From("SetPort1LevelPlan:1")[1], "RedrawGraph") << "Data+ with a trace hold";
   EXPECT_EQ(w.state.plan.NumAverages, 8);
-  EXPECT_FALSE(w.shared.AverChangePending);
-  EXPECT_FALSE(w.shared.BandwidthChangePending);
-  EXPECT_FALSE(w.shared.LevelChangePending);
+  EXPECT_FALSE(w.state.settings.AverChangePending);
+  EXPECT_FALSE(w.state.settings.BandwidthChangePending);
+  EXPECT_FALSE(w.state.settings.LevelChangePending);
   EXPECT_EQ(w.state.plan.BandwidthIndex, 3);
   EXPECT_FALSE(w.controller.UpdatingVisible);
   // The second sweep ran in the manual trigger mode: STOP sends "O" at once.
@@ -521,16 +521,16 @@ TEST(MeasurementLoopTest, AveragingSwitchedOffWhileSweeping) {
   w.Calibrate(SweepLoopKind::S11);
   w.state.plan.NumAverages = 4;
   w.onYield = [](LoopWorld& x) {
-    if (x.state.run.PointCountS11 == 10 && !x.shared.AverOffPending && x.state.plan.NumAverages == 4) {
-      x.shared.AverChangePending = true;
-      x.shared.AverOffPending = true;
-      x.shared.AveragingOn = false;
+    if (x.state.run.PointCountS11 == 10 && !x.state.settings.AverOffPending && x.state.plan.NumAverages == 4) {
+      x.state.settings.AverChangePending = true;
+      x.state.settings.AverOffPending = true;
+      x.state.settings.AveragingOn = false;
     }
     if (x.timing.sweepsBegun == 2 && x.state.run.Measuring) x.Stop();
   };
   w.Start();
   EXPECT_EQ(w.state.plan.NumAverages, 1);
-  EXPECT_FALSE(w.shared.AverOffPending);
+  EXPECT_FALSE(w.state.settings.AverOffPending);
   EXPECT_EQ(w.log.Count("RestartAveraging"), 1);
   EXPECT_EQ(w.log.Count("init:A:101:4"), 1) << "only at entry";
 }
@@ -549,11 +549,11 @@ TEST(MeasurementLoopTest, SaveOnTriggerStopsAtItsTargetAndHoldsSettings) {
   w.onYield = [&updatingInThirdSweep](LoopWorld& x) {
     if (x.timing.sweepsBegun == 3) updatingInThirdSweep = x.controller.UpdatingVisible;
     if (x.timing.WaitingForTrigger() && x.ts.pump.count % 100 == 0) x.timing.FireTrigger();
-    if (x.timing.sweepsBegun == 1 && !x.shared.BandwidthChangePending) {
+    if (x.timing.sweepsBegun == 1 && !x.state.settings.BandwidthChangePending) {
       x.controller.ShowUpdating();
-      x.shared.BandwidthChangePending = true;
+      x.state.settings.BandwidthChangePending = true;
       x.state.plan.CWTimeNew = 7.0;
-      x.shared.LevelChangePending = true;
+      x.state.settings.LevelChangePending = true;
     }
   };
   w.Start();
@@ -566,7 +566,7 @@ TEST(MeasurementLoopTest, SaveOnTriggerStopsAtItsTargetAndHoldsSettings) {
   EXPECT_EQ(w.Sent("O"), 0);
   // Nothing held was sent between sweeps; the end sends it all.
   EXPECT_EQ(w.log.Count("SetIFBandwidth") + w.log.Count("SetPort1LevelPlan:1"), 0);
-  EXPECT_TRUE(w.shared.BandwidthChangePending) << "left to ApplyPendingSettings";
+  EXPECT_TRUE(w.state.settings.BandwidthChangePending) << "left to ApplyPendingSettings";
   EXPECT_TRUE(updatingInThirdSweep) << "the notice stays up while armed";
   EXPECT_FALSE(w.controller.UpdatingVisible) << "STOP's handler hides it";
   for (const auto& e : w.log.events) EXPECT_NE(e.rfind("SetCWTime", 0), 0u);
