@@ -1,10 +1,12 @@
 #pragma once
 // The program's parts behind the measurement loops' ports: the USB link, the
-// collectors on their context, the four program-wide moving averages, the limit test
-// with the graph's redraw.
+// collectors on their context (with the point readers, enhancements and formatting
+// behind the collectors' own ports), the four program-wide moving averages, the
+// settings commands, the limit test with the graph's redraw.
 
 #include <string_view>
 
+#include "instrument/settings_commands.h"
 #include "instrument/usb_link.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
@@ -119,6 +121,21 @@ public:
 private:
   CollectorContext& c_;
   ShortPointFlag& flag_;
+};
+
+class CommandSettings final : public LoopSettings {
+public:
+  explicit CommandSettings(SettingsCommands& commands) : c_(commands) {}
+  void SetTriggerMode() override { c_.SetTriggerMode(); }
+  void SetCWTime(bool on, float ms) override { c_.SetCWTime(on, ms); }
+  void SetIFBandwidth() override { c_.SetIFBandwidth(); }
+  void SetPort1LevelPlan(int levelPlanByte) override { c_.SetPort1LevelPlan(levelPlanByte); }
+  void RestartAveraging() override { c_.RestartAveraging(); }
+  void ApplyPendingSettings() override { c_.ApplyPendingSettings(); }
+  void SetIdlePoint() override { c_.SetIdlePoint(); }
+
+private:
+  SettingsCommands& c_;
 };
 
 class EngineGraph final : public LoopGraph {

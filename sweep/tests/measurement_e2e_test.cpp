@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "instrument/plan_upload.h"
+#include "instrument/settings_commands.h"
+#include "instrument/table_reader.h"
 #include "instrument/usb_link.h"
 #include "platform/usb/sim_driver.h"
 #include "sim/analyser_sim.h"
@@ -21,31 +24,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Sends what the settings commands send for the trigger mode and the idle point, through
-// the link, so the analyser sees the whole exchange.
-class LinkSettings final : public LoopSettings {
-public:
-  LinkSettings(VnaState& state, LoopLink& link) : state_(state), link_(link) {}
-  void SetTriggerMode() override {
-    link_.SendUSB(std::string("YT") + static_cast<char>(state_.plan.TrigMode));
-    link_.ReadUSB(1);
-    state_.plan.TrigModeApplied = state_.plan.TrigMode;
-  }
-  void SetCWTime(bool, float) override {}
-  void SetIFBandwidth() override {}
-  void SetPort1LevelPlan(int) override {}
-  void RestartAveraging() override {}
-  void ApplyPendingSettings() override {}
-  void SetIdlePoint() override {
-    const int point = 67;  // 101 points / 1.5
-    link_.SendUSB(std::string("YN") + static_cast<char>(point >> 8) + static_cast<char>(point & 0xFF));
-  }
-
-private:
-  VnaState& state_;
-  LoopLink& link_;
-};
-
 struct SimMeasurement : ::testing::Test {
   TestServices ts;
   Services svc = ts.Get();
@@ -58,7 +36,11 @@ struct SimMeasurement : ::testing::Test {
   loop_test::EventLog log;
   loop_test::FakeCollectors collectors{state, link, ts.pump};
   ProgramAverages averagers;
-  LinkSettings settings{state, link};
+  DialogFields fields;
+  InstrumentTableReader tables{state, usb, svc, fields};
+  PlanUploader planUpload{state, usb, tables, svc, fields};
+  SettingsCommands commands{state, usb, tables, planUpload, svc, fields};
+  CommandSettings settings{commands};
   RecordingGraphPort graphPort;
   EngineGraph graph{state, svc, graphPort};
   loop_test::FakeSaveOnTrigger sot{state, log};
@@ -69,6 +51,7 @@ struct SimMeasurement : ::testing::Test {
   std::function<void()> onYield;
 
   void SetUp() override {
+    state.run.SweepSet = true;
     drv.Attach(device);
     ASSERT_EQ(usb.OpenUSB("VornVNA Series Analyzer"), "OK");
     state.run.InstrumentConnected = true;
@@ -113,7 +96,7 @@ TEST_F(SimMeasurement, FreeRunningTwelveTermMeasurementOfThreeSweeps) {
 
 TEST_F(SimMeasurement, TriggeredMeasurementWaitsForEachTrigger) {
   state.plan.TrigMode = 2;
-  settings.SetTriggerMode();
+  commands.SetTriggerMode();
   ASSERT_TRUE(device.Timing().Triggered());
   int fired = 0;
   onYield = [&] {
@@ -132,6 +115,40 @@ TEST_F(SimMeasurement, TriggeredMeasurementWaitsForEachTrigger) {
   EXPECT_EQ(Commands(), (Strings{"YT", "YE", "A", "A", "A", "A", "O", "YN"}));
   EXPECT_TRUE(ts.prompter.shown.empty()) << "minutes without a trigger are no time-out";
   EXPECT_GT(ts.clock.NowMs(), 4u * 5000u);
+}
+
+TEST_F(SimMeasurement, HeldSettingsReachTheAnalyserBetweenSweepsInOrder) {
+  state.plan.CWMode = true;
+  onYield = [this] {
+    if (collectors.pointsTaken == 50) {
+      // What the trigger buttons, the enhancement dialog and its CW box hold meanwhile.
+      state.plan.CWTimeNew = 4.0;
+      state.settings.BandwidthChangePending = true;
+      state.plan.BandwidthIndexNew = 2;
+      state.settings.LevelChangePending = true;
+      state.plan.TrigMode = 1;
+    }
+    if (collectors.pointsTaken == 101 + 50 && state.run.Measuring) {
+      EXPECT_TRUE(device.Timing().Triggered()) << "the second sweep waits for a trigger";
+      controller.StopMeasurement_Click();
+    }
+    if (device.Timing().WaitingForTrigger()) device.Timing().FireTrigger();
+  };
+  controller.StartMeasurement_Click();
+
+  EXPECT_TRUE(state.run.MeasIdle);
+  // Between the sweeps: trigger mode, CW time, bandwidth (with the segment table and the
+  // settling time), level plan (after reading the level tables once); then the second
+  // sweep, stopped, and the idle point.
+  Strings cmds = Commands();
+  cmds.erase(std::remove_if(cmds.begin(), cmds.end(),
+                            [](const std::string& c) { return c == "P" || c == "p"; }),
+             cmds.end());
+  EXPECT_EQ(cmds, (Strings{"YE", "A", "YT", "Y6", "YW", "W", "V", "Yd", "N", "A", "O", "YN"}));
+  EXPECT_EQ(state.plan.BandwidthIndex, 2);
+  EXPECT_FALSE(state.settings.BandwidthChangePending);
+  EXPECT_FALSE(state.settings.LevelChangePending);
+  EXPECT_FLOAT_EQ(static_cast<float>(state.plan.CWTime), 4.0f);
 }
 
 TEST_F(SimMeasurement, StopWhileBytesArriveAbortsTheSweep) {
@@ -235,7 +252,11 @@ struct FullStackMeasurement : ::testing::Test {
   CollectorContext context{state, svc, readerPort, averagers.Port(), enhancements, trace, enhSettings};
   ContextCollectors collectors{context, shortPoint};
   loop_test::EventLog log;
-  LinkSettings settings{state, link};
+  DialogFields fields;
+  InstrumentTableReader tables{state, usb, svc, fields};
+  PlanUploader planUpload{state, usb, tables, svc, fields};
+  SettingsCommands commands{state, usb, tables, planUpload, svc, fields};
+  CommandSettings settings{commands};
   EngineGraph graph{state, svc, graphPort};
   loop_test::FakeSaveOnTrigger sot{state, log};
   MainWindowHooks hooks;
@@ -246,6 +267,7 @@ struct FullStackMeasurement : ::testing::Test {
   int sweepsSeen = 0;
 
   void SetUp() override {
+    state.run.SweepSet = true;
     sim::AttachSweep(analyser, sweep);
     sweep.renderer.connection = sim::ConnectDevice([](double) { return sim::Attenuator(6.0); });
     state.plan.NumPoints = kPoints;
