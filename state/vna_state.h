@@ -16,6 +16,7 @@
 #include "state/enhancement_state.h"
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
+#include "state/kit_line_bands.h"
 #include "state/limit_state.h"
 #include "state/point_array.h"
 #include "state/reader_state.h"
@@ -151,6 +152,7 @@ struct VnaState {
   EnhancementState enh;
   FactoryTermsState factory;
   ReaderState rd;
+  KitLineBands kitLines;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };
