@@ -129,16 +129,15 @@ struct Stack {
   std::unique_ptr<UsbLink> usb;
   std::unique_ptr<UsbLinkStream> stream;
   std::unique_ptr<PointReaders> readers;
-  ShortPointFlag shortPoint;
-  std::unique_ptr<EnginePointReaders> readerPort;
-  ProgramAverages averagers;
-  std::unique_ptr<EngineEnhancements> enhancements;
+  std::unique_ptr<ReaderPortAdapter> readerPort;
+  MovingAverages averages;
+  MovingAverSlots<MovingAver> slots{averages.A, averages.B, averages.C, averages.D};
+  LoopMovingAverages averagers{averages};
+  std::unique_ptr<EnhancementAdapter> enhancements;
   NullGraph graph;
   std::unique_ptr<TraceFormatter> formatter;
-  std::unique_ptr<EngineTrace> trace;
+  std::unique_ptr<TraceAdapter> trace;
   NoTrace noTrace;
-  EnhancementSettings enh;
-  std::unique_ptr<CollectorContext> context;
   std::unique_ptr<ContextCollectors> collectors;
   std::unique_ptr<UsbLoopLink> link;
   NoSettings settings;
@@ -176,14 +175,13 @@ struct Stack {
     s.run.InstrumentConnected = true;
     stream = std::make_unique<UsbLinkStream>(*usb);
     readers = std::make_unique<PointReaders>(s, *stream, svc);
-    readerPort = std::make_unique<EnginePointReaders>(*usb, *readers, shortPoint, s);
-    enhancements = std::make_unique<EngineEnhancements>(s);
+    readerPort = std::make_unique<ReaderPortAdapter>(*readers, s.plan, LinkQueue(*usb));
+    enhancements = std::make_unique<EnhancementAdapter>(s);
     formatter = std::make_unique<TraceFormatter>(s, graph, svc);
-    trace = std::make_unique<EngineTrace>(*formatter, graph);
+    trace = std::make_unique<TraceAdapter>(*formatter, graph);
     TracePort& tp = format ? static_cast<TracePort&>(*trace) : static_cast<TracePort&>(noTrace);
-    context = std::make_unique<CollectorContext>(
-        CollectorContext{s, svc, *readerPort, averagers.Port(), *enhancements, tp, enh});
-    collectors = std::make_unique<ContextCollectors>(*context, shortPoint);
+    collectors = std::make_unique<ContextCollectors>(
+        CollectorContext{s, svc, *readerPort, slots, *enhancements, tp});
     link = std::make_unique<UsbLoopLink>(*usb);
     loopGraph = std::make_unique<EngineGraph>(s, svc, graph);
     controller = std::make_unique<MeasurementController>(

@@ -1,8 +1,8 @@
 #pragma once
 // The program's parts behind the measurement loops' ports: the USB link, the
-// collectors on their context (with the point readers, enhancements and formatting
-// behind the collectors' own ports), the four program-wide moving averages, the
-// settings commands, the limit test with the graph's redraw.
+// collectors on their context (collector_adapters.h puts the readers, enhancements and
+// formatting behind it), the four program-wide moving averages, the settings commands,
+// the limit test with the graph's redraw.
 
 #include <string_view>
 
@@ -10,12 +10,10 @@
 #include "instrument/usb_link.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
+#include "sweep/collector_adapters.h"
 #include "sweep/collector_ports.h"
 #include "sweep/graph_port.h"
 #include "sweep/loop_ports.h"
-#include "sweep/moving_average.h"
-#include "sweep/point_readers.h"
-#include "sweep/trace_format.h"
 
 namespace vorn {
 
@@ -33,94 +31,24 @@ private:
   UsbLink& link_;
 };
 
-// MovingAverA to MovingAverD, shared by the loops (which size them) and the collectors.
-class ProgramAverages final : public LoopAveragers {
+// MovingAverA to MovingAverD as the loops size them; the collectors use the same objects.
+class LoopMovingAverages final : public LoopAveragers {
 public:
+  explicit LoopMovingAverages(MovingAverages& averages) : a_(averages) {}
   void Init(int slot, int numPoints, int numAverages) override;
-  AveragerPort& Port() { return slots_; }
-  MovingAver& Slot(int slot) { return aver_[slot & 3]; }
 
 private:
-  MovingAver aver_[4];
-  MovingAverSlots<MovingAver> slots_{aver_[0], aver_[1], aver_[2], aver_[3]};
+  MovingAverages& a_;
 };
 
-// Set by the point-reader port when a point came short; the collectors' adapter clears
-// it before each call and reports it after.
-struct ShortPointFlag {
-  bool cameShort = false;
-};
-
-// The collectors' receive queue and point readers: the link's queue and the readers on
-// the link; a point that came short sets the flag.
-class EnginePointReaders final : public PointReaderPort {
-public:
-  EnginePointReaders(UsbLink& link, PointReaders& readers, ShortPointFlag& flag, const VnaState& state)
-      : link_(link), readers_(readers), flag_(flag), state_(state) {}
-  long USBQueueCount() override { return link_.USBQueueCount(); }
-  // The plan's low-frequency flag of point index k (point k + 1).
-  bool LowFreqPoint(int k) override;
-  void ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im, int bwIndex,
-                    bool lowFreq) override;
-  void ReadPointRev(double& s22Re, double& s22Im, double& s12Re, double& s12Im, int bwIndex,
-                    bool lowFreq) override;
-  void ReadPointBoth(double& s11Re, double& s11Im, double& s21Re, double& s21Im, double& s12Re,
-                     double& s12Im, double& s22Re, double& s22Im, int bwIndex, bool lowFreq,
-                     int point) override;
-
-private:
-  void Note(bool whole) {
-    if (!whole) flag_.cameShort = true;
-  }
-  UsbLink& link_;
-  PointReaders& readers_;
-  ShortPointFlag& flag_;
-  const VnaState& state_;
-};
-
-// Reference planes, de-embedding and impedance conversion on the program's state.
-class EngineEnhancements final : public EnhancementPort {
-public:
-  explicit EngineEnhancements(VnaState& state) : state_(state) {}
-  void RotateRefPlane(double re, double im, double delay, double& outRe, double& outIm,
-                      int point) override;
-  void DeembedS11(int k) override;
-  void DeembedS21(int k) override;
-  void DeembedS11S21(int k) override;
-  void DeembedAll(int k) override;
-  void RenormaliseZ0(double zOld, double zNew, double s11Re, double s11Im, double s12Re,
-                     double s12Im, double s21Re, double s21Im, double s22Re, double s22Im,
-                     double& o11Re, double& o11Im, double& o12Re, double& o12Im, double& o21Re,
-                     double& o21Im, double& o22Re, double& o22Im) override;
-
-private:
-  VnaState& state_;
-};
-
-// Trace formatting of each point and the graph's redraw during a sweep.
-class EngineTrace final : public TracePort {
-public:
-  EngineTrace(TraceFormatter& formatter, GraphPort& graph) : fmt_(formatter), graph_(graph) {}
-  void FormatPoint(double re, double im, int point, std::string_view parameter,
-                   int traceFlag) override {
-    fmt_.FormatPoint(re, im, point, parameter, traceFlag);
-  }
-  void RedrawDuringSweep() override { graph_.DrawTracesAndMarkers(); }
-
-private:
-  TraceFormatter& fmt_;
-  GraphPort& graph_;
-};
-
+// The collector of each calibration type on one context.
 class ContextCollectors final : public LoopCollectors {
 public:
-  ContextCollectors(CollectorContext& context, ShortPointFlag& flag)
-      : c_(context), flag_(flag) {}
+  explicit ContextCollectors(const CollectorContext& context) : c_(context) {}
   bool Collect(CollectorKind kind) override;
 
 private:
-  CollectorContext& c_;
-  ShortPointFlag& flag_;
+  CollectorContext c_;
 };
 
 class CommandSettings final : public LoopSettings {

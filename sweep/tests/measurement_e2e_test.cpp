@@ -35,7 +35,8 @@ struct SimMeasurement : ::testing::Test {
   UsbLoopLink link{usb};
   loop_test::EventLog log;
   loop_test::FakeCollectors collectors{state, link, ts.pump};
-  ProgramAverages averagers;
+  MovingAverages averages;
+  LoopMovingAverages averagers{averages};
   DialogFields fields;
   InstrumentTableReader tables{state, usb, svc, fields};
   PlanUploader planUpload{state, usb, tables, svc, fields};
@@ -88,7 +89,7 @@ TEST_F(SimMeasurement, FreeRunningTwelveTermMeasurementOfThreeSweeps) {
   EXPECT_EQ(analyser.Commands().back().args, std::string("\0\x43", 2));
   EXPECT_EQ(collectors.pointsTaken, 303);
   EXPECT_EQ(usb.USBQueueCount(), 0);
-  EXPECT_EQ(averagers.Slot(3).CounterValue(1), 1) << "sized for the plan at entry";
+  EXPECT_EQ(averages.D.CounterValue(1), 1) << "sized for the plan at entry";
   EXPECT_EQ(graphPort.redraws, (std::vector<bool>{true}));
   EXPECT_TRUE(ts.prompter.shown.empty());
   EXPECT_EQ(ts.status.Panel(5), "Sweep Off");
@@ -241,16 +242,12 @@ struct FullStackMeasurement : ::testing::Test {
   UsbLoopLink link{usb};
   UsbLinkStream stream{usb};
   PointReaders readers{state, stream, svc};
-  ShortPointFlag shortPoint;
-  EnginePointReaders readerPort{usb, readers, shortPoint, state};
-  ProgramAverages averagers;
-  EngineEnhancements enhancements{state};
+  MovingAverages averages;
+  LoopMovingAverages averagers{averages};
   RecordingGraphPort graphPort;
   TraceFormatter formatter{state, graphPort, svc};
-  EngineTrace trace{formatter, graphPort};
-  EnhancementSettings enhSettings;
-  CollectorContext context{state, svc, readerPort, averagers.Port(), enhancements, trace, enhSettings};
-  ContextCollectors collectors{context, shortPoint};
+  CollectorStack stack{state, svc, readers, LinkQueue(usb), averages, formatter, graphPort};
+  ContextCollectors collectors{stack.Context()};
   loop_test::EventLog log;
   DialogFields fields;
   InstrumentTableReader tables{state, usb, svc, fields};
@@ -333,7 +330,7 @@ TEST_F(FullStackMeasurement, PointThatStopsShortEndsTheMeasurement) {
   EXPECT_FALSE(state.run.Measuring);
   EXPECT_EQ(ts.prompter.MessageTexts(), (Strings{"No Response"}));
   EXPECT_EQ(ts.prompter.shown.back().title, "Measure All");
-  EXPECT_EQ(state.run.PointCountAll, 41);
+  EXPECT_EQ(state.run.PointCountAll, 40) << "the short point is not taken";
   EXPECT_TRUE(controller.TrigButtonsEnabled);
 
   ts.prompter.shown.clear();
