@@ -35,8 +35,8 @@ struct EventLog {
 
 class FakeLink final : public LoopLink {
 public:
-  FakeLink(VnaState& state, SweepTiming& timing, EventLog& log, ManualClock& clock)
-      : state_(state), timing_(timing), log_(log), clock_(clock) {}
+  FakeLink(VnaState& state, SweepTiming& timing, EventLog& log, ManualClock& clock, FakeTimer& timer1)
+      : state_(state), timing_(timing), log_(log), clock_(clock), timer1_(timer1) {}
   void SendUSB(const std::string& command) override {
     log_.Add("send:" + command);
     timing_.OnCommand(command, {}, command == "O" ? abortReply : "");
@@ -52,7 +52,7 @@ public:
     timing_.Purge();
   }
   void CheckInstrument() override {
-    log_.Add("check");
+    log_.Add(timer1_.Enabled() ? "check(timer1 on)" : "check");
     state_.run.NoResponse = !alive;
   }
   void WaitMs(int32_t ms) override {
@@ -67,6 +67,7 @@ private:
   SweepTiming& timing_;
   EventLog& log_;
   ManualClock& clock_;
+  FakeTimer& timer1_;
 };
 
 // Takes whole point records off the link like the collectors do (batch NumPoints / 100,
@@ -198,7 +199,7 @@ struct LoopWorld {
   Services svc = ts.Get();
   EventLog log;
   SweepTiming timing{ts.clock};
-  FakeLink link{state, timing, log, ts.clock};
+  FakeLink link{state, timing, log, ts.clock, ts.timer1};
   FakeCollectors collectors{state, link, ts.pump};
   FakeAveragers averagers{log};
   FakeSettings settings{state, timing, log, ts.timer1};

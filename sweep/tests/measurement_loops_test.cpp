@@ -46,6 +46,7 @@ TEST(MeasurementLoopTest, FreeRunningTwelveTermMeasurementOfThreeSweeps) {
   LoopWorld w(101);
   w.Calibrate(SweepLoopKind::All);
   w.state.plan.NumAverages = 4;
+  w.ts.timer1.SetEnabled(true);  // the temperature timer runs while idle
   StopDuringSweep(w, 3);
   w.Start();
 
