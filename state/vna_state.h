@@ -21,6 +21,7 @@
 #include "state/plan_state.h"
 #include "state/point_array.h"
 #include "state/reader_state.h"
+#include "state/save_on_trigger_state.h"
 #include "state/settings_state.h"
 #include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
@@ -158,6 +159,7 @@ struct VnaState {
   InstrumentTablesState tables;
   SettingsState settings;
   KitLineBands kitLines;
+  SaveOnTrigState sot;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };
