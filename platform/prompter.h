@@ -23,6 +23,8 @@ struct FileDialogSpec {
   std::string initialDir;  // folder the dialog opens in
   std::string fileName;    // proposed name
   std::string defaultExt;  // without the dot
+  int filterIndex = 1;     // the filter entry selected at first, from 1
+  bool overwritePrompt = true;  // save: ask before an existing file is replaced
 };
 
 class Prompter {

@@ -34,6 +34,8 @@ inline constexpr uint32_t FT_PURGE_TX = 2;
 // FT_SetFlowControl modes
 inline constexpr uint16_t FT_FLOW_NONE = 0x0000;
 inline constexpr uint16_t FT_FLOW_RTS_CTS = 0x0100;
+inline constexpr uint16_t FT_FLOW_DTR_DSR = 0x0200;
+inline constexpr uint16_t FT_FLOW_XON_XOFF = 0x0400;
 
 class FtDriver {
 public:

@@ -1,0 +1,86 @@
+#include "base/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace vorn {
+
+namespace {
+
+std::string ErrnoText(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR: return "Path not found";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "Permission denied";
+    case ENOSPC:
+    case EDQUOT: return "Disk full";
+    case EISDIR: return "Path/File access error";
+    default: return "Device I/O error";
+  }
+}
+
+FileResult Failed(int e) { return {false, ErrnoText(e)}; }
+
+}  // namespace
+
+FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failed(errno);
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return Failed(e);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  bytes = std::move(data);
+  return {true, {}};
+}
+
+FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path tmp = path;
+  tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Failed(errno);
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return Failed(e);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Failed(e);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Failed(e);
+  }
+  return {true, {}};
+}
+
+}  // namespace vorn

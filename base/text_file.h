@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reads and replacing writes of the program's files (bytes unchanged).
+//
+// A file is written to a temporary name in its own folder and renamed over the old
+// one only when every byte was written and flushed, so a failed write leaves the old
+// file as it was. A file is read whole into memory; the caller parses it into a
+// staging value and commits only on success.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+struct FileResult {
+  bool ok = false;
+  std::string error;  // description of the failure, empty on success
+};
+
+// The bytes of the file, or the failure.
+FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+
+// Creates or replaces `path` with `bytes`.
+FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace vorn

@@ -1,0 +1,21 @@
+#pragma once
+// The one QApplication of the platform tests, created on first use; offscreen unless
+// the environment says otherwise.
+
+#include <QApplication>
+#include <cstdlib>
+
+namespace vorn {
+
+inline QApplication& TestApp() {
+  static int argc = 1;
+  static char name[] = "platform_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+}  // namespace vorn
