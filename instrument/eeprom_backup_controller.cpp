@@ -40,7 +40,9 @@ bool MayOpenEepromDialog(const VnaState& state, Prompter& prompter, bool restore
 }
 
 EepromBkController::EepromBkController(VnaState& state, UsbLink& link, const Services& services)
-    : state_(state), link_(link), svc_(services) {}
+    : state_(state), link_(link), svc_(services) {
+  Form.Visible = false;
+}
 
 void EepromBkController::Command1_Click() {
   Prompter& ui = *svc_.prompter;
@@ -85,7 +87,9 @@ void EepromBkController::Command2_Click() { Form.Visible = false; }
 
 EepromRestController::EepromRestController(VnaState& state, UsbLink& link,
                                            const Services& services)
-    : state_(state), link_(link), svc_(services) {}
+    : state_(state), link_(link), svc_(services) {
+  Form.Visible = false;
+}
 
 void EepromRestController::Command1_Click() {
   Prompter& ui = *svc_.prompter;

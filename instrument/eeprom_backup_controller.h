@@ -27,7 +27,7 @@ public:
   void Command1_Click();  // "Back Up"
   void Command2_Click();  // "Close / Abort"
 
-  ServiceControl Form{"EEPROM Back Up", {}, false, true, false};
+  ServiceControl Form{"EEPROM Back Up"};  // hidden until shown
   ProgressField ProgressBar1;
   ServiceControl Command1{"Back Up", "Click to save internal EEPROM data to disk"};
   ServiceControl Command2{"Close / Abort"};
@@ -46,7 +46,7 @@ public:
   void Command1_Click();  // "Start"
   void Command2_Click();  // "Close / Abort"
 
-  ServiceControl Form{"Restore EEPROM", {}, false, true, false};
+  ServiceControl Form{"Restore EEPROM"};  // hidden until shown
   ProgressField ProgressBar1;
   ServiceControl Command1{"Start", "Click to restore EEPROM data from disk"};
   ServiceControl Command2{"Close / Abort"};

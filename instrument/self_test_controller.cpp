@@ -62,7 +62,9 @@ bool MayOpenDiagnostics(const VnaState& state, Prompter& prompter) {
 DiagnosticsTestsController::DiagnosticsTestsController(VnaState& state, UsbLink& link,
                                                        const Services& services,
                                                        DiagnosticsHooks hooks)
-    : state_(state), link_(link), svc_(services), hooks_(std::move(hooks)) {}
+    : state_(state), link_(link), svc_(services), hooks_(std::move(hooks)) {
+  Form.Visible = false;
+}
 
 void DiagnosticsTestsController::Show() {
   if (!loaded_) {

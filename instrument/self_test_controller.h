@@ -66,7 +66,7 @@ public:
   // The diagnostic log that Start Tests appends to.
   std::string LogFilePath() const;
 
-  ServiceControl Form{"Hardware Diagnostics", {}, false, true, false};
+  ServiceControl Form{"Hardware Diagnostics"};  // hidden until shown
   ServiceControl Frame1{"Tests"};
   ServiceControl Label1{"Synthesiser Range"};
   ServiceControl Label3{"Test Signal Levels"};

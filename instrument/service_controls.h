@@ -5,12 +5,16 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/progress.h"
 
 namespace vorn {
 
 struct ServiceControl {
+  ServiceControl(std::string caption = {}, std::string toolTip = {}, bool value = false)
+      : Caption(std::move(caption)), ToolTip(std::move(toolTip)), Value(value) {}
+
   std::string Caption;
   std::string ToolTip;
   bool Value = false;  // option buttons: selected
