@@ -3,6 +3,10 @@
 // calibration module (second slot). Commands and replies are byte strings: one char per
 // byte, every value 0..255 kept. While InDemoMode is set, writes, reads, queue queries
 // and purges of both slots go to the demo emulator instead of the driver.
+//
+// The remote-library build (VnaState::Variant == BuildVariant::Library) has no demo
+// mode, a quieter recovery, no retries on the second slot, an open by serial number,
+// a re-open and a replay source for the point reads.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +16,25 @@
 #include "state/vna_state.h"
 
 namespace vorn {
+
+// Result texts of the link.
+inline constexpr const char* kUsbOk = "OK";
+inline constexpr const char* kUsbError = "Error";
+inline constexpr const char* kUsbOpenFailed = "Open Failed";
+inline constexpr const char* kUsbCloseFailed = "Close Failed";
+inline constexpr const char* kUsbRecoverMessage =
+    "USB error. Unplug and replug the USB connector to continue";
+
+// Driver settings applied after every open.
+inline constexpr uint32_t kUsbReadTimeoutMs = 4000;
+inline constexpr uint32_t kUsbWriteTimeoutMs = 4000;
+inline constexpr uint32_t kUsbTransferSize = 512;
+inline constexpr uint8_t kUsbLatencyMs = 1;
+inline constexpr uint8_t kUsbXon = 0x11;
+inline constexpr uint8_t kUsbXoff = 0x13;
+inline constexpr uint32_t kUsb2BaudRate = 31250;
+// The longest command SendUSBBlock writes in one call.
+inline constexpr size_t kUsbBlockMax = 1002;
 
 // What the link hands its primitives to in demo mode.
 class DemoPort {
@@ -32,6 +55,10 @@ public:
   virtual std::string Read(int32_t n) = 0;
   virtual int32_t Remaining() const = 0;
 };
+
+// True when the link's primitives go to the demo emulator: demo mode in the program
+// build (the remote library has no demo mode).
+inline bool DemoRouting(const VnaState& s) { return s.run.InDemoMode && !s.IsLibrary(); }
 
 class UsbLink {
 public:
@@ -76,6 +103,18 @@ public:
   const Services& Svc() const { return svc_; }
 
 private:
+  bool Demo() const { return DemoRouting(state_); }
+  bool ReplayActive() const;
+  std::string OpenSlot(FtHandle& slot, const std::string& arg, uint32_t flags, bool secondSlot,
+                       bool recordDescription);
+  std::string Configure(FtHandle h, bool secondSlot);
+  std::string ClosePort(FtHandle h);
+  std::string CyclePort(FtHandle h);
+  std::string Purge(FtHandle h);
+  // One read attempt: up to n single-byte reads, stopping at a time-out or an error.
+  std::string ReadAttempt(FtHandle h, int32_t n);
+  bool WriteByte(FtHandle h, char byte);
+
   VnaState& state_;
   FtDriver& driver_;
   Services svc_;

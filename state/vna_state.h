@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "state/demo_state.h"
 #include "state/error_terms.h"
 #include "state/point_array.h"
 
@@ -54,6 +55,7 @@ struct CalFlags {
   bool CalTRL = false;
   bool ThruCalDone = false;
   int EnhancedIso = 0;  // 1 or 0
+  bool EnhIsoMeasured = false;  // the enhanced-isolation standards were measured
   bool InterpolateCal = false;
   int CalLevel = 0;     // dBm, the port-1 level the calibration was made at
   std::string CalType = "both";
@@ -68,6 +70,10 @@ struct RunState {
   bool SweepSet = false;
   bool RedrawTick = false;
   bool OpenCalAfterStop = false;
+  // Points of the running sweep already taken, per collector family.
+  int PointCountS11 = 0;
+  int PointCountS21 = 0;
+  int PointCountAll = 0;
 };
 
 struct Identity {
@@ -114,6 +120,7 @@ struct VnaState {
   Identity id;
   Folders folders;
   DisplayState display;
+  DemoState demo;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };

@@ -1,0 +1,123 @@
+// The 12-term collector over a 10001-point two-direction sweep from an in-memory point
+// stream, with averaging (four moving averages), enhanced isolation, reference planes on
+// all four parameters with losses, de-embedding and impedance conversion switched on,
+// and four parameters handed to formatting. The enhancement and formatting ports here
+// do a small fixed amount of arithmetic in place of the real routines, so the figure is
+// the collector's own cost: frame, reading from memory, averaging, isolation update,
+// correction and the reference-plane arithmetic.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include "sweep/collectors.h"
+#include "sweep/moving_average.h"
+
+namespace vorn {
+namespace {
+
+class MemoryStream final : public PointReaderPort {
+public:
+  explicit MemoryStream(int n) : pts(n) {
+    for (int k = 0; k < n; ++k) {
+      const double a = 0.001 * k;
+      pts[k] = {{0.3 * std::cos(a), 0.3 * std::sin(a)}, {0.1, -0.05 * a},
+                {0.7 * std::cos(2 * a), -0.7 * std::sin(2 * a)}, {-0.2, 0.1}};
+    }
+  }
+  long USBQueueCount() override { return 1 << 20; }
+  bool LowFreqPoint(int) override { return false; }
+  void ReadPointFwd(double& a, double& b, double& c, double& d, int, bool) override {
+    const SPoint& p = pts[fwd++];
+    a = p.s11.re, b = p.s11.im, c = p.s21.re, d = p.s21.im;
+  }
+  void ReadPointRev(double& a, double& b, double& c, double& d, int, bool) override {
+    const SPoint& p = pts[rev++];
+    a = p.s22.re, b = p.s22.im, c = p.s12.re, d = p.s12.im;
+  }
+  void ReadPointBoth(double&, double&, double&, double&, double&, double&, double&, double&, int,
+                     bool, int) override {}
+  std::vector<SPoint> pts;
+  int fwd = 0, rev = 0;
+};
+
+class LightEnhancement final : public EnhancementPort {
+public:
+  void RotateRefPlane(double re, double im, double delay, double& outRe, double& outIm,
+                      int point) override {
+    const std::complex<double> v = std::complex<double>(re, im) * std::polar(1.0, delay * point);
+    outRe = v.real();
+    outIm = v.imag();
+  }
+  void DeembedS11(int) override {}
+  void DeembedS21(int) override {}
+  void DeembedS11S21(int) override {}
+  void DeembedAll(int) override {}
+  void RenormaliseZ0(double, double, double a, double b, double c, double d, double e, double f,
+                     double g, double h, double& o1, double& o2, double& o3, double& o4,
+                     double& o5, double& o6, double& o7, double& o8) override {
+    o1 = a, o2 = b, o3 = c, o4 = d, o5 = e, o6 = f, o7 = g, o8 = h;
+  }
+};
+
+class SumTrace final : public TracePort {
+public:
+  void FormatPoint(double re, double im, int, std::string_view, int) override { sum += re + im; }
+  void RedrawDuringSweep() override {}
+  double sum = 0.0;
+};
+
+void BM_CollectAll12Term_10001(benchmark::State& state) {
+  constexpr int n = 10001;
+  auto vna = std::make_unique<VnaState>();
+  vna->plan.NumPoints = n;
+  vna->plan.NumAverages = static_cast<int>(state.range(0));
+  vna->plan.StartFreq = 1e6;
+  vna->plan.StepFreq = 6e9 / (n - 1);
+  vna->cal.EnhancedIso = 1;
+  ErrorTermSet& e = vna->err;
+  for (int k = 0; k < n; ++k) {
+    e.ErrRfRe[k] = e.ErrTfRe[k] = e.ErrRrRe[k] = e.ErrTrRe[k] = 0.9;
+    e.ErrSfRe[k] = e.ErrSrRe[k] = e.ErrLfRe[k] = e.ErrLrRe[k] = 0.05;
+    e.ErrDfIm[k] = e.ErrDrIm[k] = 0.02;
+    e.ErrIfP1Re[k] = e.ErrIrP2Re[k] = 1e-3;
+  }
+  MovingAver a, b, c, d;
+  for (MovingAver* m : {&a, &b, &c, &d}) m->init(n, 4);
+  MovingAverSlots<MovingAver> slots(a, b, c, d);
+  MemoryStream stream(n);
+  LightEnhancement enh;
+  SumTrace trace;
+  PointArray enDelay(1e-10), enLoss(0.5);
+  EnhancementSettings s;
+  s.S11 = {1.0, 1e-11, 0.2, &enDelay, &enLoss};
+  s.S21 = {1.0, 2e-11, 0.3, &enDelay, &enLoss};
+  s.S12 = {1.0, 2e-11, 0.3, &enDelay, &enLoss};
+  s.S22 = {1.0, 1e-11, 0.2, &enDelay, &enLoss};
+  s.DeembedOn = true;
+  s.ZoConversionOn = -1;
+  s.SystemZo = 75.0f;
+  NullEventPump pump;
+  RecordingStatusBar status;
+  Services services;
+  services.pump = &pump;
+  services.status = &status;
+  for (auto _ : state) {
+    vna->run.PointCountAll = 0;
+    stream.fwd = stream.rev = 0;
+    CollectorContext ctx{*vna, services, stream, slots, enh, trace, s};
+    while (vna->run.PointCountAll < n) CollectAll12Term(ctx);
+    benchmark::DoNotOptimize(trace.sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_point"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CollectAll12Term_10001)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,279 @@
+#include "instrument/usb_link.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vorn {
+
+namespace {
+
+bool AliveAnswer(const std::string& reply) { return reply == "R" || reply == "S" || reply == "T"; }
+
+// Reserve no more than this for a reply up front; longer replies simply grow.
+constexpr int32_t kReserveCap = 65536;
+
+}  // namespace
+
+UsbLink::UsbLink(VnaState& state, FtDriver& driver, const Services& services)
+    : state_(state), driver_(driver), svc_(services) {}
+
+bool UsbLink::ReplayActive() const {
+  return state_.IsLibrary() && replay_ != nullptr && replay_->Active();
+}
+
+// ---------------------------------------------------------------------------------
+// Open, configure, close
+
+std::string UsbLink::Configure(FtHandle h, bool secondSlot) {
+  if (driver_.SetTimeouts(h, kUsbReadTimeoutMs, kUsbWriteTimeoutMs) != FT_OK)
+    return "SetTimeouts Failed";
+  if (driver_.SetUSBParameters(h, kUsbTransferSize, kUsbTransferSize) != FT_OK)
+    return "Set USB Failed";
+  if (driver_.SetLatencyTimer(h, kUsbLatencyMs) != FT_OK) return "Latency Timer Set Failed";
+  if (driver_.SetFlowControl(h, FT_FLOW_RTS_CTS, kUsbXon, kUsbXoff) != FT_OK)
+    return "Flow Control Set Failed";
+  if (secondSlot && driver_.SetBaudRate(h, kUsb2BaudRate) != FT_OK) return "Set baud rate failed";
+  return kUsbOk;
+}
+
+std::string UsbLink::OpenSlot(FtHandle& slot, const std::string& arg, uint32_t flags,
+                              bool secondSlot, bool recordDescription) {
+  FtHandle opened = 0;
+  if (driver_.OpenEx(arg, flags, &opened) != FT_OK) {
+    // The device may still be held by this slot's previous handle: let it go, reset the
+    // port and try once more.
+    driver_.Close(slot);
+    driver_.CyclePort(slot);
+    opened = 0;
+    if (driver_.OpenEx(arg, flags, &opened) != FT_OK) return kUsbOpenFailed;
+  }
+  slot = opened;
+  if (recordDescription) usbDescription_ = arg;
+
+  std::string result = Configure(slot, secondSlot);
+  if (result != kUsbOk && driver_.Close(slot) != FT_OK) result = kUsbCloseFailed;
+  return result;
+}
+
+std::string UsbLink::OpenUSB(const std::string& description) {
+  return OpenSlot(handle_, description, FT_OPEN_BY_DESCRIPTION, false, true);
+}
+
+std::string UsbLink::OpenUSB2(const std::string& description) {
+  return OpenSlot(handle2_, description, FT_OPEN_BY_DESCRIPTION, true, true);
+}
+
+std::string UsbLink::OpenUSBBySerial(const std::string& serial) {
+  return OpenSlot(handle_, serial, FT_OPEN_BY_SERIAL_NUMBER, false, false);
+}
+
+std::string UsbLink::ReopenUSB() {
+  CloseUSB();
+  WaitMs(100);
+  const std::string description = usbDescription_;
+  std::string result = OpenUSB(description);
+  PurgeUSB();
+  return result;
+}
+
+std::string UsbLink::ClosePort(FtHandle h) {
+  return driver_.Close(h) == FT_OK ? kUsbOk : kUsbCloseFailed;
+}
+
+std::string UsbLink::CloseUSB() { return ClosePort(handle_); }
+std::string UsbLink::CloseUSB2() { return ClosePort(handle2_); }
+
+std::string UsbLink::CyclePort(FtHandle h) {
+  return driver_.CyclePort(h) == FT_OK ? kUsbOk : kUsbError;
+}
+
+std::string UsbLink::CyclePortUSB() { return CyclePort(handle_); }
+std::string UsbLink::CyclePortUSB2() { return CyclePort(handle2_); }
+
+std::string UsbLink::AdoptSecondDevice() {
+  if (CloseUSB() != kUsbOk) return kUsbError;
+  handle_ = handle2_;
+  handle2_ = 0;
+  return kUsbOk;
+}
+
+// ---------------------------------------------------------------------------------
+// Writes
+
+bool UsbLink::WriteByte(FtHandle h, char byte) {
+  uint8_t b = static_cast<uint8_t>(byte);
+  uint32_t written = 0;
+  return driver_.Write(h, &b, 1, &written) == FT_OK;
+}
+
+std::string UsbLink::SendUSB(const std::string& command) {
+  if (Demo()) return demo_ ? demo_->Demo_SendCommand(command) : kUsbError;
+  for (char c : command) {
+    if (WriteByte(handle_, c)) continue;
+    RecoverUSB();
+    if (!WriteByte(handle_, c)) return kUsbError;
+  }
+  return kUsbOk;
+}
+
+std::string UsbLink::SendUSB2(const std::string& command) {
+  if (Demo()) return demo_ ? demo_->Demo_SendCommand(command) : kUsbError;
+  for (char c : command) {
+    if (WriteByte(handle2_, c)) continue;
+    if (state_.IsLibrary()) return kUsbError;
+    CyclePortUSB2();
+    if (!WriteByte(handle2_, c)) return kUsbError;
+  }
+  return kUsbOk;
+}
+
+std::string UsbLink::SendUSBBlock(const std::string& command) {
+  if (Demo()) return demo_ ? demo_->Demo_SendCommand(command) : kUsbError;
+  // The block buffer holds kUsbBlockMax bytes: a longer command is refused whole.
+  if (command.size() > kUsbBlockMax) return kUsbError;
+  uint8_t buffer[kUsbBlockMax];
+  std::copy(command.begin(), command.end(), buffer);
+  uint32_t written = 0;
+  FtStatus st = driver_.Write(handle_, buffer, static_cast<uint32_t>(command.size()), &written);
+  return st == FT_OK ? kUsbOk : kUsbError;
+}
+
+// ---------------------------------------------------------------------------------
+// Reads
+
+std::string UsbLink::ReadAttempt(FtHandle h, int32_t n) {
+  std::string reply;
+  reply.reserve(static_cast<size_t>(std::clamp(n, 0, kReserveCap)));
+  for (int32_t i = 0; i < n; ++i) {
+    uint8_t b = 0;
+    uint32_t got = 0;
+    FtStatus st = driver_.Read(h, &b, 1, &got);
+    if (st != FT_OK && st != FT_IO_ERROR) break;  // driver error
+    if (got == 0) break;                          // time-out
+    reply.push_back(static_cast<char>(b));
+  }
+  return reply;
+}
+
+std::string UsbLink::ReadUSB(int32_t n) {
+  if (Demo()) return demo_ ? demo_->Demo_ReadReply(n) : std::string();
+  if (ReplayActive()) return replay_->Read(n);
+  // Nothing asked, nothing to wait for: a zero-length read is no sign of a lost device.
+  if (n <= 0) return {};
+  std::string reply = ReadAttempt(handle_, n);
+  if (!reply.empty()) return reply;
+  RecoverUSB();
+  return ReadAttempt(handle_, n);
+}
+
+std::string UsbLink::ReadUSB2(int32_t n) {
+  if (Demo()) return demo_ ? demo_->Demo_ReadReply(n) : std::string();
+  if (n <= 0) return {};
+  std::string reply = ReadAttempt(handle2_, n);
+  if (!reply.empty() || state_.IsLibrary()) return reply;
+  CyclePortUSB2();
+  return ReadAttempt(handle2_, n);
+}
+
+// Bytes pass through unchanged: the callers of the ANSI reads convert back with the same
+// (8-bit, identity) code page, so every byte value survives either way.
+std::string UsbLink::ReadUSBAnsi(int32_t n) {
+  if (Demo()) return demo_ ? demo_->Demo_ReadReply(n) : std::string();
+  return ReadAttempt(handle_, n);
+}
+
+std::string UsbLink::ReadUSB2Ansi(int32_t n) {
+  if (Demo()) return demo_ ? demo_->Demo_ReadReply(n) : std::string();
+  return ReadAttempt(handle2_, n);
+}
+
+std::string UsbLink::ReadBlock128() {
+  std::string block;
+  for (int i = 0; i < 4; ++i) block += ReadUSB(32);
+  if (block.size() != 128) {
+    // A block longer than 128 cannot arise from four reads of 32; the shortfall is
+    // asked for once more.
+    int32_t missing = 128 - static_cast<int32_t>(std::min<size_t>(block.size(), 128));
+    block += ReadUSB(missing);
+  }
+  return block;
+}
+
+int32_t UsbLink::USBQueueCount() {
+  if (Demo()) return demo_ ? demo_->Demo_QueueLength() : 0;
+  if (ReplayActive()) return replay_->Remaining();
+  uint32_t rx = 0;
+  if (driver_.GetQueueStatus(handle_, &rx) != FT_OK) return 0;
+  return static_cast<int32_t>(std::min<uint32_t>(rx, std::numeric_limits<int32_t>::max()));
+}
+
+// ---------------------------------------------------------------------------------
+// Purges
+
+std::string UsbLink::Purge(FtHandle h) {
+  if (Demo()) {
+    if (demo_) demo_->Demo_Purge();
+    return kUsbOk;
+  }
+  if (driver_.Purge(h, FT_PURGE_RX) != FT_OK) return kUsbError;
+  if (driver_.Purge(h, FT_PURGE_TX) != FT_OK) return kUsbError;
+  return kUsbOk;
+}
+
+std::string UsbLink::PurgeUSB() { return Purge(handle_); }
+std::string UsbLink::PurgeUSB2() { return Purge(handle2_); }
+
+// ---------------------------------------------------------------------------------
+// Alive test, recovery, acknowledgement, wait
+
+std::string UsbLink::CheckInstrument() {
+  state_.run.NoResponse = false;
+  if (Demo()) return {};
+  SendUSB("Q");
+  if (AliveAnswer(ReadUSB(1))) return {};
+  if (OpenUSB("VornVNA 506") == kUsbOk) {
+    WaitMs(500);
+    PurgeUSB();
+    SendUSB("Q");
+    if (AliveAnswer(ReadUSB(1))) return {};
+  }
+  state_.run.NoResponse = true;
+  return state_.IsLibrary() ? "E" : "";
+}
+
+void UsbLink::RecoverUSB() {
+  CyclePortUSB();
+  WaitMs(100);
+  CloseUSB();
+  WaitMs(2000);
+  if (svc_.pump) svc_.pump->ProcessEvents();
+  const std::string description = usbDescription_;
+  if (OpenUSB(description) != kUsbOk) {
+    const bool library = state_.IsLibrary();
+    if (!library && svc_.prompter)
+      svc_.prompter->Message(kUsbRecoverMessage, {}, MsgButtons::OK, MsgIcon::None);
+    OpenUSB(description);
+    WaitMs(library ? 400 : 200);
+  }
+  PurgeUSB();
+}
+
+bool UsbLink::WaitAck() {
+  if (!state_.run.InstrumentConnected) return false;
+  if (Demo()) return true;
+  return ReadUSB(1) == "*";
+}
+
+void UsbLink::WaitMs(int32_t ms) {
+  Clock* clock = svc_.clock;
+  if (clock == nullptr) return;
+  const uint32_t start = clock->NowMs();
+  // Ends at the first reading more than ms after the start; wrap-safe.
+  for (;;) {
+    const int64_t elapsed = ElapsedMs(start, clock->NowMs());
+    if (elapsed > ms) return;
+    clock->Spin();
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,352 @@
+#include "sweep/collectors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn {
+
+int CollectorBatchLimit(int numPoints) {
+  if (numPoints <= 0) return 1;
+  int q = numPoints / 100;
+  const int r = numPoints % 100;
+  if (r > 50 || (r == 50 && q % 2 == 1)) ++q;
+  return std::max(q, 1);
+}
+
+int CollectorByteThreshold(bool lowFreqPoint, bool twoPort) {
+  if (lowFreqPoint) return twoPort ? 512 : 256;
+  return twoPort ? 32 : 16;
+}
+
+namespace {
+
+// Placeholders for the parameters a one-port or one-path collector does not measure,
+// handed to the impedance conversion.
+constexpr CPair kPlaceholder{1e-6, 0.0};
+constexpr CPair kPlaceholderS12{1e-6, 1e-6};
+
+CPair Get(const PointArray& re, const PointArray& im, int k) { return {re[k], im[k]}; }
+
+void Put(PointArray& re, PointArray& im, int k, CPair v) {
+  re[k] = v.re;
+  im[k] = v.im;
+}
+
+bool IsLibrary(const CollectorContext& c) { return c.vna.Variant == BuildVariant::Library; }
+
+// The batch of one call: asks the queue, then the count, before every point.
+class Batch {
+public:
+  Batch(CollectorContext& c, int& counter, bool twoPort, int limit)
+      : c_(c), counter_(counter), twoPort_(twoPort), limit_(limit) {}
+
+  // The index of the next point to take (the counter already raised past it), or -1
+  // when the call is over.
+  int Next() {
+    const long queued = c_.readers.USBQueueCount();
+    const int k = counter_;
+    if (k < 0 || k >= c_.vna.plan.NumPoints || k >= kMaxPoints) return -1;
+    lowFreq_ = c_.readers.LowFreqPoint(k);
+    if (queued < CollectorByteThreshold(lowFreq_, twoPort_) || taken_ >= limit_) return -1;
+    ++taken_;
+    counter_ = k + 1;
+    return k;
+  }
+  bool LowFreq() const { return lowFreq_; }
+
+private:
+  CollectorContext& c_;
+  int& counter_;
+  bool twoPort_;
+  int limit_;
+  int taken_ = 0;
+  bool lowFreq_ = false;
+};
+
+bool Averaging(const CollectorContext& c) { return c.vna.plan.NumAverages > 1; }
+
+// Replaces the raw value at k by its moving average; an averager that has no such point
+// (not sized for this plan) leaves the raw value as read.
+void Average(CollectorContext& c, AverSlot slot, int k, PointArray& re, PointArray& im) {
+  double mRe = re[k], mIm = im[k];
+  if (!c.averagers.AverData(slot, k + 1, re[k], im[k], mRe, mIm)) return;
+  re[k] = mRe;
+  im[k] = mIm;
+}
+
+// At the second point of a sweep: the number of sweeps averaged at the first point.
+void ShowAverages(CollectorContext& c, AverSlot slot, int k) {
+  if (k != 1 || IsLibrary(c) || c.services.status == nullptr) return;
+  c.services.status->SetPanel(9, "Averages: " + std::to_string(c.averagers.CounterValue(slot, 1) - 1));
+}
+
+double PointFreq(const CollectorContext& c, int k) {
+  return c.vna.plan.StartFreq + k * c.vna.plan.StepFreq;
+}
+
+double PlaneDelay(const CollectorContext& c, const RefPlane& p, int k) {
+  if (c.enh.EnhancedRefPlane && p.EnDelay != nullptr) return (*p.EnDelay)[k];
+  return p.Delay;
+}
+
+// Rotation by the plane's delay: one way (factor 1) for transmissions, there and back
+// (factor 2) for reflections.
+CPair Rotate(CollectorContext& c, const RefPlane& p, double factor, bool perPoint, int k, CPair v) {
+  const double delay = -factor * (perPoint ? PlaneDelay(c, p, k) : p.Delay);
+  CPair out;
+  c.enhancement.RotateRefPlane(v.re, v.im, delay, out.re, out.im, k + 1);
+  return out;
+}
+
+// Loss compensation: 10^(L / 20) with L the loss at 1 GHz scaled by sqrt(f / 1 GHz), or
+// the per-point loss with EnhancedRefPlane; doubled for reflections.
+CPair Lose(const CollectorContext& c, const RefPlane& p, double factor, int k, CPair v) {
+  double l;
+  if (c.enh.EnhancedRefPlane && p.EnLoss != nullptr) {
+    l = factor * (*p.EnLoss)[k];
+  } else {
+    l = factor * p.Loss * std::sqrt(std::max(PointFreq(c, k), 0.0) / 1e9);
+  }
+  const double g = std::pow(10.0, l / 20.0);
+  return {v.re * g, v.im * g};
+}
+
+// The reference plane of a one-port or one-path parameter: rotation and loss, both only
+// when the plane's length is non-zero.
+CPair OnePortPlane(CollectorContext& c, const RefPlane& p, double factor, int k, CPair v) {
+  if (p.Length == 0.0) return v;
+  return Lose(c, p, factor, k, Rotate(c, p, factor, true, k, v));
+}
+
+enum class PlaneRule { WithLoss, ScalarDelayOnly };
+
+// The reference planes of a two-port point: the rotations of S21, S12, S11, S22, then
+// (WithLoss) their losses in the same order; S21, S12 and S22 are compensated when their
+// own loss is non-zero, S11 when its length is.
+void TwoPortPlanes(CollectorContext& c, PlaneRule rule, int k, SPoint& s) {
+  const EnhancementSettings& e = c.enh;
+  const bool perPoint = rule == PlaneRule::WithLoss;
+  if (e.S21.Length != 0.0) s.s21 = Rotate(c, e.S21, 1.0, perPoint, k, s.s21);
+  if (e.S12.Length != 0.0) s.s12 = Rotate(c, e.S12, 1.0, perPoint, k, s.s12);
+  if (e.S11.Length != 0.0) s.s11 = Rotate(c, e.S11, 2.0, perPoint, k, s.s11);
+  if (e.S22.Length != 0.0) s.s22 = Rotate(c, e.S22, 2.0, perPoint, k, s.s22);
+  if (rule != PlaneRule::WithLoss) return;
+  if (e.S21.Loss != 0.0) s.s21 = Lose(c, e.S21, 1.0, k, s.s21);
+  if (e.S12.Loss != 0.0) s.s12 = Lose(c, e.S12, 1.0, k, s.s12);
+  if (e.S11.Length != 0.0) s.s11 = Lose(c, e.S11, 2.0, k, s.s11);
+  if (e.S22.Loss != 0.0) s.s22 = Lose(c, e.S22, 2.0, k, s.s22);
+}
+
+void PutCorrected(PointData& d, int k, const SPoint& s) {
+  Put(d.CorrS11Re, d.CorrS11Im, k, s.s11);
+  Put(d.CorrS12Re, d.CorrS12Im, k, s.s12);
+  Put(d.CorrS21Re, d.CorrS21Im, k, s.s21);
+  Put(d.CorrS22Re, d.CorrS22Im, k, s.s22);
+}
+
+SPoint GetCorrected(const PointData& d, int k) {
+  return {Get(d.CorrS11Re, d.CorrS11Im, k), Get(d.CorrS12Re, d.CorrS12Im, k),
+          Get(d.CorrS21Re, d.CorrS21Im, k), Get(d.CorrS22Re, d.CorrS22Im, k)};
+}
+
+// Conversion from 50 ohm to the system impedance of the given four parameters, into the
+// four corrected entries of the point.
+void ConvertZo(CollectorContext& c, int k, const SPoint& in) {
+  if (c.enh.ZoConversionOn != -1 || c.enh.ExternalZoMatch != 0) return;
+  SPoint out;
+  c.enhancement.RenormaliseZ0(50.0, static_cast<double>(c.enh.SystemZo), in.s11.re, in.s11.im,
+                              in.s12.re, in.s12.im, in.s21.re, in.s21.im, in.s22.re, in.s22.im,
+                              out.s11.re, out.s11.im, out.s12.re, out.s12.im, out.s21.re,
+                              out.s21.im, out.s22.re, out.s22.im);
+  PutCorrected(c.vna.data, k, out);
+}
+
+void Format(CollectorContext& c, int k, std::string_view parameter) {
+  const PointData& d = c.vna.data;
+  CPair v;
+  if (parameter == "S11") v = Get(d.CorrS11Re, d.CorrS11Im, k);
+  else if (parameter == "S21") v = Get(d.CorrS21Re, d.CorrS21Im, k);
+  else if (parameter == "S12") v = Get(d.CorrS12Re, d.CorrS12Im, k);
+  else v = Get(d.CorrS22Re, d.CorrS22Im, k);
+  c.trace.FormatPoint(v.re, v.im, k + 1, parameter, 0);
+}
+
+// The end of every point: the graph at the last point or on the redraw tick, then the
+// yield.
+void FinishPoint(CollectorContext& c, int k) {
+  if (!IsLibrary(c) && (k + 1 == c.vna.plan.NumPoints || c.vna.run.RedrawTick)) {
+    c.trace.RedrawDuringSweep();
+    c.vna.run.RedrawTick = false;
+  }
+  if (c.services.pump != nullptr) c.services.pump->ProcessEvents();
+}
+
+void ReadForward(CollectorContext& c, int k, bool lowFreq) {
+  PointData& d = c.vna.data;
+  c.readers.ReadPointFwd(d.RawS11Re[k], d.RawS11Im[k], d.RawS21Re[k], d.RawS21Im[k],
+                         c.vna.plan.BandwidthIndex, lowFreq);
+}
+
+IsolationSettings Isolation(const CollectorContext& c) {
+  return {c.vna.cal.EnhancedIso, c.vna.cal.EnhIsoMeasured, c.vna.Variant, c.calLoads};
+}
+
+// Reading and averaging of a two-direction point by ReadPointBoth.
+void ReadBothAveraged(CollectorContext& c, int k, bool lowFreq) {
+  PointData& d = c.vna.data;
+  c.readers.ReadPointBoth(d.RawS11Re[k], d.RawS11Im[k], d.RawS21Re[k], d.RawS21Im[k],
+                          d.RawS12Re[k], d.RawS12Im[k], d.RawS22Re[k], d.RawS22Im[k],
+                          c.vna.plan.BandwidthIndex, lowFreq, k + 1);
+  if (!Averaging(c)) return;
+  Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
+  Average(c, AverSlot::B, k, d.RawS21Re, d.RawS21Im);
+  Average(c, AverSlot::C, k, d.RawS22Re, d.RawS22Im);
+  Average(c, AverSlot::D, k, d.RawS12Re, d.RawS12Im);
+  ShowAverages(c, AverSlot::D, k);
+}
+
+SPoint RawPoint(const PointData& d, int k) {
+  return {Get(d.RawS11Re, d.RawS11Im, k), Get(d.RawS12Re, d.RawS12Im, k),
+          Get(d.RawS21Re, d.RawS21Im, k), Get(d.RawS22Re, d.RawS22Im, k)};
+}
+
+// The enhancements and the formatting of a corrected two-port point.
+void FinishTwoPort(CollectorContext& c, int k, SPoint s, PlaneRule rule) {
+  TwoPortPlanes(c, rule, k, s);
+  PutCorrected(c.vna.data, k, s);
+  if (c.enh.DeembedOn) c.enhancement.DeembedAll(k);
+  ConvertZo(c, k, GetCorrected(c.vna.data, k));
+  for (std::string_view p : {"S21", "S12", "S11", "S22"}) Format(c, k, p);
+  FinishPoint(c, k);
+}
+
+}  // namespace
+
+std::string CollectS11(CollectorContext& c) {
+  const bool library = IsLibrary(c);
+  const int limit = library && c.SotBufferedMode ? 1 : CollectorBatchLimit(c.vna.plan.NumPoints);
+  Batch batch(c, c.vna.run.PointCountS11, false, limit);
+  PointData& d = c.vna.data;
+  const ErrorTermSet& e = c.vna.err;
+  for (int k = batch.Next(); k >= 0; k = batch.Next()) {
+    ReadForward(c, k, batch.LowFreq());
+    if (Averaging(c)) {
+      Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
+      ShowAverages(c, AverSlot::A, k);
+    }
+    CPair s11 = CorrectOnePort(Get(d.RawS11Re, d.RawS11Im, k), Get(e.ErrDfRe, e.ErrDfIm, k),
+                               Get(e.ErrRfRe, e.ErrRfIm, k), Get(e.ErrSfRe, e.ErrSfIm, k));
+    s11 = OnePortPlane(c, c.enh.S11, 2.0, k, s11);
+    Put(d.CorrS11Re, d.CorrS11Im, k, s11);
+    if (c.enh.DeembedOn) c.enhancement.DeembedS11(k);
+    ConvertZo(c, k, {Get(d.CorrS11Re, d.CorrS11Im, k), kPlaceholder, kPlaceholder, kPlaceholder});
+    if (!library) Format(c, k, "S11");
+    FinishPoint(c, k);
+  }
+  return "OK";
+}
+
+void CollectS21(CollectorContext& c) {
+  Batch batch(c, c.vna.run.PointCountS21, false, CollectorBatchLimit(c.vna.plan.NumPoints));
+  PointData& d = c.vna.data;
+  const ErrorTermSet& e = c.vna.err;
+  for (int k = batch.Next(); k >= 0; k = batch.Next()) {
+    ReadForward(c, k, batch.LowFreq());
+    if (Averaging(c)) {
+      Average(c, AverSlot::B, k, d.RawS11Re, d.RawS11Im);
+      Average(c, AverSlot::A, k, d.RawS21Re, d.RawS21Im);
+      ShowAverages(c, AverSlot::A, k);
+    }
+    CPair s21 = CorrectResponse(Get(d.RawS21Re, d.RawS21Im, k), Get(e.ErrIfRe, e.ErrIfIm, k),
+                                Get(e.ErrTfRe, e.ErrTfIm, k));
+    s21 = OnePortPlane(c, c.enh.S21, 1.0, k, s21);
+    Put(d.CorrS21Re, d.CorrS21Im, k, s21);
+    if (c.enh.DeembedOn) c.enhancement.DeembedS21(k);
+    ConvertZo(c, k, {kPlaceholder, kPlaceholderS12, Get(d.CorrS21Re, d.CorrS21Im, k), kPlaceholder});
+    Format(c, k, "S21");
+    FinishPoint(c, k);
+  }
+}
+
+void CollectS11S21(CollectorContext& c) {
+  Batch batch(c, c.vna.run.PointCountAll, false, CollectorBatchLimit(c.vna.plan.NumPoints));
+  PointData& d = c.vna.data;
+  ErrorTermSet& e = c.vna.err;
+  for (int k = batch.Next(); k >= 0; k = batch.Next()) {
+    ReadForward(c, k, batch.LowFreq());
+    if (Averaging(c)) Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
+    const CPair s11c = CorrectOnePort(Get(d.RawS11Re, d.RawS11Im, k), Get(e.ErrDfRe, e.ErrDfIm, k),
+                                      Get(e.ErrRfRe, e.ErrRfIm, k), Get(e.ErrSfRe, e.ErrSfIm, k));
+    Put(d.CorrS11Re, d.CorrS11Im, k, OnePortPlane(c, c.enh.S11, 2.0, k, s11c));
+    if (Averaging(c)) {
+      Average(c, AverSlot::B, k, d.RawS21Re, d.RawS21Im);
+      ShowAverages(c, AverSlot::B, k);
+    }
+    UpdateIsolation1Path(e, c.vna.cal.EnhancedIso, d.RawS11Re[k], d.RawS11Im[k], k + 1);
+    CPair s21 = CorrectOnePath(Get(d.RawS21Re, d.RawS21Im, k), s11c, Get(e.ErrIfRe, e.ErrIfIm, k),
+                               Get(e.ErrSfRe, e.ErrSfIm, k), Get(e.ErrTfRe, e.ErrTfIm, k));
+    s21 = OnePortPlane(c, c.enh.S21, 1.0, k, s21);
+    Put(d.CorrS21Re, d.CorrS21Im, k, s21);
+    if (c.enh.DeembedOn) c.enhancement.DeembedS11S21(k);
+    ConvertZo(c, k, {Get(d.CorrS11Re, d.CorrS11Im, k), kPlaceholder,
+                     Get(d.CorrS21Re, d.CorrS21Im, k), kPlaceholder});
+    Format(c, k, "S11");
+    Format(c, k, "S21");
+    FinishPoint(c, k);
+  }
+}
+
+void CollectAll12Term(CollectorContext& c) {
+  Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
+  PointData& d = c.vna.data;
+  ErrorTermSet& e = c.vna.err;
+  for (int k = batch.Next(); k >= 0; k = batch.Next()) {
+    ReadForward(c, k, batch.LowFreq());
+    if (Averaging(c)) {
+      Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
+      Average(c, AverSlot::B, k, d.RawS21Re, d.RawS21Im);
+    }
+    c.readers.ReadPointRev(d.RawS22Re[k], d.RawS22Im[k], d.RawS12Re[k], d.RawS12Im[k],
+                           c.vna.plan.BandwidthIndex, batch.LowFreq());
+    if (Averaging(c)) {
+      Average(c, AverSlot::C, k, d.RawS22Re, d.RawS22Im);
+      Average(c, AverSlot::D, k, d.RawS12Re, d.RawS12Im);
+      ShowAverages(c, AverSlot::D, k);
+    }
+    UpdateIsolation2Port(e, Isolation(c), d.RawS11Re[k], d.RawS11Im[k], d.RawS22Re[k],
+                         d.RawS22Im[k], k + 1);
+    FinishTwoPort(c, k, Correct12Term(RawPoint(d, k), TwelveTermsAt(e, k)), PlaneRule::WithLoss);
+  }
+}
+
+void CollectAllUT(CollectorContext& c) {
+  Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
+  PointData& d = c.vna.data;
+  ErrorTermSet& e = c.vna.err;
+  for (int k = batch.Next(); k >= 0; k = batch.Next()) {
+    ReadBothAveraged(c, k, batch.LowFreq());
+    UpdateIsolation2Port(e, Isolation(c), d.RawS11Re[k], d.RawS11Im[k], d.RawS22Re[k],
+                         d.RawS22Im[k], k + 1);
+    SPoint m = RawPoint(d, k);
+    const SPoint s = CorrectUnknownThru(m, Get(e.ErrIfRe, e.ErrIfIm, k),
+                                        Get(e.ErrIrRe, e.ErrIrIm, k), BoxTermsAt(e, k));
+    // The raw transmissions keep the isolation-corrected values.
+    Put(d.RawS21Re, d.RawS21Im, k, m.s21);
+    Put(d.RawS12Re, d.RawS12Im, k, m.s12);
+    FinishTwoPort(c, k, s, PlaneRule::WithLoss);
+  }
+}
+
+void CollectAllTRL(CollectorContext& c) {
+  Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
+  PointData& d = c.vna.data;
+  const ErrorTermSet& e = c.vna.err;
+  for (int k = batch.Next(); k >= 0; k = batch.Next()) {
+    ReadBothAveraged(c, k, batch.LowFreq());
+    const SPoint s = CorrectTRL(RawPoint(d, k), TwelveTermsAt(e, k), PointFreq(c, k),
+                                c.enh.TrlLine1, c.enh.TrlLine2, static_cast<double>(c.enh.SystemZo));
+    FinishTwoPort(c, k, s, PlaneRule::ScalarDelayOnly);
+  }
+}
+
+}  // namespace vorn
