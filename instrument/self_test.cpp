@@ -54,8 +54,14 @@ std::array<double, 4> MonitorVolts(const std::string& reply) {
   return v;
 }
 
+namespace {
+// Readings on a limit pass; the tolerance keeps a reading of exactly -8.3 dB against
+// -2.3 dB +- 6 dB on the passing side despite binary rounding.
+constexpr double kLimitToleranceDb = 1e-9;
+}  // namespace
+
 bool LevelStepPasses(double reading, double previous) {
-  return !(std::fabs(reading - previous - 3.0) > 2.5);
+  return !(std::fabs(reading - previous - 3.0) > 2.5 + kLimitToleranceDb);
 }
 
 std::string LevelStepFailureText(double levelDbm) {
@@ -70,7 +76,7 @@ const std::array<ReceiverLevelRow, 4> kReceiverLevelRows = {{
 }};
 
 bool ReceiverLevelPasses(double reading, double expected) {
-  return !(std::fabs(reading - expected) > 6.0);
+  return !(std::fabs(reading - expected) > 6.0 + kLimitToleranceDb);
 }
 
 const std::array<CrosstalkRow, 4> kCrosstalkRows = {{
@@ -80,7 +86,9 @@ const std::array<CrosstalkRow, 4> kCrosstalkRows = {{
     {6e9, -60.0, "> Limit (6GHz)"},
 }};
 
-bool CrosstalkPasses(double reading, double limitDb) { return !(reading > limitDb); }
+bool CrosstalkPasses(double reading, double limitDb) {
+  return !(reading > limitDb + kLimitToleranceDb);
+}
 
 double RoundLevelDbm(double dBm) {
   // nearbyint rounds halves to even in the default rounding mode.

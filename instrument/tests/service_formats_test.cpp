@@ -116,7 +116,7 @@ TEST(DiagnosticFiles, TwelveTermSectionHas24NumbersAPoint) {
     for (double x; in >> x;) ++numbers;
     EXPECT_EQ(numbers, 24) << lines[i];
   }
-  EXPECT_EQ(lines[10].substr(lines[10].size() - 4), "-7 ");
+  EXPECT_EQ(lines[10].substr(lines[10].size() - 4), " -7 ");  // the last imaginary part
 }
 
 RawPoint16 Point0() { return {0.5, -0.5, 1, 0, 0.25, 0.125, -1, 2, 0.001, -0.001, 3, 4, -5, 6, 7, -8}; }
