@@ -2,6 +2,7 @@
 // The platform services a procedure may need, handed around as one bundle. The
 // program fills it with the Qt implementations; tests with the recording ones.
 
+#include "platform/beeper.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/progress.h"
@@ -25,6 +26,7 @@ struct Services {
   EventPump* pump = nullptr;
   Prompter* prompter = nullptr;
   StatusBar* status = nullptr;
+  Beeper* beeper = nullptr;
   MainTimers timers;
 };
 
@@ -35,6 +37,7 @@ struct TestServices {
   ScriptedEventPump pump;
   ScriptedPrompter prompter;
   RecordingStatusBar status;
+  CountingBeeper beeper;
   FakeTimer timer1, timer2, timer3, timer4, timer6;
 
   Services Get() {
@@ -43,6 +46,7 @@ struct TestServices {
     s.pump = &pump;
     s.prompter = &prompter;
     s.status = &status;
+    s.beeper = &beeper;
     s.timers = {&timer1, &timer2, &timer3, &timer4, &timer6};
     return s;
   }

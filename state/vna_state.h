@@ -12,8 +12,15 @@
 #include <vector>
 
 #include "state/demo_state.h"
+#include "state/display_arrays.h"
+#include "state/enhancement_state.h"
 #include "state/error_terms.h"
+#include "state/factory_terms_state.h"
+#include "state/limit_state.h"
 #include "state/point_array.h"
+#include "state/reader_state.h"
+#include "state/smoothing_settings.h"
+#include "state/time_domain_state.h"
 
 namespace vorn {
 
@@ -62,6 +69,7 @@ struct CalFlags {
 };
 
 struct RunState {
+  std::string SweepStatusText;  // the normal text of status panel 5
   bool Measuring = false;
   bool MeasIdle = true;
   bool InDemoMode = false;
@@ -92,22 +100,36 @@ struct Folders {
 };
 
 struct DisplayChannel {
-  std::string Units = "dB";
+  std::string Units = "dB";  // "ps", "ns", "us", "U", "mU", "dB", "deg"
   double RefValue = 0.0;
-  double RefPosition = 4;
+  std::string RefText;       // as last printed by the graph
+  int RefPosition = 4;       // grid line of the reference, divisions from the top
   double ScalePerDiv = 10.0;
+  std::string ScaleText;     // as last printed by the graph
   std::string Parameter = "S11";  // "S11", "S21", "S12", "S22"
   std::string GraphType = "LogMag";
   bool IsActive = false;
   bool MemoryStored = false;
+  std::string MemoryParameter;  // Parameter when the memory trace was stored
   bool LimitsShown = false;
+  // Pixel positions as last drawn by the graph.
+  int32_t RefArrowX = 0;
+  int32_t RefLineY = 0;
+  int32_t DivisionHeight = 0;
+  int32_t ScaleHitX = 0, ScaleHitY = 0;
+  int32_t ScaleTextX = 0, ScaleTextY = 0;
+  int32_t RefHitX = 0, RefHitY = 0;
+  int32_t RefTextX = 0, RefTextY = 0;
 };
 
 struct DisplayState {
   std::array<DisplayChannel, 4> DisplayChannels{};
   std::string ChannelLayout = "all";  // "all", "one", "one-two", "three-four"
   int ActiveChannel = 1;
+  bool ShowGraphValues = false;
+  std::array<bool, 4> MarkerReadoutConvert{};
   std::string TraceDisplayMode = "Data";  // "Data", "Data+", "Memory+"
+  std::string MemoryMathOp;               // "Plus", "Subtract", "Divide"
 };
 
 struct VnaState {
@@ -121,6 +143,14 @@ struct VnaState {
   Folders folders;
   DisplayState display;
   DemoState demo;
+  DisplayArrays arrays;
+  TraceFormatState fmt;
+  SmoothingSettings smoothing;
+  TimeDomainState td;
+  LimitState limits;
+  EnhancementState enh;
+  FactoryTermsState factory;
+  ReaderState rd;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };

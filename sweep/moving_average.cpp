@@ -7,8 +7,7 @@ namespace vorn {
 int16_t MovingAver::init(int numPoints, int n) {
   NumPoints = numPoints < 0 ? 0 : numPoints;
   const std::size_t size = static_cast<std::size_t>(NumPoints) + 1;
-  RingRe.assign(size * kRingSlots, 0.0);
-  RingIm.assign(size * kRingSlots, 0.0);
+  Ring.assign(size * kRingSlots * 2, 0.0);
   SumRe.assign(size, 0.0);
   SumIm.assign(size, 0.0);
   NextSlot.assign(size, 0);
@@ -27,19 +26,22 @@ int16_t MovingAver::CounterValue(int point) const { return Valid(point) ? Sample
 bool MovingAver::AverData(int point, double re, double im, double& meanRe, double& meanIm) {
   if (!Valid(point)) return false;
   const int n = WindowLength;
-  const std::size_t ring = static_cast<std::size_t>(point) * kRingSlots;
+  const std::size_t stride = static_cast<std::size_t>(NumPoints) + 1;
+  auto slot = [&](int s) { return (static_cast<std::size_t>(s) * stride + point) * 2; };
 
   SumRe[point] += re;
   SumIm[point] += im;
-  RingRe[ring + NextSlot[point]] = re;
-  RingIm[ring + NextSlot[point]] = im;
+  const std::size_t next = slot(NextSlot[point]);
+  Ring[next] = re;
+  Ring[next + 1] = im;
 
   const bool full = SampleCount[point] > n;
   if (full) {
     // The oldest of the n + 1 stored samples leaves the window.
     OldSlot[point] = static_cast<int16_t>(NextSlot[point] == n + 1 ? 1 : NextSlot[point] + 1);
-    SumRe[point] -= RingRe[ring + OldSlot[point]];
-    SumIm[point] -= RingIm[ring + OldSlot[point]];
+    const std::size_t old = slot(OldSlot[point]);
+    SumRe[point] -= Ring[old];
+    SumIm[point] -= Ring[old + 1];
   }
 
   const double count = full ? n : SampleCount[point];

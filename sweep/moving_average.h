@@ -27,9 +27,10 @@ public:
 private:
   bool Valid(int point) const { return point >= 1 && point <= NumPoints; }
 
-  // Ring of point i, slot s: element i * kRingSlots + s.
-  std::vector<double> RingRe;
-  std::vector<double> RingIm;
+  // The rings of all points, slot-major: slot s of point i holds its real part at
+  // element 2 (s (numPoints + 1) + i) and the imaginary part next to it. A sweep adds
+  // one sample per point into the same slot of every point, so it walks memory in order.
+  std::vector<double> Ring;
   std::vector<double> SumRe;
   std::vector<double> SumIm;
   int16_t WindowLength = 1;

@@ -1,0 +1,189 @@
+#include "sweep/enhancements.h"
+
+#include <cmath>
+
+#include "instrument/numeric.h"
+#include "sweep/complex_matrix.h"
+
+namespace vorn {
+namespace {
+
+struct C {
+  double re = 0.0;
+  double im = 0.0;
+};
+
+C Mul(C a, C b) {
+  C r;
+  CplxMul(a.re, a.im, b.re, b.im, r.re, r.im);
+  return r;
+}
+C Div(C a, C b) {
+  C r;
+  CplxDiv(a.re, a.im, b.re, b.im, r.re, r.im);
+  return r;
+}
+C Add(C a, C b) { return {a.re + b.re, a.im + b.im}; }
+C Sub(C a, C b) { return {a.re - b.re, a.im - b.im}; }
+
+struct Mat2 {
+  C m11, m12, m21, m22;
+};
+
+Mat2 ToT(const Mat2& s) {
+  Mat2 t;
+  SToT(s.m11.re, s.m11.im, s.m12.re, s.m12.im, s.m21.re, s.m21.im, s.m22.re, s.m22.im, t.m11.re,
+       t.m11.im, t.m12.re, t.m12.im, t.m21.re, t.m21.im, t.m22.re, t.m22.im);
+  return t;
+}
+Mat2 ToS(const Mat2& t) {
+  Mat2 s;
+  TToS(t.m11.re, t.m11.im, t.m12.re, t.m12.im, t.m21.re, t.m21.im, t.m22.re, t.m22.im, s.m11.re,
+       s.m11.im, s.m12.re, s.m12.im, s.m21.re, s.m21.im, s.m22.re, s.m22.im);
+  return s;
+}
+Mat2 Inv(const Mat2& a) {
+  Mat2 b;
+  CMatInv2(a.m11.re, a.m11.im, a.m12.re, a.m12.im, a.m21.re, a.m21.im, a.m22.re, a.m22.im,
+           b.m11.re, b.m11.im, b.m12.re, b.m12.im, b.m21.re, b.m21.im, b.m22.re, b.m22.im);
+  return b;
+}
+Mat2 MatMul(const Mat2& x, const Mat2& y) {
+  Mat2 z;
+  CMatMul2(x.m11.re, x.m11.im, x.m12.re, x.m12.im, x.m21.re, x.m21.im, x.m22.re, x.m22.im,
+           y.m11.re, y.m11.im, y.m12.re, y.m12.im, y.m21.re, y.m21.im, y.m22.re, y.m22.im,
+           z.m11.re, z.m11.im, z.m12.re, z.m12.im, z.m21.re, z.m21.im, z.m22.re, z.m22.im);
+  return z;
+}
+
+Mat2 NetworkA(const EnhancementState& e, int k) {
+  return {{e.DeembedP1S11Re[k], e.DeembedP1S11Im[k]},
+          {e.DeembedP1S12Re[k], e.DeembedP1S12Im[k]},
+          {e.DeembedP1S21Re[k], e.DeembedP1S21Im[k]},
+          {e.DeembedP1S22Re[k], e.DeembedP1S22Im[k]}};
+}
+Mat2 NetworkB(const EnhancementState& e, int k) {
+  return {{e.DeembedP2S11Re[k], e.DeembedP2S11Im[k]},
+          {e.DeembedP2S12Re[k], e.DeembedP2S12Im[k]},
+          {e.DeembedP2S21Re[k], e.DeembedP2S21Im[k]},
+          {e.DeembedP2S22Re[k], e.DeembedP2S22Im[k]}};
+}
+
+// The measured two-port with network A removed on port 1 and network B on port 2, as
+// far as they are loaded (useB = false leaves B out whatever is loaded).
+Mat2 Deembed(const VnaState& st, int k, const Mat2& measured, bool useB) {
+  Mat2 t = ToT(measured);
+  if (st.enh.Port1NetworkLoaded) t = MatMul(Inv(ToT(NetworkA(st.enh, k))), t);
+  if (useB && st.enh.Port2NetworkLoaded) t = MatMul(t, Inv(ToT(NetworkB(st.enh, k))));
+  return ToS(t);
+}
+
+bool ValidIndex(int k) { return k >= 0 && k < kMaxPoints; }
+
+}  // namespace
+
+void RotateRefPlane(const SweepPlan& plan, double re, double im, double tau, int n, double& outRe,
+                    double& outIm) {
+  if (plan.CWMode) n = 1;
+  const double f = plan.StartFreq + (n - 1) * plan.StepFreq;
+  const double m = std::sqrt(re * re + im * im);
+  const double p = PhaseDeg(re, im);
+  double q = p - f * tau * 360;
+  if (q < -360 || q > 360) q = q - std::trunc(q / 360) * 360;
+  if (q < -180) q += 360;
+  if (q > 180) q -= 360;
+  const double oi = m * std::sin(q * 0.01745329);
+  // Clamped: rounding may take (m sin q)^2 a hair above m^2 near +-90 degrees.
+  double radicand = m * m - oi * oi;
+  if (radicand < 0) radicand = 0;
+  double orr = std::sqrt(radicand);
+  if (q >= 90 || q < -90) orr = -orr;
+  outRe = orr;
+  outIm = oi;
+}
+
+void SToZ(float z0, double s11Re, double s11Im, double s12Re, double s12Im, double s21Re,
+          double s21Im, double s22Re, double s22Im, double& z11Re, double& z11Im, double& z12Re,
+          double& z12Im, double& z21Re, double& z21Im, double& z22Re, double& z22Im) {
+  const C one{1, 0}, s11{s11Re, s11Im}, s12{s12Re, s12Im}, s21{s21Re, s21Im}, s22{s22Re, s22Im};
+  const C z{z0, 0};
+  const C s12s21 = Mul(s12, s21);
+  const C d = Sub(Mul(Sub(one, s11), Sub(one, s22)), s12s21);
+  const C z11 = Mul(z, Div(Add(Mul(Add(one, s11), Sub(one, s22)), s12s21), d));
+  const C z12 = Mul(z, Div(Mul({2, 0}, s12), d));
+  const C z21 = Mul(z, Div(Mul({2, 0}, s21), d));
+  const C z22 = Mul(z, Div(Add(Mul(Sub(one, s11), Add(one, s22)), s12s21), d));
+  z11Re = z11.re, z11Im = z11.im, z12Re = z12.re, z12Im = z12.im;
+  z21Re = z21.re, z21Im = z21.im, z22Re = z22.re, z22Im = z22.im;
+}
+
+void ZToS(float zr, double z11Re, double z11Im, double z12Re, double z12Im, double z21Re,
+          double z21Im, double z22Re, double z22Im, double& s11Re, double& s11Im, double& s12Re,
+          double& s12Im, double& s21Re, double& s21Im, double& s22Re, double& s22Im) {
+  const C z11{z11Re, z11Im}, z12{z12Re, z12Im}, z21{z21Re, z21Im}, z22{z22Re, z22Im};
+  const C z{zr, 0};
+  const C z12z21 = Mul(z12, z21);
+  const C e = Sub(Mul(Add(z11, z), Add(z22, z)), z12z21);
+  const C s11 = Div(Sub(Mul(Sub(z11, z), Add(z22, z)), z12z21), e);
+  const C s12 = Div(Mul(Mul({2, 0}, z), z12), e);
+  const C s21 = Div(Mul(Mul({2, 0}, z), z21), e);
+  const C s22 = Div(Sub(Mul(Add(z11, z), Sub(z22, z)), z12z21), e);
+  s11Re = s11.re, s11Im = s11.im, s12Re = s12.re, s12Im = s12.im;
+  s21Re = s21.re, s21Im = s21.im, s22Re = s22.re, s22Im = s22.im;
+}
+
+void RenormaliseZ0(float oldZ, float newZ, double s11Re, double s11Im, double s12Re,
+                   double s12Im, double s21Re, double s21Im, double s22Re, double s22Im,
+                   double& o11Re, double& o11Im, double& o12Re, double& o12Im, double& o21Re,
+                   double& o21Im, double& o22Re, double& o22Im) {
+  double z[8];
+  SToZ(oldZ, s11Re, s11Im, s12Re, s12Im, s21Re, s21Im, s22Re, s22Im, z[0], z[1], z[2], z[3], z[4],
+       z[5], z[6], z[7]);
+  ZToS(newZ, z[0], z[1], z[2], z[3], z[4], z[5], z[6], z[7], o11Re, o11Im, o12Re, o12Im, o21Re,
+       o21Im, o22Re, o22Im);
+}
+
+void DeembedS11(VnaState& st, int k) {
+  if (!ValidIndex(k) || !st.enh.Port1NetworkLoaded) return;
+  PointData& d = st.data;
+  const Mat2 s = Deembed(st, k, {{d.CorrS11Re[k], d.CorrS11Im[k]}, {0, 0}, {1, 0}, {0, 0}}, false);
+  d.CorrS11Re[k] = s.m11.re;
+  d.CorrS11Im[k] = s.m11.im;
+}
+
+void DeembedS21(VnaState& st, int k) {
+  if (!ValidIndex(k)) return;
+  PointData& d = st.data;
+  const Mat2 s = Deembed(st, k, {{0, 0}, {0, 0}, {d.CorrS21Re[k], d.CorrS21Im[k]}, {0, 0}}, true);
+  d.CorrS21Re[k] = s.m21.re;
+  d.CorrS21Im[k] = s.m21.im;
+}
+
+void DeembedS11S21(VnaState& st, int k) {
+  if (!ValidIndex(k)) return;
+  PointData& d = st.data;
+  const Mat2 s = Deembed(
+      st, k, {{d.CorrS11Re[k], d.CorrS11Im[k]}, {0, 0}, {d.CorrS21Re[k], d.CorrS21Im[k]}, {0, 0}},
+      true);
+  d.CorrS11Re[k] = s.m11.re;
+  d.CorrS11Im[k] = s.m11.im;
+  d.CorrS21Re[k] = s.m21.re;
+  d.CorrS21Im[k] = s.m21.im;
+}
+
+void DeembedAll(VnaState& st, int k) {
+  if (!ValidIndex(k)) return;
+  PointData& d = st.data;
+  const Mat2 s = Deembed(st, k,
+                         {{d.CorrS11Re[k], d.CorrS11Im[k]},
+                          {d.CorrS12Re[k], d.CorrS12Im[k]},
+                          {d.CorrS21Re[k], d.CorrS21Im[k]},
+                          {d.CorrS22Re[k], d.CorrS22Im[k]}},
+                         true);
+  d.CorrS11Re[k] = s.m11.re, d.CorrS11Im[k] = s.m11.im;
+  d.CorrS12Re[k] = s.m12.re, d.CorrS12Im[k] = s.m12.im;
+  d.CorrS21Re[k] = s.m21.re, d.CorrS21Im[k] = s.m21.im;
+  d.CorrS22Re[k] = s.m22.re, d.CorrS22Im[k] = s.m22.im;
+}
+
+}  // namespace vorn

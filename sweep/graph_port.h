@@ -1,0 +1,43 @@
+#pragma once
+// What the sweep engine calls of the graph display. The graph implements it over the
+// main window's graph picture; tests and headless builds use the recording one.
+
+#include <vector>
+
+namespace vorn {
+
+class GraphPort {
+public:
+  virtual ~GraphPort() = default;
+  // Maps one point (1-based) of channel index 0..3 into the pane and stores it in the
+  // point buffer of the data trace (traceFlag 0) or the memory trace (1). x is the value
+  // or real part, y the imaginary part for "Smith" and "Polar linear", else 0.
+  virtual void MapTracePoint(int point, int channelIndex, int traceFlag, double x, double y) = 0;
+  // Draws the stored traces, the sweep-position mark, the markers and the limit rings.
+  virtual void DrawTracesAndMarkers() = 0;
+  // Clears and redraws the whole graph from the stored data.
+  virtual void RedrawGraph(bool flag) = 0;
+};
+
+// Records every call.
+class RecordingGraphPort final : public GraphPort {
+public:
+  struct Mapped {
+    int point;
+    int channelIndex;
+    int traceFlag;
+    double x;
+    double y;
+  };
+  void MapTracePoint(int point, int channelIndex, int traceFlag, double x, double y) override {
+    mapped.push_back({point, channelIndex, traceFlag, x, y});
+  }
+  void DrawTracesAndMarkers() override { ++draws; }
+  void RedrawGraph(bool flag) override { redraws.push_back(flag); }
+
+  std::vector<Mapped> mapped;
+  int draws = 0;
+  std::vector<bool> redraws;
+};
+
+}  // namespace vorn

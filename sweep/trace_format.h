@@ -1,0 +1,60 @@
+#pragma once
+// Turns each corrected point of a measured S-parameter into what the display channels
+// show: memory math, the channel's graph type and units, the display arrays, and the
+// graph's point mapper (directly or through the smoothing). A "TD" channel collects
+// the sweep and shows the step response at its last point.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/services.h"
+#include "state/vna_state.h"
+#include "sweep/graph_port.h"
+
+namespace vorn {
+
+// Period of the time-domain recompute timer: a transmission step response is renewed
+// about once a second while measuring.
+inline constexpr uint32_t kTimer6IntervalMs = 1000;
+
+// The tick of Timer6: the transmission formatting runs the transform on its next pass.
+inline void Timer6Tick(TimeDomainState& td) { td.TDRecompute = true; }
+
+class TraceFormatter {
+public:
+  TraceFormatter(VnaState& state, GraphPort& graph, const Services& services)
+      : s_(state), graph_(graph), svc_(services) {}
+
+  // Formats point (1-based) of param ("S11", "S21", "S12", "S22") on every channel of
+  // the layout that shows it. traceFlag: 0 data trace, 1 memory trace. im is used in
+  // place by the memory math and holds its entry value again on return.
+  void FormatPoint(double re, double& im, int point, std::string_view param, int traceFlag);
+  // The same for one channel (1..4) whatever the layout.
+  void FormatPointChannel(double re, double& im, int point, std::string_view param,
+                          int traceFlag, int channel);
+
+  // One point on one channel, for reflection (S11, S22) and transmission (S21, S12).
+  void FormatReflPoint(double re, double& im, int point, int channel, std::string_view graphType,
+                       int traceFlag);
+  void FormatTransPoint(double re, double& im, int point, int channel, std::string_view graphType,
+                        int traceFlag);
+
+private:
+  void FormatOne(bool reflection, double re, double& im, int n, int c, std::string_view graphType,
+                 int traceFlag);
+  void FormatChannel(double re, double& im, int n, int c, int traceFlag);
+  void GroupDelay(double re, double im, int n, int c);
+  void TimeDomain(bool reflection, double re, double im, int n, int c, int traceFlag);
+  void SetSweepStatus(const std::string& text);
+
+  VnaState& s_;
+  GraphPort& graph_;
+  const Services& svc_;
+};
+
+// The point delayed by tau seconds at its frequency (its phase lowered by
+// f x tau x 360 degrees; in CW mode at the start frequency), magnitude unchanged.
+void DelayPointPhase(const SweepPlan& plan, double re, double im, double tau, int point,
+                     double& outRe, double& outIm);
+
+}  // namespace vorn
