@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "instrument/self_test_controller.h"
+#include "instrument/single_readings.h"
 #include "instrument/tests/service_sim_fixture.h"
 
 namespace vorn {
@@ -64,6 +65,7 @@ std::string TestPointRecord(double f, float dBm) {
 
 struct SelfTestFixture : test::ServiceSimFixture {
   HookedPrompter prompter;
+  UsbLinkStream stream{link};
   std::vector<std::string> beeps;
   std::unique_ptr<DiagnosticsTestsController> dialog;
   bool miscCorrOff = false;
@@ -84,28 +86,13 @@ struct SelfTestFixture : test::ServiceSimFixture {
                         TestPointRecord(f, dBm));
       link.WaitAck();
     };
-    hooks.selfTest.readRxA = [this](double& re, double& im) { ReadRx(0, re, im); };
-    hooks.selfTest.readRxB = [this](double& re, double& im) { ReadRx(3, re, im); };
+    hooks.selfTest.readRxA = [this](double& re, double& im) { ReadRxOnceA(stream, state, re, im); };
+    hooks.selfTest.readRxB = [this](double& re, double& im) { ReadRxOnceB(stream, state, re, im); };
     hooks.miscCorrOff = &miscCorrOff;
     hooks.returnToStart = &returnToStart;
     hooks.beep = [this] { beeps.push_back("beep"); };
     hooks.dateTime = [] { return std::make_pair(std::string("18/12/2026"), std::string("22:30:00")); };
     dialog = std::make_unique<DiagnosticsTestsController>(state, link, svc, hooks);
-  }
-  // One "YU" reading: receiver k of a0, a3, b0, b3.
-  void ReadRx(int k, double& re, double& im) {
-    link.SendUSB("YU");
-    std::string r;
-    for (int i = 0; i < 8; ++i) r += link.ReadUSB(4);
-    re = im = 0.0;
-    if (r.size() < 32) return;
-    const auto word = [&](int w) {
-      uint32_t u = 0;
-      for (int b = 3; b >= 0; --b) u = (u << 8) | static_cast<uint8_t>(r[4 * w + b]);
-      return static_cast<int32_t>(u) * 8.192 / 262144.0;
-    };
-    re = word(2 * k);
-    im = word(2 * k + 1);
   }
   std::vector<std::string> Verdicts() const {
     return {dialog->Text1.Caption, dialog->Text3.Caption, dialog->Text4.Caption,
