@@ -17,8 +17,10 @@
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
 #include "state/limit_state.h"
+#include "state/plan_state.h"
 #include "state/point_array.h"
 #include "state/reader_state.h"
+#include "state/settings_state.h"
 #include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
 
@@ -151,6 +153,9 @@ struct VnaState {
   EnhancementState enh;
   FactoryTermsState factory;
   ReaderState rd;
+  PlanUploadState planUpload;
+  InstrumentTablesState tables;
+  SettingsState settings;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };
