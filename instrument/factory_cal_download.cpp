@@ -46,10 +46,10 @@ private:
 }  // namespace
 
 FactoryCalResult ReadFactoryCal(VnaState& state, UsbLink& link, const Services& services,
-                                const FactoryCalView& view, bool showProgress) {
-  BusyPointer busy(view.busyPointer);
+                                const DialogFields& fields, bool showProgress) {
+  BusyPointer busy(fields.BusyPointer);
   if (services.pump) services.pump->ProcessEvents();
-  Progress* progress = showProgress ? view.startupProgress : nullptr;
+  Progress* progress = showProgress ? fields.StartupProgress : nullptr;
 
   link.SendUSB(ReadFlashCommand(kFactoryCalLengthAddress, 3));
   const std::optional<uint32_t> length = FactoryCalLength(link.ReadUSBAnsi(3));

@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include <functional>
 #include <optional>
 
-#include "platform/progress.h"
+#include "instrument/dialog_fields.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
 
@@ -42,15 +41,10 @@ enum class FactoryCalResult {
   FileError,      // the file could not be written
 };
 
-// What the download shows on the way: the start-up window's progress bar (used when
-// progress is to be shown) and the hourglass pointer (on, then restored).
-struct FactoryCalView {
-  Progress* startupProgress = nullptr;
-  std::function<void(bool busy)> busyPointer;
-};
-
-// ReadFactoryCal: copies the file into DataPath + "FacCal.cal".
+// ReadFactoryCal: copies the file into DataPath + "FacCal.cal". It shows the hourglass
+// pointer on the way (fields.BusyPointer) and, with showProgress, moves the start-up
+// window's progress bar (fields.StartupProgress).
 FactoryCalResult ReadFactoryCal(VnaState& state, UsbLink& link, const Services& services,
-                                const FactoryCalView& view, bool showProgress);
+                                const DialogFields& fields, bool showProgress);
 
 }  // namespace vorn

@@ -5,6 +5,8 @@
 #include "base/format_mask.h"
 #include "base/number_text.h"
 #include "instrument/numeric.h"
+#include "instrument/plan_upload.h"
+#include "instrument/single_readings.h"
 #include "instrument/usb_link.h"
 
 namespace vorn {
@@ -96,6 +98,19 @@ double RoundLevelDbm(double dBm) {
 }
 
 double ReadingDb(double re, double im) { return 20.0 * Log10Floor(std::sqrt(re * re + im * im)); }
+
+SelfTestHooks MakeSelfTestHooks(VnaState& state, PlanUploader& uploader, PointStream& stream) {
+  SelfTestHooks h;
+  h.uploadTestPoint = [&state, &uploader](double freqHz, float dBm) {
+    const int kept = state.planUpload.LowFreqPoint[1];
+    uploader.UploadSweepPlan(kSelfTestPointAddress, 1, freqHz, kSelfTestStepHz, kSelfTestIfOffsetHz,
+                             dBm);
+    state.planUpload.LowFreqPoint[1] = kept;
+  };
+  h.readRxA = [&state, &stream](double& re, double& im) { ReadRxOnceA(stream, state, re, im); };
+  h.readRxB = [&state, &stream](double& re, double& im) { ReadRxOnceB(stream, state, re, im); };
+  return h;
+}
 
 SelfTestInstrument::SelfTestInstrument(VnaState& state, UsbLink& link, SelfTestHooks hooks)
     : state_(state), link_(link), hooks_(std::move(hooks)) {}

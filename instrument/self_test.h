@@ -16,6 +16,8 @@
 
 namespace vorn {
 
+class PlanUploader;
+class PointStream;
 class UsbLink;
 
 // The one-point plan record of the self-test and its "YI" address bytes 7, 254, 192.
@@ -90,6 +92,10 @@ struct SelfTestHooks {
   std::function<void(double& re, double& im)> readRxA;
   std::function<void(double& re, double& im)> readRxB;
 };
+
+// The program's hooks: the plan uploader's one-point upload, keeping LowFreqPoint of plan
+// point 1, and the single readings of the receivers.
+SelfTestHooks MakeSelfTestHooks(VnaState& state, PlanUploader& uploader, PointStream& stream);
 
 // The instrument steps of the self-test.
 class SelfTestInstrument {

@@ -10,6 +10,7 @@
 #include "base/format_mask.h"
 #include "base/print_line.h"
 #include "base/text_file.h"
+#include "instrument/factory_terms.h"
 #include "instrument/usb_link.h"
 
 namespace vorn {
@@ -57,6 +58,23 @@ bool MayOpenDiagnostics(const VnaState& state, Prompter& prompter) {
     return false;
   }
   return true;
+}
+
+DiagnosticsHooks MakeDiagnosticsHooks(VnaState& state, PlanUploader& uploader, PointStream& stream,
+                                      Prompter& prompter) {
+  DiagnosticsHooks h;
+  h.selfTest = MakeSelfTestHooks(state, uploader, stream);
+  h.lowFreqPoint = [&state](int j) {
+    const std::size_t i = static_cast<std::size_t>(j) + 1;
+    return i < state.planUpload.LowFreqPoint.size() ? state.planUpload.LowFreqPoint[i] : 0;
+  };
+  h.computeFactoryTerms = [&state, &prompter] {
+    InterpolateFactoryTerms(state, prompter, state.plan.StartFreq, state.plan.StepFreq,
+                            state.plan.NumPoints);
+  };
+  h.miscCorrOff = &state.factory.MiscCorrOff;
+  h.returnToStart = &state.planUpload.ReturnToStart;
+  return h;
 }
 
 DiagnosticsTestsController::DiagnosticsTestsController(VnaState& state, UsbLink& link,

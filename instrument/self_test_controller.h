@@ -18,6 +18,8 @@
 
 namespace vorn {
 
+class PlanUploader;
+class PointStream;
 class UsbLink;
 
 inline constexpr const char* kDiagnosticFileFilter =
@@ -45,6 +47,13 @@ struct DiagnosticsHooks {
   // The current date (short-date format) and time, for the diagnostic log.
   std::function<std::pair<std::string, std::string>()> dateTime;
 };
+
+// The hooks the instrument layer can fill: the self-test's one-point upload and single
+// readings, the plan's low-frequency flags, the factory terms of the plan and the two
+// switches' values in the state. ReadPointRaw8 (the sweep engine's), the beep and the
+// date and time are left to the program.
+DiagnosticsHooks MakeDiagnosticsHooks(VnaState& state, PlanUploader& uploader, PointStream& stream,
+                                      Prompter& prompter);
 
 class DiagnosticsTestsController {
 public:

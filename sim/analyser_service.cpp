@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sim/analyser_sim.h"
+#include "sim/plan_decoder.h"
 
 namespace vorn::sim {
 
@@ -84,7 +85,8 @@ std::string UniformLevelRecords() {
 
 double UniformLevelOfDac(int dac) { return (325.0 - dac) / 15.0; }
 
-AnalyserService::AnalyserService(AnalyserSim& sim) : sim_(sim) {
+AnalyserService::AnalyserService(AnalyserSim& sim, const PlanDecoder& plan)
+    : sim_(sim), plan_(plan) {
   lockStatus = [](double) { return 7; };
   monitorWords = [] { return std::array<uint16_t, 4>{427, 427, 427, 427}; };  // 1.5 V each
   port2Db = [this](const TunedPoint& p) {
@@ -110,11 +112,24 @@ void AnalyserService::SetFactoryCal(std::string_view file) {
   sim_.WriteFlash(kFactoryCalData, file);
 }
 
+TunedPoint AnalyserService::Tuned() const {
+  TunedPoint t;
+  if (plan_.goToAddress < 0) return t;
+  const PlanRecordBytes* r = plan_.RecordAt(static_cast<uint32_t>(plan_.goToAddress));
+  if (!r) return t;
+  const std::string_view bytes(reinterpret_cast<const char*>(r->data()), r->size());
+  t.rfHz = PlanRecordRfHz(bytes).value_or(0.0);
+  t.levelDac = PlanRecordLevelDac(bytes);
+  t.levelDbm = levelOfDac(t.levelDac);
+  return t;
+}
+
 std::string AnalyserService::Reading() const {
+  const TunedPoint tuned = Tuned();
   const double factor = kDecimation[static_cast<std::size_t>(
       bandwidthIndex < 0 ? 0 : (bandwidthIndex > 10 ? 10 : bandwidthIndex))];
-  const double a0 = std::pow(10.0, refDb(tuned_) / 20.0);
-  const double b3 = std::pow(10.0, port2Db(tuned_) / 20.0);
+  const double a0 = std::pow(10.0, refDb(tuned) / 20.0);
+  const double b3 = std::pow(10.0, port2Db(tuned) / 20.0);
   std::string out;
   // a0, a3, b0, b3: in-phase then quadrature.
   for (double v : {a0, 0.0, 0.0, 0.0, 0.0, 0.0, b3, 0.0}) AppendWordLE(out, v, factor);
@@ -125,18 +140,6 @@ void AnalyserService::Install() {
   const auto countInFirst = [](const AnalyserSim&, std::string_view fixed) -> size_t {
     return fixed.empty() ? 0 : static_cast<uint8_t>(fixed[0]);
   };
-  sim_.AddCommand({"B", 4, countInFirst, [this](AnalyserSim& s, std::string_view a) {
-                     records_[AnalyserSim::BigEndian(a.substr(1, 3))] = std::string(a.substr(4));
-                     s.Reply("*");
-                   }});
-  sim_.AddCommand({"YI", 3, {}, [this](AnalyserSim&, std::string_view a) {
-                     ++tunes_;
-                     const auto it = records_.find(AnalyserSim::BigEndian(a));
-                     if (it == records_.end()) return;
-                     tuned_.rfHz = PlanRecordRfHz(it->second).value_or(0.0);
-                     tuned_.levelDac = PlanRecordLevelDac(it->second);
-                     tuned_.levelDbm = levelOfDac(tuned_.levelDac);
-                   }});
   sim_.AddCommand({"T", 0, {}, [this](AnalyserSim& s, std::string_view) {
                      std::string out;
                      for (uint16_t w : monitorWords()) {
@@ -146,7 +149,7 @@ void AnalyserService::Install() {
                      s.Reply(out);
                    }});
   sim_.AddCommand({"I", 0, {}, [this](AnalyserSim& s, std::string_view) {
-                     s.Reply(std::string(1, static_cast<char>(lockStatus(tuned_.rfHz))));
+                     s.Reply(std::string(1, static_cast<char>(lockStatus(Tuned().rfHz))));
                    }});
   sim_.AddCommand({"YU", 0, {}, [this](AnalyserSim& s, std::string_view) { s.Reply(Reading()); }});
   sim_.AddCommand({"EE", 3, countInFirst, [this](AnalyserSim& s, std::string_view a) {

@@ -2,9 +2,9 @@
 // The service side of the simulated analyser: what the hardware self-test, the EEPROM
 // restore and the factory-calibration download talk to.
 //
-//  - "B" plan records are kept by address (and acknowledged as before); "YI" tunes the
-//    source to the record at its address: the RF frequency is taken back from the
-//    record's synthesizer words and the level from its level-DAC value.
+//  - The source rests on the plan record that the last "YI" named, as the plan-memory
+//    decoder holds it: the RF frequency is taken back from the record's synthesizer
+//    words and the level from its level-DAC value.
 //  - "T" answers the four monitor words, "I" the lock status of the tuned point.
 //  - "YU" answers one reading of the four receivers at the tuned point: a0, a3, b0, b3,
 //    in-phase and quadrature words, least significant byte first.
@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +24,7 @@
 namespace vorn {
 
 class AnalyserSim;
+class PlanDecoder;
 
 namespace sim {
 
@@ -50,10 +50,11 @@ inline constexpr uint32_t kLevelRecordsAddress = 8152;
 
 class AnalyserService {
 public:
-  // Installs the service commands on sim (replacing "B", "YI", "T", "I", "YU", "EE" and
-  // "p") and writes the uniform level records into its EEPROM. The service must outlive
-  // the commands' use.
-  explicit AnalyserService(AnalyserSim& sim);
+  // Installs the service commands on sim (replacing "T", "I", "YU", "EE" and "p") and
+  // writes the uniform level records into its EEPROM. The plan decoder (of
+  // InstallPlanCommands) tells where the source rests. Both must outlive the commands'
+  // use.
+  AnalyserService(AnalyserSim& sim, const PlanDecoder& plan);
   AnalyserService(const AnalyserService&) = delete;
   AnalyserService& operator=(const AnalyserService&) = delete;
 
@@ -81,20 +82,16 @@ public:
   // "EE" blocks at these addresses are written but not acknowledged.
   std::set<uint32_t> dropAckAt;
 
-  const TunedPoint& Tuned() const { return tuned_; }
-  int Tunes() const { return tunes_; }
+  // Where the source rests now (all zero before the first "YI" of a known record).
+  TunedPoint Tuned() const;
   int EepromWrites() const { return eepromWrites_; }
-  // Plan records received, by plan address.
-  const std::map<uint32_t, std::string>& Records() const { return records_; }
 
 private:
   void Install();
   std::string Reading() const;
 
   AnalyserSim& sim_;
-  std::map<uint32_t, std::string> records_;
-  TunedPoint tuned_;
-  int tunes_ = 0;
+  const PlanDecoder& plan_;
   int eepromWrites_ = 0;
 };
 

@@ -11,11 +11,17 @@ namespace {
 struct FactoryCalFixture : test::ServiceSimFixture {
   RecordingProgress startup;
   std::vector<bool> pointer;
-  FactoryCalView view{&startup, [this](bool busy) { pointer.push_back(busy); }};
+  DialogFields fields;
+
+  void SetUp() override {
+    ServiceSimFixture::SetUp();
+    fields.StartupProgress = &startup;
+    fields.BusyPointer = [this](bool busy) { pointer.push_back(busy); };
+  }
 
   std::filesystem::path FacCal() const { return dir / "FacCal.cal"; }
   FactoryCalResult Download(bool showProgress = true) {
-    return ReadFactoryCal(state, link, svc, view, showProgress);
+    return ReadFactoryCal(state, link, svc, fields, showProgress);
   }
 };
 

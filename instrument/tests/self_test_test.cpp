@@ -6,8 +6,10 @@
 #include <cmath>
 #include <functional>
 
+#include "instrument/plan_upload.h"
+#include "instrument/point_stream.h"
 #include "instrument/self_test_controller.h"
-#include "instrument/single_readings.h"
+#include "instrument/table_reader.h"
 #include "instrument/tests/service_sim_fixture.h"
 
 namespace vorn {
@@ -31,45 +33,14 @@ public:
   std::function<void(const std::string&)> onMessage;
 };
 
-// The words of a one-point plan record that the simulated analyser reads back: reference
-// divider, integer and fractional division, RF band and level-DAC value (the level
-// records of the service model give DAC = 325 - 15 x dBm).
-std::string TestPointRecord(double f, float dBm) {
-  const double ref = 335544320.0;
-  struct Band {
-    double above;
-    double m;
-    int r;
-  };
-  static const Band bands[] = {{6e9, 0.25, 8},     {4.24e9 - 1, 0.5, 8}, {3e9, 0.5, 8},
-                               {1.5e9, 1, 8},      {750e6, 2, 5},        {375e6, 4, 5},
-                               {187.5e6, 8, 5},    {93.75e6, 16, 5},     {3e6, 8, 5},
-                               {1e6, 8, 5},        {0, 8, 5}};
-  int band = 0;
-  while (band < 10 && !(f > bands[band].above)) ++band;
-  const double vco = band >= 8 ? bands[band].m * (ref - f) : bands[band].m * f;
-  const double p = ref / bands[band].r;
-  const uint32_t n = static_cast<uint32_t>(std::floor(vco / p));
-  const uint32_t frac = static_cast<uint32_t>(std::nearbyint(16777216.0 * (vco / p - n)));
-  const int dac = static_cast<int>(std::nearbyint(325 - 15 * dBm));
-  const auto be = [](std::string& s, uint32_t w, int bytes) {
-    for (int b = bytes - 1; b >= 0; --b) s.push_back(static_cast<char>((w >> (8 * b)) & 0xFF));
-  };
-  std::string r;
-  for (int k = 1; k <= 14; ++k)
-    be(r, k == 1 ? bands[band].r * 256 + 16 : k == 2 ? n * 256 + 24 : k == 7 ? frac * 256 + 32 : 0, 4);
-  be(r, static_cast<uint32_t>(band * 16 * 256), 2);
-  be(r, static_cast<uint32_t>(dac << 4), 2);
-  return r;
-}
-
 struct SelfTestFixture : test::ServiceSimFixture {
   HookedPrompter prompter;
   UsbLinkStream stream{link};
+  DialogFields fields;
+  InstrumentTableReader tables{state, link, svc, fields};
+  PlanUploader uploader{state, link, tables, svc, fields};
   std::vector<std::string> beeps;
   std::unique_ptr<DiagnosticsTestsController> dialog;
-  bool miscCorrOff = false;
-  int returnToStart = 0;
 
   void SetUp() override {
     ServiceSimFixture::SetUp();
@@ -80,16 +51,8 @@ struct SelfTestFixture : test::ServiceSimFixture {
     };
     state.id.SerialNumber = 123;
     ts.status.SetPanel(5, "Ready");
-    DiagnosticsHooks hooks;
-    hooks.selfTest.uploadTestPoint = [this](double f, float dBm) {
-      link.SendUSBBlock("B" + std::string(1, 60) + std::string("\x07\xFE\xC0", 3) +
-                        TestPointRecord(f, dBm));
-      link.WaitAck();
-    };
-    hooks.selfTest.readRxA = [this](double& re, double& im) { ReadRxOnceA(stream, state, re, im); };
-    hooks.selfTest.readRxB = [this](double& re, double& im) { ReadRxOnceB(stream, state, re, im); };
-    hooks.miscCorrOff = &miscCorrOff;
-    hooks.returnToStart = &returnToStart;
+    // The program's own upload and readers; the simulator reads the one-point record back.
+    DiagnosticsHooks hooks = MakeDiagnosticsHooks(state, uploader, stream, prompter);
     hooks.beep = [this] { beeps.push_back("beep"); };
     hooks.dateTime = [] { return std::make_pair(std::string("18/12/2026"), std::string("22:30:00")); };
     dialog = std::make_unique<DiagnosticsTestsController>(state, link, svc, hooks);
@@ -106,7 +69,11 @@ struct SelfTestFixture : test::ServiceSimFixture {
 
 TEST_F(SelfTestFixture, AHealthyAnalyserPassesAndTheLogGetsFiveLines) {
   state.plan.Port1Level = -2.5;
+  state.planUpload.LowFreqPoint[1] = 1;
   Run();
+  EXPECT_EQ(state.planUpload.LowFreqPoint[1], 1);  // kept across the one-point uploads
+  EXPECT_TRUE(planSide.plan->RecordAt(523968) != nullptr);
+  EXPECT_EQ(planSide.plan->goToAddress, 523968);
   EXPECT_EQ(Verdicts(), (std::vector<std::string>{"OK", " OK", " OK", " OK"}));
   EXPECT_EQ(state.plan.Port1Level, -2.0);  // the user's level, rounded halves to even
   EXPECT_EQ(CommandsNamed("I"), 118);
@@ -270,15 +237,15 @@ TEST_F(SelfTestFixture, DemoModeLibraryBuildAndSwitches) {
 
   dialog->Show();
   dialog->Option2_Click();
-  EXPECT_TRUE(miscCorrOff);
+  EXPECT_TRUE(state.factory.MiscCorrOff);
   dialog->Option1_Click();
-  EXPECT_FALSE(miscCorrOff);
+  EXPECT_FALSE(state.factory.MiscCorrOff);
   dialog->Option3_Click();
-  EXPECT_EQ(returnToStart, 1);
+  EXPECT_EQ(state.planUpload.ReturnToStart, 1);
   EXPECT_EQ(prompter.inner.MessageTexts().back(),
             "You will need to generate the sweep plan again for changes to take effect");
   dialog->Option4_Click();
-  EXPECT_EQ(returnToStart, 0);
+  EXPECT_EQ(state.planUpload.ReturnToStart, 0);
   dialog->Command2_Click();
   EXPECT_TRUE(ts.timer1.Enabled());
 }

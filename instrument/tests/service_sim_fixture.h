@@ -13,6 +13,7 @@
 #include "instrument/usb_link.h"
 #include "platform/services.h"
 #include "platform/usb/sim_driver.h"
+#include "sim/analyser_plan_commands.h"
 #include "sim/analyser_service.h"
 #include "sim/analyser_sim.h"
 
@@ -22,7 +23,8 @@ struct ServiceSimFixture : ::testing::Test {
   TestServices ts;
   VnaState state;
   AnalyserSim analyser;
-  sim::AnalyserService service{analyser};
+  AnalyserPlanSide planSide = InstallPlanCommands(analyser);
+  sim::AnalyserService service{analyser, *planSide.plan};
   SimDriver drv{ts.clock};
   Services svc = ts.Get();
   UsbLink link{state, drv, svc};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "sim/analyser_plan_commands.h"
 #include "sim/analyser_service.h"
 #include "sim/analyser_sim.h"
 
@@ -54,7 +55,8 @@ TEST(AnalyserServiceRecords, UniformLevelRecords) {
 
 TEST(AnalyserServiceCommands, TuneLockAndReading) {
   AnalyserSim sim;
-  AnalyserService service(sim);
+  const AnalyserPlanSide side = InstallPlanCommands(sim);
+  AnalyserService service(sim, *side.plan);
   const std::string addr("\x07\xFE\xC0", 3);
   // 1 GHz at 0 dBm (DAC 325).
   EXPECT_EQ(Send(sim, "B" + std::string(1, 60) + addr + Record(1296, 7448, 3445948448u, 20288, 325 << 4)), "*");
@@ -82,7 +84,8 @@ TEST(AnalyserServiceCommands, TuneLockAndReading) {
 
 TEST(AnalyserServiceCommands, EepromWritesAndFlashSilence) {
   AnalyserSim sim;
-  AnalyserService service(sim);
+  const AnalyserPlanSide side = InstallPlanCommands(sim);
+  AnalyserService service(sim, *side.plan);
   const std::string block(64, '\x5A');
   EXPECT_EQ(Send(sim, std::string("EE\x40\x01\x00", 5) + block), "*");
   EXPECT_EQ(sim.ReadEeprom(256, 64), block);
