@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "base/text_file.h"
 #include "instrument/usb_link.h"
@@ -24,6 +25,13 @@ std::optional<uint32_t> FactoryCalLength(const std::string& reply) {
 }
 
 uint32_t FactoryCalBlocks(uint32_t n) { return (n + kFactoryCalBlockBytes - 1) / kFactoryCalBlockBytes; }
+
+bool ShouldReadFactoryCal(const VnaState& state) {
+  if (!state.run.InstrumentConnected || state.run.InDemoMode) return false;
+  if (state.id.FirmwareVersion < std::string("3.0")) return false;
+  std::error_code ec;
+  return !std::filesystem::exists(std::filesystem::path(state.folders.DataPath) / kFactoryCalFileName, ec);
+}
 
 namespace {
 

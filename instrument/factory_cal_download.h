@@ -41,6 +41,10 @@ enum class FactoryCalResult {
   FileError,      // the file could not be written
 };
 
+// Whether start-up copies the file: an instrument connected outside demo mode, embedded
+// software "3.0" or later (compared as text) and no "FacCal.cal" in the data folder yet.
+bool ShouldReadFactoryCal(const VnaState& state);
+
 // ReadFactoryCal: copies the file into DataPath + "FacCal.cal". It shows the hourglass
 // pointer on the way (fields.BusyPointer) and, with showProgress, moves the start-up
 // window's progress bar (fields.StartupProgress).

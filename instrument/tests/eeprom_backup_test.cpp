@@ -93,6 +93,15 @@ TEST_F(EepromFixture, BackUpOfASilentAnalyserWritesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(BakPath()));
 }
 
+TEST_F(EepromFixture, AShortBlockIsALinkError) {
+  drv.CutNextReply(analyser, 1 + 10);  // the alive reply, then 10 of the first block's 64
+  RunBackup();
+  EXPECT_EQ(ts.prompter.MessageTexts().back(), "Link Error. Re-start Program.");
+  EXPECT_EQ(ts.prompter.shown.back().title, "Eeprom Backup");
+  EXPECT_FALSE(std::filesystem::exists(BakPath()));
+  EXPECT_TRUE(backup.Form.Visible);
+}
+
 TEST_F(EepromFixture, AFileWithOneChangedByteFailsTheSumCheckAndNothingIsWritten) {
   EepromImage image{};
   std::copy(analyser.Eeprom().begin(), analyser.Eeprom().end(), image.begin());

@@ -102,5 +102,19 @@ TEST_F(FactoryCalFixture, AFailedDownloadKeepsAnEarlierFile) {
   EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"FacCal.cal"});
 }
 
+TEST_F(FactoryCalFixture, StartUpCopiesOnlyWhenNeeded) {
+  state.id.FirmwareVersion = "3.0";
+  EXPECT_TRUE(ShouldReadFactoryCal(state));
+  state.id.FirmwareVersion = "2.9";
+  EXPECT_FALSE(ShouldReadFactoryCal(state));
+  state.id.FirmwareVersion = "4.8";
+  state.run.InDemoMode = true;
+  EXPECT_FALSE(ShouldReadFactoryCal(state));
+  state.run.InDemoMode = false;
+  service.SetFactoryCal("x");
+  ASSERT_EQ(Download(), FactoryCalResult::Written);
+  EXPECT_FALSE(ShouldReadFactoryCal(state));  // the file is there
+}
+
 }  // namespace
 }  // namespace vorn
