@@ -30,16 +30,20 @@ public:
   }
   long USBQueueCount() override { return 1 << 20; }
   bool LowFreqPoint(int) override { return false; }
-  void ReadPointFwd(double& a, double& b, double& c, double& d, int, bool) override {
+  bool ReadPointFwd(double& a, double& b, double& c, double& d, int, bool) override {
     const SPoint& p = pts[fwd++];
     a = p.s11.re, b = p.s11.im, c = p.s21.re, d = p.s21.im;
+    return true;
   }
-  void ReadPointRev(double& a, double& b, double& c, double& d, int, bool) override {
+  bool ReadPointRev(double& a, double& b, double& c, double& d, int, bool) override {
     const SPoint& p = pts[rev++];
     a = p.s22.re, b = p.s22.im, c = p.s12.re, d = p.s12.im;
+    return true;
   }
-  void ReadPointBoth(double&, double&, double&, double&, double&, double&, double&, double&, int,
-                     bool, int) override {}
+  bool ReadPointBoth(double&, double&, double&, double&, double&, double&, double&, double&, int,
+                     bool, int) override {
+    return false;
+  }
   std::vector<SPoint> pts;
   int fwd = 0, rev = 0;
 };
@@ -91,14 +95,14 @@ void BM_CollectAll12Term_10001(benchmark::State& state) {
   MemoryStream stream(n);
   LightEnhancement enh;
   SumTrace trace;
-  PointArray enDelay(1e-10), enLoss(0.5);
-  EnhancementSettings s;
-  s.S11 = {1.0, 1e-11, 0.2, &enDelay, &enLoss};
-  s.S21 = {1.0, 2e-11, 0.3, &enDelay, &enLoss};
-  s.S12 = {1.0, 2e-11, 0.3, &enDelay, &enLoss};
-  s.S22 = {1.0, 1e-11, 0.2, &enDelay, &enLoss};
+  EnhancementState& s = vna->enh;
+  s.RefPlaneLengthS11 = s.RefPlaneLengthS21 = s.RefPlaneLengthS12 = s.RefPlaneLengthS22 = 1.0;
+  s.RefPlaneDelayS11 = s.RefPlaneDelayS22 = 1e-11;
+  s.RefPlaneDelayS21 = s.RefPlaneDelayS12 = 2e-11;
+  s.RefPlaneLossS11 = s.RefPlaneLossS22 = 0.2;
+  s.RefPlaneLossS21 = s.RefPlaneLossS12 = 0.3;
   s.DeembedOn = true;
-  s.ZoConversionOn = -1;
+  s.ZoConversionOn = true;
   s.SystemZo = 75.0f;
   NullEventPump pump;
   RecordingStatusBar status;
@@ -108,7 +112,7 @@ void BM_CollectAll12Term_10001(benchmark::State& state) {
   for (auto _ : state) {
     vna->run.PointCountAll = 0;
     stream.fwd = stream.rev = 0;
-    CollectorContext ctx{*vna, services, stream, slots, enh, trace, s};
+    CollectorContext ctx{*vna, services, stream, slots, enh, trace};
     while (vna->run.PointCountAll < n) CollectAll12Term(ctx);
     benchmark::DoNotOptimize(trace.sum);
   }

@@ -35,6 +35,11 @@ struct EnhancementState {
   float SystemZo = 50.0f;
   bool ZoConversionOn = false;
   bool ExternalZoMatch = false;
+
+  // TRL line-impedance correction: a ticked line and its impedance (ohms), applied by the
+  // TRL collector inside the kit's band of that line.
+  bool TrlLine1ZOn = false, TrlLine2ZOn = false;
+  double TrlLine1ZRe = 0.0, TrlLine1ZIm = 0.0, TrlLine2ZRe = 0.0, TrlLine2ZIm = 0.0;
 };
 
 }  // namespace vorn

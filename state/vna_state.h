@@ -16,6 +16,7 @@
 #include "state/enhancement_state.h"
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
+#include "state/kit_line_bands.h"
 #include "state/limit_state.h"
 #include "state/plan_state.h"
 #include "state/point_array.h"
@@ -156,6 +157,7 @@ struct VnaState {
   PlanUploadState planUpload;
   InstrumentTablesState tables;
   SettingsState settings;
+  KitLineBands kitLines;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };

@@ -7,10 +7,8 @@
 #include <string_view>
 
 #include "platform/services.h"
-#include "state/point_array.h"
 #include "state/vna_state.h"
 #include "sweep/correction.h"
-#include "sweep/trl_convert.h"
 
 namespace vorn {
 
@@ -22,12 +20,14 @@ public:
   virtual long USBQueueCount() = 0;
   // The plan's low-frequency flag of the point at index k (at or below 900 kHz).
   virtual bool LowFreqPoint(int k) = 0;
-  virtual void ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im,
+  // Each reader returns false when the point came short (the analyser stopped sending
+  // within the link's time-out); its outputs are then not written.
+  virtual bool ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im,
                             int bwIndex, bool lowFreq) = 0;
-  virtual void ReadPointRev(double& s22Re, double& s22Im, double& s12Re, double& s12Im,
+  virtual bool ReadPointRev(double& s22Re, double& s22Im, double& s12Re, double& s12Im,
                             int bwIndex, bool lowFreq) = 0;
   // Both directions with the switch terms removed; point is 1-based.
-  virtual void ReadPointBoth(double& s11Re, double& s11Im, double& s21Re, double& s21Im,
+  virtual bool ReadPointBoth(double& s11Re, double& s11Im, double& s21Re, double& s21Im,
                              double& s12Re, double& s12Im, double& s22Re, double& s22Im,
                              int bwIndex, bool lowFreq, int point) = 0;
 };
@@ -91,27 +91,9 @@ public:
   virtual void RedrawDuringSweep() = 0;
 };
 
-// The reference plane of one parameter.
-struct RefPlane {
-  double Length = 0.0;  // non-zero: the plane is in use
-  double Delay = 0.0;   // s
-  double Loss = 0.0;    // dB at 1 GHz
-  const PointArray* EnDelay = nullptr;  // per point (s), used with EnhancedRefPlane
-  const PointArray* EnLoss = nullptr;   // per point (dB), used with EnhancedRefPlane
-};
-
-// The enhancement settings the collectors read.
-struct EnhancementSettings {
-  RefPlane S11, S21, S12, S22;
-  bool EnhancedRefPlane = false;
-  bool DeembedOn = false;
-  int ZoConversionOn = 0;   // -1: convert to SystemZo
-  int ExternalZoMatch = 0;  // non-zero: no conversion
-  float SystemZo = 50.0f;
-  TrlLine TrlLine1, TrlLine2;  // impedances and the kit's line bands
-};
-
-// Everything a collector works with.
+// Everything a collector works with. The enhancement settings (reference planes,
+// de-embedding, impedance conversion, TRL lines) are read from vna.enh, the TRL line
+// bands from vna.kitLines.
 struct CollectorContext {
   VnaState& vna;
   Services services;  // status bar (panel 9) and the message-loop yield
@@ -119,7 +101,6 @@ struct CollectorContext {
   AveragerPort& averagers;
   EnhancementPort& enhancement;
   TracePort& trace;
-  const EnhancementSettings& enh;
   // Remote library only: the batch limit is 1 while buffered save-on-trigger is on, and
   // the calibration's load readings enter the two-port isolation model.
   bool SotBufferedMode = false;

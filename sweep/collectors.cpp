@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sweep/trl_convert.h"
+
 namespace vorn {
 
 int CollectorBatchLimit(int numPoints) {
@@ -53,6 +55,11 @@ public:
     return k;
   }
   bool LowFreq() const { return lowFreq_; }
+  // The point at index k came short: it was not taken, and the call ends.
+  bool Short(int k) {
+    counter_ = k;
+    return false;
+  }
 
 private:
   CollectorContext& c_;
@@ -84,15 +91,36 @@ double PointFreq(const CollectorContext& c, int k) {
   return c.vna.plan.StartFreq + k * c.vna.plan.StepFreq;
 }
 
-double PlaneDelay(const CollectorContext& c, const RefPlane& p, int k) {
-  if (c.enh.EnhancedRefPlane && p.EnDelay != nullptr) return (*p.EnDelay)[k];
-  return p.Delay;
+// The reference plane of one parameter, as the enhancement settings hold it.
+struct RefPlane {
+  double Length;  // non-zero: the plane is in use
+  double Delay;   // s
+  double Loss;    // dB at 1 GHz
+  const PointArray& EnDelay;  // per point (s), used with EnhancedRefPlane
+  const PointArray& EnLoss;   // per point (dB), used with EnhancedRefPlane
+};
+
+RefPlane PlaneS11(const EnhancementState& e) {
+  return {e.RefPlaneLengthS11, e.RefPlaneDelayS11, e.RefPlaneLossS11, e.EnRefPlaneDelayS11,
+          e.EnRefPlaneLossS11};
+}
+RefPlane PlaneS21(const EnhancementState& e) {
+  return {e.RefPlaneLengthS21, e.RefPlaneDelayS21, e.RefPlaneLossS21, e.EnRefPlaneDelayS21,
+          e.EnRefPlaneLossS21};
+}
+RefPlane PlaneS12(const EnhancementState& e) {
+  return {e.RefPlaneLengthS12, e.RefPlaneDelayS12, e.RefPlaneLossS12, e.EnRefPlaneDelayS12,
+          e.EnRefPlaneLossS12};
+}
+RefPlane PlaneS22(const EnhancementState& e) {
+  return {e.RefPlaneLengthS22, e.RefPlaneDelayS22, e.RefPlaneLossS22, e.EnRefPlaneDelayS22,
+          e.EnRefPlaneLossS22};
 }
 
 // Rotation by the plane's delay: one way (factor 1) for transmissions, there and back
-// (factor 2) for reflections.
+// (factor 2) for reflections; the per-point delay with EnhancedRefPlane unless scalarOnly.
 CPair Rotate(CollectorContext& c, const RefPlane& p, double factor, bool perPoint, int k, CPair v) {
-  const double delay = -factor * (perPoint ? PlaneDelay(c, p, k) : p.Delay);
+  const double delay = -factor * (perPoint && c.vna.enh.EnhancedRefPlane ? p.EnDelay[k] : p.Delay);
   CPair out;
   c.enhancement.RotateRefPlane(v.re, v.im, delay, out.re, out.im, k + 1);
   return out;
@@ -102,8 +130,8 @@ CPair Rotate(CollectorContext& c, const RefPlane& p, double factor, bool perPoin
 // the per-point loss with EnhancedRefPlane; doubled for reflections.
 CPair Lose(const CollectorContext& c, const RefPlane& p, double factor, int k, CPair v) {
   double l;
-  if (c.enh.EnhancedRefPlane && p.EnLoss != nullptr) {
-    l = factor * (*p.EnLoss)[k];
+  if (c.vna.enh.EnhancedRefPlane) {
+    l = factor * p.EnLoss[k];
   } else {
     l = factor * p.Loss * std::sqrt(std::max(PointFreq(c, k), 0.0) / 1e9);
   }
@@ -124,17 +152,28 @@ enum class PlaneRule { WithLoss, ScalarDelayOnly };
 // (WithLoss) their losses in the same order; S21, S12 and S22 are compensated when their
 // own loss is non-zero, S11 when its length is.
 void TwoPortPlanes(CollectorContext& c, PlaneRule rule, int k, SPoint& s) {
-  const EnhancementSettings& e = c.enh;
+  const EnhancementState& e = c.vna.enh;
+  const RefPlane s11 = PlaneS11(e), s21 = PlaneS21(e), s12 = PlaneS12(e), s22 = PlaneS22(e);
   const bool perPoint = rule == PlaneRule::WithLoss;
-  if (e.S21.Length != 0.0) s.s21 = Rotate(c, e.S21, 1.0, perPoint, k, s.s21);
-  if (e.S12.Length != 0.0) s.s12 = Rotate(c, e.S12, 1.0, perPoint, k, s.s12);
-  if (e.S11.Length != 0.0) s.s11 = Rotate(c, e.S11, 2.0, perPoint, k, s.s11);
-  if (e.S22.Length != 0.0) s.s22 = Rotate(c, e.S22, 2.0, perPoint, k, s.s22);
+  if (s21.Length != 0.0) s.s21 = Rotate(c, s21, 1.0, perPoint, k, s.s21);
+  if (s12.Length != 0.0) s.s12 = Rotate(c, s12, 1.0, perPoint, k, s.s12);
+  if (s11.Length != 0.0) s.s11 = Rotate(c, s11, 2.0, perPoint, k, s.s11);
+  if (s22.Length != 0.0) s.s22 = Rotate(c, s22, 2.0, perPoint, k, s.s22);
   if (rule != PlaneRule::WithLoss) return;
-  if (e.S21.Loss != 0.0) s.s21 = Lose(c, e.S21, 1.0, k, s.s21);
-  if (e.S12.Loss != 0.0) s.s12 = Lose(c, e.S12, 1.0, k, s.s12);
-  if (e.S11.Length != 0.0) s.s11 = Lose(c, e.S11, 2.0, k, s.s11);
-  if (e.S22.Loss != 0.0) s.s22 = Lose(c, e.S22, 2.0, k, s.s22);
+  if (s21.Loss != 0.0) s.s21 = Lose(c, s21, 1.0, k, s.s21);
+  if (s12.Loss != 0.0) s.s12 = Lose(c, s12, 1.0, k, s.s12);
+  if (s11.Length != 0.0) s.s11 = Lose(c, s11, 2.0, k, s.s11);
+  if (s22.Loss != 0.0) s.s22 = Lose(c, s22, 2.0, k, s.s22);
+}
+
+// The TRL lines of the enhancement settings with the kit's bands.
+TrlLine Line1(const VnaState& v) {
+  return {v.enh.TrlLine1ZOn ? -1 : 0, v.enh.TrlLine1ZRe, v.enh.TrlLine1ZIm,
+          v.kitLines.KitLine1FMin, v.kitLines.KitLine1FMax};
+}
+TrlLine Line2(const VnaState& v) {
+  return {v.enh.TrlLine2ZOn ? -1 : 0, v.enh.TrlLine2ZRe, v.enh.TrlLine2ZIm,
+          v.kitLines.KitLine2FMin, v.kitLines.KitLine2FMax};
 }
 
 void PutCorrected(PointData& d, int k, const SPoint& s) {
@@ -152,9 +191,9 @@ SPoint GetCorrected(const PointData& d, int k) {
 // Conversion from 50 ohm to the system impedance of the given four parameters, into the
 // four corrected entries of the point.
 void ConvertZo(CollectorContext& c, int k, const SPoint& in) {
-  if (c.enh.ZoConversionOn != -1 || c.enh.ExternalZoMatch != 0) return;
+  if (!c.vna.enh.ZoConversionOn || c.vna.enh.ExternalZoMatch) return;
   SPoint out;
-  c.enhancement.RenormaliseZ0(50.0, static_cast<double>(c.enh.SystemZo), in.s11.re, in.s11.im,
+  c.enhancement.RenormaliseZ0(50.0, static_cast<double>(c.vna.enh.SystemZo), in.s11.re, in.s11.im,
                               in.s12.re, in.s12.im, in.s21.re, in.s21.im, in.s22.re, in.s22.im,
                               out.s11.re, out.s11.im, out.s12.re, out.s12.im, out.s21.re,
                               out.s21.im, out.s22.re, out.s22.im);
@@ -181,9 +220,9 @@ void FinishPoint(CollectorContext& c, int k) {
   if (c.services.pump != nullptr) c.services.pump->ProcessEvents();
 }
 
-void ReadForward(CollectorContext& c, int k, bool lowFreq) {
+bool ReadForward(CollectorContext& c, int k, bool lowFreq) {
   PointData& d = c.vna.data;
-  c.readers.ReadPointFwd(d.RawS11Re[k], d.RawS11Im[k], d.RawS21Re[k], d.RawS21Im[k],
+  return c.readers.ReadPointFwd(d.RawS11Re[k], d.RawS11Im[k], d.RawS21Re[k], d.RawS21Im[k],
                          c.vna.plan.BandwidthIndex, lowFreq);
 }
 
@@ -192,17 +231,19 @@ IsolationSettings Isolation(const CollectorContext& c) {
 }
 
 // Reading and averaging of a two-direction point by ReadPointBoth.
-void ReadBothAveraged(CollectorContext& c, int k, bool lowFreq) {
+bool ReadBothAveraged(CollectorContext& c, int k, bool lowFreq) {
   PointData& d = c.vna.data;
-  c.readers.ReadPointBoth(d.RawS11Re[k], d.RawS11Im[k], d.RawS21Re[k], d.RawS21Im[k],
-                          d.RawS12Re[k], d.RawS12Im[k], d.RawS22Re[k], d.RawS22Im[k],
-                          c.vna.plan.BandwidthIndex, lowFreq, k + 1);
-  if (!Averaging(c)) return;
+  if (!c.readers.ReadPointBoth(d.RawS11Re[k], d.RawS11Im[k], d.RawS21Re[k], d.RawS21Im[k],
+                               d.RawS12Re[k], d.RawS12Im[k], d.RawS22Re[k], d.RawS22Im[k],
+                               c.vna.plan.BandwidthIndex, lowFreq, k + 1))
+    return false;
+  if (!Averaging(c)) return true;
   Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
   Average(c, AverSlot::B, k, d.RawS21Re, d.RawS21Im);
   Average(c, AverSlot::C, k, d.RawS22Re, d.RawS22Im);
   Average(c, AverSlot::D, k, d.RawS12Re, d.RawS12Im);
   ShowAverages(c, AverSlot::D, k);
+  return true;
 }
 
 SPoint RawPoint(const PointData& d, int k) {
@@ -214,7 +255,7 @@ SPoint RawPoint(const PointData& d, int k) {
 void FinishTwoPort(CollectorContext& c, int k, SPoint s, PlaneRule rule) {
   TwoPortPlanes(c, rule, k, s);
   PutCorrected(c.vna.data, k, s);
-  if (c.enh.DeembedOn) c.enhancement.DeembedAll(k);
+  if (c.vna.enh.DeembedOn) c.enhancement.DeembedAll(k);
   ConvertZo(c, k, GetCorrected(c.vna.data, k));
   for (std::string_view p : {"S21", "S12", "S11", "S22"}) Format(c, k, p);
   FinishPoint(c, k);
@@ -222,36 +263,36 @@ void FinishTwoPort(CollectorContext& c, int k, SPoint s, PlaneRule rule) {
 
 }  // namespace
 
-std::string CollectS11(CollectorContext& c) {
+bool CollectS11(CollectorContext& c) {
   const bool library = IsLibrary(c);
   const int limit = library && c.SotBufferedMode ? 1 : CollectorBatchLimit(c.vna.plan.NumPoints);
   Batch batch(c, c.vna.run.PointCountS11, false, limit);
   PointData& d = c.vna.data;
   const ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
-    ReadForward(c, k, batch.LowFreq());
+    if (!ReadForward(c, k, batch.LowFreq())) return batch.Short(k);
     if (Averaging(c)) {
       Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
       ShowAverages(c, AverSlot::A, k);
     }
     CPair s11 = CorrectOnePort(Get(d.RawS11Re, d.RawS11Im, k), Get(e.ErrDfRe, e.ErrDfIm, k),
                                Get(e.ErrRfRe, e.ErrRfIm, k), Get(e.ErrSfRe, e.ErrSfIm, k));
-    s11 = OnePortPlane(c, c.enh.S11, 2.0, k, s11);
+    s11 = OnePortPlane(c, PlaneS11(c.vna.enh), 2.0, k, s11);
     Put(d.CorrS11Re, d.CorrS11Im, k, s11);
-    if (c.enh.DeembedOn) c.enhancement.DeembedS11(k);
+    if (c.vna.enh.DeembedOn) c.enhancement.DeembedS11(k);
     ConvertZo(c, k, {Get(d.CorrS11Re, d.CorrS11Im, k), kPlaceholder, kPlaceholder, kPlaceholder});
     if (!library) Format(c, k, "S11");
     FinishPoint(c, k);
   }
-  return "OK";
+  return true;
 }
 
-void CollectS21(CollectorContext& c) {
+bool CollectS21(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountS21, false, CollectorBatchLimit(c.vna.plan.NumPoints));
   PointData& d = c.vna.data;
   const ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
-    ReadForward(c, k, batch.LowFreq());
+    if (!ReadForward(c, k, batch.LowFreq())) return batch.Short(k);
     if (Averaging(c)) {
       Average(c, AverSlot::B, k, d.RawS11Re, d.RawS11Im);
       Average(c, AverSlot::A, k, d.RawS21Re, d.RawS21Im);
@@ -259,25 +300,26 @@ void CollectS21(CollectorContext& c) {
     }
     CPair s21 = CorrectResponse(Get(d.RawS21Re, d.RawS21Im, k), Get(e.ErrIfRe, e.ErrIfIm, k),
                                 Get(e.ErrTfRe, e.ErrTfIm, k));
-    s21 = OnePortPlane(c, c.enh.S21, 1.0, k, s21);
+    s21 = OnePortPlane(c, PlaneS21(c.vna.enh), 1.0, k, s21);
     Put(d.CorrS21Re, d.CorrS21Im, k, s21);
-    if (c.enh.DeembedOn) c.enhancement.DeembedS21(k);
+    if (c.vna.enh.DeembedOn) c.enhancement.DeembedS21(k);
     ConvertZo(c, k, {kPlaceholder, kPlaceholderS12, Get(d.CorrS21Re, d.CorrS21Im, k), kPlaceholder});
     Format(c, k, "S21");
     FinishPoint(c, k);
   }
+  return true;
 }
 
-void CollectS11S21(CollectorContext& c) {
+bool CollectS11S21(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountAll, false, CollectorBatchLimit(c.vna.plan.NumPoints));
   PointData& d = c.vna.data;
   ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
-    ReadForward(c, k, batch.LowFreq());
+    if (!ReadForward(c, k, batch.LowFreq())) return batch.Short(k);
     if (Averaging(c)) Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
     const CPair s11c = CorrectOnePort(Get(d.RawS11Re, d.RawS11Im, k), Get(e.ErrDfRe, e.ErrDfIm, k),
                                       Get(e.ErrRfRe, e.ErrRfIm, k), Get(e.ErrSfRe, e.ErrSfIm, k));
-    Put(d.CorrS11Re, d.CorrS11Im, k, OnePortPlane(c, c.enh.S11, 2.0, k, s11c));
+    Put(d.CorrS11Re, d.CorrS11Im, k, OnePortPlane(c, PlaneS11(c.vna.enh), 2.0, k, s11c));
     if (Averaging(c)) {
       Average(c, AverSlot::B, k, d.RawS21Re, d.RawS21Im);
       ShowAverages(c, AverSlot::B, k);
@@ -285,29 +327,31 @@ void CollectS11S21(CollectorContext& c) {
     UpdateIsolation1Path(e, c.vna.cal.EnhancedIso, d.RawS11Re[k], d.RawS11Im[k], k + 1);
     CPair s21 = CorrectOnePath(Get(d.RawS21Re, d.RawS21Im, k), s11c, Get(e.ErrIfRe, e.ErrIfIm, k),
                                Get(e.ErrSfRe, e.ErrSfIm, k), Get(e.ErrTfRe, e.ErrTfIm, k));
-    s21 = OnePortPlane(c, c.enh.S21, 1.0, k, s21);
+    s21 = OnePortPlane(c, PlaneS21(c.vna.enh), 1.0, k, s21);
     Put(d.CorrS21Re, d.CorrS21Im, k, s21);
-    if (c.enh.DeembedOn) c.enhancement.DeembedS11S21(k);
+    if (c.vna.enh.DeembedOn) c.enhancement.DeembedS11S21(k);
     ConvertZo(c, k, {Get(d.CorrS11Re, d.CorrS11Im, k), kPlaceholder,
                      Get(d.CorrS21Re, d.CorrS21Im, k), kPlaceholder});
     Format(c, k, "S11");
     Format(c, k, "S21");
     FinishPoint(c, k);
   }
+  return true;
 }
 
-void CollectAll12Term(CollectorContext& c) {
+bool CollectAll12Term(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
   PointData& d = c.vna.data;
   ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
-    ReadForward(c, k, batch.LowFreq());
+    if (!ReadForward(c, k, batch.LowFreq())) return batch.Short(k);
     if (Averaging(c)) {
       Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
       Average(c, AverSlot::B, k, d.RawS21Re, d.RawS21Im);
     }
-    c.readers.ReadPointRev(d.RawS22Re[k], d.RawS22Im[k], d.RawS12Re[k], d.RawS12Im[k],
-                           c.vna.plan.BandwidthIndex, batch.LowFreq());
+    if (!c.readers.ReadPointRev(d.RawS22Re[k], d.RawS22Im[k], d.RawS12Re[k], d.RawS12Im[k],
+                                c.vna.plan.BandwidthIndex, batch.LowFreq()))
+      return batch.Short(k);
     if (Averaging(c)) {
       Average(c, AverSlot::C, k, d.RawS22Re, d.RawS22Im);
       Average(c, AverSlot::D, k, d.RawS12Re, d.RawS12Im);
@@ -317,14 +361,15 @@ void CollectAll12Term(CollectorContext& c) {
                          d.RawS22Im[k], k + 1);
     FinishTwoPort(c, k, Correct12Term(RawPoint(d, k), TwelveTermsAt(e, k)), PlaneRule::WithLoss);
   }
+  return true;
 }
 
-void CollectAllUT(CollectorContext& c) {
+bool CollectAllUT(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
   PointData& d = c.vna.data;
   ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
-    ReadBothAveraged(c, k, batch.LowFreq());
+    if (!ReadBothAveraged(c, k, batch.LowFreq())) return batch.Short(k);
     UpdateIsolation2Port(e, Isolation(c), d.RawS11Re[k], d.RawS11Im[k], d.RawS22Re[k],
                          d.RawS22Im[k], k + 1);
     SPoint m = RawPoint(d, k);
@@ -335,18 +380,21 @@ void CollectAllUT(CollectorContext& c) {
     Put(d.RawS12Re, d.RawS12Im, k, m.s12);
     FinishTwoPort(c, k, s, PlaneRule::WithLoss);
   }
+  return true;
 }
 
-void CollectAllTRL(CollectorContext& c) {
+bool CollectAllTRL(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
   PointData& d = c.vna.data;
   const ErrorTermSet& e = c.vna.err;
+  const TrlLine line1 = Line1(c.vna), line2 = Line2(c.vna);
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
-    ReadBothAveraged(c, k, batch.LowFreq());
-    const SPoint s = CorrectTRL(RawPoint(d, k), TwelveTermsAt(e, k), PointFreq(c, k),
-                                c.enh.TrlLine1, c.enh.TrlLine2, static_cast<double>(c.enh.SystemZo));
+    if (!ReadBothAveraged(c, k, batch.LowFreq())) return batch.Short(k);
+    const SPoint s = CorrectTRL(RawPoint(d, k), TwelveTermsAt(e, k), PointFreq(c, k), line1,
+                                line2, static_cast<double>(c.vna.enh.SystemZo));
     FinishTwoPort(c, k, s, PlaneRule::ScalarDelayOnly);
   }
+  return true;
 }
 
 }  // namespace vorn

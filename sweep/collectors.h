@@ -15,8 +15,6 @@
 // A collector never takes a point beyond the plan's last one: once its counter has
 // reached NumPoints it leaves the queue to the loop.
 
-#include <string>
-
 #include "sweep/collector_ports.h"
 
 namespace vorn {
@@ -28,13 +26,19 @@ int CollectorBatchLimit(int numPoints);
 // (two-port 512) for a low-frequency point.
 int CollectorByteThreshold(bool lowFreqPoint, bool twoPort);
 
+// Each returns false when a point came short (its reader got fewer bytes than a point
+// within the link's time-out): that point is not taken (the counter stays at it), the
+// call ends at once, and the loop ends the measurement on its time-out path. True
+// otherwise, also when nothing was queued.
+//
 // The remote library's build (vna.Variant) writes no panel text, formats nothing, never
-// redraws, and takes one point per call while SotBufferedMode is on. Returns "OK".
-std::string CollectS11(CollectorContext& c);
-void CollectS21(CollectorContext& c);
-void CollectS11S21(CollectorContext& c);
-void CollectAll12Term(CollectorContext& c);
-void CollectAllUT(CollectorContext& c);
-void CollectAllTRL(CollectorContext& c);
+// redraws, and takes one point per call while SotBufferedMode is on; its CollectS11
+// result "OK" is CollectS11's true.
+bool CollectS11(CollectorContext& c);
+bool CollectS21(CollectorContext& c);
+bool CollectS11S21(CollectorContext& c);
+bool CollectAll12Term(CollectorContext& c);
+bool CollectAllUT(CollectorContext& c);
+bool CollectAllTRL(CollectorContext& c);
 
 }  // namespace vorn

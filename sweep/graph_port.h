@@ -2,6 +2,7 @@
 // What the sweep engine calls of the graph display. The graph implements it over the
 // main window's graph picture; tests and headless builds use the recording one.
 
+#include <string>
 #include <vector>
 
 namespace vorn {
@@ -13,8 +14,12 @@ public:
   // point buffer of the data trace (traceFlag 0) or the memory trace (1). x is the value
   // or real part, y the imaginary part for "Smith" and "Polar linear", else 0.
   virtual void MapTracePoint(int point, int channelIndex, int traceFlag, double x, double y) = 0;
+  // Clears the graph picture (what the sweep's redraw does before drawing).
+  virtual void ClearPicture() {}
   // Draws the stored traces, the sweep-position mark, the markers and the limit rings.
   virtual void DrawTracesAndMarkers() = 0;
+  // Shows what was drawn onto the picture.
+  virtual void RefreshPicture() {}
   // Clears and redraws the whole graph from the stored data.
   virtual void RedrawGraph(bool flag) = 0;
 };
@@ -32,11 +37,17 @@ public:
   void MapTracePoint(int point, int channelIndex, int traceFlag, double x, double y) override {
     mapped.push_back({point, channelIndex, traceFlag, x, y});
   }
-  void DrawTracesAndMarkers() override { ++draws; }
+  void ClearPicture() override { calls.push_back('c'); }
+  void DrawTracesAndMarkers() override {
+    ++draws;
+    calls.push_back('d');
+  }
+  void RefreshPicture() override { calls.push_back('r'); }
   void RedrawGraph(bool flag) override { redraws.push_back(flag); }
 
   std::vector<Mapped> mapped;
   int draws = 0;
+  std::string calls;  // 'c' clear, 'd' draw traces and markers, 'r' refresh, in order
   std::vector<bool> redraws;
 };
 

@@ -97,9 +97,7 @@ void PointReaders::OverloadAction(const char* text) {
     svc_.status->Refresh();
   }
   Timer* t2 = svc_.timers.Timer2;
-  if (!t2 || !t2->Enabled()) {
-    if (Beep) Beep();
-  }
+  if ((!t2 || !t2->Enabled()) && svc_.beeper) svc_.beeper->Beep();
   if (t2) t2->SetEnabled(true);
 }
 

@@ -8,8 +8,6 @@
 // written and the caller ends the measurement (its time-out path). Reading stops at the
 // first short word, so no later word waits for bytes that will not come.
 
-#include <functional>
-
 #include "instrument/point_stream.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
@@ -83,9 +81,6 @@ public:
 
   // x, y := x, y x ((T - 36) k + 1).
   void TempCompensate(double& x, double& y) const;
-
-  // The main window's beep; called when an overload warning starts a quiet period.
-  std::function<void()> Beep;
 
 private:
   bool ReadDirection(int bwIndex, int lowFreq, unsigned mask, Receivers4& rx);

@@ -7,6 +7,7 @@
 #include "instrument/numeric.h"
 #include "setup/display_channels.h"
 #include "setup/time_domain.h"
+#include "sweep/enhancements.h"
 #include "sweep/smoothing.h"
 
 namespace vorn {
@@ -50,20 +51,6 @@ constexpr int kTDMaxInputPoint = kTDInputSize - 1;
 constexpr double kTDDelay = 5e-9;
 
 }  // namespace
-
-void DelayPointPhase(const SweepPlan& plan, double re, double im, double tau, int point,
-                     double& outRe, double& outIm) {
-  const int n = plan.CWMode ? 1 : point;
-  const double f = plan.StartFreq + (n - 1) * plan.StepFreq;
-  const double m = std::sqrt(re * re + im * im);
-  double q = static_cast<double>(PhaseDeg(re, im)) - f * tau * 360.0;
-  if (q < -360.0 || q > 360.0) q -= std::trunc(q / 360.0) * 360.0;
-  if (q < -180.0) q += 360.0;
-  if (q > 180.0) q -= 360.0;
-  outIm = m * std::sin(q * 0.01745329);
-  outRe = std::sqrt(std::max(0.0, m * m - outIm * outIm));
-  if (q >= 90.0 || q < -90.0) outRe = -outRe;
-}
 
 void TraceFormatter::FormatPoint(double re, double& im, int point, std::string_view param,
                                  int traceFlag) {
@@ -236,7 +223,7 @@ void TraceFormatter::TimeDomain(bool reflection, double re, double im, int n, in
   const int numPoints = s_.plan.NumPoints;
   if (n <= kTDMaxInputPoint) {
     double dRe = 0.0, dIm = 0.0;
-    DelayPointPhase(s_.plan, re, im, kTDDelay, n, dRe, dIm);
+    RotateRefPlane(s_.plan, re, im, kTDDelay, n, dRe, dIm);
     td.TDInputRe[static_cast<std::size_t>(n)] = dRe;
     td.TDInputIm[static_cast<std::size_t>(n)] = dIm;
   }

@@ -52,9 +52,4 @@ private:
   const Services& svc_;
 };
 
-// The point delayed by tau seconds at its frequency (its phase lowered by
-// f x tau x 360 degrees; in CW mode at the start frequency), magnitude unchanged.
-void DelayPointPhase(const SweepPlan& plan, double re, double im, double tau, int point,
-                     double& outRe, double& outIm);
-
 }  // namespace vorn

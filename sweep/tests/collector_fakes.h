@@ -34,8 +34,9 @@ public:
     return queued;
   }
   bool LowFreqPoint(int k) override { return k < static_cast<int>(lowFreq.size()) && lowFreq[k]; }
-  void ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im, int bwIndex,
+  bool ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im, int bwIndex,
                     bool low) override {
+    if (Short()) return false;
     const SPoint& p = Point(fwdIndex++);
     s11Re = p.s11.re;
     s11Im = p.s11.im;
@@ -43,9 +44,11 @@ public:
     s21Im = p.s21.im;
     Consume(low ? 512 : 32);
     log_.push_back("fwd bw" + std::to_string(bwIndex) + (low ? " low" : ""));
+    return true;
   }
-  void ReadPointRev(double& s22Re, double& s22Im, double& s12Re, double& s12Im, int bwIndex,
+  bool ReadPointRev(double& s22Re, double& s22Im, double& s12Re, double& s12Im, int bwIndex,
                     bool low) override {
+    if (Short()) return false;
     const SPoint& p = Point(revIndex++);
     s22Re = p.s22.re;
     s22Im = p.s22.im;
@@ -53,10 +56,12 @@ public:
     s12Im = p.s12.im;
     Consume(low ? 512 : 32);
     log_.push_back("rev bw" + std::to_string(bwIndex) + (low ? " low" : ""));
+    return true;
   }
-  void ReadPointBoth(double& s11Re, double& s11Im, double& s21Re, double& s21Im, double& s12Re,
+  bool ReadPointBoth(double& s11Re, double& s11Im, double& s21Re, double& s21Im, double& s12Re,
                      double& s12Im, double& s22Re, double& s22Im, int bwIndex, bool low,
                      int point) override {
+    if (Short()) return false;
     const SPoint& p = Point(bothIndex++);
     s11Re = p.s11.re;
     s11Im = p.s11.im;
@@ -69,6 +74,7 @@ public:
     Consume(low ? 1024 : 64);
     log_.push_back("both bw" + std::to_string(bwIndex) + (low ? " low" : "") + " point " +
                    std::to_string(point));
+    return true;
   }
 
   // Restarts the stream for a new sweep.
@@ -80,8 +86,18 @@ public:
   std::vector<SPoint> points;  // raw point per index; sweeps may replace it
   int fwdIndex = 0, revIndex = 0, bothIndex = 0;
   long queueQueries = 0;
+  // Reads left before one comes short (-1: none does).
+  int readsBeforeShort = -1;
 
 private:
+  bool Short() {
+    if (readsBeforeShort == 0) {
+      log_.push_back("short");
+      return true;
+    }
+    if (readsBeforeShort > 0) --readsBeforeShort;
+    return false;
+  }
   const SPoint& Point(int i) {
     static const SPoint none{};
     return i < static_cast<int>(points.size()) ? points[i] : none;
@@ -190,7 +206,7 @@ struct CollectorRig {
   }
 
   CollectorContext Context() {
-    return CollectorContext{*vna, services.Get(), readers, averagers, enhancement, trace, enh};
+    return CollectorContext{*vna, services.Get(), readers, averagers, enhancement, trace};
   }
 
   // Runs one sweep to its end, calling the collector as a measurement loop would while
@@ -212,7 +228,6 @@ struct CollectorRig {
   FakeAveragers averagers;
   FakeEnhancement enhancement;
   FakeTrace trace;
-  EnhancementSettings enh;
 };
 
 }  // namespace vorn::test

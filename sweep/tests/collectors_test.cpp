@@ -21,7 +21,7 @@ using test::Dist;
 using test::M2;
 using test::P;
 
-using CollectFn = std::function<void(CollectorContext&)>;
+using CollectFn = std::function<bool(CollectorContext&)>;
 
 void SetComplex(PointArray& re, PointArray& im, int k, C v) {
   re[k] = v.real();
@@ -75,7 +75,7 @@ struct Family {
 };
 
 const Family kFamilies[] = {
-    {"S11", [](CollectorContext& c) { CollectS11(c); }, &RunState::PointCountS11, false},
+    {"S11", CollectS11, &RunState::PointCountS11, false},
     {"S21", CollectS21, &RunState::PointCountS21, false},
     {"S11S21", CollectS11S21, &RunState::PointCountAll, false},
     {"12-term", CollectAll12Term, &RunState::PointCountAll, true},
@@ -137,6 +137,29 @@ TEST(CollectorFrame, StopsWhenTheQueueRunsDryMidBatch) {
   EXPECT_EQ(rig.vna->run.PointCountAll, 4);
 }
 
+TEST(CollectorFrame, AShortPointEndsTheCallAndIsNotTaken) {
+  for (const Family& f : kFamilies) {
+    SCOPED_TRACE(f.name);
+    const bool separateHalves = std::string(f.name) == "12-term";
+    CollectorRig rig;
+    rig.vna->plan.NumPoints = 250;  // two points per call
+    rig.readers.queued = 1 << 30;
+    // Point 1 is whole; point 2 comes short (the 12-term collector's after its forward
+    // half).
+    rig.readers.readsBeforeShort = separateHalves ? 3 : 1;
+    CollectorContext c = rig.Context();
+    EXPECT_FALSE(f.collect(c));
+    EXPECT_EQ(rig.vna->run.*f.counter, 1);
+    ASSERT_FALSE(rig.trace.formatted.empty());
+    EXPECT_EQ(rig.trace.formatted.back().point, 1);
+    EXPECT_EQ(rig.log.back(), "short");  // no formatting, redraw or yield after it
+    EXPECT_EQ(rig.services.pump.count, 1);
+    rig.readers.readsBeforeShort = -1;
+    EXPECT_TRUE(f.collect(c));  // nothing short: true
+    EXPECT_EQ(rig.vna->run.*f.counter, 3);
+  }
+}
+
 TEST(CollectorFrame, NothingIsTakenBeyondThePlan) {
   for (const Family& f : kFamilies) {
     SCOPED_TRACE(f.name);
@@ -182,7 +205,7 @@ TEST(CollectorSweep, OnePortResponseAndOnePathRecoverTheDevice) {
     dev[k].s21 = dev[k].s12 = 0.0;
     rig.readers.points[k] = test::ToSPoint(test::Measure(m, dev[k]));
   }
-  rig.Sweep([](CollectorContext& c) { CollectS11(c); }, rig.vna->run.PointCountS11);
+  rig.Sweep(CollectS11, rig.vna->run.PointCountS11);
   for (int k = 0; k < kPoints; ++k) ASSERT_LT(Dist(Corrected(rig.vna->data, k).s11, dev[k].s11), kExact) << k;
   EXPECT_EQ(rig.trace.formatted.size(), static_cast<size_t>(kPoints));
   EXPECT_EQ(rig.trace.formatted.back().parameter, "S11");
@@ -289,9 +312,15 @@ TEST(CollectorSweep, TwoPortCollectorsRecoverTheDevice) {
   // TRL: the device referred to the line inside line 1's band (points 200 to 600), and
   // to 50 ohm outside it; the raw arrays stay as measured.
   const C zl(42.0, -1.5);
-  rig.enh.TrlLine1 = {-1, zl.real(), zl.imag(), rig.vna->plan.FreqOfPoint(201),
-                      rig.vna->plan.FreqOfPoint(601)};
-  rig.enh.TrlLine2 = {-1, 70.0, 0.0, rig.vna->plan.FreqOfPoint(401), rig.vna->plan.FreqOfPoint(801)};
+  EnhancementState& enh = rig.vna->enh;
+  KitLineBands& bands = rig.vna->kitLines;
+  enh.TrlLine1ZOn = enh.TrlLine2ZOn = true;
+  enh.TrlLine1ZRe = zl.real();
+  enh.TrlLine1ZIm = zl.imag();
+  enh.TrlLine2ZRe = 70.0;
+  enh.TrlLine2ZIm = 0.0;
+  bands = {rig.vna->plan.FreqOfPoint(201), rig.vna->plan.FreqOfPoint(601),
+           rig.vna->plan.FreqOfPoint(401), rig.vna->plan.FreqOfPoint(801)};
   const C zl2(70.0, 0.0);
   for (int k = 0; k < kPoints; ++k) {
     test::Model m = test::RandomModel(g);
@@ -322,7 +351,7 @@ TEST(CollectorAveraging, AveragesOverTheLastNSweepsAndShowsTheCount) {
     int RunState::*counter;
     std::vector<std::string> order;  // averagers of one point, in call order
   } cases[] = {
-      {"S11", [](CollectorContext& c) { CollectS11(c); }, &RunState::PointCountS11, {"A"}},
+      {"S11", CollectS11, &RunState::PointCountS11, {"A"}},
       {"S21", CollectS21, &RunState::PointCountS21, {"B", "A"}},
       {"S11S21", CollectS11S21, &RunState::PointCountAll, {"A", "B"}},
       {"12-term", CollectAll12Term, &RunState::PointCountAll, {"A", "B", "C", "D"}},
@@ -406,7 +435,7 @@ TEST(CollectorAveraging, FourMovingAveragesThroughTheSlots) {
     rig.readers.NewSweep();
     rig.vna->run.PointCountAll = 0;
     while (rig.vna->run.PointCountAll < 5) {
-      CollectorContext c{*rig.vna, rig.services.Get(), rig.readers, slots, rig.enhancement, rig.trace, rig.enh};
+      CollectorContext c{*rig.vna, rig.services.Get(), rig.readers, slots, rig.enhancement, rig.trace};
       CollectAllUT(c);
     }
   }
@@ -423,7 +452,7 @@ TEST(CollectorAveraging, FourMovingAveragesThroughTheSlots) {
   MovingAverSlots<MovingAver> unsized(none, none, none, none);
   rig.vna->run.PointCountAll = 0;
   rig.readers.NewSweep();
-  CollectorContext c{*rig.vna, rig.services.Get(), rig.readers, unsized, rig.enhancement, rig.trace, rig.enh};
+  CollectorContext c{*rig.vna, rig.services.Get(), rig.readers, unsized, rig.enhancement, rig.trace};
   CollectAllUT(c);
   EXPECT_EQ(p.RawS11Re[0], 11.0);
 }
@@ -459,15 +488,21 @@ struct TwoPortRig : CollectorRig {
     raw = {{0.5, 0.0}, {0.0, 0.25}, {0.25, 0.0}, {0.0, -0.5}};
     readers.points.assign(3, raw);
     for (int k = 0; k < 3; ++k) IdealTwoPortTerms(vna->err, k);
-    enDelay.Fill(7e-10);
-    enLoss.Fill(3.0);
-    enh.S11 = {1.0, 1e-10, 1.0, &enDelay, &enLoss};
-    enh.S21 = {1.0, 2e-10, 2.0, &enDelay, &enLoss};
-    enh.S12 = {1.0, 3e-10, 0.0, &enDelay, &enLoss};  // no loss on S12
-    enh.S22 = {0.0, 4e-10, 0.5, &enDelay, &enLoss};  // loss without length: applied
-    enh.DeembedOn = true;
-    enh.ZoConversionOn = -1;
-    enh.SystemZo = 75.0f;
+    EnhancementState& e = vna->enh;
+    for (PointArray* a : {&e.EnRefPlaneDelayS11, &e.EnRefPlaneDelayS21, &e.EnRefPlaneDelayS12,
+                          &e.EnRefPlaneDelayS22})
+      a->Fill(7e-10);
+    for (PointArray* a : {&e.EnRefPlaneLossS11, &e.EnRefPlaneLossS21, &e.EnRefPlaneLossS12,
+                          &e.EnRefPlaneLossS22})
+      a->Fill(3.0);
+    // Length, delay, loss of S11, S21, S12, S22.
+    SetPlane(e.RefPlaneLengthS11, e.RefPlaneDelayS11, e.RefPlaneLossS11, 1.0, 1e-10, 1.0);
+    SetPlane(e.RefPlaneLengthS21, e.RefPlaneDelayS21, e.RefPlaneLossS21, 1.0, 2e-10, 2.0);
+    SetPlane(e.RefPlaneLengthS12, e.RefPlaneDelayS12, e.RefPlaneLossS12, 1.0, 3e-10, 0.0);  // no loss on S12
+    SetPlane(e.RefPlaneLengthS22, e.RefPlaneDelayS22, e.RefPlaneLossS22, 0.0, 4e-10, 0.5);  // loss without length: applied
+    e.DeembedOn = true;
+    e.ZoConversionOn = true;
+    e.SystemZo = 75.0f;
   }
   // The events of the point at k = 1 (point 2), from its first read to its yield.
   std::vector<std::string> SecondPoint() const {
@@ -479,8 +514,12 @@ struct TwoPortRig : CollectorRig {
     }
     return out;
   }
+  static void SetPlane(double& length, double& delay, double& loss, double l, double d, double s) {
+    length = l;
+    delay = d;
+    loss = s;
+  }
   SPoint raw;
-  PointArray enDelay, enLoss;
 };
 
 TEST(CollectorEnhancements, TwelveTermAndUnknownThruOrder) {
@@ -512,7 +551,7 @@ TEST(CollectorEnhancements, TwelveTermAndUnknownThruOrder) {
 
 TEST(CollectorEnhancements, PerPointPlanesWithEnhancedRefPlane) {
   TwoPortRig rig;
-  rig.enh.EnhancedRefPlane = true;
+  rig.vna->enh.EnhancedRefPlane = true;
   rig.Sweep(CollectAll12Term, rig.vna->run.PointCountAll);
   const std::vector<std::string> ev = rig.SecondPoint();
   EXPECT_EQ(std::count(ev.begin(), ev.end(), "rotate -7e-10 point 2"), 2);  // S21, S12
@@ -525,7 +564,7 @@ TEST(CollectorEnhancements, PerPointPlanesWithEnhancedRefPlane) {
 
 TEST(CollectorEnhancements, TrlUsesScalarDelaysAndNoLoss) {
   TwoPortRig rig;
-  rig.enh.EnhancedRefPlane = true;
+  rig.vna->enh.EnhancedRefPlane = true;
   rig.Sweep(CollectAllTRL, rig.vna->run.PointCountAll);
   std::vector<std::string> want{"both bw0 point 2"};
   for (const char* s : {"rotate -2e-10 point 2", "rotate -3e-10 point 2", "rotate -2e-10 point 2",
@@ -552,7 +591,7 @@ TEST(CollectorEnhancements, OnePortFamilyPlanesAndPlaceholders) {
   const C r11 = C(0.5, 0.0) * std::polar(1.0, -0.2) * std::pow(10.0, 4.0 / 20.0);
   const C r21 = C(0.25, 0.0) * std::polar(1.0, -0.1) * std::pow(10.0, 4.0 / 20.0);
   const Case cases[] = {
-      {"S11", [](CollectorContext& c) { CollectS11(c); }, &RunState::PointCountS11,
+      {"S11", CollectS11, &RunState::PointCountS11,
        {"fwd bw0", "rotate -2e-10 point 2", "deembedS11 1", "zo 50 75", "format S11 2 flag 0", "yield"},
        {P(r11), p, p, p}},
       {"S21", CollectS21, &RunState::PointCountS21,
@@ -566,7 +605,7 @@ TEST(CollectorEnhancements, OnePortFamilyPlanesAndPlaceholders) {
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
     TwoPortRig rig;
-    rig.enh.S21.Delay = 1e-10;
+    rig.vna->enh.RefPlaneDelayS21 = 1e-10;
     rig.Sweep(cs.collect, rig.vna->run.*cs.counter);
     EXPECT_EQ(rig.SecondPoint(), cs.events);
     ASSERT_EQ(rig.enhancement.zoInputs.size(), 3u);
@@ -583,10 +622,10 @@ TEST(CollectorEnhancements, OnePortFamilyPlanesAndPlaceholders) {
 
 TEST(CollectorEnhancements, LossWithoutLengthIsNotAppliedInTheOnePortFamily) {
   TwoPortRig rig;
-  rig.enh.S11.Length = 0.0;  // loss 1 dB stays set
-  rig.enh.ZoConversionOn = 0;
-  rig.enh.DeembedOn = false;
-  rig.Sweep([](CollectorContext& c) { CollectS11(c); }, rig.vna->run.PointCountS11);
+  rig.vna->enh.RefPlaneLengthS11 = 0.0;  // loss 1 dB stays set
+  rig.vna->enh.ZoConversionOn = false;
+  rig.vna->enh.DeembedOn = false;
+  rig.Sweep(CollectS11, rig.vna->run.PointCountS11);
   EXPECT_LT(Dist(Corrected(rig.vna->data, 1).s11, C(0.5, 0.0)), 1e-15);
   EXPECT_EQ(rig.SecondPoint(), (std::vector<std::string>{"fwd bw0", "format S11 2 flag 0", "yield"}));
 }
@@ -596,8 +635,11 @@ TEST(CollectorEnhancements, OnePathUsesS11BeforeItsReferencePlane) {
   // source-match correction of S21 uses the S11 before the plane.
   auto runS21 = [](double s11Length) {
     TwoPortRig rig;
-    rig.enh = {};
-    rig.enh.S11 = {s11Length, 1e-10, 0.0, nullptr, nullptr};
+    EnhancementState& e = rig.vna->enh;
+    e.RefPlaneLengthS21 = e.RefPlaneLengthS12 = e.RefPlaneLengthS22 = 0.0;
+    e.RefPlaneLossS21 = e.RefPlaneLossS12 = e.RefPlaneLossS22 = 0.0;
+    e.DeembedOn = e.ZoConversionOn = false;
+    TwoPortRig::SetPlane(e.RefPlaneLengthS11, e.RefPlaneDelayS11, e.RefPlaneLossS11, s11Length, 1e-10, 0.0);
     for (int k = 0; k < 3; ++k) {
       rig.vna->err.ErrSfRe[k] = 0.3;
       rig.vna->err.ErrSfIm[k] = -0.1;
@@ -612,13 +654,16 @@ TEST(CollectorEnhancements, OnePathUsesS11BeforeItsReferencePlane) {
 
 TEST(CollectorEnhancements, ExternalZoMatchBlocksTheConversion) {
   TwoPortRig rig;
-  rig.enh.ExternalZoMatch = -1;
+  rig.vna->enh.ExternalZoMatch = true;
   rig.Sweep(CollectAll12Term, rig.vna->run.PointCountAll);
   EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "zo 50 75"), 0);
   TwoPortRig rig2;
-  rig2.enh.ZoConversionOn = 1;  // only -1 switches it on
+  rig2.vna->enh.ZoConversionOn = false;
   rig2.Sweep(CollectAll12Term, rig2.vna->run.PointCountAll);
   EXPECT_EQ(std::count(rig2.log.begin(), rig2.log.end(), "zo 50 75"), 0);
+  TwoPortRig rig3;  // on and no external match: converted at every point
+  rig3.Sweep(CollectAll12Term, rig3.vna->run.PointCountAll);
+  EXPECT_EQ(std::count(rig3.log.begin(), rig3.log.end(), "zo 50 75"), 3);
 }
 
 TEST(CollectorRedraw, AtTheLastPointAndOnTheTick) {
@@ -655,7 +700,7 @@ TEST(CollectorLibraryBuild, OnePortWritesNoPanelFormatsNothingAndNeverRedraws) {
   rig.readers.queued = 1 << 30;
   rig.vna->run.RedrawTick = true;
   CollectorContext c = rig.Context();
-  EXPECT_EQ(CollectS11(c), "OK");
+  EXPECT_TRUE(CollectS11(c));
   EXPECT_EQ(rig.vna->run.PointCountS11, 2);  // the batch limit of 250 points
   EXPECT_TRUE(rig.trace.formatted.empty());
   EXPECT_EQ(rig.trace.redraws, 0);
@@ -663,7 +708,7 @@ TEST(CollectorLibraryBuild, OnePortWritesNoPanelFormatsNothingAndNeverRedraws) {
   EXPECT_EQ(rig.services.pump.count, 2);
 
   c.SotBufferedMode = true;
-  EXPECT_EQ(CollectS11(c), "OK");
+  EXPECT_TRUE(CollectS11(c));
   EXPECT_EQ(rig.vna->run.PointCountS11, 3);  // one point per call
 }
 

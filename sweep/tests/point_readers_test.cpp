@@ -25,7 +25,6 @@ class Readers : public ::testing::Test {
 protected:
   Readers() : readers(state, stream, svc.Get()) {
     InitLowFreqFilter(state.rd.LowFreqFIR);
-    readers.Beep = [this] { ++beeps; };
     svc.timer2.SetInterval(kOverloadTimerMs);
   }
   std::vector<std::string> Panel3Writes() const {
@@ -38,7 +37,6 @@ protected:
   TestServices svc;
   MemoryPointStream stream;
   PointReaders readers;
-  int beeps = 0;
   double o[16];
 };
 
@@ -116,17 +114,17 @@ TEST_F(Readers, OverloadBeepsOncePerQuietPeriodAndStartsTimer2) {
   const std::string hot = Record({{1, 0}, 0.0, 0.0, {6.0, 0}});
   stream.Reset(hot + hot);
   ASSERT_TRUE(readers.ReadPointFwd(o[0], o[1], o[2], o[3], 0, 0));
-  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(svc.beeper.beeps, 1);
   EXPECT_TRUE(svc.timer2.Enabled());
   EXPECT_EQ(svc.status.Panel(3), "Port 2 Overload!");
   EXPECT_EQ(svc.status.refreshes, 1);
   ASSERT_TRUE(readers.ReadPointFwd(o[0], o[1], o[2], o[3], 0, 0));
-  EXPECT_EQ(beeps, 1);  // Timer2 still running
+  EXPECT_EQ(svc.beeper.beeps, 1);  // Timer2 still running
   EXPECT_EQ(svc.status.refreshes, 2);
   svc.timer2.SetEnabled(false);  // the tick stopped it
   stream.Reset(hot);
   ASSERT_TRUE(readers.ReadPointFwd(o[0], o[1], o[2], o[3], 0, 0));
-  EXPECT_EQ(beeps, 2);
+  EXPECT_EQ(svc.beeper.beeps, 2);
 }
 
 TEST_F(Readers, LibraryBuildNeverWarns) {
@@ -138,7 +136,7 @@ TEST_F(Readers, LibraryBuildNeverWarns) {
   ASSERT_TRUE(readers.ReadPointRev(o[0], o[1], o[2], o[3], 0, 0));
   ASSERT_TRUE(readers.ReadPointBoth(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], 0, 0, 1));
   EXPECT_TRUE(svc.status.writes.empty());
-  EXPECT_EQ(beeps, 0);
+  EXPECT_EQ(svc.beeper.beeps, 0);
   EXPECT_FALSE(svc.timer2.Enabled());
 }
 

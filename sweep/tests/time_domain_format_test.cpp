@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "sweep/tests/format_fixture.h"
+#include "sweep/enhancements.h"
 #include "sweep/trace_format.h"
 
 namespace vorn {
@@ -201,22 +202,22 @@ TEST(FormatTimeDomain, PlansWithoutATransformSizeKeepTheTrace) {
   }
 }
 
-TEST(FormatTimeDomain, DelayPointPhaseTurnsThePhaseAtThePointFrequency) {
+TEST(FormatTimeDomain, TheDelayRotationTurnsThePhaseAtThePointFrequency) {
   SweepPlan plan;
   plan.StartFreq = 100e6;
   plan.StepFreq = 50e6;
   double re = 0.0, im = 0.0;
   // 5 ns at 100 MHz: 180 degrees.
-  DelayPointPhase(plan, 0.5, 0.0, 5e-9, 1, re, im);
+  RotateRefPlane(plan, 0.5, 0.0, 5e-9, 1, re, im);
   EXPECT_NEAR(re, -0.5, 1e-6);
   EXPECT_NEAR(im, 0.0, 1e-6);
   // At 150 MHz: 270 degrees down, so +90.
-  DelayPointPhase(plan, 0.5, 0.0, 5e-9, 2, re, im);
+  RotateRefPlane(plan, 0.5, 0.0, 5e-9, 2, re, im);
   EXPECT_NEAR(re, 0.0, 1e-6);
   EXPECT_NEAR(im, 0.5, 1e-6);
   // CW: every point at the start frequency.
   plan.CWMode = true;
-  DelayPointPhase(plan, 0.0, 0.5, 5e-9, 7, re, im);
+  RotateRefPlane(plan, 0.0, 0.5, 5e-9, 7, re, im);
   EXPECT_NEAR(re, 0.0, 1e-6);
   EXPECT_NEAR(im, -0.5, 1e-6);
 }
