@@ -160,7 +160,7 @@ void DiagnosticsTestsController::RunTests() {
     throw AnalyserSilent{};
   };
   const auto beep = [&] {
-    if (hooks_.beep) hooks_.beep();
+    if (svc_.beeper) svc_.beeper->Beep();
   };
 
   // Synthesiser range: the first failing point ends it.

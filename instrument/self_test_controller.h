@@ -43,15 +43,14 @@ struct DiagnosticsHooks {
   // ReturnToStart (1 or 0).
   bool* miscCorrOff = nullptr;
   int* returnToStart = nullptr;
-  std::function<void()> beep;
   // The current date (short-date format) and time, for the diagnostic log.
   std::function<std::pair<std::string, std::string>()> dateTime;
 };
 
 // The hooks the instrument layer can fill: the self-test's one-point upload and single
 // readings, the plan's low-frequency flags, the factory terms of the plan and the two
-// switches' values in the state. ReadPointRaw8 (the sweep engine's), the beep and the
-// date and time are left to the program.
+// switches' values in the state. ReadPointRaw8 (the sweep engine's) and the date and
+// time are left to the program.
 DiagnosticsHooks MakeDiagnosticsHooks(VnaState& state, PlanUploader& uploader, PointStream& stream,
                                       Prompter& prompter);
 

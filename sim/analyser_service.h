@@ -14,6 +14,7 @@
 //
 // Every model is a function the tests may replace to inject a fault.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -39,7 +39,6 @@ struct SelfTestFixture : test::ServiceSimFixture {
   DialogFields fields;
   InstrumentTableReader tables{state, link, svc, fields};
   PlanUploader uploader{state, link, tables, svc, fields};
-  std::vector<std::string> beeps;
   std::unique_ptr<DiagnosticsTestsController> dialog;
 
   void SetUp() override {
@@ -53,7 +52,6 @@ struct SelfTestFixture : test::ServiceSimFixture {
     ts.status.SetPanel(5, "Ready");
     // The program's own upload and readers; the simulator reads the one-point record back.
     DiagnosticsHooks hooks = MakeDiagnosticsHooks(state, uploader, stream, prompter);
-    hooks.beep = [this] { beeps.push_back("beep"); };
     hooks.dateTime = [] { return std::make_pair(std::string("18/12/2026"), std::string("22:30:00")); };
     dialog = std::make_unique<DiagnosticsTestsController>(state, link, svc, hooks);
   }
@@ -78,7 +76,7 @@ TEST_F(SelfTestFixture, AHealthyAnalyserPassesAndTheLogGetsFiveLines) {
   EXPECT_EQ(state.plan.Port1Level, -2.0);  // the user's level, rounded halves to even
   EXPECT_EQ(CommandsNamed("I"), 118);
   EXPECT_EQ(CommandsNamed("T"), 118);
-  EXPECT_EQ(beeps.size(), 2u);
+  EXPECT_EQ(ts.beeper.beeps, 2);
   EXPECT_FALSE(ts.timer1.Enabled());
   EXPECT_EQ(dialog->ProgressBar1.Value(), 100);
   // The last tune is the 6 GHz crosstalk point at the user's level.
