@@ -126,14 +126,13 @@ TEST_F(SelfTestFixture, LevelFaults) {
     Model port2, ref;
     std::vector<std::string> verdicts;
   };
-  // The level steps from -11 dBm on come out 2.6 dB low: the step to -11 dBm rises 0.4 dB.
-  const Model stepLow = [&](const sim::TunedPoint& p) {
-    const bool step = near(p.rfHz, 50e6) && p.levelDbm <= -2 && p.levelDbm >= -11;
-    return healthy2(p) - (step ? 2.6 : 0.0);
-  };
-  const Model stepOk = [&](const sim::TunedPoint& p) {
-    const bool step = near(p.rfHz, 50e6) && p.levelDbm <= -2 && p.levelDbm >= -11;
-    return healthy2(p) - (step ? 2.4 : 0.0);
+  // The level steps from -11 dBm on come out low by `by`: the step to -11 dBm rises
+  // 3 - by dB, the others 3 dB.
+  const auto stepLow = [&](double by) -> Model {
+    return [=](const sim::TunedPoint& p) {
+      const bool step = near(p.rfHz, 50e6) && p.levelDbm <= -2 && p.levelDbm >= -11;
+      return healthy2(p) - (step ? by : 0.0);
+    };
   };
   const auto offsetAt = [&](const Model& base, double f, double db) -> Model {
     return [=](const sim::TunedPoint& p) { return base(p) + (near(p.rfHz, f) ? db : 0.0); };
@@ -144,22 +143,33 @@ TEST_F(SelfTestFixture, LevelFaults) {
       return healthy2(p) + (!service.portsJoined && near(p.rfHz, f) ? db : 0.0);
     };
   };
+  // The widest bandwidth index: readings resolve far below 0.01 dB even at -90 dB.
+  state.plan.BandwidthIndex = 10;
+  service.bandwidthIndex = 10;
   const Case cases[] = {
-      {"step 0.4 dB", stepLow, healthyRef, {"OK", "> Limit (-11dBm)", " OK", " OK"}},
-      {"step 0.6 dB", stepOk, healthyRef, {"OK", " OK", " OK", " OK"}},
-      {"port 2 at 1 MHz", offsetAt(healthy2, 1e6, 6.3), healthyRef,
+      {"step 0.4 dB", stepLow(2.6), healthyRef, {"OK", "> Limit (-11dBm)", " OK", " OK"}},
+      {"step 0.49 dB", stepLow(2.51), healthyRef, {"OK", "> Limit (-11dBm)", " OK", " OK"}},
+      {"step 0.51 dB", stepLow(2.49), healthyRef, {"OK", " OK", " OK", " OK"}},
+      {"step 5.51 dB", stepLow(-2.51), healthyRef, {"OK", "> Limit (-11dBm)", " OK", " OK"}},
+      {"step 5.49 dB", stepLow(-2.49), healthyRef, {"OK", " OK", " OK", " OK"}},
+      {"port 2 at 1 MHz", offsetAt(healthy2, 1e6, 6.02), healthyRef,
        {"OK", " OK", "> Limit (1MHz)", " OK"}},
-      {"port 2 at 1 MHz within", offsetAt(healthy2, 1e6, 5.7), healthyRef,
+      {"port 2 at 1 MHz within", offsetAt(healthy2, 1e6, 5.98), healthyRef,
        {"OK", " OK", " OK", " OK"}},
+      {"port 2 at 1 GHz low", offsetAt(healthy2, 1e9, -6.02), healthyRef,
+       {"OK", " OK", "> Limit (1GHz)", " OK"}},
       {"reference at 3 GHz", healthy2, offsetAt(healthyRef, 3e9, -6.3),
        {"OK", " OK", "> Limit (REF, 3GHz)", " OK"}},
       {"later failure wins", offsetAt(healthy2, 6e9, -7), offsetAt(healthyRef, 1e9, 7),
        {"OK", " OK", "> Limit (6GHz)", " OK"}},
-      {"crosstalk at 3 MHz", openAt(3e6, 25), healthyRef,
+      {"crosstalk at 3 MHz", openAt(3e6, 20.02), healthyRef,
        {"OK", " OK", " OK", "> Limit (3MHz)"}},
-      {"crosstalk at 6 GHz within", openAt(6e9, 28), healthyRef,
+      {"crosstalk at 3 MHz within", openAt(3e6, 19.98), healthyRef, {"OK", " OK", " OK", " OK"}},
+      {"crosstalk at 1 GHz", openAt(1e9, 20.02), healthyRef,
+       {"OK", " OK", " OK", "> Limit (1GHz)"}},
+      {"crosstalk at 6 GHz within", openAt(6e9, 29.98), healthyRef,
        {"OK", " OK", " OK", " OK"}},
-      {"crosstalk at 6 GHz", openAt(6e9, 31), healthyRef,
+      {"crosstalk at 6 GHz", openAt(6e9, 30.02), healthyRef,
        {"OK", " OK", " OK", "> Limit (6GHz)"}},
   };
   for (const Case& c : cases) {
