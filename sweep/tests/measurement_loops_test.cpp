@@ -612,6 +612,10 @@ TEST(MeasurementLoopTest, SaveOnTriggerStopsAtItsTargetAndHoldsSettings) {
       x.state.settings.BandwidthChangePending = true;
       x.state.plan.CWTimeNew = 7.0;
       x.state.settings.LevelChangePending = true;
+      x.state.plan.TrigMode = 4;  // still triggered: the captures go on
+      x.state.settings.AverChangePending = true;
+      x.state.settings.AveragingOn = true;
+      x.state.settings.NumAveragesSet = 8;
     }
   };
   w.Start();
@@ -625,6 +629,9 @@ TEST(MeasurementLoopTest, SaveOnTriggerStopsAtItsTargetAndHoldsSettings) {
   // Nothing held was sent between sweeps; the end sends it all.
   EXPECT_EQ(w.log.Count("SetIFBandwidth") + w.log.Count("SetPort1LevelPlan:1"), 0);
   EXPECT_TRUE(w.state.settings.BandwidthChangePending) << "left to ApplyPendingSettings";
+  EXPECT_EQ(w.log.Count("SetTriggerMode:4") + w.log.Count("RestartAveraging"), 0);
+  EXPECT_TRUE(w.state.settings.AverChangePending);
+  EXPECT_EQ(w.state.plan.NumAverages, 1);
   EXPECT_TRUE(updatingInThirdSweep) << "the notice stays up while armed";
   EXPECT_FALSE(w.controller.UpdatingVisible) << "STOP's handler hides it";
   for (const auto& e : w.log.events) EXPECT_NE(e.rfind("SetCWTime", 0), 0u);
