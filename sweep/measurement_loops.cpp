@@ -55,6 +55,7 @@ void MeasurementLoops::Run(SweepLoopKind kind) {
   const Traits& t = TraitsOf(kind);
   if (!Entry(t)) return;
   while (state_.run.Measuring) {
+    if (!PlanHasPoints(t)) return;
     if (OneSweep(t) == SweepEnd::TimedOut) return;
     PostSweep(t);
   }
@@ -70,6 +71,7 @@ bool MeasurementLoops::Entry(const Traits& t) {
     ports_.window.StopMeasurement_Click();
     return false;
   }
+  if (!PlanHasPoints(t)) return false;
 
   TimerEnabled(svc_.timers.Timer1, false);
   ports_.link.CheckInstrument();
@@ -96,6 +98,18 @@ bool MeasurementLoops::Entry(const Traits& t) {
   SweepStatus(kSweepOnText);
   if (state_.plan.NumAverages > 1) InitAveragers(t);
   return true;
+}
+
+bool MeasurementLoops::PlanHasPoints(const Traits& t) {
+  if (state_.plan.NumPoints >= 1) return true;
+  // A sweep of no points would be complete before its first yield, every time, and the
+  // loop would never let the window run: end the measurement as with no plan set.
+  svc_.prompter->Message(kNoPlanText, t.entryTitle, MsgButtons::OK, MsgIcon::Exclamation);
+  state_.run.Measuring = false;
+  ports_.window.StopMeasurement_Click();
+  state_.run.MeasIdle = true;
+  SweepStatus(kSweepOffText);
+  return false;
 }
 
 MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {

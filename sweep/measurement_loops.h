@@ -16,7 +16,8 @@
 //
 // A time-out in any loop ends the measurement through STOP's handler, so the trigger
 // controls are enabled again. A point that came short (the collector says so) ends the
-// measurement through the time-out path with its message.
+// measurement through the time-out path with its message. A plan of no points ends the
+// measurement before the next sweep is started, with "Set Sweep First".
 
 #include <string>
 
@@ -33,6 +34,7 @@ inline constexpr const char* kSweepOnText = "SWEEP ON";
 inline constexpr const char* kSweepOffText = "Sweep Off";
 inline constexpr const char* kTrigWaitText = "Trig?";
 inline constexpr const char* kNoResponseText = "No Response";
+inline constexpr const char* kNoPlanText = "Set Sweep First";
 
 // The time a sweep may go without data: 250 ms per bandwidth step plus 10 ms per point.
 double SweepAllowanceMs(int bandwidthIndex, int numPoints);
@@ -54,6 +56,8 @@ private:
   enum class SweepEnd { Complete, Stopped, TimedOut };
 
   bool Entry(const Traits& t);
+  // False, with the measurement ended and the program idle, when the plan has no point.
+  bool PlanHasPoints(const Traits& t);
   SweepEnd OneSweep(const Traits& t);
   // The stop handshake once Measuring is clear; true when it has completed.
   bool StopHandshake(int& counter, std::string& reply);

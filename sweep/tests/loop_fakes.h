@@ -38,6 +38,8 @@ public:
   FakeLink(VnaState& state, SweepTiming& timing, EventLog& log, ManualClock& clock, FakeTimer& timer1)
       : state_(state), timing_(timing), log_(log), clock_(clock), timer1_(timer1) {}
   void SendUSB(const std::string& command) override {
+    // A loop that sends without end never yields either: fail instead of hanging.
+    if (++sends > maxSends) throw std::runtime_error("the loop does not end");
     log_.Add("send:" + command);
     timing_.OnCommand(command, {}, command == "O" ? abortReply : "");
   }
@@ -61,6 +63,8 @@ public:
   }
   bool alive = true;
   std::string abortReply = "XX";
+  long sends = 0;
+  long maxSends = 1'000'000;
 
 private:
   VnaState& state_;

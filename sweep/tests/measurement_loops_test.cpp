@@ -433,6 +433,63 @@ TEST(MeasurementLoopTest, EntryChecks) {
   }
 }
 
+TEST(MeasurementLoopTest, PlanWithoutPointsEndsTheMeasurementAtOnce) {
+  // A sweep of no points would be complete before its first yield, again and again:
+  // the loop ends the measurement as if no plan were set, before sending anything.
+  const struct {
+    SweepLoopKind kind;
+    const char* title;
+  } loops[] = {{SweepLoopKind::S11, "Measure S11"},
+               {SweepLoopKind::S11S21, "Measure All"},
+               {SweepLoopKind::S21, "Measure S21."},
+               {SweepLoopKind::All, "Measure All"}};
+  for (const auto& c : loops) {
+    for (int points : {0, -1}) {
+      SCOPED_TRACE(std::string(c.title) + " " + std::to_string(points));
+      LoopWorld w(101);
+      w.Calibrate(c.kind);
+      w.state.plan.NumPoints = points;
+      w.state.plan.NumAverages = 4;
+      w.link.maxSends = 1000;
+      w.Start();
+      EXPECT_TRUE(w.Idle());
+      EXPECT_TRUE(w.log.events.empty()) << "nothing is sent";
+      ASSERT_EQ(w.ts.prompter.shown.size(), 1u);
+      EXPECT_EQ(w.ts.prompter.shown[0].text, "Set Sweep First");
+      EXPECT_EQ(w.ts.prompter.shown[0].title, c.title);
+      EXPECT_EQ(w.ts.prompter.shown[0].icon, MsgIcon::Exclamation);
+      EXPECT_EQ(w.Panel5(), (Strings{"Sweep Off"}));
+      EXPECT_TRUE(w.controller.TrigButtonsEnabled);
+      EXPECT_TRUE(w.controller.SaveOnTrigCheckEnabled);
+      EXPECT_EQ(w.controller.StartColour, ButtonColourRole::ButtonColour);
+
+      // With a plan again, START measures.
+      w.state.plan.NumPoints = 101;
+      w.ts.prompter.shown.clear();
+      StopDuringSweep(w, 1);
+      w.Start();
+      EXPECT_TRUE(w.Idle());
+      EXPECT_EQ(w.collectors.pointsTaken, 101);
+      EXPECT_TRUE(w.ts.prompter.shown.empty());
+      EXPECT_EQ(w.log.events.back(), "YN");
+    }
+  }
+
+  // The plan loses its points while a sweep runs: no further sweep is started.
+  LoopWorld w(101);
+  w.Calibrate(SweepLoopKind::All);
+  w.link.maxSends = 1000;
+  w.onYield = [](LoopWorld& x) {
+    if (x.state.run.PointCountAll == 50) x.state.plan.NumPoints = 0;
+  };
+  w.Start();
+  EXPECT_TRUE(w.Idle());
+  EXPECT_EQ(w.Sent("A"), 1);
+  EXPECT_EQ(w.ts.prompter.MessageTexts(), (Strings{"Set Sweep First"}));
+  EXPECT_TRUE(w.controller.TrigButtonsEnabled);
+  EXPECT_EQ(w.Panel5().back(), "Sweep Off");
+}
+
 TEST(MeasurementLoopTest, StartHandler) {
   {
     LoopWorld w(101);  // no calibration type at all
@@ -555,6 +612,10 @@ TEST(MeasurementLoopTest, SaveOnTriggerStopsAtItsTargetAndHoldsSettings) {
       x.state.settings.BandwidthChangePending = true;
       x.state.plan.CWTimeNew = 7.0;
       x.state.settings.LevelChangePending = true;
+      x.state.plan.TrigMode = 4;  // still triggered: the captures go on
+      x.state.settings.AverChangePending = true;
+      x.state.settings.AveragingOn = true;
+      x.state.settings.NumAveragesSet = 8;
     }
   };
   w.Start();
@@ -568,6 +629,9 @@ TEST(MeasurementLoopTest, SaveOnTriggerStopsAtItsTargetAndHoldsSettings) {
   // Nothing held was sent between sweeps; the end sends it all.
   EXPECT_EQ(w.log.Count("SetIFBandwidth") + w.log.Count("SetPort1LevelPlan:1"), 0);
   EXPECT_TRUE(w.state.settings.BandwidthChangePending) << "left to ApplyPendingSettings";
+  EXPECT_EQ(w.log.Count("SetTriggerMode:4") + w.log.Count("RestartAveraging"), 0);
+  EXPECT_TRUE(w.state.settings.AverChangePending);
+  EXPECT_EQ(w.state.plan.NumAverages, 1);
   EXPECT_TRUE(updatingInThirdSweep) << "the notice stays up while armed";
   EXPECT_FALSE(w.controller.UpdatingVisible) << "STOP's handler hides it";
   for (const auto& e : w.log.events) EXPECT_NE(e.rfind("SetCWTime", 0), 0u);
