@@ -130,10 +130,10 @@ void DiagnosticsTestsController::Option4_Click() {
 }
 
 void DiagnosticsTestsController::Command1_Click() {
-  for (ServiceControl* box : {&Text1, &Text3, &Text4, &Text5}) box->Caption = kNotTestedText;
+  for (DialogControl* box : {&Text1, &Text3, &Text4, &Text5}) box->Caption = kNotTestedText;
 
   if (!state_.IsLibrary() && state_.run.InDemoMode) {
-    for (ServiceControl* box : {&Text1, &Text3, &Text4, &Text5}) {
+    for (DialogControl* box : {&Text1, &Text3, &Text4, &Text5}) {
       link_.WaitMs(500);
       box->Caption = "OK";
     }
@@ -154,9 +154,9 @@ void DiagnosticsTestsController::RunTests() {
   Prompter& ui = *svc_.prompter;
 
   // Marks the box of the test in progress and those after it, then leaves the tests.
-  const auto silent = [&](std::initializer_list<ServiceControl*> boxes, const char* title) {
+  const auto silent = [&](std::initializer_list<DialogControl*> boxes, const char* title) {
     ui.Message(kNoResponseText, title, MsgButtons::OK, MsgIcon::Critical);
-    for (ServiceControl* box : boxes) box->Caption = kNoResponseText;
+    for (DialogControl* box : boxes) box->Caption = kNoResponseText;
     throw AnalyserSilent{};
   };
   const auto beep = [&] {
