@@ -42,6 +42,19 @@ FileDialogSpec DiagnosticFileDialog(const VnaState& state) {
   return spec;
 }
 
+// Whether a file can be made at that name: the Receiver data file is made before the
+// sweep, so one that cannot be created ends the command before anything is sent. The
+// probe is a sibling that is removed again; the file itself is written whole at the end.
+bool CanCreateFile(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return false;
+  std::filesystem::path probe = file;
+  probe += ".new";
+  if (!WriteFileReplacing(probe, {}).ok) return false;
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+
 // Raised inside Start Tests when the analyser stops answering.
 struct AnalyserSilent {};
 
@@ -330,6 +343,10 @@ void DiagnosticsTestsController::Command4_Click() {
   }
   const std::optional<std::string> file = ui.SaveFile(DiagnosticFileDialog(state_));
   if (!file) return;
+  if (!CanCreateFile(*file)) {
+    ui.Message(kUnexpectedError);
+    return;
+  }
 
   std::vector<std::string> lines = ReceiverDataHeader(state_.Variant);
   if (state_.IsLibrary() && hooks_.computeFactoryTerms) hooks_.computeFactoryTerms();
