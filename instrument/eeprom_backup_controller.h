@@ -27,10 +27,10 @@ public:
   void Command1_Click();  // "Back Up"
   void Command2_Click();  // "Close / Abort"
 
-  ServiceControl Form{"EEPROM Back Up"};  // hidden until shown
+  DialogControl Form{"EEPROM Back Up"};  // hidden until shown
   ProgressField ProgressBar1;
-  ServiceControl Command1{"Back Up", "Click to save internal EEPROM data to disk"};
-  ServiceControl Command2{"Close / Abort"};
+  DialogControl Command1{"Back Up", "Click to save internal EEPROM data to disk"};
+  DialogControl Command2{"Close / Abort"};
 
 private:
   VnaState& state_;
@@ -46,10 +46,10 @@ public:
   void Command1_Click();  // "Start"
   void Command2_Click();  // "Close / Abort"
 
-  ServiceControl Form{"Restore EEPROM"};  // hidden until shown
+  DialogControl Form{"Restore EEPROM"};  // hidden until shown
   ProgressField ProgressBar1;
-  ServiceControl Command1{"Start", "Click to restore EEPROM data from disk"};
-  ServiceControl Command2{"Close / Abort"};
+  DialogControl Command1{"Start", "Click to restore EEPROM data from disk"};
+  DialogControl Command2{"Close / Abort"};
   bool RestoreBusy = false;
 
 private:

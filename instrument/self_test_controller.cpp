@@ -42,6 +42,19 @@ FileDialogSpec DiagnosticFileDialog(const VnaState& state) {
   return spec;
 }
 
+// Whether a file can be made at that name: the Receiver data file is made before the
+// sweep, so one that cannot be created ends the command before anything is sent. The
+// probe is a sibling that is removed again; the file itself is written whole at the end.
+bool CanCreateFile(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return false;
+  std::filesystem::path probe = file;
+  probe += ".new";
+  if (!WriteFileReplacing(probe, {}).ok) return false;
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+
 // Raised inside Start Tests when the analyser stops answering.
 struct AnalyserSilent {};
 
@@ -130,10 +143,10 @@ void DiagnosticsTestsController::Option4_Click() {
 }
 
 void DiagnosticsTestsController::Command1_Click() {
-  for (ServiceControl* box : {&Text1, &Text3, &Text4, &Text5}) box->Caption = kNotTestedText;
+  for (DialogControl* box : {&Text1, &Text3, &Text4, &Text5}) box->Caption = kNotTestedText;
 
   if (!state_.IsLibrary() && state_.run.InDemoMode) {
-    for (ServiceControl* box : {&Text1, &Text3, &Text4, &Text5}) {
+    for (DialogControl* box : {&Text1, &Text3, &Text4, &Text5}) {
       link_.WaitMs(500);
       box->Caption = "OK";
     }
@@ -154,9 +167,9 @@ void DiagnosticsTestsController::RunTests() {
   Prompter& ui = *svc_.prompter;
 
   // Marks the box of the test in progress and those after it, then leaves the tests.
-  const auto silent = [&](std::initializer_list<ServiceControl*> boxes, const char* title) {
+  const auto silent = [&](std::initializer_list<DialogControl*> boxes, const char* title) {
     ui.Message(kNoResponseText, title, MsgButtons::OK, MsgIcon::Critical);
-    for (ServiceControl* box : boxes) box->Caption = kNoResponseText;
+    for (DialogControl* box : boxes) box->Caption = kNoResponseText;
     throw AnalyserSilent{};
   };
   const auto beep = [&] {
@@ -330,6 +343,10 @@ void DiagnosticsTestsController::Command4_Click() {
   }
   const std::optional<std::string> file = ui.SaveFile(DiagnosticFileDialog(state_));
   if (!file) return;
+  if (!CanCreateFile(*file)) {
+    ui.Message(kUnexpectedError);
+    return;
+  }
 
   std::vector<std::string> lines = ReceiverDataHeader(state_.Variant);
   if (state_.IsLibrary() && hooks_.computeFactoryTerms) hooks_.computeFactoryTerms();

@@ -74,31 +74,31 @@ public:
   // The diagnostic log that Start Tests appends to.
   std::string LogFilePath() const;
 
-  ServiceControl Form{"Hardware Diagnostics"};  // hidden until shown
-  ServiceControl Frame1{"Tests"};
-  ServiceControl Label1{"Synthesiser Range"};
-  ServiceControl Label3{"Test Signal Levels"};
-  ServiceControl Label4{"Receiver Levels"};
-  ServiceControl Label5{"Receiver Crosstalk"};
-  ServiceControl Text1{kNotTestedText};
-  ServiceControl Text3{kNotTestedText};
-  ServiceControl Text4{kNotTestedText};
-  ServiceControl Text5{kNotTestedText};
+  DialogControl Form{"Hardware Diagnostics"};  // hidden until shown
+  DialogControl Frame1{"Tests"};
+  DialogControl Label1{"Synthesiser Range"};
+  DialogControl Label3{"Test Signal Levels"};
+  DialogControl Label4{"Receiver Levels"};
+  DialogControl Label5{"Receiver Crosstalk"};
+  DialogControl Text1{kNotTestedText};
+  DialogControl Text3{kNotTestedText};
+  DialogControl Text4{kNotTestedText};
+  DialogControl Text5{kNotTestedText};
   ProgressField ProgressBar1;
-  ServiceControl Command1{"Start Tests", "Click to begin diagnostic tests"};
-  ServiceControl Command2{"Close", "Click to close the daignostic tests form"};
-  ServiceControl Command3{"Cal Terms", "Click to save current calibration terms to disk"};
-  ServiceControl Command4{
+  DialogControl Command1{"Start Tests", "Click to begin diagnostic tests"};
+  DialogControl Command2{"Close", "Click to close the daignostic tests form"};
+  DialogControl Command3{"Cal Terms", "Click to save current calibration terms to disk"};
+  DialogControl Command4{
       "Receiver data",
       "Click to perform a sweep and save all receiver raw data to a hardisk file"};
-  ServiceControl Frame{"Miscellaneous corrections"};
-  ServiceControl Option1{"ON", "Select to enable software enhancements to know hardware errors",
+  DialogControl Frame{"Miscellaneous corrections"};
+  DialogControl Option1{"ON", "Select to enable software enhancements to know hardware errors",
                          true};
-  ServiceControl Option2{
+  DialogControl Option2{
       "OFF", "Select to disable software enhancements to know hardware errors (not recommended)"};
-  ServiceControl Frame2{"Return to start after sweep"};
-  ServiceControl Option3{"Yes", "Select to force a return to start at the end of the sweep"};
-  ServiceControl Option4{"No", "Select to leave test signal frequency at the last test frequency",
+  DialogControl Frame2{"Return to start after sweep"};
+  DialogControl Option3{"Yes", "Select to force a return to start at the end of the sweep"};
+  DialogControl Option4{"No", "Select to leave test signal frequency at the last test frequency",
                          true};
 
 private:

@@ -9,8 +9,8 @@
 
 namespace vorn {
 
-EepromViewBase::EepromViewBase(ServiceControl& form, ProgressField& progress,
-                               ServiceControl& command1, ServiceControl& command2, QWidget* parent)
+EepromViewBase::EepromViewBase(DialogControl& form, ProgressField& progress,
+                               DialogControl& command1, DialogControl& command2, QWidget* parent)
     : QDialog(parent),
       form_(form),
       progressField_(progress),

@@ -22,17 +22,17 @@ public:
   void Sync();
 
 protected:
-  EepromViewBase(ServiceControl& form, ProgressField& progress, ServiceControl& command1,
-                 ServiceControl& command2, QWidget* parent);
+  EepromViewBase(DialogControl& form, ProgressField& progress, DialogControl& command1,
+                 DialogControl& command2, QWidget* parent);
   void reject() override;
   virtual void Command1() = 0;
   virtual void Command2() = 0;
 
 private:
-  ServiceControl& form_;
+  DialogControl& form_;
   ProgressField& progressField_;
-  ServiceControl& command1Field_;
-  ServiceControl& command2Field_;
+  DialogControl& command1Field_;
+  DialogControl& command2Field_;
   QProgressBar* progress_ = nullptr;
   QPushButton* command1_ = nullptr;
   QPushButton* command2_ = nullptr;

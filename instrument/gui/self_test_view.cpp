@@ -79,20 +79,20 @@ void DiagnosticsTestsView::Forward(void (DiagnosticsTestsController::*handler)()
 void DiagnosticsTestsView::Sync() {
   setWindowTitle(QString::fromStdString(c_.Form.Caption));
   MirrorControl(frame1_, c_.Frame1);
-  const std::array<const ServiceControl*, 4> labels = {&c_.Label1, &c_.Label3, &c_.Label4,
+  const std::array<const DialogControl*, 4> labels = {&c_.Label1, &c_.Label3, &c_.Label4,
                                                        &c_.Label5};
-  const std::array<const ServiceControl*, 4> boxes = {&c_.Text1, &c_.Text3, &c_.Text4, &c_.Text5};
+  const std::array<const DialogControl*, 4> boxes = {&c_.Text1, &c_.Text3, &c_.Text4, &c_.Text5};
   for (int i = 0; i < 4; ++i) {
     MirrorControl(labels_[i], *labels[i]);
     MirrorControl(boxes_[i], *boxes[i]);
   }
   progress_->setValue(c_.ProgressBar1.Value());
-  const std::array<const ServiceControl*, 4> commands = {&c_.Command1, &c_.Command2, &c_.Command3,
+  const std::array<const DialogControl*, 4> commands = {&c_.Command1, &c_.Command2, &c_.Command3,
                                                          &c_.Command4};
   for (int i = 0; i < 4; ++i) MirrorControl(commands_[i], *commands[i]);
   MirrorControl(frame_, c_.Frame);
   MirrorControl(frame2_, c_.Frame2);
-  const std::array<const ServiceControl*, 4> options = {&c_.Option1, &c_.Option2, &c_.Option3,
+  const std::array<const DialogControl*, 4> options = {&c_.Option1, &c_.Option2, &c_.Option3,
                                                         &c_.Option4};
   for (int i = 0; i < 4; ++i) {
     options_[i]->setAutoExclusive(false);  // the controller decides which one is selected

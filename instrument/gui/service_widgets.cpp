@@ -4,7 +4,7 @@ namespace vorn {
 
 namespace {
 
-void Common(QWidget* w, const ServiceControl& c) {
+void Common(QWidget* w, const DialogControl& c) {
   w->setToolTip(QString::fromStdString(c.ToolTip));
   w->setEnabled(c.Enabled);
   // Only a window that is shown decides its children's visibility.
@@ -13,23 +13,23 @@ void Common(QWidget* w, const ServiceControl& c) {
 
 }  // namespace
 
-void MirrorControl(QAbstractButton* w, const ServiceControl& c) {
+void MirrorControl(QAbstractButton* w, const DialogControl& c) {
   w->setText(QString::fromStdString(c.Caption));
   if (w->isCheckable()) w->setChecked(c.Value);
   Common(w, c);
 }
 
-void MirrorControl(QGroupBox* w, const ServiceControl& c) {
+void MirrorControl(QGroupBox* w, const DialogControl& c) {
   w->setTitle(QString::fromStdString(c.Caption));
   Common(w, c);
 }
 
-void MirrorControl(QLabel* w, const ServiceControl& c) {
+void MirrorControl(QLabel* w, const DialogControl& c) {
   w->setText(QString::fromStdString(c.Caption));
   Common(w, c);
 }
 
-void MirrorControl(QLineEdit* w, const ServiceControl& c) {
+void MirrorControl(QLineEdit* w, const DialogControl& c) {
   w->setText(QString::fromStdString(c.Caption));
   Common(w, c);
 }

@@ -12,10 +12,10 @@
 namespace vorn {
 
 // Caption, tool tip, enabled and visible state (and the value of a checkable button).
-void MirrorControl(QAbstractButton* w, const ServiceControl& c);
-void MirrorControl(QGroupBox* w, const ServiceControl& c);
-void MirrorControl(QLabel* w, const ServiceControl& c);
-void MirrorControl(QLineEdit* w, const ServiceControl& c);
+void MirrorControl(QAbstractButton* w, const DialogControl& c);
+void MirrorControl(QGroupBox* w, const DialogControl& c);
+void MirrorControl(QLabel* w, const DialogControl& c);
+void MirrorControl(QLineEdit* w, const DialogControl& c);
 // The bar follows the field at once and repaints, as the service loops do not yield.
 void BindProgress(QProgressBar* bar, ProgressField& field);
 

@@ -88,6 +88,18 @@ TEST_F(DiagnosticCommandsFixture, ReceiverDataRefusalsAndFailures) {
   EXPECT_FALSE(std::filesystem::exists(DatPath()));
   EXPECT_TRUE(dialog->Form.Visible);
 
+  // A file that cannot be created ends the command before the sweep: nothing is sent.
+  pointsComeShort = false;
+  reads.clear();
+  analyser.ClearCommands();
+  ts.prompter.files.push_back((dir / "Diagnostic" / "missing" / "rx.dat").string());
+  dialog->Command4_Click();
+  EXPECT_EQ(ts.prompter.MessageTexts().back(), "Unexpected error. Aborting.");
+  EXPECT_TRUE(analyser.Commands().empty());
+  EXPECT_TRUE(reads.empty());
+  EXPECT_EQ(FilesIn(dir / "Diagnostic"), std::vector<std::string>{});
+  EXPECT_TRUE(dialog->Form.Visible);
+
   state.plan.NumPoints = 0;
   dialog->Command4_Click();
   EXPECT_EQ(ts.prompter.MessageTexts().back(), "No calibration!");

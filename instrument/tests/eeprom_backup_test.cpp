@@ -59,7 +59,9 @@ TEST_F(EepromFixture, BackUpThenRestoreIntoABlankEepromGivesEveryByteBack) {
   EXPECT_EQ(analyser.Eeprom(), original);
   EXPECT_EQ(CommandsNamed("EE"), 1024);
   for (const auto& c : analyser.Commands()) {
-    if (c.command == "EE") EXPECT_EQ(c.args.size(), 67u);  // 69 bytes with the prefix
+    if (c.command == "EE") {
+      EXPECT_EQ(c.args.size(), 67u);  // 69 bytes with the prefix
+    }
   }
   EXPECT_EQ(ts.prompter.MessageTexts(),
             (std::vector<std::string>{

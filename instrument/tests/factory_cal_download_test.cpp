@@ -78,6 +78,15 @@ TEST_F(FactoryCalFixture, ALengthAboveAMillionIsRefused) {
   EXPECT_EQ(pointer, (std::vector<bool>{true, false}));
 }
 
+TEST_F(FactoryCalFixture, ALengthOfAMillionIsAccepted) {
+  analyser.WriteFlash(65536, std::string("\x0F\x42\x40", 3));  // 1 000 000
+  service.flashSilentFrom = 65539;  // the blocks do not come: no need to send a megabyte
+  EXPECT_EQ(Download(), FactoryCalResult::LinkSilent);
+  EXPECT_TRUE(ts.prompter.shown.empty());
+  EXPECT_EQ(CommandsNamed("p"), 2);  // the length, then the first block was asked for
+  EXPECT_FALSE(std::filesystem::exists(FacCal()));
+}
+
 TEST_F(FactoryCalFixture, ASilentAnalyserLeavesNoFile) {
   service.SetFactoryCal(AllByteValues(2000));
   service.flashSilentFrom = 65539 + 1000;  // falls silent in the fifth block
