@@ -91,10 +91,12 @@ void SettingsCommands::BandwidthBody(int index) {
   TimerOn(true);
 }
 
-bool SettingsCommands::LevelPreamble() {
+bool SettingsCommands::LevelPreamble(bool wholePlan) {
   if (!state_.run.SweepSet) {
+    // The library words the refusal of its plan-level routine differently.
+    const bool warning = wholePlan && state_.IsLibrary();
     if (svc_.prompter)
-      svc_.prompter->Message(state_.IsLibrary() ? "Warning: Sweep Not Set" : "Sweep Not Set", "Port1 Level Set",
+      svc_.prompter->Message(warning ? "Warning: Sweep Not Set" : "Sweep Not Set", "Port1 Level Set",
                              MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }
@@ -110,7 +112,7 @@ void SettingsCommands::LevelStatusPanel() {
 }
 
 void SettingsCommands::SetPort1LevelPlan(int levelPlanByte) {
-  if (!LevelPreamble()) return;
+  if (!LevelPreamble(true)) return;
   const SweepPlan& plan = state_.plan;
   const float level = static_cast<float>(plan.Port1Level);
   const bool lib = state_.IsLibrary();
@@ -133,7 +135,7 @@ void SettingsCommands::SetPort1LevelPlan(int levelPlanByte) {
 }
 
 void SettingsCommands::SetPort1LevelPoint(int point) {
-  if (!LevelPreamble()) return;
+  if (!LevelPreamble(false)) return;
   const SweepPlan& plan = state_.plan;
   const int n = point + 1;
   link_.SendUSB("YK" + Bytes({1, (n >> 8) & 0xFF, n & 0xFF}));

@@ -300,3 +300,18 @@ TEST(SettingsLibrary, LevelPlanTextsAndLevelBox) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// Only the library's plan-level routine words its refusal "Warning: Sweep Not Set"; its
+// one-point routine keeps the program's text.
+TEST(SettingsLibrary, OnePointLevelRefusalKeepsThePlainText) {
+  InstrumentRig rig(21, BuildVariant::Library);
+  rig.settings->SetPort1LevelPoint(0);
+  EXPECT_EQ(rig.ts.prompter.MessageTexts(), std::vector<std::string>{"Sweep Not Set"});
+  EXPECT_EQ(rig.ts.prompter.shown[0].title, "Port1 Level Set");
+}
+
+}  // namespace
+}  // namespace vorn
