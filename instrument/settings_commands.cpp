@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "base/format_mask.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/plan_upload.h"
 #include "instrument/table_reader.h"
@@ -126,11 +126,8 @@ void SettingsCommands::SetPort1LevelPlan(int levelPlanByte) {
     link_.SendUSB(LevelBytes(state_.tables, f, PlanLevelCap(level, f)));
   }
   LevelStatusPanel();
-  if (lib && fields_.CalibrationLevelText) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", plan.Port1Level);
-    fields_.CalibrationLevelText(buf);
-  }
+  if (lib && fields_.CalibrationLevelText)
+    fields_.CalibrationLevelText(FormatMask(static_cast<float>(plan.Port1Level), "#0.0"));
   TimerOn(true);
 }
 

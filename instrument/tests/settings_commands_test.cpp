@@ -315,3 +315,25 @@ TEST(SettingsLibrary, OnePointLevelRefusalKeepsThePlainText) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The level box takes the "#0.0" picture: halves away from zero, no sign on a zero.
+TEST(SettingsLibrary, LevelBoxRoundsHalvesAwayFromZero) {
+  InstrumentRig rig(21, BuildVariant::Library);
+  rig.StartUp();
+  rig.uploader->LoadFreqSweep();
+  struct Case {
+    double level;
+    const char* text;
+  } cases[] = {{-7.25, "-7.3"}, {0.25, "0.3"}, {-0.04, "0.0"}, {12.0, "12.0"}};
+  for (const Case& c : cases) {
+    rig.state.plan.Port1Level = c.level;
+    rig.settings->SetPort1LevelPlan(1);
+    EXPECT_EQ(rig.recorded.levelBox.back(), c.text) << c.level;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
