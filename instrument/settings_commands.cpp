@@ -1,10 +1,10 @@
 #include "instrument/settings_commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "base/format_mask.h"
+#include "base/number_text.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/plan_upload.h"
 #include "instrument/table_reader.h"
@@ -18,12 +18,6 @@ std::string Bytes(std::initializer_list<int> bytes) {
   std::string s;
   for (int b : bytes) s.push_back(static_cast<char>(static_cast<unsigned char>(b)));
   return s;
-}
-
-std::string PlainText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
 }
 
 }  // namespace
@@ -158,7 +152,7 @@ void SettingsCommands::SetCWTime(bool on, float ms) {
   link_.WaitAck();
   state_.plan.CWTime = cmd.ms;
   if (!lib) TimerOn(wasOn);
-  const std::string text = PlainText(cmd.ms);
+  const std::string text = GeneralTextSingle(cmd.ms);
   if (fields_.CalibrationText7) fields_.CalibrationText7(text);
   if (!lib && fields_.EnhanceText3) fields_.EnhanceText3(text);
   state_.plan.CWTimeNew = state_.plan.CWTime;

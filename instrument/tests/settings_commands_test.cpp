@@ -337,3 +337,17 @@ TEST(SettingsLibrary, LevelBoxRoundsHalvesAwayFromZero) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The CW time boxes show the time as the general text of a 32-bit value (7 digits).
+TEST(SettingsCW, TimeBoxesShowSevenSignificantDigits) {
+  InstrumentRig rig;
+  rig.settings->SetCWTime(true, 12.3456789f);
+  EXPECT_EQ(rig.recorded.text7.back(), "12.34568");
+  EXPECT_EQ(rig.recorded.text3.back(), "12.34568");
+}
+
+}  // namespace
+}  // namespace vorn
