@@ -1,10 +1,10 @@
 #include "instrument/settings_commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "base/format_mask.h"
+#include "base/number_text.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/plan_upload.h"
 #include "instrument/table_reader.h"
@@ -18,12 +18,6 @@ std::string Bytes(std::initializer_list<int> bytes) {
   std::string s;
   for (int b : bytes) s.push_back(static_cast<char>(static_cast<unsigned char>(b)));
   return s;
-}
-
-std::string PlainText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
 }
 
 }  // namespace
@@ -91,10 +85,12 @@ void SettingsCommands::BandwidthBody(int index) {
   TimerOn(true);
 }
 
-bool SettingsCommands::LevelPreamble() {
+bool SettingsCommands::LevelPreamble(bool wholePlan) {
   if (!state_.run.SweepSet) {
+    // The library words the refusal of its plan-level routine differently.
+    const bool warning = wholePlan && state_.IsLibrary();
     if (svc_.prompter)
-      svc_.prompter->Message(state_.IsLibrary() ? "Warning: Sweep Not Set" : "Sweep Not Set", "Port1 Level Set",
+      svc_.prompter->Message(warning ? "Warning: Sweep Not Set" : "Sweep Not Set", "Port1 Level Set",
                              MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }
@@ -110,7 +106,7 @@ void SettingsCommands::LevelStatusPanel() {
 }
 
 void SettingsCommands::SetPort1LevelPlan(int levelPlanByte) {
-  if (!LevelPreamble()) return;
+  if (!LevelPreamble(true)) return;
   const SweepPlan& plan = state_.plan;
   const float level = static_cast<float>(plan.Port1Level);
   const bool lib = state_.IsLibrary();
@@ -124,16 +120,13 @@ void SettingsCommands::SetPort1LevelPlan(int levelPlanByte) {
     link_.SendUSB(LevelBytes(state_.tables, f, PlanLevelCap(level, f)));
   }
   LevelStatusPanel();
-  if (lib && fields_.CalibrationLevelText) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", plan.Port1Level);
-    fields_.CalibrationLevelText(buf);
-  }
+  if (lib && fields_.CalibrationLevelText)
+    fields_.CalibrationLevelText(FormatMask(static_cast<float>(plan.Port1Level), "#0.0"));
   TimerOn(true);
 }
 
 void SettingsCommands::SetPort1LevelPoint(int point) {
-  if (!LevelPreamble()) return;
+  if (!LevelPreamble(false)) return;
   const SweepPlan& plan = state_.plan;
   const int n = point + 1;
   link_.SendUSB("YK" + Bytes({1, (n >> 8) & 0xFF, n & 0xFF}));
@@ -159,7 +152,7 @@ void SettingsCommands::SetCWTime(bool on, float ms) {
   link_.WaitAck();
   state_.plan.CWTime = cmd.ms;
   if (!lib) TimerOn(wasOn);
-  const std::string text = PlainText(cmd.ms);
+  const std::string text = GeneralTextSingle(cmd.ms);
   if (fields_.CalibrationText7) fields_.CalibrationText7(text);
   if (!lib && fields_.EnhanceText3) fields_.EnhanceText3(text);
   state_.plan.CWTimeNew = state_.plan.CWTime;

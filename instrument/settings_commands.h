@@ -41,7 +41,7 @@ public:
 private:
   void TimerOn(bool on);
   bool AliveOrWarn(const char* title);
-  bool LevelPreamble();
+  bool LevelPreamble(bool wholePlan);
   void LevelStatusPanel();
   void BandwidthBody(int index);
 

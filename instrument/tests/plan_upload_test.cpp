@@ -274,3 +274,95 @@ TEST(PlanUpload, LevelTablesReadOnFirstUseWhenNotYetRead) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// What the analyser would tune to, read back from its decoded plan memory alone: the
+// words of each record give the band, divider, integer and fraction of each half, and
+// from them its frequency; the change flags follow from the record before.
+struct HalfFields {
+  int band, R, N, frac;
+  uint32_t drive, vcoWord;
+};
+
+TEST(PlanUpload, DecodedRecordsTuneToThePlannedFrequencies) {
+  InstrumentRig rig(13);
+  rig.StartUp();
+  SweepPlan& p = rig.state.plan;
+  p.NumPoints = 1001;
+  p.StartFreq = 300000.0;
+  p.StopFreq = 8.5e9;
+  p.StepFreq = (p.StopFreq - p.StartFreq) / 1000;
+  p.Port1Level = 0;
+  rig.uploader->LoadFreqSweep();
+
+  static constexpr double kM[11] = {0.25, 0.5, 0.5, 1, 2, 4, 8, 16, 8, 8, 8};
+  const PlanDecoder& d = *rig.side.plan;
+  HalfFields prevRF{}, prevLO{};
+  for (int i = 0; i < p.NumPoints; ++i) {
+    const PlanRecordBytes* rec = d.RecordAt(256 + 30 * i);
+    ASSERT_NE(rec, nullptr) << i;
+    const PlanRecordBytes& r = *rec;
+    auto word = [&](int n) {
+      const std::size_t o = 4u * static_cast<std::size_t>(n - 1);
+      return (uint32_t{r[o]} << 24) | (uint32_t{r[o + 1]} << 16) | (uint32_t{r[o + 2]} << 8) | r[o + 3];
+    };
+    const int w15 = r[56] * 256 + r[57];
+    const int w16 = r[58] * 256 + r[59];
+    const double f = i * p.StepFreq + p.StartFreq;
+
+    auto half = [&](int base, int band, double target, bool isLO) {
+      const uint32_t lows[7] = {16, 24, 72, 40, 40, 40, 32};
+      for (int k = 0; k < 7; ++k) EXPECT_EQ(word(base + k) & 0xFF, lows[k]) << i << " word " << base + k;
+      HalfFields h{band, static_cast<int>(word(base) >> 8), static_cast<int>(word(base + 1) >> 8),
+                   static_cast<int>(word(base + 6) >> 8), word(base + 2), word(base + 5)};
+      EXPECT_EQ(h.R, band <= 3 ? 8 : 5) << i;
+      const double vco = (h.N + h.frac / 16777216.0) * (335544320.0 / h.R);
+      const double tuned = band >= 8 ? 335544320.0 - vco / kM[band] : vco / kM[band];
+      const double resolution = 335544320.0 / h.R / 16777216.0 / kM[band];
+      if (isLO) {
+        // The spur moves shift the LO by at most 20 kHz each way.
+        EXPECT_LE(std::fabs(tuned - target), 40000.0 + resolution) << i;
+      } else {
+        EXPECT_LE(std::fabs(tuned - target), resolution / 2 + 1e-6) << i;
+      }
+      // The drive word repeats m in bits 8-14 and 15-21 under l in bits 22-27.
+      const uint32_t m = (h.drive >> 8) & 0x7F, l = (h.drive >> 22) & 0x3F;
+      EXPECT_EQ((h.drive >> 15) & 0x7F, m) << i;
+      EXPECT_EQ(h.drive >> 28, 4u) << i;
+      const double x = band >= 8 ? 8.0 * tuned : vco;
+      const double D = 1.2 + std::min(0.8, std::max(0.0, (x - 1.5e9) / 2e8 * 0.1143));
+      EXPECT_NEAR(m, D / 0.02, 0.5 + 1e-3) << i;
+      EXPECT_NEAR(l, D / 8 / 0.005, 0.5 + 1e-3) << i;
+      // The VCO code names an even table entry close to the VCO frequency.
+      const int code = static_cast<int>(h.vcoWord >> 8);
+      const int pos = ((code >> 8) & 31) + 32 * (code >> 14);
+      EXPECT_EQ(pos % 2, 0) << i;
+      const int table = (isLO ? 1 : 0) + (h.R == 5 ? 2 : 0);
+      EXPECT_LE(std::fabs(rig.truth.vco[table][pos] - vco), 60e6) << i;
+      return h;
+    };
+    const HalfFields rf = half(1, w15 >> 12, f, false);
+    const HalfFields lo = half(8, (w15 >> 4) & 15, f + kPlanIfOffset, true);
+
+    // Word 15: flags against the record before, and the port-2 offset of the point.
+    const bool first = i == 0;
+    EXPECT_EQ((w15 & 0x100) != 0, first || rf.band != prevRF.band || lo.band != prevLO.band) << i;
+    EXPECT_EQ((w15 & 0x200) != 0, first || rf.drive != prevRF.drive || lo.drive != prevLO.drive) << i;
+    EXPECT_EQ((w15 & 0x400) != 0, first || rf.R != prevRF.R || lo.R != prevLO.R) << i;
+    EXPECT_EQ((w15 & 0x800) != 0, first || rf.N != prevRF.N || lo.N != prevLO.N) << i;
+    EXPECT_EQ(w15 & 15, rig.truth.p2Offsets[static_cast<std::size_t>(std::max(FreqToLevelIndex(f), 1) - 1)]) << i;
+    // Word 16: low-frequency bits, band-2 entry, LO band change, level.
+    EXPECT_EQ((w16 & 1) != 0, f < 2700000.0) << i;
+    EXPECT_EQ((w16 & 2) != 0, f <= 900000.0) << i;
+    EXPECT_EQ((w16 & 4) != 0, rf.band == 2 && (first || prevRF.band != 2)) << i;
+    EXPECT_EQ((w16 & 8) != 0, first || lo.band != prevLO.band) << i;
+    EXPECT_LE((w16 >> 4) & 0x3FF, 1000) << i;
+    prevRF = rf;
+    prevLO = lo;
+  }
+}
+
+}  // namespace
+}  // namespace vorn

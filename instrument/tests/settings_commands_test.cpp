@@ -300,3 +300,54 @@ TEST(SettingsLibrary, LevelPlanTextsAndLevelBox) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// Only the library's plan-level routine words its refusal "Warning: Sweep Not Set"; its
+// one-point routine keeps the program's text.
+TEST(SettingsLibrary, OnePointLevelRefusalKeepsThePlainText) {
+  InstrumentRig rig(21, BuildVariant::Library);
+  rig.settings->SetPort1LevelPoint(0);
+  EXPECT_EQ(rig.ts.prompter.MessageTexts(), std::vector<std::string>{"Sweep Not Set"});
+  EXPECT_EQ(rig.ts.prompter.shown[0].title, "Port1 Level Set");
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The level box takes the "#0.0" picture: halves away from zero, no sign on a zero.
+TEST(SettingsLibrary, LevelBoxRoundsHalvesAwayFromZero) {
+  InstrumentRig rig(21, BuildVariant::Library);
+  rig.StartUp();
+  rig.uploader->LoadFreqSweep();
+  struct Case {
+    double level;
+    const char* text;
+  } cases[] = {{-7.25, "-7.3"}, {0.25, "0.3"}, {-0.04, "0.0"}, {12.0, "12.0"}};
+  for (const Case& c : cases) {
+    rig.state.plan.Port1Level = c.level;
+    rig.settings->SetPort1LevelPlan(1);
+    EXPECT_EQ(rig.recorded.levelBox.back(), c.text) << c.level;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The CW time boxes show the time as the general text of a 32-bit value (7 digits).
+TEST(SettingsCW, TimeBoxesShowSevenSignificantDigits) {
+  InstrumentRig rig;
+  rig.settings->SetCWTime(true, 12.3456789f);
+  EXPECT_EQ(rig.recorded.text7.back(), "12.34568");
+  EXPECT_EQ(rig.recorded.text3.back(), "12.34568");
+}
+
+}  // namespace
+}  // namespace vorn
