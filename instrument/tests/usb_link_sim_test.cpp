@@ -144,8 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SimEdgeCase{"NoDeviceTwice",
                     [](SimDriver& d, AnalyserSim&) { d.FailNext(SimCall::OpenEx, 2); },
-                    [](UsbLink& l, SimDriver&) { return l.OpenUSB("VornVNA Series Analyzer") + " [" +
-                                            l.UsbDescription() + "]"; },
+                    [](UsbLink& l, SimDriver&) {
+                      const std::string opened = l.OpenUSB("VornVNA Series Analyzer");
+                      return opened + " [" + l.UsbDescription() + "]";
+                    },
                     "Open Failed []", 0, 1},
         SimEdgeCase{"SecondAttemptConfigures",
                     [](SimDriver& d, AnalyserSim&) { d.FailNext(SimCall::OpenEx, 1); },
