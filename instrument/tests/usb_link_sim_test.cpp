@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "instrument/usb_link.h"
 #include "platform/services.h"
 #include "platform/usb/sim_driver.h"
@@ -85,6 +87,104 @@ TEST_F(SimLinkFixture, SilentAnalyserGivesNoResponse) {
   link.CheckInstrument();
   EXPECT_FALSE(state.run.NoResponse);
 }
+
+
+// The link's edge cases on the simulator driver's fault injection, each from a closed
+// link: the result, the time on the manual clock and whether a recovery ran.
+struct SimEdgeCase {
+  const char* name;
+  std::function<void(SimDriver&, AnalyserSim&)> faults;
+  std::function<std::string(UsbLink&, SimDriver&)> run;
+  std::string result;
+  uint32_t elapsedMs;
+  int cyclePorts;
+};
+void PrintTo(const SimEdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class SimEdgeTest : public ::testing::TestWithParam<SimEdgeCase> {
+protected:
+  TestServices ts;
+  VnaState state;
+  AnalyserSim analyser;
+  SimDriver drv{ts.clock};
+  Services svc = ts.Get();
+  UsbLink link{state, drv, svc};
+};
+
+TEST_P(SimEdgeTest, FaultsGiveTheLinksResults) {
+  const SimEdgeCase& c = GetParam();
+  drv.Attach(analyser);
+  state.run.InstrumentConnected = true;
+  c.faults(drv, analyser);
+  const uint32_t t0 = ts.clock.NowMs();
+  EXPECT_EQ(c.run(link, drv), c.result);
+  EXPECT_EQ(ElapsedMs(t0, ts.clock.NowMs()), c.elapsedMs);
+  int cycles = 0;
+  for (const SimDriverCall& call : drv.Calls()) cycles += call.call == SimCall::CyclePort ? 1 : 0;
+  EXPECT_EQ(cycles, c.cyclePorts);
+  EXPECT_TRUE(ts.prompter.shown.empty());
+}
+
+std::string OpenThen(UsbLink& l, const std::function<std::string(UsbLink&)>& then) {
+  const std::string opened = l.OpenUSB("VornVNA Series Analyzer");
+  return opened == "OK" ? then(l) : "open: " + opened;
+}
+
+std::string ConfiguredAs(UsbLink& l, SimDriver& d) {
+  const SimPortSettings* s = d.Settings(l.Handle());
+  if (s == nullptr) return "closed";
+  return std::to_string(s->readTimeoutMs) + "/" + std::to_string(s->writeTimeoutMs) + " " +
+         std::to_string(s->inSize) + "/" + std::to_string(s->outSize) + " " +
+         std::to_string(s->latencyMs) + " " + std::to_string(s->flowMode) + " " +
+         std::to_string(s->xon) + "/" + std::to_string(s->xoff);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, SimEdgeTest,
+    ::testing::Values(
+        SimEdgeCase{"NoDeviceTwice",
+                    [](SimDriver& d, AnalyserSim&) { d.FailNext(SimCall::OpenEx, 2); },
+                    [](UsbLink& l, SimDriver&) {
+                      const std::string opened = l.OpenUSB("VornVNA Series Analyzer");
+                      return opened + " [" + l.UsbDescription() + "]";
+                    },
+                    "Open Failed []", 0, 1},
+        SimEdgeCase{"SecondAttemptConfigures",
+                    [](SimDriver& d, AnalyserSim&) { d.FailNext(SimCall::OpenEx, 1); },
+                    [](UsbLink& l, SimDriver& d) {
+                      return OpenThen(l, [&d](UsbLink& k) { return ConfiguredAs(k, d); });
+                    },
+                    "4000/4000 512/512 1 256 17/19", 0, 1},
+        SimEdgeCase{"StepThenCloseFail",
+                    [](SimDriver& d, AnalyserSim&) {
+                      d.FailNext(SimCall::SetLatencyTimer);
+                      d.FailNext(SimCall::Close);
+                    },
+                    [](UsbLink& l, SimDriver&) { return l.OpenUSB("VornVNA Series Analyzer"); },
+                    "Close Failed", 0, 0},
+        SimEdgeCase{"FiveOfElevenAfterOneTimeOut",
+                    [](SimDriver& d, AnalyserSim& a) { d.CutNextReply(a, 5); },
+                    [](UsbLink& l, SimDriver&) {
+                      return OpenThen(l, [](UsbLink& k) {
+                        k.SendUSB(IdentityRead(1));
+                        return k.ReadUSB(11);
+                      });
+                    },
+                    "VornV", 4000, 0},
+        SimEdgeCase{"WriteFailsOnceRecoversAndRetries",
+                    [](SimDriver& d, AnalyserSim&) { d.FailNext(SimCall::Write, 1); },
+                    [](UsbLink& l, SimDriver&) {
+                      return OpenThen(l, [](UsbLink& k) {
+                        const std::string sent = k.SendUSB("H");
+                        return sent + (k.WaitAck() ? " *" : " no ack");
+                      });
+                    },
+                    "OK *", 101 + 2001, 1},
+        SimEdgeCase{"WriteFailsTwice",
+                    [](SimDriver& d, AnalyserSim&) { d.FailNext(SimCall::Write, 2); },
+                    [](UsbLink& l, SimDriver&) { return OpenThen(l, [](UsbLink& k) { return k.SendUSB("H"); }); },
+                    "Error", 101 + 2001, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorn
