@@ -70,10 +70,12 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int e = errno;
+  // The descriptor is closed whether or not the flush succeeded.
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  if (synced != 0 || closed != 0) {
     ::unlink(tmp.c_str());
-    return Failed(e);
+    return Failed(synced != 0 ? synced : closed);
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = errno;

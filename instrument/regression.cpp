@@ -79,9 +79,9 @@ void RegressionObject::SolveIfNeeded() {
 
   double c[kMaxDegree + 1] = {};
   for (int i = d; i >= 0; --i) {
-    double sum = a_[i][d + 1];
-    for (int j = i + 1; j <= d; ++j) sum -= a_[i][j] * c[j];
-    c[i] = sum / a_[i][i];
+    double known = 0.0;  // the terms of the coefficients already found, summed first
+    for (int j = i + 1; j <= d; ++j) known += a_[i][j] * c[j];
+    c[i] = (a_[i][d + 1] - known) / a_[i][i];
     // An overflow on the way counts as a failed solve like a zero pivot.
     if (!std::isfinite(c[i])) return;
   }

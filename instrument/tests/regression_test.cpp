@@ -37,6 +37,21 @@ TEST(RegressionTest, RecoversPolynomialsOfDegreeZeroToFour) {
   }
 }
 
+TEST(RegressionTest, BackSubstitutionSubtractsTheSumOfTheKnownTerms) {
+  // c(i) = (rhs - sum of the known terms) / pivot: the sum is formed first. Subtracting
+  // the terms one by one gives 0x1.d000000000037p+0 here. Expected bits from an
+  // independent transcription of the solve in Python's IEEE doubles.
+  RegressionObject r;
+  ASSERT_FALSE(r.SetDegree(2));
+  r.XYAdd(0, 3.5);
+  r.XYAdd(1, 0);
+  r.XYAdd(2, 6.25);
+  r.XYAdd(3, -11.5);
+  EXPECT_EQ(r.Coeff(0), 0x1.d00000000002ep+0);
+  EXPECT_EQ(r.Coeff(1), 0x1.b3fffffffffe1p+2);
+  EXPECT_EQ(r.Coeff(2), -0x1.c7fffffffffecp+1);
+}
+
 TEST(RegressionTest, StraightLineThroughThreePoints) {
   RegressionObject r;
   ASSERT_FALSE(r.SetDegree(1));
