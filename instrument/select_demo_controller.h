@@ -5,21 +5,10 @@
 #include <array>
 #include <string>
 
+#include "instrument/dialog_control.h"
 #include "state/vna_state.h"
 
 namespace vorn {
-
-// The colour-scheme colour a control is painted with.
-enum class SchemeColour { Default, Back, Button, ButtonOn };
-
-struct DialogControl {
-  std::string Caption;
-  bool Value = false;  // option buttons: selected
-  bool Visible = true;
-  bool Enabled = true;
-  bool Bold = false;
-  SchemeColour Colour = SchemeColour::Default;
-};
 
 // The set start-up uses for a dialog choice: 2 for anything outside 1 to 4.
 int DemoNumberFromChoice(int choice);

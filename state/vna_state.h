@@ -18,8 +18,11 @@
 #include "state/factory_terms_state.h"
 #include "state/kit_line_bands.h"
 #include "state/limit_state.h"
+#include "state/plan_state.h"
 #include "state/point_array.h"
 #include "state/reader_state.h"
+#include "state/save_on_trigger_state.h"
+#include "state/settings_state.h"
 #include "state/smoothing_settings.h"
 #include "state/time_domain_state.h"
 
@@ -152,7 +155,11 @@ struct VnaState {
   EnhancementState enh;
   FactoryTermsState factory;
   ReaderState rd;
+  PlanUploadState planUpload;
+  InstrumentTablesState tables;
+  SettingsState settings;
   KitLineBands kitLines;
+  SaveOnTrigState sot;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };

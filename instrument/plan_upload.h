@@ -1,0 +1,36 @@
+#pragma once
+// The sweep-plan upload over the link: the segment table ("W", one acknowledgement),
+// the records in batches (one acknowledgement per full record, read after its batch),
+// the list-mode ("YA") and return-to-start ("Y9") bytes, and the one-point record of
+// SetSinglePoint with its "YI".
+
+#include "instrument/dialog_fields.h"
+#include "instrument/plan_records.h"
+#include "platform/services.h"
+#include "state/vna_state.h"
+
+namespace vorn {
+
+class UsbLink;
+class InstrumentTableReader;
+
+class PlanUploader {
+public:
+  PlanUploader(VnaState& state, UsbLink& link, InstrumentTableReader& tables, const Services& services,
+               const DialogFields& fields);
+
+  void LoadFreqSweep();
+  void DefineSweepSegment(int count, int entry, int points, int cwByte, int bandwidthIndex);
+  void SendSegmentTable();
+  void UploadSweepPlan(int base, int points, double start, double step, double ifOffset, float dBm);
+  void SetSinglePoint(double fRF, double fLO, float dBm);
+
+private:
+  VnaState& state_;
+  UsbLink& link_;
+  InstrumentTableReader& tables_;
+  Services svc_;
+  DialogFields fields_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,347 @@
+// Whole measurements against the simulated analyser: START to the idle point through the
+// USB link, the simulator driver and the analyser's sweep timing, with the manual clock
+// and a scripted event pump; a pulled cable mid-sweep, and START again after
+// reconnecting.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "instrument/plan_upload.h"
+#include "instrument/settings_commands.h"
+#include "instrument/table_reader.h"
+#include "instrument/usb_link.h"
+#include "platform/usb/sim_driver.h"
+#include "sim/analyser_sim.h"
+#include "sim/analyser_sweep.h"
+#include "sim/analyser_sweep_timing.h"
+#include "sweep/loop_adapters.h"
+#include "sweep/tests/loop_fakes.h"
+
+namespace vorn {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct SimMeasurement : ::testing::Test {
+  TestServices ts;
+  Services svc = ts.Get();
+  VnaState state;
+  AnalyserSim analyser;
+  TimedAnalyserDevice device{analyser, ts.clock};
+  SimDriver drv{ts.clock};
+  UsbLink usb{state, drv, svc};
+  UsbLoopLink link{usb};
+  loop_test::EventLog log;
+  loop_test::FakeCollectors collectors{state, link, ts.pump};
+  MovingAverages averages;
+  LoopMovingAverages averagers{averages};
+  DialogFields fields;
+  InstrumentTableReader tables{state, usb, svc, fields};
+  PlanUploader planUpload{state, usb, tables, svc, fields};
+  SettingsCommands commands{state, usb, tables, planUpload, svc, fields};
+  CommandSettings settings{commands};
+  RecordingGraphPort graphPort;
+  EngineGraph graph{state, svc, graphPort};
+  loop_test::FakeSaveOnTrigger sot{state, log};
+  MainWindowHooks hooks;
+  MeasurementController controller{state,
+                                   MeasurementPorts{link, collectors, averagers, settings, graph, sot},
+                                   svc, hooks};
+  std::function<void()> onYield;
+
+  void SetUp() override {
+    state.run.SweepSet = true;
+    drv.Attach(device);
+    ASSERT_EQ(usb.OpenUSB("VornVNA Series Analyzer"), "OK");
+    state.run.InstrumentConnected = true;
+    state.plan.NumPoints = 101;
+    device.Timing().points = 101;
+    state.cal.CalOn = true;
+    state.cal.Cal12Term = true;
+    ts.pump.onYield = [this](long count) {
+      if (count > 2'000'000) throw std::runtime_error("the loop does not end");
+      ts.clock.Advance(1);
+      if (onYield) onYield();
+    };
+  }
+
+  // The analyser's commands by name, without the alive tests.
+  Strings Commands() const {
+    Strings out;
+    for (const auto& c : analyser.Commands())
+      if (c.command != "Q") out.push_back(c.command);
+    return out;
+  }
+};
+
+TEST_F(SimMeasurement, FreeRunningTwelveTermMeasurementOfThreeSweeps) {
+  state.plan.NumAverages = 2;
+  onYield = [this] {
+    if (collectors.pointsTaken >= 3 * 101 && state.run.Measuring) controller.StopMeasurement_Click();
+  };
+  controller.StartMeasurement_Click();
+
+  EXPECT_TRUE(state.run.MeasIdle);
+  EXPECT_FALSE(state.run.Measuring);
+  EXPECT_EQ(Commands(), (Strings{"YE", "A", "A", "A", "YN"}));
+  EXPECT_EQ(analyser.Commands().back().args, std::string("\0\x43", 2));
+  EXPECT_EQ(collectors.pointsTaken, 303);
+  EXPECT_EQ(usb.USBQueueCount(), 0);
+  EXPECT_EQ(averages.D.CounterValue(1), 1) << "sized for the plan at entry";
+  EXPECT_EQ(graphPort.redraws, (std::vector<bool>{true}));
+  EXPECT_TRUE(ts.prompter.shown.empty());
+  EXPECT_EQ(ts.status.Panel(5), "Sweep Off");
+}
+
+TEST_F(SimMeasurement, TriggeredMeasurementWaitsForEachTrigger) {
+  state.plan.TrigMode = 2;
+  commands.SetTriggerMode();
+  ASSERT_TRUE(device.Timing().Triggered());
+  int fired = 0;
+  onYield = [&] {
+    if (!device.Timing().WaitingForTrigger() || ts.pump.count % 5000 != 0) return;
+    EXPECT_EQ(ts.status.Panel(5), "Trig?");
+    if (fired++ < 3) {
+      device.Timing().FireTrigger();
+    } else {
+      controller.StopMeasurement_Click();
+    }
+  };
+  controller.StartMeasurement_Click();
+
+  EXPECT_TRUE(state.run.MeasIdle);
+  EXPECT_EQ(collectors.pointsTaken, 303);
+  EXPECT_EQ(Commands(), (Strings{"YT", "YE", "A", "A", "A", "A", "O", "YN"}));
+  EXPECT_TRUE(ts.prompter.shown.empty()) << "minutes without a trigger are no time-out";
+  EXPECT_GT(ts.clock.NowMs(), 4u * 5000u);
+}
+
+TEST_F(SimMeasurement, HeldSettingsReachTheAnalyserBetweenSweepsInOrder) {
+  state.plan.CWMode = true;
+  onYield = [this] {
+    if (collectors.pointsTaken == 50) {
+      // What the trigger buttons, the enhancement dialog and its CW box hold meanwhile.
+      state.plan.CWTimeNew = 4.0;
+      state.settings.BandwidthChangePending = true;
+      state.plan.BandwidthIndexNew = 2;
+      state.settings.LevelChangePending = true;
+      state.plan.TrigMode = 1;
+    }
+    if (collectors.pointsTaken == 101 + 50 && state.run.Measuring) {
+      EXPECT_TRUE(device.Timing().Triggered()) << "the second sweep waits for a trigger";
+      controller.StopMeasurement_Click();
+    }
+    if (device.Timing().WaitingForTrigger()) device.Timing().FireTrigger();
+  };
+  controller.StartMeasurement_Click();
+
+  EXPECT_TRUE(state.run.MeasIdle);
+  // Between the sweeps: trigger mode, CW time, bandwidth (with the segment table and the
+  // settling time), level plan (after reading the level tables once); then the second
+  // sweep, stopped, and the idle point.
+  Strings cmds = Commands();
+  cmds.erase(std::remove_if(cmds.begin(), cmds.end(),
+                            [](const std::string& c) { return c == "P" || c == "p"; }),
+             cmds.end());
+  EXPECT_EQ(cmds, (Strings{"YE", "A", "YT", "Y6", "YW", "W", "V", "Yd", "N", "A", "O", "YN"}));
+  EXPECT_EQ(state.plan.BandwidthIndex, 2);
+  EXPECT_FALSE(state.settings.BandwidthChangePending);
+  EXPECT_FALSE(state.settings.LevelChangePending);
+  EXPECT_FLOAT_EQ(static_cast<float>(state.plan.CWTime), 4.0f);
+}
+
+TEST_F(SimMeasurement, StopWhileBytesArriveAbortsTheSweep) {
+  device.Timing().msPerPoint = 0.5;
+  onYield = [this] {
+    if (state.run.PointCountAll == 10 && state.run.Measuring) controller.StopMeasurement_Click();
+  };
+  controller.StartMeasurement_Click();
+  EXPECT_TRUE(state.run.MeasIdle);
+  EXPECT_EQ(Commands(), (Strings{"YE", "A", "O", "YN"}));
+  EXPECT_EQ(device.Timing().sweepsAborted, 1);
+  EXPECT_EQ(usb.USBQueueCount(), 0);
+}
+
+TEST_F(SimMeasurement, PulledCableEndsTheMeasurementAndStartWorksAfterReconnecting) {
+  const struct {
+    const char* name;
+    int unplugAfterBytes;  // < 0: silent first, unplugged 300 ms later
+    Strings messages;
+  } cases[] = {
+      {"silent, then unplugged", -1, {"No Response"}},
+      // The read of the point comes short: no recovery, the time-out path.
+      {"unplugged inside a point", 10, {"No Response"}},
+      // The read gets nothing: the link's recovery fails to reopen and says so.
+      {"unplugged as a point starts", 0,
+       {"USB error. Unplug and replug the USB connector to continue", "No Response"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ts.prompter.shown.clear();
+    analyser.ClearCommands();
+    const long before = collectors.pointsTaken;
+    uint32_t pulledAt = 0;
+    onYield = [&] {
+      if (pulledAt != 0) {
+        if (c.unplugAfterBytes < 0 && ts.clock.NowMs() - pulledAt == 300) drv.Unplug(device);
+        return;
+      }
+      if (collectors.pointsTaken - before == 50) {
+        pulledAt = ts.clock.NowMs();
+        if (c.unplugAfterBytes >= 0) {
+          drv.UnplugAfterReading(device, static_cast<size_t>(c.unplugAfterBytes));
+        } else {
+          drv.SetSilent(device, true);
+        }
+      }
+    };
+    controller.StartMeasurement_Click();
+
+    EXPECT_TRUE(state.run.MeasIdle);
+    EXPECT_FALSE(state.run.Measuring);
+    EXPECT_TRUE(state.run.NoResponse);
+    EXPECT_EQ(ts.prompter.MessageTexts(), c.messages);
+    ASSERT_FALSE(ts.prompter.shown.empty());
+    EXPECT_EQ(ts.prompter.shown.back().title, "Measure All");
+    EXPECT_EQ(ts.prompter.shown.back().icon, MsgIcon::Critical);
+    EXPECT_TRUE(controller.TrigButtonsEnabled);
+    EXPECT_LT(ts.clock.NowMs() - pulledAt, 20000u) << "no hang";
+
+    // Reconnected: START finds the analyser again and measures.
+    drv.SetSilent(device, false);
+    drv.Plug(device);
+    ts.prompter.shown.clear();
+    analyser.ClearCommands();
+    const long again = collectors.pointsTaken;
+    onYield = [&] {
+      if (collectors.pointsTaken - again >= 2 * 101 && state.run.Measuring)
+        controller.StopMeasurement_Click();
+    };
+    controller.StartMeasurement_Click();
+    EXPECT_TRUE(state.run.MeasIdle);
+    EXPECT_FALSE(state.run.NoResponse);
+    EXPECT_TRUE(ts.prompter.shown.empty());
+    EXPECT_EQ(Commands(), (Strings{"YE", "A", "A", "YN"}));
+  }
+}
+
+// The whole stack: the real collectors, point readers, enhancements and formatting on
+// the link, the analyser rendering a 6 dB attenuator through an ideal error model.
+struct FullStackMeasurement : ::testing::Test {
+  static constexpr int kPoints = 101;
+  TestServices ts;
+  Services svc = ts.Get();
+  VnaState state;
+  AnalyserSim analyser;
+  sim::AnalyserSweep sweep;
+  TimedAnalyserDevice device{analyser, ts.clock};
+  SimDriver drv{ts.clock};
+  UsbLink usb{state, drv, svc};
+  UsbLoopLink link{usb};
+  UsbLinkStream stream{usb};
+  PointReaders readers{state, stream, svc};
+  MovingAverages averages;
+  LoopMovingAverages averagers{averages};
+  RecordingGraphPort graphPort;
+  TraceFormatter formatter{state, graphPort, svc};
+  CollectorStack stack{state, svc, readers, LinkQueue(usb), averages, formatter, graphPort};
+  ContextCollectors collectors{stack.Context()};
+  loop_test::EventLog log;
+  DialogFields fields;
+  InstrumentTableReader tables{state, usb, svc, fields};
+  PlanUploader planUpload{state, usb, tables, svc, fields};
+  SettingsCommands commands{state, usb, tables, planUpload, svc, fields};
+  CommandSettings settings{commands};
+  EngineGraph graph{state, svc, graphPort};
+  loop_test::FakeSaveOnTrigger sot{state, log};
+  MainWindowHooks hooks;
+  MeasurementController controller{state,
+                                   MeasurementPorts{link, collectors, averagers, settings, graph, sot},
+                                   svc, hooks};
+  std::function<void()> onYield;
+  int sweepsSeen = 0;
+
+  void SetUp() override {
+    state.run.SweepSet = true;
+    sim::AttachSweep(analyser, sweep);
+    sweep.renderer.connection = sim::ConnectDevice([](double) { return sim::Attenuator(6.0); });
+    state.plan.NumPoints = kPoints;
+    state.plan.StartFreq = 10e6;
+    state.plan.StepFreq = 10e6;
+    for (int i = 1; i <= kPoints; ++i) sweep.fixedPlan.freqs.push_back(state.plan.FreqOfPoint(i));
+    device.Timing().points = kPoints;
+    drv.Attach(device);
+    ASSERT_EQ(usb.OpenUSB("VornVNA Series Analyzer"), "OK");
+    state.run.InstrumentConnected = true;
+    state.cal.CalOn = true;
+    state.cal.Cal12Term = true;
+    for (int k = 0; k < kPoints; ++k)
+      state.err.ErrRfRe[k] = state.err.ErrRrRe[k] = state.err.ErrTfRe[k] = state.err.ErrTrRe[k] = 1.0;
+    const char* params[] = {"S11", "S21", "S12", "S22"};
+    for (int c = 0; c < 4; ++c) {
+      state.display.DisplayChannels[c].Parameter = params[c];
+      state.display.DisplayChannels[c].IsActive = true;
+    }
+    ts.pump.onYield = [this](long count) {
+      if (count > 2'000'000) throw std::runtime_error("the loop does not end");
+      ts.clock.Advance(1);
+      if (onYield) onYield();
+    };
+  }
+};
+
+TEST_F(FullStackMeasurement, FreeRunningTwelveTermSweepsCorrectTheDevice) {
+  state.plan.NumAverages = 3;
+  onYield = [this] {
+    // STOP at the collector's yield after the last point: nothing queued, the sweep ends.
+    if (device.Timing().sweepsBegun == 3 && state.run.PointCountAll == kPoints && state.run.Measuring)
+      controller.StopMeasurement_Click();
+  };
+  controller.StartMeasurement_Click();
+
+  EXPECT_TRUE(state.run.MeasIdle);
+  EXPECT_TRUE(ts.prompter.shown.empty());
+  EXPECT_EQ(sweep.sweeps, 3);
+  EXPECT_EQ(state.run.PointCountAll, kPoints);
+  // Within the receiver words' quantisation: one count is 1 / 32000 of a unit reading,
+  // against a reference of magnitude 1.
+  const double s21 = std::pow(10.0, -6.0 / 20.0);
+  const double tol = 1e-4;
+  for (int k = 0; k < kPoints; ++k) {
+    ASSERT_NEAR(state.data.CorrS21Re[k], s21, tol) << k;
+    ASSERT_NEAR(state.data.CorrS21Im[k], 0.0, tol) << k;
+    ASSERT_NEAR(state.data.CorrS12Re[k], s21, tol) << k;
+    ASSERT_NEAR(std::hypot(state.data.CorrS11Re[k], state.data.CorrS11Im[k]), 0.0, tol) << k;
+  }
+  EXPECT_EQ(ts.status.Panel(9), "Averages: 3") << "three sweeps averaged at the first point";
+  EXPECT_EQ(analyser.CommandNames(), (Strings{"Q", "YE", "A", "A", "A", "YN"}));
+  EXPECT_GE(graphPort.mapped.size(), 3u * 4u * kPoints);
+  EXPECT_GE(graphPort.draws, 3) << "the last point of every sweep redraws";
+  EXPECT_EQ(graphPort.redraws, (std::vector<bool>{true}));
+}
+
+TEST_F(FullStackMeasurement, PointThatStopsShortEndsTheMeasurement) {
+  // Half-way through the reverse record of point 41 the analyser stops sending.
+  device.Timing().StallNextSweep(40, 32 + 8);
+  controller.StartMeasurement_Click();
+  EXPECT_TRUE(state.run.MeasIdle);
+  EXPECT_FALSE(state.run.Measuring);
+  EXPECT_EQ(ts.prompter.MessageTexts(), (Strings{"No Response"}));
+  EXPECT_EQ(ts.prompter.shown.back().title, "Measure All");
+  EXPECT_EQ(state.run.PointCountAll, 40) << "the short point is not taken";
+  EXPECT_TRUE(controller.TrigButtonsEnabled);
+
+  ts.prompter.shown.clear();
+  onYield = [this] {
+    if (state.run.PointCountAll == kPoints - 1 && state.run.Measuring) controller.StopMeasurement_Click();
+  };
+  controller.StartMeasurement_Click();
+  EXPECT_TRUE(ts.prompter.shown.empty());
+  EXPECT_EQ(state.run.PointCountAll, kPoints);
+  EXPECT_EQ(analyser.Commands().back().command, "YN");
+}
+
+}  // namespace
+}  // namespace vorn
