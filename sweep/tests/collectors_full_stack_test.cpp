@@ -235,6 +235,8 @@ protected:
     freqs.clear();
     for (int i = 0; i < points; ++i) freqs.push_back(i * step + start);
     sweep.fixedPlan = {freqs, kBw};
+    // The low-frequency flags, as the plan upload makes them.
+    for (int i = 1; i <= points; ++i) state->planUpload.LowFreqPoint[i] = freqs[i - 1] <= 900e3 ? 1 : 0;
   }
 
   sim::ErrorModelFn& Model() { return sweep.renderer.errorModel; }
