@@ -4,7 +4,8 @@
 // and four parameters handed to formatting. The enhancement and formatting ports here
 // do a small fixed amount of arithmetic in place of the real routines, so the figure is
 // the collector's own cost: frame, reading from memory, averaging, isolation update,
-// correction and the reference-plane arithmetic.
+// correction and the reference-plane arithmetic. collectors_full_bench runs the same
+// sweep on the real parts.
 
 #include <benchmark/benchmark.h>
 

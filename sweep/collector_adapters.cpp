@@ -4,11 +4,10 @@
 
 namespace vorn {
 
-namespace {
-constexpr double kLowFreqLimitHz = 900000.0;
+bool ReaderPortAdapter::LowFreqPoint(int k) {
+  const std::vector<int>& flags = upload_.LowFreqPoint;
+  return k >= 0 && static_cast<std::size_t>(k) + 1 < flags.size() && flags[k + 1] != 0;
 }
-
-bool ReaderPortAdapter::LowFreqPoint(int k) { return plan_.FreqOfPoint(k + 1) <= kLowFreqLimitHz; }
 
 bool ReaderPortAdapter::ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im,
                                      int bwIndex, bool lowFreq) {

@@ -33,11 +33,12 @@ inline QueueCountFn MemoryQueue(const MemoryPointStream& stream) {
 // to the collector, which ends its call there.
 class ReaderPortAdapter final : public PointReaderPort {
 public:
-  ReaderPortAdapter(PointReaders& readers, const SweepPlan& plan, QueueCountFn queue)
-      : readers_(readers), plan_(plan), queue_(std::move(queue)) {}
+  // upload: the low-frequency flags the plan upload made for the plan in force.
+  ReaderPortAdapter(PointReaders& readers, const PlanUploadState& upload, QueueCountFn queue)
+      : readers_(readers), upload_(upload), queue_(std::move(queue)) {}
 
   long USBQueueCount() override { return queue_(); }
-  // The plan upload's rule: a point at or below 900 kHz is a low-frequency point.
+  // The uploaded plan's flag of the point at index k (point k + 1); false beyond it.
   bool LowFreqPoint(int k) override;
   bool ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im, int bwIndex,
                     bool lowFreq) override;
@@ -49,7 +50,7 @@ public:
 
 private:
   PointReaders& readers_;
-  const SweepPlan& plan_;
+  const PlanUploadState& upload_;
   QueueCountFn queue_;
 };
 
@@ -102,7 +103,7 @@ public:
   CollectorStack(VnaState& state, const Services& services, PointReaders& readers,
                  QueueCountFn queue, MovingAverages& averages, TraceFormatter& formatter,
                  GraphPort& graph)
-      : state_(state), services_(services), readers_(readers, state.plan, std::move(queue)),
+      : state_(state), services_(services), readers_(readers, state.planUpload, std::move(queue)),
         slots_(averages.A, averages.B, averages.C, averages.D), enhancement_(state),
         trace_(formatter, graph) {}
 

@@ -126,16 +126,18 @@ CPair Rotate(CollectorContext& c, const RefPlane& p, double factor, bool perPoin
   return out;
 }
 
-// Loss compensation: 10^(L / 20) with L the loss at 1 GHz scaled by sqrt(f / 1 GHz), or
-// the per-point loss with EnhancedRefPlane; doubled for reflections.
-CPair Lose(const CollectorContext& c, const RefPlane& p, double factor, int k, CPair v) {
-  double l;
-  if (c.vna.enh.EnhancedRefPlane) {
-    l = factor * p.EnLoss[k];
-  } else {
-    l = factor * p.Loss * std::sqrt(std::max(PointFreq(c, k), 0.0) / 1e9);
-  }
-  const double g = std::pow(10.0, l / 20.0);
+// sqrt(f / 1 GHz) at the point: how a loss given at 1 GHz scales.
+double RootGHz(const CollectorContext& c, int k) {
+  return std::sqrt(std::max(PointFreq(c, k), 0.0) / 1e9);
+}
+
+// Loss compensation: 10^(L / 20) with L the loss at 1 GHz times rootGHz, or the
+// per-point loss with EnhancedRefPlane; doubled for reflections.
+CPair Lose(const CollectorContext& c, const RefPlane& p, double factor, int k, double rootGHz,
+           CPair v) {
+  const double l = factor * (c.vna.enh.EnhancedRefPlane ? p.EnLoss[k] : p.Loss * rootGHz);
+  constexpr double kLn10Over20 = 0.11512925464970228420;  // ln(10) / 20
+  const double g = std::exp(l * kLn10Over20);
   return {v.re * g, v.im * g};
 }
 
@@ -143,7 +145,7 @@ CPair Lose(const CollectorContext& c, const RefPlane& p, double factor, int k, C
 // when the plane's length is non-zero.
 CPair OnePortPlane(CollectorContext& c, const RefPlane& p, double factor, int k, CPair v) {
   if (p.Length == 0.0) return v;
-  return Lose(c, p, factor, k, Rotate(c, p, factor, true, k, v));
+  return Lose(c, p, factor, k, RootGHz(c, k), Rotate(c, p, factor, true, k, v));
 }
 
 enum class PlaneRule { WithLoss, ScalarDelayOnly };
@@ -160,10 +162,11 @@ void TwoPortPlanes(CollectorContext& c, PlaneRule rule, int k, SPoint& s) {
   if (s11.Length != 0.0) s.s11 = Rotate(c, s11, 2.0, perPoint, k, s.s11);
   if (s22.Length != 0.0) s.s22 = Rotate(c, s22, 2.0, perPoint, k, s.s22);
   if (rule != PlaneRule::WithLoss) return;
-  if (s21.Loss != 0.0) s.s21 = Lose(c, s21, 1.0, k, s.s21);
-  if (s12.Loss != 0.0) s.s12 = Lose(c, s12, 1.0, k, s.s12);
-  if (s11.Length != 0.0) s.s11 = Lose(c, s11, 2.0, k, s.s11);
-  if (s22.Loss != 0.0) s.s22 = Lose(c, s22, 2.0, k, s.s22);
+  const double rootGHz = RootGHz(c, k);
+  if (s21.Loss != 0.0) s.s21 = Lose(c, s21, 1.0, k, rootGHz, s.s21);
+  if (s12.Loss != 0.0) s.s12 = Lose(c, s12, 1.0, k, rootGHz, s.s12);
+  if (s11.Length != 0.0) s.s11 = Lose(c, s11, 2.0, k, rootGHz, s.s11);
+  if (s22.Loss != 0.0) s.s22 = Lose(c, s22, 2.0, k, rootGHz, s.s22);
 }
 
 // The TRL lines of the enhancement settings with the kit's bands.
@@ -200,14 +203,18 @@ void ConvertZo(CollectorContext& c, int k, const SPoint& in) {
   PutCorrected(c.vna.data, k, out);
 }
 
-void Format(CollectorContext& c, int k, std::string_view parameter) {
+enum class Param { S11, S21, S12, S22 };
+
+// The corrected value of the parameter at k to the formatting, as the data trace.
+void Format(CollectorContext& c, int k, Param p) {
+  using namespace std::string_view_literals;
   const PointData& d = c.vna.data;
-  CPair v;
-  if (parameter == "S11") v = Get(d.CorrS11Re, d.CorrS11Im, k);
-  else if (parameter == "S21") v = Get(d.CorrS21Re, d.CorrS21Im, k);
-  else if (parameter == "S12") v = Get(d.CorrS12Re, d.CorrS12Im, k);
-  else v = Get(d.CorrS22Re, d.CorrS22Im, k);
-  c.trace.FormatPoint(v.re, v.im, k + 1, parameter, 0);
+  switch (p) {
+    case Param::S11: c.trace.FormatPoint(d.CorrS11Re[k], d.CorrS11Im[k], k + 1, "S11"sv, 0); break;
+    case Param::S21: c.trace.FormatPoint(d.CorrS21Re[k], d.CorrS21Im[k], k + 1, "S21"sv, 0); break;
+    case Param::S12: c.trace.FormatPoint(d.CorrS12Re[k], d.CorrS12Im[k], k + 1, "S12"sv, 0); break;
+    case Param::S22: c.trace.FormatPoint(d.CorrS22Re[k], d.CorrS22Im[k], k + 1, "S22"sv, 0); break;
+  }
 }
 
 // The end of every point: the graph at the last point or on the redraw tick, then the
@@ -257,7 +264,7 @@ void FinishTwoPort(CollectorContext& c, int k, SPoint s, PlaneRule rule) {
   PutCorrected(c.vna.data, k, s);
   if (c.vna.enh.DeembedOn) c.enhancement.DeembedAll(k);
   ConvertZo(c, k, GetCorrected(c.vna.data, k));
-  for (std::string_view p : {"S21", "S12", "S11", "S22"}) Format(c, k, p);
+  for (Param p : {Param::S21, Param::S12, Param::S11, Param::S22}) Format(c, k, p);
   FinishPoint(c, k);
 }
 
@@ -281,7 +288,7 @@ bool CollectS11(CollectorContext& c) {
     Put(d.CorrS11Re, d.CorrS11Im, k, s11);
     if (c.vna.enh.DeembedOn) c.enhancement.DeembedS11(k);
     ConvertZo(c, k, {Get(d.CorrS11Re, d.CorrS11Im, k), kPlaceholder, kPlaceholder, kPlaceholder});
-    if (!library) Format(c, k, "S11");
+    if (!library) Format(c, k, Param::S11);
     FinishPoint(c, k);
   }
   return true;
@@ -304,7 +311,7 @@ bool CollectS21(CollectorContext& c) {
     Put(d.CorrS21Re, d.CorrS21Im, k, s21);
     if (c.vna.enh.DeembedOn) c.enhancement.DeembedS21(k);
     ConvertZo(c, k, {kPlaceholder, kPlaceholderS12, Get(d.CorrS21Re, d.CorrS21Im, k), kPlaceholder});
-    Format(c, k, "S21");
+    Format(c, k, Param::S21);
     FinishPoint(c, k);
   }
   return true;
@@ -332,8 +339,8 @@ bool CollectS11S21(CollectorContext& c) {
     if (c.vna.enh.DeembedOn) c.enhancement.DeembedS11S21(k);
     ConvertZo(c, k, {Get(d.CorrS11Re, d.CorrS11Im, k), kPlaceholder,
                      Get(d.CorrS21Re, d.CorrS21Im, k), kPlaceholder});
-    Format(c, k, "S11");
-    Format(c, k, "S21");
+    Format(c, k, Param::S11);
+    Format(c, k, Param::S21);
     FinishPoint(c, k);
   }
   return true;

@@ -33,6 +33,8 @@ struct AdapterRig : testing::FormatFixture {
     s.plan.StepFreq = step;
     freqs.clear();
     for (int i = 0; i < points; ++i) freqs.push_back(start + i * step);
+    // The flags the plan upload makes.
+    for (int i = 1; i <= points; ++i) s.planUpload.LowFreqPoint[i] = freqs[i - 1] <= 900e3 ? 1 : 0;
   }
   MemoryPointStream stream;
   PointReaders readers{s, stream, svc};
@@ -42,13 +44,15 @@ struct AdapterRig : testing::FormatFixture {
   std::vector<double> freqs;
 };
 
-TEST(CollectorAdapters, ReadersQueueAndLowFrequencyFlagsComeFromTheStreamAndThePlan) {
+TEST(CollectorAdapters, ReadersQueueAndLowFrequencyFlagsComeFromTheStreamAndThePlanUpload) {
   AdapterRig r;
   r.Plan(4, 600e3, 200e3);  // 600, 800, 1000, 1200 kHz
-  ReaderPortAdapter port(r.readers, r.s.plan, MemoryQueue(r.stream));
+  ReaderPortAdapter port(r.readers, r.s.planUpload, MemoryQueue(r.stream));
   EXPECT_TRUE(port.LowFreqPoint(0));
   EXPECT_TRUE(port.LowFreqPoint(1));
   EXPECT_FALSE(port.LowFreqPoint(2));
+  EXPECT_FALSE(port.LowFreqPoint(-1));
+  EXPECT_FALSE(port.LowFreqPoint(kMaxPoints + 5));
   r.ren.connection = sim::ConnectDevice([](double) { return sim::Attenuator(6); });
   r.stream.Reset(r.ren.RenderSweep(r.freqs, 0, false));
   EXPECT_EQ(port.USBQueueCount(), 2 * 512 + 2 * 32);
