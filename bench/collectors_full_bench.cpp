@@ -134,8 +134,11 @@ void BM_CollectAll12TermFull(benchmark::State& bs) {
     s.run.PointCountAll = 0;
     ts.status.writes.clear();
     CollectorContext ctx = stack.Context();
-    while (s.run.PointCountAll < kN) {
-      if (!CollectAll12Term(ctx)) bs.SkipWithError("a point came short");
+    bool whole = true;
+    while (whole && s.run.PointCountAll < kN) whole = CollectAll12Term(ctx);
+    if (!whole) {
+      bs.SkipWithError("a point came short");
+      break;
     }
     benchmark::DoNotOptimize(graph.sink);
   }
@@ -169,12 +172,16 @@ void BM_ReadersOnly(benchmark::State& bs) {
   double sink = 0;
   for (auto _ : bs) {
     stream.Rewind();
-    for (int k = 0; k < kN; ++k) {
-      double v[8];
-      if (!readers.ReadPointFwd(v[0], v[1], v[2], v[3], 4, 0) ||
-          !readers.ReadPointRev(v[4], v[5], v[6], v[7], 4, 0))
-        bs.SkipWithError("a point came short");
+    bool whole = true;
+    for (int k = 0; whole && k < kN; ++k) {
+      double v[8] = {};
+      whole = readers.ReadPointFwd(v[0], v[1], v[2], v[3], 4, 0) &&
+              readers.ReadPointRev(v[4], v[5], v[6], v[7], 4, 0);
       sink += v[0] + v[7];
+    }
+    if (!whole) {
+      bs.SkipWithError("a point came short");
+      break;
     }
     benchmark::DoNotOptimize(sink);
   }

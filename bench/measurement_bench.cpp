@@ -175,7 +175,7 @@ struct Stack {
     s.run.InstrumentConnected = true;
     stream = std::make_unique<UsbLinkStream>(*usb);
     readers = std::make_unique<PointReaders>(s, *stream, svc);
-    readerPort = std::make_unique<ReaderPortAdapter>(*readers, s.planUpload, LinkQueue(*usb));
+    readerPort = std::make_unique<ReaderPortAdapter>(*readers, s, LinkQueue(*usb));
     enhancements = std::make_unique<EnhancementAdapter>(s);
     formatter = std::make_unique<TraceFormatter>(s, graph, svc);
     trace = std::make_unique<TraceAdapter>(*formatter, graph);

@@ -5,8 +5,9 @@
 namespace vorn {
 
 bool ReaderPortAdapter::LowFreqPoint(int k) {
-  const std::vector<int>& flags = upload_.LowFreqPoint;
-  return k >= 0 && static_cast<std::size_t>(k) + 1 < flags.size() && flags[k + 1] != 0;
+  const std::vector<int>& flags = state_.planUpload.LowFreqPoint;
+  const bool flag = k >= 0 && static_cast<std::size_t>(k) + 1 < flags.size() && flags[k + 1] != 0;
+  return PointReadsLowFreq(state_, flag);
 }
 
 bool ReaderPortAdapter::ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im,

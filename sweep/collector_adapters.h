@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "instrument/demo_emulator.h"
 #include "instrument/point_stream.h"
 #include "instrument/usb_link.h"
 #include "sweep/collector_ports.h"
@@ -33,12 +34,15 @@ inline QueueCountFn MemoryQueue(const MemoryPointStream& stream) {
 // to the collector, which ends its call there.
 class ReaderPortAdapter final : public PointReaderPort {
 public:
-  // upload: the low-frequency flags the plan upload made for the plan in force.
-  ReaderPortAdapter(PointReaders& readers, const PlanUploadState& upload, QueueCountFn queue)
-      : readers_(readers), upload_(upload), queue_(std::move(queue)) {}
+  // state: its plan upload holds the low-frequency flags of the plan in force; its run
+  // state says whether the points come from the demo data.
+  ReaderPortAdapter(PointReaders& readers, const VnaState& state, QueueCountFn queue)
+      : readers_(readers), state_(state), queue_(std::move(queue)) {}
 
   long USBQueueCount() override { return queue_(); }
-  // The uploaded plan's flag of the point at index k (point k + 1); false beyond it.
+  // Whether the point at index k (point k + 1) is read as a low-frequency point: the
+  // uploaded plan's flag, except in demo mode, where every point is a normal one
+  // (PointReadsLowFreq); false beyond the plan's flags.
   bool LowFreqPoint(int k) override;
   bool ReadPointFwd(double& s11Re, double& s11Im, double& s21Re, double& s21Im, int bwIndex,
                     bool lowFreq) override;
@@ -50,7 +54,7 @@ public:
 
 private:
   PointReaders& readers_;
-  const PlanUploadState& upload_;
+  const VnaState& state_;
   QueueCountFn queue_;
 };
 
@@ -103,7 +107,7 @@ public:
   CollectorStack(VnaState& state, const Services& services, PointReaders& readers,
                  QueueCountFn queue, MovingAverages& averages, TraceFormatter& formatter,
                  GraphPort& graph)
-      : state_(state), services_(services), readers_(readers, state.planUpload, std::move(queue)),
+      : state_(state), services_(services), readers_(readers, state, std::move(queue)),
         slots_(averages.A, averages.B, averages.C, averages.D), enhancement_(state),
         trace_(formatter, graph) {}
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -47,7 +48,7 @@ struct AdapterRig : testing::FormatFixture {
 TEST(CollectorAdapters, ReadersQueueAndLowFrequencyFlagsComeFromTheStreamAndThePlanUpload) {
   AdapterRig r;
   r.Plan(4, 600e3, 200e3);  // 600, 800, 1000, 1200 kHz
-  ReaderPortAdapter port(r.readers, r.s.planUpload, MemoryQueue(r.stream));
+  ReaderPortAdapter port(r.readers, r.s, MemoryQueue(r.stream));
   EXPECT_TRUE(port.LowFreqPoint(0));
   EXPECT_TRUE(port.LowFreqPoint(1));
   EXPECT_FALSE(port.LowFreqPoint(2));
@@ -69,6 +70,51 @@ TEST(CollectorAdapters, ReadersQueueAndLowFrequencyFlagsComeFromTheStreamAndTheP
   r.stream.Reset(std::string(60, '\x01'));
   EXPECT_FALSE(port.ReadPointBoth(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 0, false, 1));
   for (double x : v) EXPECT_EQ(x, 3);
+}
+
+// The demo data hold normal point records only: in demo mode a plan point at or below
+// 900 kHz is started at the normal byte threshold and read as one 32-byte record per
+// direction, never as four 128-byte blocks.
+TEST(CollectorAdapters, InDemoModeLowFrequencyPlanPointsAreReadAsNormalPoints) {
+  struct Case {
+    const char* name;
+    bool twoPort;
+    long threshold;
+    bool (*collect)(CollectorContext&);
+  };
+  for (const Case& t : {Case{"response", false, 16, CollectS21},
+                        Case{"12-term", true, 32, CollectAll12Term}}) {
+    SCOPED_TRACE(t.name);
+    AdapterRig r;
+    r.Plan(4, 600e3, 200e3);  // 600 and 800 kHz carry the upload's low-frequency flag
+    r.s.run.InDemoMode = true;
+    ReaderPortAdapter port(r.readers, r.s, MemoryQueue(r.stream));
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(port.LowFreqPoint(k)) << k;
+
+    r.ren.connection = sim::ConnectDevice([](double) { return sim::Attenuator(6); });
+    const std::vector<double> recorded(4, 1e9);  // normal records whatever the plan says
+    r.stream.Reset(r.ren.RenderSweep(recorded, 0, t.twoPort));
+    ASSERT_EQ(r.stream.Remaining(), 4u * (t.twoPort ? 64 : 32));
+    long cap = t.threshold;
+    CollectorStack stack{r.s,        r.svc,
+                         r.readers,  [&] { return std::min<long>(cap, r.stream.Remaining()); },
+                         r.averages, r.fmt,
+                         r.graph};
+    CollectorContext c = stack.Context();
+    int& counter = t.twoPort ? r.s.run.PointCountAll : r.s.run.PointCountS21;
+    ASSERT_TRUE(t.collect(c));
+    EXPECT_EQ(counter, 1);  // the normal threshold started the flagged first point
+    cap = 1 << 20;
+    for (int call = 0; call < 10 && counter < 4; ++call) ASSERT_TRUE(t.collect(c));
+    EXPECT_EQ(counter, 4);
+    EXPECT_EQ(r.stream.Remaining(), 0u);
+    const double want = std::pow(10.0, -6.0 / 20);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(std::hypot(r.s.data.CorrS21Re[k], r.s.data.CorrS21Im[k]), want, 1e-4) << k;
+      if (t.twoPort)
+        EXPECT_NEAR(std::hypot(r.s.data.CorrS12Re[k], r.s.data.CorrS12Im[k]), want, 1e-4) << k;
+    }
+  }
 }
 
 TEST(CollectorAdapters, ACollectorOnTheStackReportsAShortPoint) {

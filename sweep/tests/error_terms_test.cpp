@@ -41,6 +41,19 @@ TEST(ErrorTermSet, TermArrayOrderNamesEveryArrayOnce) {
   EXPECT_EQ(TermArrayOrder[42].name, "ErrBoxA12Re");
   EXPECT_EQ(TermArrayOrder[53].name, "ErrBoxKIm");
 
+  // The whole order, as the calibration files hold the arrays.
+  const char* const order[kNumTermArrays] = {
+      "ErrTfRe",     "ErrTfIm",     "ErrIfRe",     "ErrIfIm",     "ErrIf0Re",    "ErrIf0Im",
+      "ErrIfP1Re",   "ErrIfP1Im",   "ErrIfP2Re",   "ErrIfP2Im",   "ErrLfRe",     "ErrLfIm",
+      "ErrDfRe",     "ErrRfRe",     "ErrSfRe",     "ErrDfIm",     "ErrRfIm",     "ErrSfIm",
+      "ErrTrRe",     "ErrTrIm",     "ErrIrRe",     "ErrIrIm",     "ErrIr0Re",    "ErrIr0Im",
+      "ErrIrP1Re",   "ErrIrP1Im",   "ErrIrP2Re",   "ErrIrP2Im",   "ErrLrRe",     "ErrLrIm",
+      "ErrDrRe",     "ErrDrIm",     "ErrSrRe",     "ErrSrIm",     "ErrRrRe",     "ErrRrIm",
+      "ErrBoxA11Re", "ErrBoxA11Im", "ErrBoxA21Re", "ErrBoxA21Im", "ErrBoxA22Re", "ErrBoxA22Im",
+      "ErrBoxA12Re", "ErrBoxA12Im", "ErrBoxB11Re", "ErrBoxB11Im", "ErrBoxB21Re", "ErrBoxB21Im",
+      "ErrBoxB22Re", "ErrBoxB22Im", "ErrBoxB12Re", "ErrBoxB12Im", "ErrBoxKRe",   "ErrBoxKIm"};
+  for (int i = 0; i < kNumTermArrays; ++i) EXPECT_EQ(TermArrayOrder[i].name, order[i]) << i;
+
   // Each entry's pointers address the arrays its name says.
   e.ErrBoxA12Im[3] = 5.0;
   e.OrigErrBoxA12Im[3] = 6.0;
