@@ -111,8 +111,9 @@ TEST(CollectorAdapters, InDemoModeLowFrequencyPlanPointsAreReadAsNormalPoints) {
     const double want = std::pow(10.0, -6.0 / 20);
     for (int k = 0; k < 4; ++k) {
       EXPECT_NEAR(std::hypot(r.s.data.CorrS21Re[k], r.s.data.CorrS21Im[k]), want, 1e-4) << k;
-      if (t.twoPort)
+      if (t.twoPort) {
         EXPECT_NEAR(std::hypot(r.s.data.CorrS12Re[k], r.s.data.CorrS12Im[k]), want, 1e-4) << k;
+      }
     }
   }
 }
