@@ -185,10 +185,11 @@ TEST_P(TransformVsDirectDft, MatchesTheDirectInverseDft) {
   for (int j = 0; j <= n; ++j)
     ASSERT_NEAR(td.TDStepResponse[j], want[j], 1e-9 * scale) << "sample " << j;
 
-  // With the program's short pi the twiddle recurrence and the direct sum take it along
-  // different angle paths (stage angles are not reduced modulo 2 pi), which leaves each
-  // impulse sample a few parts in 1e8 apart; compare the impulse samples (the step's
-  // first differences), which the running sum would otherwise accumulate.
+  // With the program's short pi the FFT is no longer a DFT with that pi: its stage
+  // twiddles add up to angles that differ from 2 pi' k n / N (see StageKernelStep), which
+  // leaves each impulse sample up to a few parts in 1e8 from the plain direct sum;
+  // compare the impulse samples (the step's first differences), which the running sum
+  // would otherwise accumulate.
   ComputeTimeDomain(td, tc.numPoints, tc.window, tc.termination, tc.order, tc.ohms);
   want = DirectStep(x, n, kPi);
   double hScale = 0.0;
