@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <ostream>
@@ -41,6 +42,69 @@ std::vector<double> DirectStep(const std::vector<cd>& oneSided /* 0..M */, int n
     // enters the Hartley form as (Im X[M]) (-1)^t.
     acc += x[m].imag() * ((t % 2) ? -1.0 : 1.0);
     h[t] = acc / n;
+  }
+  std::vector<double> sum(n + 1);
+  double acc = 0.0;
+  for (int j = 0; j < n; ++j) {
+    acc += h[(j - 31 + n) % n];
+    sum[j] = acc;
+  }
+  sum[n] = acc;
+  std::vector<double> out(n + 1);
+  out[0] = sum[0];
+  for (int j = 1; j <= n - 30; ++j) out[j] = sum[j + 30];
+  for (int j = n - 29; j <= n; ++j) out[j] = sum[j];
+  return out;
+}
+
+// The same step response with the real DFT taken the way the transform's FFT takes it,
+// as a direct sum. With a pi that is not exact the radix-2 FFT is not a DFT with that
+// pi: its stage twiddles turn by pi / L per group, and the angles of the stages do not
+// add up to 2 pi k n / M modulo 2 pi. Input m meets output k at the angle
+// pi x Q(m, k) / M, Q = sum over the set bits t of m of (k mod L_t) x 2^(t + 1),
+// L_t = M / 2^(t + 1), with a sign flip for every set bit t of m whose stage puts k in
+// the lower half (bit log2 L_t of k). With an exact pi this kernel is the DFT's.
+// The N-point real DFT is then formed from the M-point one as usual: the even and odd
+// samples packed into one complex sequence, split, and a last stage with angle
+// pi k / M.
+std::vector<double> StageKernelStep(const std::vector<cd>& oneSided /* 0..M */, int n, double pi) {
+  const int m = n / 2;
+  std::vector<cd> x(n);
+  for (int i = 0; i <= m; ++i) x[i] = oneSided[i];
+  for (int i = m + 1; i < n; ++i) x[i] = std::conj(x[n - i]);
+  std::vector<double> y(n);
+  for (int k = 0; k < n; ++k) y[k] = x[k].real() + x[k].imag();
+  std::vector<cd> z(m), zk(m);
+  for (int i = 0; i < m; ++i) z[i] = cd(y[2 * i], y[2 * i + 1]);
+  std::vector<long long> q(m);
+  std::vector<char> flip(m);
+  for (int k = 0; k < m; ++k) {
+    // Q and the flips for every input, built up one set bit at a time.
+    q[0] = 0;
+    flip[0] = 0;
+    for (int i = 1; i < m; ++i) {
+      const int t = std::countr_zero(static_cast<unsigned>(i));
+      const int l = m >> (t + 1);
+      q[i] = q[i & (i - 1)] + (static_cast<long long>(k % l) << (t + 1));
+      flip[i] = static_cast<char>(flip[i & (i - 1)] ^ ((k / l) & 1));
+    }
+    cd acc = 0.0;
+    for (int i = 0; i < m; ++i) {
+      const double a = pi * static_cast<double>(q[i]) / m;
+      const cd w(std::cos(a), -std::sin(a));
+      acc += flip[i] ? -z[i] * w : z[i] * w;
+    }
+    zk[k] = acc;
+  }
+  std::vector<double> h(n);
+  for (int k = 0; k < m; ++k) {
+    const cd a = zk[k], b = std::conj(zk[(m - k) % m]);
+    const cd e = 0.5 * (a + b), o = (a - b) / cd(0.0, 2.0);
+    const double ang = pi * k / m;
+    const cd t = cd(std::cos(ang), -std::sin(ang)) * o;
+    const cd lo = e + t, hi = e - t;
+    h[k] = (lo.real() + lo.imag()) / n;
+    h[k + m] = (hi.real() + hi.imag()) / n;
   }
   std::vector<double> sum(n + 1);
   double acc = 0.0;
@@ -115,15 +179,17 @@ TEST_P(TransformVsDirectDft, MatchesTheDirectInverseDft) {
   const double exactPi = std::acos(-1.0);
   ComputeTimeDomainWithPi(td, tc.numPoints, tc.window, tc.termination, tc.order, tc.ohms, exactPi);
   std::vector<double> want = DirectStep(x, n, exactPi);
+  const std::vector<double> exactDirect = want;
   double scale = MaxAbs(want);
   ASSERT_GT(scale, 0.0);
   for (int j = 0; j <= n; ++j)
     ASSERT_NEAR(td.TDStepResponse[j], want[j], 1e-9 * scale) << "sample " << j;
 
-  // With the program's short pi the twiddle recurrence and the direct sum take it along
-  // different angle paths (stage angles are not reduced modulo 2 pi), which leaves each
-  // impulse sample a few parts in 1e8 apart; compare the impulse samples (the step's
-  // first differences), which the running sum would otherwise accumulate.
+  // With the program's short pi the FFT is no longer a DFT with that pi: its stage
+  // twiddles add up to angles that differ from 2 pi' k n / N (see StageKernelStep), which
+  // leaves each impulse sample up to a few parts in 1e8 from the plain direct sum;
+  // compare the impulse samples (the step's first differences), which the running sum
+  // would otherwise accumulate.
   ComputeTimeDomain(td, tc.numPoints, tc.window, tc.termination, tc.order, tc.ohms);
   want = DirectStep(x, n, kPi);
   double hScale = 0.0;
@@ -134,6 +200,26 @@ TEST_P(TransformVsDirectDft, MatchesTheDirectInverseDft) {
     worst = std::max(worst, std::abs(got - (want[j] - want[j - 1])) / hScale);
   }
   EXPECT_LT(worst, 5e-8);
+
+  // The direct sum with the kernel of the FFT's stage twiddles and the program's pi
+  // gives the same step response to rounding; with an exact pi that kernel is the DFT.
+  want = StageKernelStep(x, n, kPi);
+  double worstStage = 0.0;
+  for (int j = 0; j <= n; ++j) worstStage = std::max(worstStage, std::abs(td.TDStepResponse[j] - want[j]));
+  std::ostringstream stageText;
+  stageText << worstStage / scale;
+  RecordProperty("stage_kernel_worst_relative", stageText.str());
+  EXPECT_LT(worstStage, 1e-9 * scale);
+  // With an exact pi the kernel is the DFT's, and the short pi moves the response by more
+  // than the tolerance, so the comparison above does see which pi the transform takes.
+  const std::vector<double> exactStage = StageKernelStep(x, n, exactPi);
+  double oracleGap = 0.0, piGap = 0.0;
+  for (int j = 0; j <= n; ++j) {
+    oracleGap = std::max(oracleGap, std::abs(exactStage[j] - exactDirect[j]));
+    piGap = std::max(piGap, std::abs(want[j] - exactDirect[j]));
+  }
+  EXPECT_LT(oracleGap, 1e-12 * scale);
+  EXPECT_GT(piGap, 1e-9 * scale);
   std::ostringstream text;
   text << worst;
   RecordProperty("short_pi_worst_relative", text.str());

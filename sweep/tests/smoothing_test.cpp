@@ -197,6 +197,20 @@ TEST(TDSpline, FollowsASmoothCurveAndExtrapolatesTheEnds) {
   }
 }
 
+TEST(TDSpline, AVanishingKnotIntervalShowsTheDataErrorAndGivesZero) {
+  // A span so small that every knot rounds to -5 ns.
+  SplineFixture f;
+  f.td.TDMaxSpanNs = 1e-30f;
+  for (int j = 1; j <= 1024; ++j) f.td.TDStepResponse[j] = 0.5;
+  TDSplineInit(f.td, 512);
+  EXPECT_EQ(TDSplineEval(f.td, 512, 0.0, f.prompter), 0.0);
+  ASSERT_EQ(f.prompter.shown.size(), 1u);
+  EXPECT_EQ(f.prompter.shown[0].text, "Cubic Spline Data Error");
+  EXPECT_EQ(f.prompter.shown[0].title, "TD Computation");
+  EXPECT_EQ(f.prompter.shown[0].icon, MsgIcon::Information);
+  EXPECT_EQ(f.prompter.shown[0].buttons, MsgButtons::OK);
+}
+
 TEST(TDSpline, UnsupportedCountsUseTheTransformsGrid) {
   SplineFixture f;
   f.td.TDMaxSpanNs = 50.0f;
