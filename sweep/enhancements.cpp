@@ -2,32 +2,15 @@
 
 #include <cmath>
 
+#include "instrument/cplx.h"
 #include "instrument/numeric.h"
 #include "sweep/complex_matrix.h"
 
 namespace vorn {
 namespace {
 
-struct C {
-  double re = 0.0;
-  double im = 0.0;
-};
-
-C Mul(C a, C b) {
-  C r;
-  CplxMul(a.re, a.im, b.re, b.im, r.re, r.im);
-  return r;
-}
-C Div(C a, C b) {
-  C r;
-  CplxDiv(a.re, a.im, b.re, b.im, r.re, r.im);
-  return r;
-}
-C Add(C a, C b) { return {a.re + b.re, a.im + b.im}; }
-C Sub(C a, C b) { return {a.re - b.re, a.im - b.im}; }
-
 struct Mat2 {
-  C m11, m12, m21, m22;
+  Cplx m11, m12, m21, m22;
 };
 
 Mat2 ToT(const Mat2& s) {
@@ -105,14 +88,14 @@ void RotateRefPlane(const SweepPlan& plan, double re, double im, double tau, int
 void SToZ(float z0, double s11Re, double s11Im, double s12Re, double s12Im, double s21Re,
           double s21Im, double s22Re, double s22Im, double& z11Re, double& z11Im, double& z12Re,
           double& z12Im, double& z21Re, double& z21Im, double& z22Re, double& z22Im) {
-  const C one{1, 0}, s11{s11Re, s11Im}, s12{s12Re, s12Im}, s21{s21Re, s21Im}, s22{s22Re, s22Im};
-  const C z{z0, 0};
-  const C s12s21 = Mul(s12, s21);
-  const C d = Sub(Mul(Sub(one, s11), Sub(one, s22)), s12s21);
-  const C z11 = Mul(z, Div(Add(Mul(Add(one, s11), Sub(one, s22)), s12s21), d));
-  const C z12 = Mul(z, Div(Mul({2, 0}, s12), d));
-  const C z21 = Mul(z, Div(Mul({2, 0}, s21), d));
-  const C z22 = Mul(z, Div(Add(Mul(Sub(one, s11), Add(one, s22)), s12s21), d));
+  const Cplx one{1, 0}, s11{s11Re, s11Im}, s12{s12Re, s12Im}, s21{s21Re, s21Im}, s22{s22Re, s22Im};
+  const Cplx z{z0, 0};
+  const Cplx s12s21 = Mul(s12, s21);
+  const Cplx d = Sub(Mul(Sub(one, s11), Sub(one, s22)), s12s21);
+  const Cplx z11 = Mul(z, Div(Add(Mul(Add(one, s11), Sub(one, s22)), s12s21), d));
+  const Cplx z12 = Mul(z, Div(Mul({2, 0}, s12), d));
+  const Cplx z21 = Mul(z, Div(Mul({2, 0}, s21), d));
+  const Cplx z22 = Mul(z, Div(Add(Mul(Sub(one, s11), Add(one, s22)), s12s21), d));
   z11Re = z11.re, z11Im = z11.im, z12Re = z12.re, z12Im = z12.im;
   z21Re = z21.re, z21Im = z21.im, z22Re = z22.re, z22Im = z22.im;
 }
@@ -120,14 +103,14 @@ void SToZ(float z0, double s11Re, double s11Im, double s12Re, double s12Im, doub
 void ZToS(float zr, double z11Re, double z11Im, double z12Re, double z12Im, double z21Re,
           double z21Im, double z22Re, double z22Im, double& s11Re, double& s11Im, double& s12Re,
           double& s12Im, double& s21Re, double& s21Im, double& s22Re, double& s22Im) {
-  const C z11{z11Re, z11Im}, z12{z12Re, z12Im}, z21{z21Re, z21Im}, z22{z22Re, z22Im};
-  const C z{zr, 0};
-  const C z12z21 = Mul(z12, z21);
-  const C e = Sub(Mul(Add(z11, z), Add(z22, z)), z12z21);
-  const C s11 = Div(Sub(Mul(Sub(z11, z), Add(z22, z)), z12z21), e);
-  const C s12 = Div(Mul(Mul({2, 0}, z), z12), e);
-  const C s21 = Div(Mul(Mul({2, 0}, z), z21), e);
-  const C s22 = Div(Sub(Mul(Add(z11, z), Sub(z22, z)), z12z21), e);
+  const Cplx z11{z11Re, z11Im}, z12{z12Re, z12Im}, z21{z21Re, z21Im}, z22{z22Re, z22Im};
+  const Cplx z{zr, 0};
+  const Cplx z12z21 = Mul(z12, z21);
+  const Cplx e = Sub(Mul(Add(z11, z), Add(z22, z)), z12z21);
+  const Cplx s11 = Div(Sub(Mul(Sub(z11, z), Add(z22, z)), z12z21), e);
+  const Cplx s12 = Div(Mul(Mul({2, 0}, z), z12), e);
+  const Cplx s21 = Div(Mul(Mul({2, 0}, z), z21), e);
+  const Cplx s22 = Div(Sub(Mul(Add(z11, z), Sub(z22, z)), z12z21), e);
   s11Re = s11.re, s11Im = s11.im, s12Re = s12.re, s12Im = s12.im;
   s21Re = s21.re, s21Im = s21.im, s22Re = s22.re, s22Im = s22.im;
 }

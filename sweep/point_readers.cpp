@@ -13,21 +13,6 @@ namespace {
 // Receiver masks in record order.
 constexpr unsigned kA0 = 1, kA3 = 2, kB0 = 4, kB3 = 8, kAll = 15;
 
-RxValue Div(const RxValue& a, const RxValue& b) {
-  RxValue r;
-  CplxDiv(a.re, a.im, b.re, b.im, r.re, r.im);
-  return r;
-}
-
-RxValue Mul(const RxValue& a, const RxValue& b) {
-  RxValue r;
-  CplxMul(a.re, a.im, b.re, b.im, r.re, r.im);
-  return r;
-}
-
-RxValue Add(const RxValue& a, const RxValue& b) { return {a.re + b.re, a.im + b.im}; }
-RxValue Sub(const RxValue& a, const RxValue& b) { return {a.re - b.re, a.im - b.im}; }
-
 double Mag(const RxValue& v) { return std::sqrt(v.re * v.re + v.im * v.im); }
 double AbsSum(const RxValue& v) { return std::fabs(v.re) + std::fabs(v.im); }
 

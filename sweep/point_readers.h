@@ -8,16 +8,15 @@
 // written and the caller ends the measurement (its time-out path). Reading stops at the
 // first short word, so no later word waits for bytes that will not come.
 
+#include "instrument/cplx.h"
 #include "instrument/point_stream.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
 
 namespace vorn {
 
-struct RxValue {
-  double re = 0.0;
-  double im = 0.0;
-};
+// One decoded receiver or ratio.
+using RxValue = Cplx;
 
 // The four receivers of one direction: port-1 reference and test, port-2 reference and
 // test.

@@ -47,6 +47,7 @@ TEST_F(Readers, OverloadThresholdsAndTexts) {
     Cplx test;          // b3 (forward) or, for Rev, b0'; for Both the forward b3
     Cplx other;         // a large a3 for Fwd, the forward b0 for Both
     std::vector<std::string> texts;
+    Cplx ref = 1.0;     // the driven port's reference: a0, or a3' for Rev
   } cases[] = {
       {Fwd, {6.0, 0}, 0.0, {"Port 2 Overload!"}},
       {Fwd, {4.98, 0}, 0.0, {}},
@@ -60,11 +61,24 @@ TEST_F(Readers, OverloadThresholdsAndTexts) {
       {Both, {3.6, 3.6}, 0.0, {"Port 2 Overload!"}},
       {Both, {0.1, 0}, {-4.0, 3.5}, {"Port 1 Overload!"}},
       {Both, {-7.5, 0}, {0, 7.2}, {"Port 2 Overload!", "Port 1 Overload!"}},
+      // The level of the test receiver decides, not the ratio.
+      {Fwd, {6.0, 0}, 0.0, {"Port 2 Overload!"}, {20.0, 0}},
+      {Fwd, {1.0, 0}, 0.0, {}, {0.1, 0}},
+      {Mixer, {7.5, 0}, 0.0, {"Port 2 Overload!"}, {20.0, 0}},
+      {Rev, {0, 5.5}, 0.0, {"Port 1 Overload!"}, {0, 20.0}},
+      {Rev, {1.0, 0}, 0.0, {}, {0.1, 0}},
+      {Both, {4.0, 4.0}, 0.0, {"Port 2 Overload!"}, {20.0, 0}},
+      {Both, {1.0, 0}, 0.0, {}, {0.1, 0}},
   };
   for (const auto& c : cases) {
     svc.status.writes.clear();
     sim::ReceiverSet fwd{{1, 0}, {0.2, 0}, {0.1, 0}, c.test};
     sim::ReceiverSet rev{{0.1, 0}, {1, 0}, {0.3, 0}, {0.2, 0}};
+    if (c.reader == Rev) {
+      rev.a3 = c.ref;
+    } else {
+      fwd.a0 = c.ref;
+    }
     bool ok = false;
     switch (c.reader) {
       case Fwd:
