@@ -5,18 +5,6 @@
 
 namespace vorn {
 
-CPair Mul(CPair a, CPair b) {
-  CPair r;
-  CplxMul(a.re, a.im, b.re, b.im, r.re, r.im);
-  return r;
-}
-
-CPair Div(CPair a, CPair b) {
-  CPair r;
-  CplxDiv(a.re, a.im, b.re, b.im, r.re, r.im);
-  return r;
-}
-
 TwelveTerms TwelveTermsAt(const ErrorTermSet& e, int k) {
   TwelveTerms t;
   t.Df = At(e.ErrDfRe, e.ErrDfIm, k);

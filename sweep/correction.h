@@ -7,26 +7,16 @@
 // term or determinant gives a finite result (the divisor's squared magnitude is floored
 // at 1e-13) and nothing here can fault.
 
+#include "instrument/cplx.h"
 #include "state/error_terms.h"
 #include "state/point_array.h"
 #include "state/vna_state.h"
 
 namespace vorn {
 
-// A complex value as the sweep engine holds it: real part, imaginary part.
-struct CPair {
-  double re = 0.0;
-  double im = 0.0;
-  bool operator==(const CPair&) const = default;
-};
-
-// Complex arithmetic for the correction formulas. Mul and Div go through CplxMul and
-// CplxDiv; sums and differences are taken part by part.
-CPair Mul(CPair a, CPair b);
-CPair Div(CPair a, CPair b);
-inline CPair Add(CPair a, CPair b) { return {a.re + b.re, a.im + b.im}; }
-inline CPair Sub(CPair a, CPair b) { return {a.re - b.re, a.im - b.im}; }
-inline CPair Neg(CPair a) { return {-a.re, -a.im}; }
+// A complex value as the sweep engine holds it (real part, imaginary part), with the
+// arithmetic of instrument/cplx.h.
+using CPair = Cplx;
 inline CPair One() { return {1.0, 0.0}; }
 
 // The four S-parameters of a two-port point (S21 the forward, S12 the reverse
