@@ -25,8 +25,6 @@ float ToSingle(double v) {
   return static_cast<float>(v);
 }
 
-bool Finite(double v) { return std::isfinite(v); }
-
 }  // namespace
 
 bool Split4Bytes(double value, int& b1, int& b2, int& b3, int& b4) {
@@ -89,38 +87,6 @@ bool BytesToSingle(std::span<const uint8_t> bytes, float& value) {
 float Bytes4ToSingle(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4) {
   const uint32_t u = uint32_t{b1} | (uint32_t{b2} << 8) | (uint32_t{b3} << 16) | (uint32_t{b4} << 24);
   return std::bit_cast<float>(u);
-}
-
-void CplxMul(double aRe, double aIm, double bRe, double bIm, double& re, double& im) {
-  const double r = aRe * bRe - aIm * bIm;
-  const double i = bRe * aIm + aRe * bIm;
-  re = r;
-  im = i;
-}
-
-bool CplxDivNoFallback(double aRe, double aIm, double bRe, double bIm, double& re, double& im) {
-  double d = bRe * bRe + bIm * bIm;
-  if (d < 1e-13) d = 1e-13;
-  const double nRe = bRe * aRe + bIm * aIm;
-  const double nIm = bRe * aIm - bIm * aRe;
-  const double r = nRe / d;
-  const double i = nIm / d;
-  re = r;
-  im = i;
-  // Any overflow or non-number on the way shows in one of these.
-  return Finite(d) && Finite(nRe) && Finite(nIm) && Finite(r) && Finite(i);
-}
-
-void CplxDiv(double aRe, double aIm, double bRe, double bIm, double& re, double& im) {
-  double r = 0.0;
-  double i = 0.0;
-  if (CplxDivNoFallback(aRe, aIm, bRe, bIm, r, i)) {
-    re = r;
-    im = i;
-  } else {
-    re = 1e-6;
-    im = 1e-9;
-  }
 }
 
 void CplxSqrt(double re, double im, double& r1Re, double& r1Im, double& r2Re, double& r2Im) {

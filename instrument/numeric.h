@@ -4,6 +4,7 @@
 // separate real and imaginary parts, and magnitude / phase / dB / SWR / power
 // conversions. Their floors and clips are part of the behaviour.
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -27,13 +28,6 @@ bool BytesToInt(std::span<const uint8_t> bytes, int16_t& value);
 bool BytesToSingle(std::span<const uint8_t> bytes, float& value);
 float Bytes4ToSingle(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 
-void CplxMul(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
-// a / b with the divisor's squared magnitude floored at 1e-13. An arithmetic failure
-// (overflow, a non-number) gives (1e-6, 1e-9).
-void CplxDiv(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
-// BuildVariant::Library: the same quotient without the fallback. It returns false when
-// the arithmetic failed; re and im then hold the IEEE results (infinite or NaN).
-bool CplxDivNoFallback(double aRe, double aIm, double bRe, double bIm, double& re, double& im);
 void CplxSqrt(double re, double im, double& r1Re, double& r1Im, double& r2Re, double& r2Im);
 double CplxMag(double re, double im);
 float PhaseDeg(double re, double im);
@@ -44,5 +38,44 @@ double ReflToSWR(double re, double im);
 double OffsetLossFactor(double f, double loss, double delay);
 double DBmToVolts(float r, double level);
 double VoltsToDBm(float r, double v);
+
+// The complex product and quotient sit on every per-point path, so they are inline.
+inline void CplxMul(double aRe, double aIm, double bRe, double bIm, double& re, double& im) {
+  const double r = aRe * bRe - aIm * bIm;
+  const double i = bRe * aIm + aRe * bIm;
+  re = r;
+  im = i;
+}
+
+// a / b with the divisor's squared magnitude floored at 1e-13, without a fallback (the
+// remote library's form): false when the arithmetic overflowed or met a non-number, re
+// and im then holding the IEEE results (infinite or NaN).
+inline bool CplxDivNoFallback(double aRe, double aIm, double bRe, double bIm, double& re,
+                              double& im) {
+  double d = bRe * bRe + bIm * bIm;
+  if (d < 1e-13) d = 1e-13;
+  const double nRe = bRe * aRe + bIm * aIm;
+  const double nIm = bRe * aIm - bIm * aRe;
+  const double r = nRe / d;
+  const double i = nIm / d;
+  re = r;
+  im = i;
+  // An overflow or non-number on the way shows in d, r or i: x - x is 0 for a finite x
+  // and NaN otherwise.
+  return (d - d) + (r - r) + (i - i) == 0.0;
+}
+
+// a / b as above; an arithmetic failure gives (1e-6, 1e-9) instead.
+inline void CplxDiv(double aRe, double aIm, double bRe, double bIm, double& re, double& im) {
+  double r = 0.0;
+  double i = 0.0;
+  if (CplxDivNoFallback(aRe, aIm, bRe, bIm, r, i)) {
+    re = r;
+    im = i;
+  } else {
+    re = 1e-6;
+    im = 1e-9;
+  }
+}
 
 }  // namespace vorn
