@@ -31,6 +31,13 @@ std::vector<uint8_t> StringToBytes(std::string_view s) {
   return v;
 }
 
+std::string ByteString(std::initializer_list<int> codes) {
+  std::string s;
+  s.reserve(codes.size());
+  for (int c : codes) s.push_back(static_cast<char>(static_cast<unsigned char>(c & 0xFF)));
+  return s;
+}
+
 bool AppendByte(std::string& s, int code) {
   auto c = Chr(code);
   if (!c) return false;

@@ -4,6 +4,7 @@
 // values in and out without sign trouble (char may be signed).
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,10 @@ std::optional<int> ByteAt(std::string_view s, size_t i);
 
 std::string BytesToString(std::span<const uint8_t> bytes);
 std::vector<uint8_t> StringToBytes(std::string_view s);
+
+// A byte string from byte values (callers pass 0..255; each value's low 8 bits are
+// taken), for commands written out byte by byte.
+std::string ByteString(std::initializer_list<int> codes);
 
 // Appends a byte value to a byte string; false (nothing appended) outside 0..255.
 bool AppendByte(std::string& s, int code);

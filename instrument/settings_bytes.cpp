@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/byte_string.h"
 #include "instrument/plan_records.h"
 
 namespace vorn {
-
-namespace {
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(static_cast<unsigned char>(b)));
-  return s;
-}
-
-}  // namespace
 
 const char* BandwidthText(int index) {
   static const char* const kTexts[11] = {"BW: 140kHz", "BW: 70kHz", "BW: 35kHz", "BW: 15kHz",
@@ -34,7 +25,7 @@ std::string LevelBytes(const InstrumentTablesState& tables, double f, float dBm)
   LevelToPlanWords(tables, f, dBm, words);
   const int w15 = static_cast<int>(words[15]);
   const int w16 = static_cast<int>(words[16]);
-  return Bytes({w15 & 0xFF, (w16 >> 8) & 0xFF, w16 & 0xFF});
+  return ByteString({w15 & 0xFF, (w16 >> 8) & 0xFF, w16 & 0xFF});
 }
 
 float TemperatureFromCode(const VnaState& state, int code) {
@@ -54,18 +45,18 @@ CWTimeCommand MakeCWTimeCommand(const VnaState& state, bool on, float ms) {
     word = lib ? 2735 : 10917;
     ms = 10.0f;
   }
-  return {"Y6" + Bytes({on ? 1 : 0, (word >> 8) & 0xFF, word & 0xFF}), ms, on};
+  return {"Y6" + ByteString({on ? 1 : 0, (word >> 8) & 0xFF, word & 0xFF}), ms, on};
 }
 
 std::string IdlePointCommand(const VnaState& state) {
   int point = 1;
   if (!state.plan.CWMode) point = std::max(1, static_cast<int>(std::nearbyint(state.plan.NumPoints / 1.5)));
-  return "YN" + Bytes({(point >> 8) & 0xFF, point & 0xFF});
+  return "YN" + ByteString({(point >> 8) & 0xFF, point & 0xFF});
 }
 
 std::string YRSettingCommand() {
   constexpr uint32_t v = 4736848;
-  const std::string four = Bytes({static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF),
+  const std::string four = ByteString({static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF),
                                   static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)});
   return "YR" + four + four;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/byte_string.h"
 #include "base/format_mask.h"
 #include "base/number_text.h"
 #include "instrument/instrument_tables.h"
@@ -11,16 +12,6 @@
 #include "instrument/usb_link.h"
 
 namespace vorn {
-
-namespace {
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(static_cast<unsigned char>(b)));
-  return s;
-}
-
-}  // namespace
 
 SettingsCommands::SettingsCommands(VnaState& state, UsbLink& link, InstrumentTableReader& tables,
                                    PlanUploader& plan, const Services& services, const DialogFields& fields)
@@ -45,7 +36,7 @@ void SettingsCommands::SetTriggerMode() {
     link_.WaitMs(20);
   }
   if (!AliveOrWarn("Trigger mode")) return;
-  link_.SendUSB("YT" + Bytes({state_.plan.TrigMode & 0xFF}));
+  link_.SendUSB("YT" + ByteString({state_.plan.TrigMode & 0xFF}));
   link_.WaitAck();
   state_.plan.TrigModeApplied = state_.plan.TrigMode;
   if (!lib) {
@@ -64,7 +55,7 @@ void SettingsCommands::BandwidthBody(int index) {
   if (!AliveOrWarn(lib ? "Bandwidth set" : "Set bandwidth")) return;
   SweepPlan& plan = state_.plan;
   if (index >= 0 && index <= 10) {
-    link_.SendUSB("YW" + Bytes({index}));
+    link_.SendUSB("YW" + ByteString({index}));
     plan.BandwidthIndex = index;
     link_.WaitAck();
     if (!lib && svc_.status) svc_.status->SetPanel(8, BandwidthText(index));
@@ -77,7 +68,7 @@ void SettingsCommands::BandwidthBody(int index) {
     link_.SendUSB("V");
     const std::string version = link_.ReadUSB(3);
     if (version >= "1.7") {
-      link_.SendUSB("Yd" + Bytes({state_.settings.ExtraSynthSettling & 0xFF}));
+      link_.SendUSB("Yd" + ByteString({state_.settings.ExtraSynthSettling & 0xFF}));
       link_.WaitAck();
       if (fields_.EnhanceText5) fields_.EnhanceText5(std::to_string(state_.settings.ExtraSynthSettling));
     }
@@ -114,7 +105,7 @@ void SettingsCommands::SetPort1LevelPlan(int levelPlanByte) {
     svc_.prompter->Message(lib ? "Note: Max test power above 6GHz is +6 dBm"
                                : "Note: Max test power above 6 GHz is +6 dBm",
                            "Port 1 Test Level Set", MsgButtons::OK, MsgIcon::Information);
-  link_.SendUSB("N" + Bytes({levelPlanByte & 0xFF}));
+  link_.SendUSB("N" + ByteString({levelPlanByte & 0xFF}));
   for (int i = 1; i <= plan.NumPoints; ++i) {
     const double f = (i - 1) * plan.StepFreq + plan.StartFreq;
     link_.SendUSB(LevelBytes(state_.tables, f, PlanLevelCap(level, f)));
@@ -129,7 +120,7 @@ void SettingsCommands::SetPort1LevelPoint(int point) {
   if (!LevelPreamble(false)) return;
   const SweepPlan& plan = state_.plan;
   const int n = point + 1;
-  link_.SendUSB("YK" + Bytes({1, (n >> 8) & 0xFF, n & 0xFF}));
+  link_.SendUSB("YK" + ByteString({1, (n >> 8) & 0xFF, n & 0xFF}));
   const double f = point * plan.StepFreq + plan.StartFreq;
   link_.SendUSB(LevelBytes(state_.tables, f, PointLevelCap(state_, static_cast<float>(plan.Port1Level), f)));
   LevelStatusPanel();
