@@ -18,6 +18,23 @@ namespace {
 
 using cd = std::complex<double>;
 
+// The impulse response h (N samples) to the step response of the display: the 31-sample
+// rotation, the running sum and the 30-sample shift.
+std::vector<double> StepFromImpulse(const std::vector<double>& h, int n) {
+  std::vector<double> sum(n + 1);
+  double acc = 0.0;
+  for (int j = 0; j < n; ++j) {
+    acc += h[(j - 31 + n) % n];
+    sum[j] = acc;
+  }
+  sum[n] = acc;
+  std::vector<double> out(n + 1);
+  out[0] = sum[0];
+  for (int j = 1; j <= n - 30; ++j) out[j] = sum[j + 30];
+  for (int j = n - 29; j <= n; ++j) out[j] = sum[j];
+  return out;
+}
+
 // The step response the transform must give, computed directly: the Hermitian spectrum
 // built from the input, its real inverse DFT as an O(N^2) sum with the same pi, then the
 // 31-sample rotation, the running sum and the 30-sample shift.
@@ -43,18 +60,7 @@ std::vector<double> DirectStep(const std::vector<cd>& oneSided /* 0..M */, int n
     acc += x[m].imag() * ((t % 2) ? -1.0 : 1.0);
     h[t] = acc / n;
   }
-  std::vector<double> sum(n + 1);
-  double acc = 0.0;
-  for (int j = 0; j < n; ++j) {
-    acc += h[(j - 31 + n) % n];
-    sum[j] = acc;
-  }
-  sum[n] = acc;
-  std::vector<double> out(n + 1);
-  out[0] = sum[0];
-  for (int j = 1; j <= n - 30; ++j) out[j] = sum[j + 30];
-  for (int j = n - 29; j <= n; ++j) out[j] = sum[j];
-  return out;
+  return StepFromImpulse(h, n);
 }
 
 // The same step response with the real DFT taken the way the transform's FFT takes it,
@@ -106,18 +112,7 @@ std::vector<double> StageKernelStep(const std::vector<cd>& oneSided /* 0..M */, 
     h[k] = (lo.real() + lo.imag()) / n;
     h[k + m] = (hi.real() + hi.imag()) / n;
   }
-  std::vector<double> sum(n + 1);
-  double acc = 0.0;
-  for (int j = 0; j < n; ++j) {
-    acc += h[(j - 31 + n) % n];
-    sum[j] = acc;
-  }
-  sum[n] = acc;
-  std::vector<double> out(n + 1);
-  out[0] = sum[0];
-  for (int j = 1; j <= n - 30; ++j) out[j] = sum[j + 30];
-  for (int j = n - 29; j <= n; ++j) out[j] = sum[j];
-  return out;
+  return StepFromImpulse(h, n);
 }
 
 double MaxAbs(const std::vector<double>& v) {
