@@ -537,15 +537,7 @@ TEST_F(CollectorsFullStack, UnknownThruGivesTheDeviceBetweenItsTwoErrorBoxes) {
     ErrorTermSet& e = state->err;
     for (int k = 0; k < kPoints; ++k) {
       const BoxTerms& b = boxes[k];
-      Set(e.ErrBoxA11Re, e.ErrBoxA11Im, k, test::Cx(b.A11));
-      Set(e.ErrBoxA12Re, e.ErrBoxA12Im, k, test::Cx(b.A12));
-      Set(e.ErrBoxA21Re, e.ErrBoxA21Im, k, test::Cx(b.A21));
-      Set(e.ErrBoxA22Re, e.ErrBoxA22Im, k, test::Cx(b.A22));
-      Set(e.ErrBoxB11Re, e.ErrBoxB11Im, k, test::Cx(b.B11));
-      Set(e.ErrBoxB12Re, e.ErrBoxB12Im, k, test::Cx(b.B12));
-      Set(e.ErrBoxB21Re, e.ErrBoxB21Im, k, test::Cx(b.B21));
-      Set(e.ErrBoxB22Re, e.ErrBoxB22Im, k, test::Cx(b.B22));
-      Set(e.ErrBoxKRe, e.ErrBoxKIm, k, test::Cx(b.K));
+      test::SetBoxTerms(e, k, b);
       Set(e.ErrIf0Re, e.ErrIf0Im, k, terms[k].If);
       Set(e.ErrIr0Re, e.ErrIr0Im, k, terms[k].Ir);
     }

@@ -288,15 +288,7 @@ TEST(CollectorSweep, TwoPortCollectorsRecoverTheDevice) {
     seen[k] = test::Cascade(e1, dev[k], e2);
     const C isoF = test::RandomC(g, 1e-5, 1e-3), isoR = test::RandomC(g, 1e-5, 1e-3);
     const BoxTerms b = test::BoxesFor(e1, e2, test::RandomC(g, 0.5, 2.0), test::RandomC(g, 0.5, 2.0));
-    SetComplex(e.ErrBoxA11Re, e.ErrBoxA11Im, k, test::Cx(b.A11));
-    SetComplex(e.ErrBoxA12Re, e.ErrBoxA12Im, k, test::Cx(b.A12));
-    SetComplex(e.ErrBoxA21Re, e.ErrBoxA21Im, k, test::Cx(b.A21));
-    SetComplex(e.ErrBoxA22Re, e.ErrBoxA22Im, k, test::Cx(b.A22));
-    SetComplex(e.ErrBoxB11Re, e.ErrBoxB11Im, k, test::Cx(b.B11));
-    SetComplex(e.ErrBoxB12Re, e.ErrBoxB12Im, k, test::Cx(b.B12));
-    SetComplex(e.ErrBoxB21Re, e.ErrBoxB21Im, k, test::Cx(b.B21));
-    SetComplex(e.ErrBoxB22Re, e.ErrBoxB22Im, k, test::Cx(b.B22));
-    SetComplex(e.ErrBoxKRe, e.ErrBoxKIm, k, test::Cx(b.K));
+    test::SetBoxTerms(e, k, b);
     SetComplex(e.ErrIf0Re, e.ErrIf0Im, k, isoF);
     SetComplex(e.ErrIr0Re, e.ErrIr0Im, k, isoR);
     rig.readers.points[k] = {P(seen[k][0]), P(seen[k][1] + isoR), P(seen[k][2] + isoF), P(seen[k][3])};

@@ -166,6 +166,23 @@ inline BoxTerms BoxesFor(const M2& e1, const M2& e2, C alpha, C beta) {
   return {P(a[0]), P(a[1]), P(a[2]), P(a[3]), P(b[0]), P(b[1]), P(b[2]), P(b[3]), P(alpha * beta)};
 }
 
+// Writes the unknown-thru box terms of one point into the error-term arrays.
+inline void SetBoxTerms(ErrorTermSet& e, int k, const BoxTerms& b) {
+  auto set = [k](PointArray& re, PointArray& im, CPair v) {
+    re[k] = v.re;
+    im[k] = v.im;
+  };
+  set(e.ErrBoxA11Re, e.ErrBoxA11Im, b.A11);
+  set(e.ErrBoxA12Re, e.ErrBoxA12Im, b.A12);
+  set(e.ErrBoxA21Re, e.ErrBoxA21Im, b.A21);
+  set(e.ErrBoxA22Re, e.ErrBoxA22Im, b.A22);
+  set(e.ErrBoxB11Re, e.ErrBoxB11Im, b.B11);
+  set(e.ErrBoxB12Re, e.ErrBoxB12Im, b.B12);
+  set(e.ErrBoxB21Re, e.ErrBoxB21Im, b.B21);
+  set(e.ErrBoxB22Re, e.ErrBoxB22Im, b.B22);
+  set(e.ErrBoxKRe, e.ErrBoxKIm, b.K);
+}
+
 // What the analyser sees of the device between the boxes (switch terms removed).
 inline M2 Cascade(const M2& e1, const Device& d, const M2& e2) {
   return SOf(MatMul(MatMul(TOf(e1), TOf(M2{d.s11, d.s12, d.s21, d.s22})), TOf(e2)));
