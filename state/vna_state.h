@@ -17,6 +17,7 @@
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
 #include "state/kit_line_bands.h"
+#include "state/kit_state.h"
 #include "state/limit_state.h"
 #include "state/plan_state.h"
 #include "state/point_array.h"
@@ -159,6 +160,7 @@ struct VnaState {
   InstrumentTablesState tables;
   SettingsState settings;
   KitLineBands kitLines;
+  KitState kit;
   SaveOnTrigState sot;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
