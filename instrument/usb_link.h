@@ -22,6 +22,8 @@ inline constexpr const char* kUsbOk = "OK";
 inline constexpr const char* kUsbError = "Error";
 inline constexpr const char* kUsbOpenFailed = "Open Failed";
 inline constexpr const char* kUsbCloseFailed = "Close Failed";
+// The analyser did not answer (the alive test, a measurement or a command).
+inline constexpr const char* kNoResponseText = "No Response";
 inline constexpr const char* kUsbRecoverMessage =
     "USB error. Unplug and replug the USB connector to continue";
 
