@@ -122,7 +122,6 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
   int& counter = Counter(t);
   counter = 0;
   uint32_t deadlineFrom = svc_.clock->NowMs();
-  std::string reply;
   state_.run.NoResponse = false;
 
   // The allowance runs from the last data: a pass renews it only when bytes arrived
@@ -153,11 +152,11 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
     }
     if (counter >= state_.plan.NumPoints) return SweepEnd::Complete;
     svc_.pump->ProcessEvents();
-    if (!state_.run.Measuring && StopHandshake(counter, reply)) return SweepEnd::Stopped;
+    if (!state_.run.Measuring && StopHandshake(counter)) return SweepEnd::Stopped;
   }
 }
 
-bool MeasurementLoops::StopHandshake(int& counter, std::string& reply) {
+bool MeasurementLoops::StopHandshake(int& counter) {
   if (ports_.link.USBQueueCount() >= 1) {
     ports_.link.PurgeUSB();
     ports_.link.SendUSB("O");
@@ -167,16 +166,7 @@ bool MeasurementLoops::StopHandshake(int& counter, std::string& reply) {
     return false;  // free running with nothing queued: let the sweep go on
   }
 
-  const uint32_t from = svc_.clock->NowMs();
-  for (;;) {
-    if (ports_.link.USBQueueCount() >= 1) {
-      reply += ports_.link.ReadUSB(1);
-    } else {
-      svc_.clock->Spin();
-    }
-    if (reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "XX") == 0) break;
-    if (ElapsedMs(from, svc_.clock->NowMs()) > kStopDrainMs) break;
-  }
+  DrainAbortAnswer(ports_.link, *svc_.clock, kStopDrainMs);
 
   counter = state_.plan.NumPoints;
   TimerEnabled(svc_.timers.Timer4, false);

@@ -60,7 +60,7 @@ private:
   bool PlanHasPoints(const Traits& t);
   SweepEnd OneSweep(const Traits& t);
   // The stop handshake once Measuring is clear; true when it has completed.
-  bool StopHandshake(int& counter, std::string& reply);
+  bool StopHandshake(int& counter);
   void TimeOut(const Traits& t);
   void PostSweep(const Traits& t);
   void EndOfMeasurement();
