@@ -1,5 +1,7 @@
 #include "base/items.h"
 
+#include <cmath>
+
 #include "base/number_text.h"
 #include "base/text_number.h"
 
@@ -42,7 +44,12 @@ ItemWriter& ItemWriter::Single(float v) {
 
 ItemWriter& ItemWriter::Double(double v) {
   Separate();
-  text_ += GeneralText(v);
+  std::string t = GeneralText(v);
+  // Fifteen digits round the doubles next to the largest one beyond it, which no reader
+  // takes: those are written as the largest fifteen-digit value instead.
+  constexpr double kLargestFifteenDigits = 1.79769313486231e308;
+  if (std::isfinite(v) && !CDbl(t).ok()) t = GeneralText(std::copysign(kLargestFifteenDigits, v));
+  text_ += t;
   return *this;
 }
 

@@ -27,6 +27,14 @@ std::string ErrnoText(int e) {
 
 FileResult Failed(int e) { return {false, ErrnoText(e)}; }
 
+// A temporary name beside `path`, unique in this process, opened exclusively.
+int OpenTemporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
+  static std::atomic<unsigned> counter{0};
+  tmp = path;
+  tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
 }  // namespace
 
 FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
@@ -51,10 +59,8 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) 
 }
 
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  std::filesystem::path tmp;
+  int fd = OpenTemporary(path, tmp);
   if (fd < 0) return Failed(errno);
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -82,6 +88,17 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
     ::unlink(tmp.c_str());
     return Failed(e);
   }
+  return {true, {}};
+}
+
+FileResult CheckFileCreatable(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return Failed(EISDIR);
+  std::filesystem::path tmp;
+  int fd = OpenTemporary(path, tmp);
+  if (fd < 0) return Failed(errno);
+  ::close(fd);
+  ::unlink(tmp.c_str());
   return {true, {}};
 }
 

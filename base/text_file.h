@@ -24,4 +24,9 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 // Creates or replaces `path` with `bytes`.
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether WriteFileReplacing could write `path` now: its temporary file is created
+// (exclusively, under a name no other file has) and removed again. No other file,
+// `path` included, is touched.
+FileResult CheckFileCreatable(const std::filesystem::path& path);
+
 }  // namespace vorn

@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kBackupTitle = "Eeprom Backup";
 constexpr const char* kRestoreTitle = "Restore EEPROM";
-constexpr const char* kNoResponse = "No Response";
 constexpr const char* kInvalidFile = "Invalid data or file. Aborting.";
 
 FileDialogSpec EepromFileDialog(const VnaState& state, bool overwritePrompt) {
@@ -66,7 +65,7 @@ void EepromBkController::Command1_Click() {
   EepromImage image{};
   const EepromTransferResult read = ReadEepromImage(link_, image, &ProgressBar1);
   if (read.status == EepromTransfer::NoResponse) {
-    ui.Message(kNoResponse);
+    ui.Message(kNoResponseText);
     return;
   }
   if (read.status != EepromTransfer::Done) {
@@ -122,7 +121,7 @@ void EepromRestController::Command1_Click() {
       Form.Visible = false;
       return;
     case EepromTransfer::NoResponse:
-      ui.Message(kNoResponse);
+      ui.Message(kNoResponseText);
       return;
     case EepromTransfer::MissingAck:
     case EepromTransfer::ShortRead:

@@ -57,7 +57,7 @@ void PlanUploader::SetSinglePoint(double fRF, double fLO, float dBm) {
 void PlanUploader::LoadFreqSweep() {
   link_.CheckInstrument();
   if (state_.run.NoResponse) {
-    if (svc_.prompter) svc_.prompter->Message("No Response", "Load Freq Sweep.", MsgButtons::OK, MsgIcon::Critical);
+    if (svc_.prompter) svc_.prompter->Message(kNoResponseText, "Load Freq Sweep.", MsgButtons::OK, MsgIcon::Critical);
     return;
   }
   const SweepPlan& plan = state_.plan;

@@ -16,8 +16,14 @@ class InstrumentTableReader;
 
 class PlanUploader {
 public:
+  // The services and dialog fields are the program-wide sets, held by reference: a
+  // field another subsystem registers later is written too. Both must outlive this
+  // object; temporaries are refused.
   PlanUploader(VnaState& state, UsbLink& link, InstrumentTableReader& tables, const Services& services,
                const DialogFields& fields);
+  PlanUploader(VnaState&, UsbLink&, InstrumentTableReader&, const Services&&, const DialogFields&) = delete;
+  PlanUploader(VnaState&, UsbLink&, InstrumentTableReader&, const Services&, const DialogFields&&) = delete;
+  PlanUploader(VnaState&, UsbLink&, InstrumentTableReader&, const Services&&, const DialogFields&&) = delete;
 
   void LoadFreqSweep();
   void DefineSweepSegment(int count, int entry, int points, int cwByte, int bandwidthIndex);
@@ -29,8 +35,8 @@ private:
   VnaState& state_;
   UsbLink& link_;
   InstrumentTableReader& tables_;
-  Services svc_;
-  DialogFields fields_;
+  const Services& svc_;
+  const DialogFields& fields_;
 };
 
 }  // namespace vorn

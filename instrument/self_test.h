@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/usb_link.h"
 #include "state/vna_state.h"
 
 namespace vorn {
@@ -30,7 +31,6 @@ inline constexpr const char* kReadMonitorCmd = "T";
 inline constexpr const char* kReadLockCmd = "I";
 inline constexpr int kMonitorReplyBytes = 8;
 
-inline constexpr const char* kNoResponseText = "No Response";
 inline constexpr const char* kNotTestedText = " -";
 
 // Lock status byte of "I" -> failure class 0..4 (0: the point passes).

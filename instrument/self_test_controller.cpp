@@ -42,18 +42,10 @@ FileDialogSpec DiagnosticFileDialog(const VnaState& state) {
   return spec;
 }
 
-// Whether a file can be made at that name: the Receiver data file is made before the
-// sweep, so one that cannot be created ends the command before anything is sent. The
-// probe is a sibling that is removed again; the file itself is written whole at the end.
-bool CanCreateFile(const std::string& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return false;
-  std::filesystem::path probe = file;
-  probe += ".new";
-  if (!WriteFileReplacing(probe, {}).ok) return false;
-  std::filesystem::remove(probe, ec);
-  return true;
-}
+// Whether a file can be made at that name: the Receiver data file is checked before the
+// sweep, so one that cannot be created ends the command before anything is sent; the
+// file itself is written whole at the end.
+bool CanCreateFile(const std::string& file) { return CheckFileCreatable(file).ok; }
 
 // Raised inside Start Tests when the analyser stops answering.
 struct AnalyserSilent {};
@@ -360,8 +352,11 @@ void DiagnosticsTestsController::Command4_Click() {
     const int lowFreq = hooks_.lowFreqPoint ? hooks_.lowFreqPoint(j) : 0;
     // A point that came short means the analyser has stopped sending: the rest of the
     // sweep would only repeat the read time-outs.
+    // The rest of the sweep is stopped and cleared off the link, or the next command
+    // would be answered by its bytes.
     if (!hooks_.readPointRaw8 ||
         !hooks_.readPointRaw8(v, state_.plan.BandwidthIndex, lowFreq, j + 1)) {
+      link_.StopSweep();
       ui.Message(kUnexpectedError);
       return;
     }

@@ -24,7 +24,7 @@ void SettingsCommands::TimerOn(bool on) {
 bool SettingsCommands::AliveOrWarn(const char* title) {
   link_.CheckInstrument();
   if (!state_.run.NoResponse) return true;
-  if (svc_.prompter) svc_.prompter->Message("No Response", title, MsgButtons::OK, MsgIcon::Critical);
+  if (svc_.prompter) svc_.prompter->Message(kNoResponseText, title, MsgButtons::OK, MsgIcon::Critical);
   return false;
 }
 

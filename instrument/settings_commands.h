@@ -19,8 +19,17 @@ class PlanUploader;
 
 class SettingsCommands {
 public:
+  // The services and dialog fields are the program-wide sets, held by reference: a
+  // field another subsystem registers later is written too. Both must outlive this
+  // object; temporaries are refused.
   SettingsCommands(VnaState& state, UsbLink& link, InstrumentTableReader& tables, PlanUploader& plan,
                    const Services& services, const DialogFields& fields);
+  SettingsCommands(VnaState&, UsbLink&, InstrumentTableReader&, PlanUploader&, const Services&&,
+                   const DialogFields&) = delete;
+  SettingsCommands(VnaState&, UsbLink&, InstrumentTableReader&, PlanUploader&, const Services&,
+                   const DialogFields&&) = delete;
+  SettingsCommands(VnaState&, UsbLink&, InstrumentTableReader&, PlanUploader&, const Services&&,
+                   const DialogFields&&) = delete;
 
   void SetTriggerMode();
   void SetIFBandwidth();
@@ -49,8 +58,8 @@ private:
   UsbLink& link_;
   InstrumentTableReader& tables_;
   PlanUploader& plan_;
-  Services svc_;
-  DialogFields fields_;
+  const Services& svc_;
+  const DialogFields& fields_;
 };
 
 }  // namespace vorn

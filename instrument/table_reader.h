@@ -17,8 +17,14 @@ class UsbLink;
 // The start-up reads over the link.
 class InstrumentTableReader {
 public:
+  // The services and dialog fields are the program-wide sets, held by reference: a
+  // field another subsystem registers later is written too. Both must outlive this
+  // object; temporaries are refused.
   InstrumentTableReader(VnaState& state, UsbLink& link, const Services& services,
                         const DialogFields& fields);
+  InstrumentTableReader(VnaState&, UsbLink&, const Services&&, const DialogFields&) = delete;
+  InstrumentTableReader(VnaState&, UsbLink&, const Services&, const DialogFields&&) = delete;
+  InstrumentTableReader(VnaState&, UsbLink&, const Services&&, const DialogFields&&) = delete;
 
   void ReadInstrumentTables();
   int ReadVCOTables();
@@ -37,8 +43,8 @@ private:
 
   VnaState& state_;
   UsbLink& link_;
-  Services svc_;
-  DialogFields fields_;
+  const Services& svc_;
+  const DialogFields& fields_;
 };
 
 }  // namespace vorn

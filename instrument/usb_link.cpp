@@ -264,6 +264,14 @@ bool UsbLink::WaitAck() {
   return ReadUSB(1) == "*";
 }
 
+void UsbLink::StopSweep() {
+  constexpr uint32_t kDrainMs = 1000;
+  PurgeUSB();
+  SendUSB("O");
+  if (svc_.clock != nullptr) DrainAbortAnswer(*this, *svc_.clock, kDrainMs);
+  PurgeUSB();
+}
+
 void UsbLink::WaitMs(int32_t ms) {
   Clock* clock = svc_.clock;
   if (clock == nullptr) return;

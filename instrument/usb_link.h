@@ -22,6 +22,8 @@ inline constexpr const char* kUsbOk = "OK";
 inline constexpr const char* kUsbError = "Error";
 inline constexpr const char* kUsbOpenFailed = "Open Failed";
 inline constexpr const char* kUsbCloseFailed = "Close Failed";
+// The analyser did not answer (the alive test, a measurement or a command).
+inline constexpr const char* kNoResponseText = "No Response";
 inline constexpr const char* kUsbRecoverMessage =
     "USB error. Unplug and replug the USB connector to continue";
 
@@ -60,6 +62,23 @@ public:
 // build (the remote library has no demo mode).
 inline bool DemoRouting(const VnaState& s) { return s.run.InDemoMode && !s.IsLibrary(); }
 
+// Reads the analyser's answer to "O" byte by byte until it ends in "XX" or more than
+// limitMs have passed; stray bytes before it are dropped with it.
+template <class Link>
+void DrainAbortAnswer(Link& link, Clock& clock, uint32_t limitMs) {
+  std::string reply;
+  const uint32_t from = clock.NowMs();
+  for (;;) {
+    if (link.USBQueueCount() >= 1) {
+      reply += link.ReadUSB(1);
+    } else {
+      clock.Spin();
+    }
+    if (reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "XX") == 0) return;
+    if (ElapsedMs(from, clock.NowMs()) > limitMs) return;
+  }
+}
+
 class UsbLink {
 public:
   UsbLink(VnaState& state, FtDriver& driver, const Services& services);
@@ -86,6 +105,10 @@ public:
   std::string AdoptSecondDevice();
   bool WaitAck();
   void WaitMs(int32_t ms);
+  // Ends a sweep the analyser is still sending, as a measurement's stop does: what is
+  // queued is dropped, "O" stops the sweep, its answer is drained up to "XX" (1 s at
+  // most) and the link is purged, so that the next command gets its own reply.
+  void StopSweep();
 
   // Second slot
   std::string OpenUSB2(const std::string& description);

@@ -119,11 +119,27 @@ void RenormaliseZ0(float oldZ, float newZ, double s11Re, double s11Im, double s1
                    double s12Im, double s21Re, double s21Im, double s22Re, double s22Im,
                    double& o11Re, double& o11Im, double& o12Re, double& o12Im, double& o21Re,
                    double& o21Im, double& o22Re, double& o22Im) {
-  double z[8];
-  SToZ(oldZ, s11Re, s11Im, s12Re, s12Im, s21Re, s21Im, s22Re, s22Im, z[0], z[1], z[2], z[3], z[4],
-       z[5], z[6], z[7]);
-  ZToS(newZ, z[0], z[1], z[2], z[3], z[4], z[5], z[6], z[7], o11Re, o11Im, o12Re, o12Im, o21Re,
-       o21Im, o22Re, o22Im);
+  // In the S domain, with g the reflection of the new reference in the old one:
+  // S' = (S - g)(1 - g S)^-1. Unlike a road through Z it holds for networks without a
+  // Z matrix (a thru stays a thru in any reference).
+  const double zo = oldZ;
+  const double zn = newZ;
+  const Cplx g = Div({zn - zo, 0.0}, {zn + zo, 0.0});
+  const Cplx s11{s11Re, s11Im}, s12{s12Re, s12Im}, s21{s21Re, s21Im}, s22{s22Re, s22Im};
+  const Cplx one{1.0, 0.0};
+  const Cplx a = Sub(one, Mul(g, s11));   // 1 - g S11
+  const Cplx d = Sub(one, Mul(g, s22));   // 1 - g S22
+  const Cplx gp = Mul(g, Mul(s12, s21));  // g S12 S21
+  const Cplx det = Sub(Mul(a, d), Mul(g, gp));
+  const Cplx through = Sub(one, Mul(g, g));  // 1 - g^2
+  const Cplx n11 = Add(Mul(Sub(s11, g), d), gp);
+  const Cplx n22 = Add(Mul(Sub(s22, g), a), gp);
+  const Cplx r11 = Div(n11, det);
+  const Cplx r12 = Div(Mul(s12, through), det);
+  const Cplx r21 = Div(Mul(s21, through), det);
+  const Cplx r22 = Div(n22, det);
+  o11Re = r11.re, o11Im = r11.im, o12Re = r12.re, o12Im = r12.im;
+  o21Re = r21.re, o21Im = r21.im, o22Re = r22.re, o22Im = r22.im;
 }
 
 void DeembedS11(VnaState& st, int k) {

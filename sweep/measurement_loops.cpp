@@ -1,5 +1,7 @@
 #include "sweep/measurement_loops.h"
 
+#include "state/point_array.h"
+
 namespace vorn {
 
 double SweepAllowanceMs(int bandwidthIndex, int numPoints) {
@@ -101,9 +103,10 @@ bool MeasurementLoops::Entry(const Traits& t) {
 }
 
 bool MeasurementLoops::PlanHasPoints(const Traits& t) {
-  if (state_.plan.NumPoints >= 1) return true;
+  if (state_.plan.NumPoints >= 1 && state_.plan.NumPoints <= kMaxPoints) return true;
   // A sweep of no points would be complete before its first yield, every time, and the
-  // loop would never let the window run: end the measurement as with no plan set.
+  // loop would never let the window run; one of more points than the analyser sweeps
+  // would never complete. End the measurement as with no plan set.
   svc_.prompter->Message(kNoPlanText, t.entryTitle, MsgButtons::OK, MsgIcon::Exclamation);
   state_.run.Measuring = false;
   ports_.window.StopMeasurement_Click();
@@ -119,19 +122,27 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
   int& counter = Counter(t);
   counter = 0;
   uint32_t deadlineFrom = svc_.clock->NowMs();
-  std::string reply;
   state_.run.NoResponse = false;
 
+  // The allowance runs from the last data: a pass renews it only when bytes arrived
+  // since the previous pass or the collector took a point. Bytes that stay queued below
+  // the collector's threshold (the analyser stopped inside a point) are not data.
+  int32_t lastQueued = 0;
   for (;;) {
-    if (ports_.link.USBQueueCount() >= 1) {
+    const int32_t queued = ports_.link.USBQueueCount();
+    if (queued >= 1) {
+      const int before = counter;
       if (!ports_.collectors.Collect(Collector(t))) {
         TimeOut(t);
         return SweepEnd::TimedOut;
       }
-      deadlineFrom = svc_.clock->NowMs();
+      const int32_t left = ports_.link.USBQueueCount();
+      if (counter != before || queued > lastQueued) deadlineFrom = svc_.clock->NowMs();
+      lastQueued = left;
       Panel5(state_.run.SweepStatusText);
-    } else if (state_.plan.TrigModeApplied > 0) {
-      Panel5(kTrigWaitText);
+    } else {
+      lastQueued = 0;
+      if (state_.plan.TrigModeApplied > 0) Panel5(kTrigWaitText);
     }
     // In a triggered mode a sweep waits for its trigger without limit.
     if (state_.plan.TrigModeApplied > 0) deadlineFrom = svc_.clock->NowMs();
@@ -141,11 +152,11 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
     }
     if (counter >= state_.plan.NumPoints) return SweepEnd::Complete;
     svc_.pump->ProcessEvents();
-    if (!state_.run.Measuring && StopHandshake(counter, reply)) return SweepEnd::Stopped;
+    if (!state_.run.Measuring && StopHandshake(counter)) return SweepEnd::Stopped;
   }
 }
 
-bool MeasurementLoops::StopHandshake(int& counter, std::string& reply) {
+bool MeasurementLoops::StopHandshake(int& counter) {
   if (ports_.link.USBQueueCount() >= 1) {
     ports_.link.PurgeUSB();
     ports_.link.SendUSB("O");
@@ -155,16 +166,7 @@ bool MeasurementLoops::StopHandshake(int& counter, std::string& reply) {
     return false;  // free running with nothing queued: let the sweep go on
   }
 
-  const uint32_t from = svc_.clock->NowMs();
-  for (;;) {
-    if (ports_.link.USBQueueCount() >= 1) {
-      reply += ports_.link.ReadUSB(1);
-    } else {
-      svc_.clock->Spin();
-    }
-    if (reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "XX") == 0) break;
-    if (ElapsedMs(from, svc_.clock->NowMs()) > kStopDrainMs) break;
-  }
+  DrainAbortAnswer(ports_.link, *svc_.clock, kStopDrainMs);
 
   counter = state_.plan.NumPoints;
   TimerEnabled(svc_.timers.Timer4, false);

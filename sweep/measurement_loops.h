@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "instrument/usb_link.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
 #include "sweep/loop_ports.h"
@@ -33,7 +34,6 @@ inline constexpr int kSweepStatusPanel = 5;
 inline constexpr const char* kSweepOnText = "SWEEP ON";
 inline constexpr const char* kSweepOffText = "Sweep Off";
 inline constexpr const char* kTrigWaitText = "Trig?";
-inline constexpr const char* kNoResponseText = "No Response";
 inline constexpr const char* kNoPlanText = "Set Sweep First";
 
 // The time a sweep may go without data: 250 ms per bandwidth step plus 10 ms per point.
@@ -60,7 +60,7 @@ private:
   bool PlanHasPoints(const Traits& t);
   SweepEnd OneSweep(const Traits& t);
   // The stop handshake once Measuring is clear; true when it has completed.
-  bool StopHandshake(int& counter, std::string& reply);
+  bool StopHandshake(int& counter);
   void TimeOut(const Traits& t);
   void PostSweep(const Traits& t);
   void EndOfMeasurement();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +121,36 @@ std::string RunStep(ItemReader& r, char kind, bool& ok) {
   }
   ok = false;
   return {};
+}
+
+TEST(ItemsTest, EveryFiniteDoubleWrittenReadsBack) {
+  // Random bit patterns over the whole range and the extremes: each reads back within
+  // the fifteen digits of the file form, and never fails.
+  std::vector<double> values = {DBL_MAX, -DBL_MAX, std::nextafter(DBL_MAX, 0.0), DBL_MIN, -DBL_MIN,
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(), 2.5e-320, 0.0, -0.0,
+                                1.79769313486231e308, 1.7976931348623e308, 1e308, 1e-308};
+  std::mt19937_64 rng(7);
+  while (values.size() < 20000) {
+    const uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d)) values.push_back(d);
+  }
+  ItemWriter w;
+  for (double v : values) w.Double(v).EndLine();
+  ItemReader r(w.Text());
+  for (double v : values) {
+    double got = 12345.0;
+    ASSERT_TRUE(r.ReadDouble(got)) << v << " " << r.Error();
+    if (std::fabs(v) < 1e-300) {
+      EXPECT_LE(std::fabs(got - v), 1e-314) << v;  // denormals keep their few digits
+    } else {
+      EXPECT_LE(std::fabs(got - v), 6e-15 * std::fabs(v)) << v;
+    }
+    EXPECT_FALSE(std::signbit(got) != std::signbit(v) && got != 0.0) << v;
+  }
+  EXPECT_TRUE(r.AtEnd());
 }
 
 TEST(ItemReaderTest, Table) {

@@ -228,17 +228,40 @@ TEST(VcoEntry, SignMagnitudeAndIgnoredHighNibble) {
 namespace vorn {
 namespace {
 
-// Frequencies far outside the analyser's range give words without overflow.
+// Frequencies far outside the analyser's range give words without overflow: a band of
+// the table, its fixed words, an integer division the state holds as an int, and
+// finite words for any frequency up to 1e30 Hz (beyond, the division itself overflows).
 TEST(OutOfRange, WildFrequenciesStayDefined) {
   VCOTableSet tables{};
-  SynthPlanState s;
-  ResetPlanState(s);
-  PlanWords w;
-  for (double f : {-1e12, -1.0, 0.0, 1e15, 1e30, std::nan("")}) {
+  for (double f : {-1e12, -1.0, 0.0, 1e15, 1e30, std::nan(""), -std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::max()}) {
+    SCOPED_TRACE(f);
+    SynthPlanState s;
+    ResetPlanState(s);
+    PlanWords w;
     ComputeSynthWords(s, tables, f, f + kPlanIfOffset, true, w);
-    for (int i = 1; i <= 16; ++i) (void)w[i];
+    for (const SynthHalfState* h : {&s.RF, &s.LO}) {
+      EXPECT_GE(h->Band, 0);
+      EXPECT_LE(h->Band, 10);
+      EXPECT_TRUE(h->RefDiv == 5 || h->RefDiv == 8);
+      EXPECT_GE(h->IntN, 0);
+    }
+    const int w15 = static_cast<int>(w[15]);
+    EXPECT_EQ(w15 >> 12, s.RF.Band);
+    EXPECT_EQ((w15 >> 4) & 15, s.LO.Band);
+    EXPECT_EQ(w[1], s.RF.RefDiv * 256.0 + 16.0);
+    EXPECT_EQ(w[8], s.LO.RefDiv * 256.0 + 16.0);
+    for (int i : {1, 4, 5, 8, 11, 12, 15, 16}) EXPECT_TRUE(std::isfinite(w[i])) << i;
+    if (std::fabs(f) <= 1e30) {
+      for (int i = 1; i <= 16; ++i) EXPECT_TRUE(std::isfinite(w[i])) << i;
+      // The 24-bit fraction stays out of the word's control byte.
+      for (int i : {7, 14}) {
+        EXPECT_GE(w[i], 32.0);
+        EXPECT_LT(w[i], 16777216.0 * 256.0);
+        EXPECT_EQ(std::fmod(w[i] - 32.0, 256.0), 0.0);
+      }
+    }
   }
-  SUCCEED();
 }
 
 }  // namespace

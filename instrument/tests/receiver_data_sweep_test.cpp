@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "instrument/low_freq_demod.h"
@@ -96,6 +98,51 @@ TEST_F(ReceiverDataSweep, AFileOf101PointsHoldsEveryReceiverInHeaderOrder) {
   // Quantised to whole counts (8.192 / 262144 / 12 = 2.6e-6 at bandwidth 4), and
   // demodulated from sample blocks below 900 kHz: a few counts at most.
   EXPECT_LT(worst, 2e-5);
+}
+
+TEST_F(ReceiverDataSweep, TheCreatabilityCheckTouchesNoOtherFile) {
+  // Files beside the chosen one, named like a probe or a backup, stay as they were.
+  SetPlan(11, 1e6, 10e6, 4);
+  const std::filesystem::path folder = dir / "Diagnostic";
+  const std::map<std::string, std::string> neighbours = {
+      {"rx.dat.new", "the user's own file"}, {"rx.dat.tmp", "another"}, {"rx.dat~", "a backup"}};
+  for (const auto& [name, text] : neighbours) {
+    std::ofstream(folder / name, std::ios::binary) << text;
+  }
+  DiagnosticsTestsController dialog(state, link, svc, Hooks());
+  dialog.Show();
+  ts.prompter.files.push_back((folder / "rx.dat").string());
+  dialog.Command4_Click();
+  EXPECT_EQ(ts.prompter.MessageTexts().back(), "Click to perform sweep and capture results");
+  for (const auto& [name, text] : neighbours) EXPECT_EQ(ReadFile(folder / name), text) << name;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"rx.dat", "rx.dat.new", "rx.dat.tmp", "rx.dat~"}));
+}
+
+TEST_F(ReceiverDataSweep, AShortPointStopsTheSweepAndKeepsTheOldFile) {
+  // The first point comes short while the rest of the sweep is queued: the user's old
+  // file stays, the sweep is stopped and cleared, and the next command gets its own reply.
+  SetPlan(101, 1e6, 10e6, 4);
+  const std::filesystem::path file = dir / "Diagnostic" / "rx.dat";
+  std::ofstream(file, std::ios::binary) << "the old receiver data";
+  DiagnosticsHooks hooks = Hooks();
+  int reads = 0;
+  hooks.readPointRaw8 = [&reads](RawPoint16&, int, int, int) { return ++reads > 1000; };
+  DiagnosticsTestsController dialog(state, link, svc, hooks);
+  dialog.Show();
+  ts.prompter.files.push_back(file.string());
+  dialog.Command4_Click();
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(ts.prompter.MessageTexts().back(), "Unexpected error. Aborting.");
+  EXPECT_EQ(ReadFile(file), "the old receiver data");
+  EXPECT_EQ(analyser.CommandNames(), (std::vector<std::string>{"YE", "A", "O"}));
+  EXPECT_EQ(link.USBQueueCount(), 0);
+
+  ASSERT_EQ(link.SendUSB("Q"), "OK");
+  EXPECT_EQ(link.ReadUSB(1), std::string(1, analyser.AliveReply()));
+  EXPECT_EQ(link.USBQueueCount(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // temporary folder tree for the files the service tools write.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,8 @@ struct ServiceSimFixture : ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::temp_directory_path() /
-          (std::string("vorn_service_") + info->test_suite_name() + "_" + info->name());
+          (std::string("vorn_service_") + std::to_string(::getpid()) + "_" + info->test_suite_name() +
+           "_" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "Diagnostic");
     state.folders.DataFolder = dir.string();

@@ -349,5 +349,34 @@ TEST(SettingsCW, TimeBoxesShowSevenSignificantDigits) {
   EXPECT_EQ(rig.recorded.text3.back(), "12.34568");
 }
 
+TEST(ProgramWideFields, AFieldRegisteredAfterConstructionIsWritten) {
+  // The three command objects are built before the dialogs that own these fields
+  // register them; each of them writes the fields it finds at the time of the call.
+  InstrumentRig rig;
+  rig.fields = DialogFields{};  // nothing registered when the commands were made
+  RecordedFields later;
+  rig.StartUp();
+  rig.uploader->LoadFreqSweep();
+  EXPECT_TRUE(later.startup.values.empty());
+
+  rig.fields = later.Get();
+  RecordingStatusBar lateStatus;
+  rig.svc.status = &lateStatus;  // a status bar that came after the commands, too
+  rig.reader->ReadVCOTables();
+  rig.uploader->UploadSweepPlan(256, 11, 1e9, 1e6, kPlanIfOffset, 0.0f);
+  rig.settings->SetCWTime(true, 2.0f);
+  rig.state.plan.TrigMode = 1;
+  rig.settings->SetTriggerMode();
+  rig.settings->SetIFBandwidth(5);
+  EXPECT_EQ(later.busyOn, 1);
+  EXPECT_EQ(later.busyOff, 1);
+  ASSERT_FALSE(later.calibration.values.empty());
+  EXPECT_EQ(later.calibration.values.front(), 0);
+  EXPECT_EQ(later.text7, (std::vector<std::string>{"2"}));
+  EXPECT_EQ(later.text3, (std::vector<std::string>{"2"}));
+  EXPECT_EQ(later.trigButtons, 1);
+  EXPECT_FALSE(lateStatus.Panel(8).empty());
+}
+
 }  // namespace
 }  // namespace vorn

@@ -120,6 +120,81 @@ TEST(RenormaliseZ0, SameReferenceAndMatchedLoad) {
   EXPECT_NEAR(o[1], 0.0, 1e-14);
 }
 
+// Renormalisation through Z (S to Z in the old reference, Z to S in the new one): equal
+// to the S-domain form wherever the network has a Z matrix.
+void RenormaliseThroughZ(float zo, float zn, const double s[8], double o[8]) {
+  double z[8];
+  SToZ(zo, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], z[0], z[1], z[2], z[3], z[4], z[5],
+       z[6], z[7]);
+  ZToS(zn, z[0], z[1], z[2], z[3], z[4], z[5], z[6], z[7], o[0], o[1], o[2], o[3], o[4], o[5],
+       o[6], o[7]);
+}
+
+void Renormalise(float zo, float zn, const double s[8], double o[8]) {
+  RenormaliseZ0(zo, zn, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], o[0], o[1], o[2], o[3],
+                o[4], o[5], o[6], o[7]);
+}
+
+TEST(RenormaliseZ0, AgreesWithTheRoadThroughZOnRandomNetworks) {
+  uint64_t seed = 12345;
+  auto uniform = [&seed](double lo, double hi) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  const float refs[][2] = {{50, 75}, {75, 50}, {50, 25}, {50, 50}, {50, 300}, {300, 12.5f}};
+  for (int n = 0; n < 2000; ++n) {
+    double s[8];
+    for (int k = 0; k < 8; k += 2) {
+      const Cplx v = std::polar(uniform(0.0, 0.9), uniform(-M_PI, M_PI));
+      s[k] = v.real();
+      s[k + 1] = v.imag();
+    }
+    const auto& r = refs[n % 6];
+    double want[8], got[8];
+    RenormaliseThroughZ(r[0], r[1], s, want);
+    Renormalise(r[0], r[1], s, got);
+    for (int k = 0; k < 8; ++k) ASSERT_NEAR(got[k], want[k], 1e-12) << n << " " << k;
+  }
+}
+
+TEST(RenormaliseZ0, LinesKeepTheirTransmission) {
+  // A zero-length thru is a thru in any reference; a near thru stays near one; a 50-ohm
+  // line seen in 75 ohms against its ABCD matrix.
+  const double thru[8] = {0, 0, 1, 0, 1, 0, 0, 0};
+  for (float zn : {75.0f, 25.0f, 50.0f, 1000.0f}) {
+    double o[8];
+    Renormalise(50.0f, zn, thru, o);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(o[k], thru[k], 1e-15) << zn << " " << k;
+  }
+
+  const double near[8] = {0, 0, 0.999, 0, 0.999, 0, 0, 0};
+  double o[8], viaZ[8];
+  Renormalise(50.0f, 75.0f, near, o);
+  RenormaliseThroughZ(50.0f, 75.0f, near, viaZ);
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(o[k], viaZ[k], 1e-9) << k;
+  EXPECT_NEAR(o[4], 0.999, 1e-3);
+  EXPECT_LT(std::hypot(o[0], o[1]), 1e-3);
+
+  for (double theta : {0.1, 0.7, M_PI / 2, 2.5}) {
+    const Cplx line = std::polar(1.0, -theta);  // matched in 50 ohms
+    const double s[8] = {0, 0, line.real(), line.imag(), line.real(), line.imag(), 0, 0};
+    const double zr = 75.0, zc = 50.0;
+    const Cplx A = std::cos(theta), B = Cplx(0, zc * std::sin(theta)),
+               C = Cplx(0, std::sin(theta) / zc), D = std::cos(theta);
+    const Cplx den = A + B / zr + C * zr + D;
+    const Cplx s11 = (A + B / zr - C * zr - D) / den, s21 = 2.0 / den;
+    Renormalise(50.0f, 75.0f, s, o);
+    SCOPED_TRACE(theta);
+    EXPECT_NEAR(o[0], s11.real(), 1e-12);
+    EXPECT_NEAR(o[1], s11.imag(), 1e-12);
+    EXPECT_NEAR(o[4], s21.real(), 1e-12);
+    EXPECT_NEAR(o[5], s21.imag(), 1e-12);
+    EXPECT_NEAR(o[2], s21.real(), 1e-12);
+    EXPECT_NEAR(o[6], s11.real(), 1e-12);
+    EXPECT_NEAR(o[7], s11.imag(), 1e-12);
+  }
+}
+
 class Deembed : public ::testing::Test {
 protected:
   void SetNetworks(int k, const sim::SMatrix& a, const sim::SMatrix& b) {

@@ -322,6 +322,89 @@ TEST_F(FullStackMeasurement, FreeRunningTwelveTermSweepsCorrectTheDevice) {
   EXPECT_EQ(graphPort.redraws, (std::vector<bool>{true}));
 }
 
+TEST_F(FullStackMeasurement, AnalyserStoppingInsideAPointEndsOnTheAllowance) {
+  // Fewer bytes than the collector starts a point at stay queued: the measurement ends
+  // on the time-out path one allowance after the last data, and START measures again.
+  const double allowance = SweepAllowanceMs(state.plan.BandwidthIndex, kPoints);
+  const struct {
+    const char* name;
+    std::function<void(FullStackMeasurement&)> fault;
+    int lowFreqPoint;  // a plan point flagged low-frequency (512 bytes start it); 0: none
+    bool linkReadWaits = false;
+  } cases[] = {
+      {"1 byte of point 41", [](FullStackMeasurement& f) { f.device.Timing().StallNextSweep(40, 1); }, 0},
+      {"16 bytes of point 41", [](FullStackMeasurement& f) { f.device.Timing().StallNextSweep(40, 16); }, 0},
+      {"31 bytes of point 41", [](FullStackMeasurement& f) { f.device.Timing().StallNextSweep(40, 31); }, 0},
+      {"300 bytes of a low-frequency point 1",
+       [](FullStackMeasurement& f) { f.device.Timing().StallNextSweep(0, 300); }, 1},
+      {"reply cut inside point 31, the rest shifted",
+       [](FullStackMeasurement& f) {
+         f.onYield = [&f, cut = false]() mutable {
+           if (!cut && f.state.run.PointCountAll == 10 && f.state.run.Measuring) {
+             f.drv.CutNextReply(f.device, 20 * 64 + 40);
+             cut = true;
+           }
+         };
+       },
+       0, true},
+      {"garbage for a sweep",
+       [](FullStackMeasurement& f) {
+         f.analyser.AddCommand({"A", 0, {}, [](AnalyserSim& a, std::string_view) {
+                                  a.Reply(std::string("\x13\x37\xff\x00garbage!!", 13));
+                                }});
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ts.prompter.shown.clear();
+    onYield = nullptr;
+    if (c.lowFreqPoint > 0) state.planUpload.LowFreqPoint[c.lowFreqPoint] = 1;
+    c.fault(*this);
+    int lastCount = 0;
+    uint32_t lastData = ts.clock.NowMs();
+    int32_t lastQueued = 0;
+    auto fault = onYield;
+    onYield = [&, fault]() mutable {
+      if (fault) fault();
+      const int32_t q = usb.USBQueueCount();
+      if (state.run.PointCountAll != lastCount || q > lastQueued) lastData = ts.clock.NowMs();
+      lastCount = state.run.PointCountAll;
+      lastQueued = q;
+    };
+    const uint32_t began = ts.clock.NowMs();
+    controller.StartMeasurement_Click();
+    EXPECT_TRUE(state.run.MeasIdle);
+    EXPECT_FALSE(state.run.Measuring);
+    EXPECT_TRUE(state.run.NoResponse);
+    EXPECT_EQ(ts.prompter.MessageTexts(), (Strings{"No Response"}));
+    EXPECT_LT(state.run.PointCountAll, kPoints);
+    if (c.linkReadWaits) {
+      // The shifted records end in a point read that waits out the link's read time-out
+      // for its missing bytes: short, so the time-out path; the loop itself never hangs.
+      EXPECT_LT(ts.clock.NowMs() - began, 5 * kUsbReadTimeoutMs) << "no hang";
+    } else {
+      EXPECT_LE(ts.clock.NowMs() - lastData, static_cast<uint32_t>(allowance) + 2);
+      EXPECT_LT(ts.clock.NowMs() - began, static_cast<uint32_t>(allowance) + 500u) << "no hang";
+    }
+    EXPECT_TRUE(controller.TrigButtonsEnabled);
+
+    // Mended, START measures again.
+    state.planUpload.LowFreqPoint[1] = 0;
+    sim::AttachSweep(analyser, sweep);
+    ts.prompter.shown.clear();
+    analyser.ClearCommands();
+    onYield = [this] {
+      if (state.run.PointCountAll == kPoints - 1 && state.run.Measuring) controller.StopMeasurement_Click();
+    };
+    controller.StartMeasurement_Click();
+    EXPECT_TRUE(ts.prompter.shown.empty());
+    EXPECT_FALSE(state.run.NoResponse);
+    EXPECT_EQ(state.run.PointCountAll, kPoints);
+    EXPECT_EQ(analyser.Commands().back().command, "YN");
+  }
+}
+
 TEST_F(FullStackMeasurement, PointThatStopsShortEndsTheMeasurement) {
   // Half-way through the reverse record of point 41 the analyser stops sending.
   device.Timing().StallNextSweep(40, 32 + 8);

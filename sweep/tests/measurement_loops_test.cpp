@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "instrument/self_test.h"
 #include "sweep/tests/loop_fakes.h"
 
 namespace vorn {
@@ -316,6 +317,74 @@ TEST(MeasurementLoopTest, TimeAllowanceCountsFromTheLastData) {
   }
 }
 
+TEST(MeasurementLoopTest, StallInsideAPointEndsOnTheAllowance) {
+  // The analyser stops part-way through a point, leaving fewer bytes queued than the
+  // collector starts a point at (16 one-port, 32 two-port): those bytes are not data,
+  // so the allowance still runs from the last whole point.
+  struct StallCase {
+    SweepLoopKind kind;
+    int tail;
+  };
+  std::vector<StallCase> cases;
+  for (SweepLoopKind k : {SweepLoopKind::S11, SweepLoopKind::S11S21, SweepLoopKind::S21})
+    for (int tail : {1, 8, 15}) cases.push_back({k, tail});
+  for (int tail = 1; tail <= 31; ++tail) cases.push_back({SweepLoopKind::All, tail});
+  for (const StallCase& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " tail " + std::to_string(c.tail));
+    LoopWorld w(101);
+    w.Calibrate(c.kind);
+    w.maxYields = 100'000;
+    w.timing.StallNextSweep(40, c.tail);
+    long lastTaken = 0;
+    uint32_t lastData = 0;
+    w.onYield = [&](LoopWorld& x) {
+      if (x.collectors.pointsTaken != lastTaken) {
+        lastTaken = x.collectors.pointsTaken;
+        lastData = x.ts.clock.NowMs();
+      }
+    };
+    w.Start();
+    EXPECT_TRUE(w.Idle());
+    EXPECT_EQ(w.collectors.pointsTaken, 40);
+    EXPECT_TRUE(w.state.run.NoResponse);
+    EXPECT_EQ(w.ts.prompter.MessageTexts(), (Strings{"No Response"}));
+    EXPECT_EQ(w.ts.clock.NowMs() - lastData, 1010u + 1) << "the allowance after the last point";
+    EXPECT_TRUE(w.controller.TrigButtonsEnabled);
+
+    // A following START measures again.
+    w.onYield = nullptr;
+    StopDuringSweep(w, 1);
+    w.Start();
+    EXPECT_TRUE(w.Idle());
+    EXPECT_EQ(w.collectors.pointsTaken, 40 + 101);
+    EXPECT_EQ(w.log.events.back(), "YN");
+  }
+}
+
+TEST(MeasurementLoopTest, BytesTricklingInsideAPointRenewTheAllowance) {
+  // A slow analyser whose point arrives a few bytes at a time is still sending: each
+  // pass that finds more bytes queued renews the allowance.
+  LoopWorld w(101);
+  w.Calibrate(SweepLoopKind::S11);
+  w.maxYields = 100'000;
+  w.timing.StallNextSweep(10, 4);
+  int fed = 0;
+  w.onYield = [&](LoopWorld& x) {
+    // Once the stall has set in, four more bytes at 900 and 1800 ms (the allowance is 1010).
+    if (x.collectors.pointsTaken == 10 && x.ts.clock.NowMs() % 900 == 0 && fed < 2) {
+      ++fed;
+      x.timing.OnCommand("Z", {}, std::string(4, '\0'));
+    }
+  };
+  w.Start();
+  EXPECT_EQ(fed, 2);
+  EXPECT_EQ(w.ts.prompter.MessageTexts(), (Strings{"No Response"}));
+  EXPECT_EQ(w.ts.clock.NowMs(), 1800u + 1011u) << "the allowance runs from the last bytes";
+}
+
+// The self-test's and the loops' "No Response" are one text: this file includes both.
+static_assert(std::string_view(kNoResponseText) == "No Response");
+
 TEST(MeasurementLoopTest, TimeOutEndsEveryLoopThroughStop) {
   for (const LoopCase& c : kLoops) {
     SCOPED_TRACE(c.name);
@@ -435,7 +504,8 @@ TEST(MeasurementLoopTest, EntryChecks) {
 
 TEST(MeasurementLoopTest, PlanWithoutPointsEndsTheMeasurementAtOnce) {
   // A sweep of no points would be complete before its first yield, again and again:
-  // the loop ends the measurement as if no plan were set, before sending anything.
+  // the loop ends the measurement as if no plan were set, before sending anything. A
+  // plan of more points than the analyser sweeps would never complete: refused alike.
   const struct {
     SweepLoopKind kind;
     const char* title;
@@ -444,7 +514,7 @@ TEST(MeasurementLoopTest, PlanWithoutPointsEndsTheMeasurementAtOnce) {
                {SweepLoopKind::S21, "Measure S21."},
                {SweepLoopKind::All, "Measure All"}};
   for (const auto& c : loops) {
-    for (int points : {0, -1}) {
+    for (int points : {0, -1, 10002, 1'000'000}) {
       SCOPED_TRACE(std::string(c.title) + " " + std::to_string(points));
       LoopWorld w(101);
       w.Calibrate(c.kind);
