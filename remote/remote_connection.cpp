@@ -27,7 +27,7 @@ bool ModelChecked(Session& s, bool trySecondDevice) {
   if (trySecondDevice && link.OpenUSB2(kSecondDeviceDescription) == "OK" &&
       link.AdoptSecondDevice() == "OK" && ReadModelBlock(link) == kAnalyserModel)
     return true;
-  s.prompter().Message(kWrongInstrumentText);
+  s.prompter().Message(kWrongInstrumentText, "", MsgButtons::OK, MsgIcon::None);
   link.CloseUSB();
   s.state().run.InstrumentConnected = false;
   return false;

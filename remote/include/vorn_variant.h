@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VORN_VARIANT_H
+#define VORN_VARIANT_H
 // The argument and result values of the remote-control libraries' methods: a small
 // variant (empty, 16/32-bit integer, 32/64-bit float, text or Boolean), for C++ clients,
 // and its plain C form for clients that call the late-bound C interface.
@@ -78,3 +79,5 @@ typedef int32_t (*VornPromptCallback)(void* user, const char* text, const char* 
 #ifdef __cplusplus
 }
 #endif
+
+#endif  /* VORN_VARIANT_H */
