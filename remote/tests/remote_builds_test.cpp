@@ -109,5 +109,39 @@ TEST(RemoteBuilds, ThreeBuildsLoadSideBySideWithTheirOwnStates) {
   b1.release(c);
 }
 
+TEST(RemoteBuilds, MessagesGoToTheClientsCallbackOrAreAnsweredHeadless) {
+  TempDocuments docs;
+  ManualClock clock;
+  AnalyserSim sim;
+  sim.SetIdentityBlock(1, "SOMETHING");
+  SimDriver driver(clock);
+  driver.Attach(sim);
+  Build b("VornControl3_2", "VornVNA_3_2");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  auto setCallback = b.Sym<void (*)(VornPromptCallback, void*)>("_SetPromptCallback");
+  auto lastPrompt = b.Sym<const char* (*)()>("_LastPrompt");
+  ASSERT_TRUE(setCallback && lastPrompt);
+  b.useDriver(&driver, &clock);
+  void* o = b.create();
+  EXPECT_STREQ(lastPrompt(), "");
+  EXPECT_EQ(b.Call(o, "FND"), "#0");
+  EXPECT_STREQ(lastPrompt(),
+               "Wrong instrument connected. This software operates with the VornVNA 506 instrument. Aborting.");
+
+  std::vector<std::string> seen;
+  setCallback(
+      [](void* user, const char* text, const char* title, int32_t buttons) -> int32_t {
+        static_cast<std::vector<std::string>*>(user)->push_back(std::string(title) + "|" + text + "|" +
+                                                                std::to_string(buttons));
+        return 1;
+      },
+      &seen);
+  EXPECT_EQ(b.Call(o, "FND"), "#0");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "|Wrong instrument connected. This software operates with the VornVNA 506 instrument. Aborting.|0");
+  setCallback(nullptr, nullptr);
+  b.release(o);
+}
+
 }  // namespace
 }  // namespace vorn::remote::test
