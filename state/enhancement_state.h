@@ -3,11 +3,20 @@
 // planes (port extension), fixture de-embedding networks and the conversion to the
 // system impedance. Set by the enhancement dialog; the sweep engine only reads them.
 
+#include <string>
+
 #include "state/point_array.h"
 
 namespace vorn {
 
 struct EnhancementState {
+  // The reference plane as entered: length (m), delay (s), effective dielectric
+  // constant and the unit of the length box.
+  double RefPlaneLength = 0.0;
+  double RefPlaneDelay = 0.0;
+  double EffDielectric = 1.0;
+  std::string RefPlaneUnits = "mm";
+  int EnhFileInt1 = 0;
   // Reference planes per parameter: length in m (non-zero = in use), delay in s, loss in
   // dB at 1 GHz.
   double RefPlaneLengthS11 = 0.0, RefPlaneLengthS21 = 0.0, RefPlaneLengthS12 = 0.0,

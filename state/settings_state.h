@@ -17,6 +17,7 @@ struct SettingsState {
   bool AverChangePending = false;
   bool AverOffPending = false;
   float InstTemperature = 0.0f;  // degrees C
+  int TriggerTimeoutMs = 0;      // remote library: wait for a triggered sweep
 };
 
 }  // namespace vorn

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "state/cal_standards.h"
+#include "state/colour_state.h"
 #include "state/demo_state.h"
 #include "state/display_arrays.h"
 #include "state/enhancement_state.h"
@@ -21,6 +22,7 @@
 #include "state/kit_state.h"
 #include "state/limit_state.h"
 #include "state/marker_state.h"
+#include "state/memory_traces.h"
 #include "state/plan_state.h"
 #include "state/point_array.h"
 #include "state/reader_state.h"
@@ -48,6 +50,10 @@ struct SweepPlan {
   int NumAverages = 1;      // 1..255
   int TrigMode = 0;         // 0 Auto, 1 +Ext, 2 -Ext, 4 Manual
   int TrigModeApplied = 0;
+  // The sweep frame's centre/span form and the unit of its boxes (1e3, 1e6 or 1e9).
+  double CentreFreq = 3000150000.0;
+  double SpanFreq = 5999700000.0;
+  double FreqUnit = 1e6;
 
   double FreqOfPoint(int i) const { return StartFreq + (i - 1) * StepFreq; }
 };
@@ -57,6 +63,7 @@ struct PointData {
   PointArray RawS11Re, RawS11Im, RawS21Re, RawS21Im, RawS12Re, RawS12Im, RawS22Re, RawS22Im;
   PointArray CorrS11Re{1e-6}, CorrS11Im, CorrS21Re, CorrS21Im, CorrS12Re, CorrS12Im,
       CorrS22Re{1e-6}, CorrS22Im;
+  PointArray RawOffsetIm;
 };
 
 struct CalFlags {
@@ -85,15 +92,24 @@ struct RunState {
   bool SweepSet = false;
   bool RedrawTick = false;
   bool OpenCalAfterStop = false;
+  bool ExitRequested = false;     // File > Exit came during a measurement
+  bool Restarting = false;        // set by Re-Start, never cleared
+  bool SigGenActive = false;
+  bool TempReadDue = false;
+  int TimerTicks = 0;             // temperature ticks since the last load step
+  bool FormatReversePass = false;
+  double MaxFreq = 8.5e9;         // Hz
   // Points of the running sweep already taken, per collector family.
   int PointCountS11 = 0;
   int PointCountS21 = 0;
   int PointCountAll = 0;
 };
 
+// SerialNumber is held in 32 bits: the five serial digits go up to 99999.
 struct Identity {
   int SerialNumber = 0;
-  std::string FirmwareVersion;
+  std::string SerialText;       // "12345/00678": batch, "/", serial as stored
+  std::string FirmwareVersion;  // 3 characters as sent, "0.0" without an answer
 };
 
 // Program folders, each with ("Path", final separator) and without ("Folder") the
@@ -137,6 +153,9 @@ struct DisplayState {
   std::array<bool, 4> MarkerReadoutConvert{};
   std::string TraceDisplayMode = "Data";  // "Data", "Data+", "Memory+"
   std::string MemoryMathOp;               // "Plus", "Subtract", "Divide"
+  std::array<std::string, 5> LabelHistory{};  // graphics labels typed before
+  // Screen factors of the main window: [0] vertical, [1] horizontal, as computed.
+  std::array<float, 2> ScreenScale{1.0f, 1.0f};
 };
 
 struct VnaState {
@@ -169,6 +188,8 @@ struct VnaState {
   EcalState ecal;
   MarkerState markers;
   SaveOnTrigState sot;
+  ColourRoles colours;
+  MemoryTraces mem;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };

@@ -1,0 +1,42 @@
+#include "app/system_log.h"
+
+#include <ctime>
+#include <fstream>
+
+#include "base/format_mask.h"
+#include "base/print_line.h"
+
+namespace vorn {
+
+std::pair<std::string, std::string> LocalDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char date[64] = {}, time[64] = {};
+  std::strftime(date, sizeof date, "%x", &tm);
+  std::strftime(time, sizeof time, "%X", &tm);
+  return {date, time};
+}
+
+std::string SystemLogFileName(int serialNumber) {
+  return FormatMask(serialNumber, "0000") + "-logfile.txt";
+}
+
+std::string StartupLogEntry(const std::string& panel5, const std::string& date, const std::string& time) {
+  return PrintLine().Text(" ").Line() +
+         PrintLine().Text("System Started: ").Text(panel5).Text(".  ").Text(date).Zone().Text(time).Line();
+}
+
+std::string ShutdownLogLine(const std::string& panel5, const std::string& date, const std::string& time) {
+  return PrintLine().Text("Shut down. ").Text(panel5).Text(". ").Text(date).Zone().Text(time).Line();
+}
+
+bool AppendToFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (!out) return false;
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace vorn

@@ -1,0 +1,28 @@
+#pragma once
+// The system log: "<serial as 0000>-logfile.txt" in the data folder (start-up entries)
+// and in its Diagnostic folder (shut-down lines). Entries are only appended; every line
+// is printed text ending in CR LF, the time in the print zone after the date.
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace vorn {
+
+// The date (short form) and the time (long form) of the moment, as the system prints them.
+using DateTimeSource = std::function<std::pair<std::string, std::string>()>;
+std::pair<std::string, std::string> LocalDateTime();
+
+// "0678-logfile.txt"
+std::string SystemLogFileName(int serialNumber);
+
+// The start-up entry: a line with one blank, then
+// "System Started: " + panel 5 + ".  " + date, zone, time.
+std::string StartupLogEntry(const std::string& panel5, const std::string& date, const std::string& time);
+// "Shut down. " + panel 5 + ". " + date, zone, time, as one line.
+std::string ShutdownLogLine(const std::string& panel5, const std::string& date, const std::string& time);
+
+// Appends text to a file, creating it when missing. False when it cannot be written.
+bool AppendToFile(const std::string& path, const std::string& text);
+
+}  // namespace vorn

@@ -1,0 +1,29 @@
+#pragma once
+// The methods that show one of the library's dialogs to the user. A dialog needs a
+// user interface (a Qt application in the client's process); without one such a method
+// answers kNoUserInterface and shows nothing. The dialogs themselves are registered by
+// the library's user-interface layer.
+
+#include <functional>
+#include <string>
+
+#include "remote/remote_session.h"
+
+namespace vorn::remote {
+
+// InsDiag: "Tests not performed" without an analyser; otherwise the diagnostics dialog,
+// then "Tests completed" when its test run finished.
+std::string InsDiag(Session& s);
+// SelectSigGen: the signal-generator dialog, modally.
+void SelectSigGen(Session& s);
+
+// The dialogs of the user-interface layer; an empty one is not available.
+struct DialogHooks {
+  // Shows the diagnostics dialog modally; sets the session's DiagDone at the end of a
+  // complete test run.
+  std::function<void(Session&)> diagnostics;
+  std::function<void(Session&)> signalGenerator;
+};
+void SetDialogHooks(DialogHooks hooks);
+
+}  // namespace vorn::remote

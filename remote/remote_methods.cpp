@@ -1,0 +1,189 @@
+#include "remote/remote_methods.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <exception>
+
+#include "app/default_settings.h"
+#include "remote/remote_connection.h"
+#include "remote/remote_dialogs.h"
+#include "remote/remote_values.h"
+
+namespace vorn::remote {
+namespace {
+
+using P = ParamKind;
+using R = ResultKind;
+
+const std::array<MethodInfo, kMethodCount> kTable = {{
+    {0, "DLLVer", {}, R::Text},
+    {1, "FND", {}, R::Int16},
+    {2, "ReOpenUSB", {}, R::Text},
+    {3, "FNDSN", {P::Text}, R::Int16},
+    {4, "CloseVNA", {}, R::Text},
+    {5, "InsDiag", {}, R::Text},
+    {6, "ResetErr", {}, R::Text},
+    {7, "InitVar", {}, R::Text},
+    {8, "SelectKit", {P::Text, P::Int16}, R::Text},
+    {9, "SelectSigGen", {}, R::None},
+    {10, "InitialisePhaseMeter", {P::Variant, P::Variant}, R::Text},
+    {11, "MeasurePhase", {P::Text, P::Text}, R::Text},
+    {12, "SetSigGen", {P::Variant, P::Variant, P::Variant, P::Text}, R::Text},
+    {13, "SetKit",
+     {P::Text, P::Text, P::Variant, P::Variant, P::Variant, P::Variant, P::Variant, P::Variant,
+      P::Variant, P::Variant, P::Variant, P::Int16, P::Text, P::Text, P::Text, P::Text},
+     R::Text},
+    {14, "SelectCal", {P::Text}, R::Text},
+    {15, "SelectSOT", {}, R::Text},
+    {16, "SOT_CopySweep", {P::Int16, P::Text}, R::Text},
+    {17, "SOTMeasure", {P::Variant, P::Text, P::Text, P::Variant}, R::Text},
+    {18, "SOT_SaveData", {P::Text, P::Text, P::Text, P::Text, P::Variant}, R::Text},
+    {19, "SetCWmode", {P::Variant, P::Variant, P::Variant, P::Variant}, R::Variant},
+    {20, "SetFreqPlan", {P::Variant, P::Variant, P::Variant, P::Variant, P::Variant}, R::Text},
+    {21, "SetTrig", {P::Text, P::Variant}, R::Text},
+    {22, "SetECal", {P::Text, P::Text}, R::Text},
+    {23, "PulseTrigOut", {}, R::Text},
+    {24, "GetInfo", {P::Text}, R::Text},
+    {25, "SetEnhance", {P::Variant, P::Variant}, R::Text},
+    {26, "GetData", {P::Variant, P::Variant, P::Variant}, R::Text},
+    {27, "GetMem", {P::Variant, P::Variant, P::Variant}, R::Text},
+    {28, "FndPt", {P::Variant, P::Variant, P::Variant, P::Variant}, R::Text},
+    {29, "AppMemMath", {P::Variant, P::Variant}, R::Text},
+    {30, "SaveToMem", {P::Variant}, R::Text},
+    {31, "Measure", {P::Variant}, R::Text},
+    {32, "SaveCal", {P::Variant}, R::Text},
+    {33, "LoadCal", {P::Variant}, R::Text},
+    {34, "MeasCal", {P::Text, P::Text}, R::Text},
+    {35, "AppCal", {P::Text}, R::Text},
+    {36, "SelectP1dB", {}, R::None},
+    {37, "SelectAMPM", {}, R::None},
+    {38, "SelectMixerFrm", {}, R::None},
+    {39, "SelectSaveMeas", {}, R::None},
+    {40, "SaveKit", {P::Variant, P::Int16}, R::Text},
+    {41, "SetRefLoss", {P::Variant, P::Variant}, R::Text},
+    {42, "SetRef", {P::Variant, P::Variant}, R::Text},
+    {43, "DoP1dBCal", {P::Variant, P::Variant, P::Variant}, R::Text},
+    {44, "DoP1dBMeas", {}, R::Text},
+    {45, "DoAMPMCal", {P::Variant, P::Variant, P::Variant}, R::Text},
+    {46, "DoAMPMMeas", {P::Variant}, R::Text},
+    {47, "SetRXQ", {}, R::Text},
+    {48, "SetSysZo", {P::Int16, P::Variant}, R::Text},
+    {49, "SetLimits", {P::Int16, P::Text, P::Variant, P::Variant, P::Variant, P::Variant}, R::Text},
+    {50, "ZConversion",
+     {P::Variant, P::Variant, P::Variant, P::VariantRef, P::VariantRef, P::VariantRef,
+      P::VariantRef, P::DoubleRef, P::DoubleRef, P::DoubleRef},
+     R::Text},
+    {51, "TestLimits", {P::Text, P::Variant, P::Variant, P::Variant}, R::Text},
+    {52, "SelectPhaseMeter", {}, R::Text},
+}};
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+VornCallStatus StatusOf(ConvError e) {
+  return e == ConvError::Overflow ? VORN_CALL_OVERFLOW : VORN_CALL_TYPE_MISMATCH;
+}
+
+std::atomic<bool (*)()> g_uiProbe{nullptr};
+
+// The arguments of one call, converted to the method's parameter types.
+struct Args {
+  std::vector<VornVariant>& v;
+  std::string Text(size_t k) const { return ToText(v[k]); }
+  int16_t I16(size_t k) const { return static_cast<int16_t>(v[k].i); }
+  const VornVariant& Var(size_t k) const { return v[k]; }
+};
+
+// The methods' implementations, by position.
+VornVariant Run(Session& s, int position, const Args& a) {
+  switch (position) {
+    case 0: return VornVariant::Text("V1.5 Oct 2021");
+    case 1: return VornVariant::Int16(FND(s));
+    case 2: return VornVariant::Text(ReOpenUSB(s));
+    case 3: return VornVariant::Int16(FNDSN(s, a.Text(0)));
+    case 4: return VornVariant::Text(CloseVNA(s));
+    case 5: return VornVariant::Text(InsDiag(s));
+    case 6:
+      s.lib().ErrorFlag = false;
+      return VornVariant::Text("OK");
+    case 7:
+      SetDefaultVariables(s.state(), nullptr, s.services());
+      s.state().run.Measuring = false;
+      s.state().run.MeasIdle = true;
+      return VornVariant::Text("OK");
+    case 9:
+      if (s.lib().InstrumentFound != 0) SelectSigGen(s);
+      return {};
+    case 36:
+    case 37:
+    case 38:
+    case 39: return {};
+    default: return VornVariant::Text(kNotImplemented);
+  }
+}
+
+}  // namespace
+
+const std::array<MethodInfo, kMethodCount>& MethodTable() { return kTable; }
+
+const MethodInfo* FindMethod(std::string_view name) {
+  for (const MethodInfo& m : kTable)
+    if (SameName(m.name, name)) return &m;
+  return nullptr;
+}
+
+const MethodInfo* FindMethod(int32_t dispatchId) {
+  const int64_t position = static_cast<int64_t>(dispatchId) - kDispatchBase;
+  if (position < 0 || position >= kMethodCount) return nullptr;
+  return &kTable[static_cast<size_t>(position)];
+}
+
+VornCallStatus Invoke(Session& session, const MethodInfo& method, std::vector<VornVariant>& args,
+                      VornVariant& result) {
+  result = VornVariant();
+  if (args.size() != method.params.size()) return VORN_CALL_BAD_ARG_COUNT;
+  // Convert every argument first: a failing one leaves the state as it was.
+  std::vector<VornVariant> converted = args;
+  for (size_t k = 0; k < args.size(); ++k) {
+    switch (method.params[k]) {
+      case ParamKind::Text: converted[k] = VornVariant::Text(ToText(args[k])); break;
+      case ParamKind::Int16: {
+        const Converted<int16_t> c = ToInt16(args[k]);
+        if (!c.ok()) return StatusOf(c.error);
+        converted[k] = VornVariant::Int16(c.value);
+        break;
+      }
+      case ParamKind::DoubleRef: {
+        const Converted<double> c = ToDouble(args[k]);
+        if (!c.ok()) return StatusOf(c.error);
+        converted[k] = VornVariant::Double(c.value);
+        break;
+      }
+      case ParamKind::Variant:
+      case ParamKind::VariantRef: break;
+    }
+  }
+  try {
+    result = Run(session, method.position, Args{converted});
+  } catch (const std::exception&) {
+    return VORN_CALL_FAILED;
+  }
+  for (size_t k = 0; k < args.size(); ++k)
+    if (method.params[k] == ParamKind::VariantRef || method.params[k] == ParamKind::DoubleRef)
+      args[k] = converted[k];
+  return VORN_CALL_OK;
+}
+
+void SetUserInterfaceProbe(bool (*probe)()) { g_uiProbe = probe; }
+
+bool UserInterfaceAvailable() {
+  bool (*probe)() = g_uiProbe.load();
+  return probe && probe();
+}
+
+}  // namespace vorn::remote

@@ -1,0 +1,71 @@
+#include "remote/remote_session.h"
+
+#include <atomic>
+
+#include "platform/usb/libftdi_driver.h"
+
+namespace vorn::remote {
+
+MsgResult LibraryPrompter::Message(const std::string& text, const std::string& title,
+                                   MsgButtons buttons, MsgIcon) {
+  log.push_back(title.empty() ? text : title + ": " + text);
+  while (log.size() > kLogSize) log.pop_front();
+  if (callback) {
+    const int answer = callback(text, title, static_cast<int>(buttons));
+    if (answer >= static_cast<int>(MsgResult::OK) && answer <= static_cast<int>(MsgResult::No))
+      return static_cast<MsgResult>(answer);
+  }
+  return DefaultAnswer(buttons);
+}
+
+Session::Session() {
+  ownClock_ = std::make_unique<SystemClock>();
+  ownDriver_ = std::make_unique<LibFtdiDriver>(*ownClock_);
+  Build(*ownDriver_, *ownClock_);
+}
+
+Session::Session(FtDriver& driver, Clock& clock) { Build(driver, clock); }
+
+Session::~Session() = default;
+
+void Session::Build(FtDriver& driver, Clock& clock) {
+  state_ = std::make_unique<VnaState>();
+  state_->Variant = BuildVariant::Library;
+  svc_.clock = &clock;
+  svc_.pump = &pump_;
+  svc_.prompter = &prompter_;
+  fields_.CalibrationProgress = &progress_;
+  fields_.StartupProgress = &progress_;
+  link_ = std::make_unique<UsbLink>(*state_, driver, svc_);
+  tables_ = std::make_unique<InstrumentTableReader>(*state_, *link_, svc_, fields_);
+  plan_ = std::make_unique<PlanUploader>(*state_, *link_, *tables_, svc_, fields_);
+  settings_ = std::make_unique<SettingsCommands>(*state_, *link_, *tables_, *plan_, svc_, fields_);
+}
+
+namespace {
+
+std::atomic<FtDriver*> g_testDriver{nullptr};
+std::atomic<Clock*> g_testClock{nullptr};
+thread_local std::unique_ptr<Session> t_session;
+
+std::unique_ptr<Session> NewSession() {
+  FtDriver* driver = g_testDriver.load();
+  Clock* clock = g_testClock.load();
+  if (driver && clock) return std::make_unique<Session>(*driver, *clock);
+  return std::make_unique<Session>();
+}
+
+}  // namespace
+
+Session& ThreadSession() {
+  if (!t_session) t_session = NewSession();
+  return *t_session;
+}
+
+void UseDriverForNewSessions(FtDriver* driver, Clock* clock) {
+  g_testDriver = driver;
+  g_testClock = clock;
+  t_session = NewSession();
+}
+
+}  // namespace vorn::remote

@@ -1,0 +1,113 @@
+#pragma once
+// The remote-control library's state: everything a client's objects work on, once per
+// client thread. Objects created on one thread share it; another thread, and each of
+// the three builds of the library, has a state of its own.
+//
+// A session holds the program state in its library variant, the services a library
+// has (the system clock, no message loop to yield to, a prompter that answers headless
+// or through the client's callback, no status bar) and the instrument stack on a USB
+// driver.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "instrument/dialog_fields.h"
+#include "instrument/plan_upload.h"
+#include "instrument/settings_commands.h"
+#include "instrument/table_reader.h"
+#include "instrument/usb_link.h"
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/progress.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+#include "platform/usb/ft_driver.h"
+#include "state/vna_state.h"
+
+namespace vorn::remote {
+
+// The client's prompt callback: the message text and title, the buttons
+// (MsgButtons as a number); returns the button pressed (MsgResult as a number).
+using PromptCallback = std::function<int(const std::string& text, const std::string& title,
+                                         int buttons)>;
+
+// Answers every message with its first button (the library's default) or through the
+// client's callback, and keeps the last messages shown. Inputs and file dialogs are
+// cancelled: the library asks the user nothing else.
+class LibraryPrompter final : public Prompter {
+public:
+  MsgResult Message(const std::string& text, const std::string& title, MsgButtons buttons,
+                    MsgIcon icon) override;
+  std::optional<std::string> Input(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenFile(const FileDialogSpec&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const FileDialogSpec&) override { return std::nullopt; }
+
+  PromptCallback callback;
+  // The latest messages, newest last (at most kLogSize).
+  static constexpr size_t kLogSize = 32;
+  std::deque<std::string> log;
+};
+
+// The library's own flags (the rest of its state is in VnaState).
+struct LibraryFlags {
+  int16_t InstrumentFound = 0;  // the connected value FND / FNDSN return; 0 = none
+  bool ErrorFlag = false;
+  bool DiagDone = false;
+  bool RawMode = false;
+  double MinFreq = 0.0, MaxFreq = 0.0;  // Hz
+  // How the link was last opened, so that ReOpenUSB opens it the same way.
+  bool OpenedBySerial = false;
+  std::string OpenSerial;
+};
+
+class Session {
+public:
+  // On the real USB driver and the system clock.
+  Session();
+  // On the given driver and clock (tests, and the simulator).
+  Session(FtDriver& driver, Clock& clock);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  VnaState& state() { return *state_; }
+  LibraryFlags& lib() { return lib_; }
+  UsbLink& link() { return *link_; }
+  InstrumentTableReader& tables() { return *tables_; }
+  PlanUploader& plan() { return *plan_; }
+  SettingsCommands& settings() { return *settings_; }
+  LibraryPrompter& prompter() { return prompter_; }
+  const Services& services() const { return svc_; }
+
+private:
+  void Build(FtDriver& driver, Clock& clock);
+
+  std::unique_ptr<Clock> ownClock_;
+  std::unique_ptr<FtDriver> ownDriver_;
+  std::unique_ptr<VnaState> state_;
+  LibraryFlags lib_;
+  NullEventPump pump_;
+  LibraryPrompter prompter_;
+  RecordingProgress progress_;
+  Services svc_;
+  DialogFields fields_;
+  std::unique_ptr<UsbLink> link_;
+  std::unique_ptr<InstrumentTableReader> tables_;
+  std::unique_ptr<PlanUploader> plan_;
+  std::unique_ptr<SettingsCommands> settings_;
+};
+
+// The calling thread's session, made on first use.
+Session& ThreadSession();
+
+// For tests: sessions made from now on (and the calling thread's, which is made anew)
+// use this driver and clock; null restores the real ones. The driver and clock must
+// outlive every session that uses them.
+void UseDriverForNewSessions(FtDriver* driver, Clock* clock);
+
+}  // namespace vorn::remote

@@ -1,0 +1,26 @@
+#pragma once
+// Conversions of the remote methods' variant arguments to the numbers and texts the
+// methods need, and of numbers to result texts. "." is the decimal point whatever the
+// locale, in both directions.
+//
+// A text argument converts to a number only when the whole text is one number (blanks
+// around it allowed); an empty argument is 0 or "". A conversion that fails reports a
+// type mismatch or an overflow, as the automation conversions do.
+
+#include <string>
+
+#include "base/text_number.h"
+#include "remote/include/vorn_variant.h"
+
+namespace vorn::remote {
+
+Converted<double> ToDouble(const VornVariant& v);
+Converted<float> ToSingle(const VornVariant& v);
+Converted<int16_t> ToInt16(const VornVariant& v);
+Converted<int32_t> ToInt32(const VornVariant& v);
+Converted<bool> ToBool(const VornVariant& v);
+// The text of a value: texts as they are, numbers in the general number text, Booleans
+// "True" / "False", empty "".
+std::string ToText(const VornVariant& v);
+
+}  // namespace vorn::remote

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "remote/remote_connection.h"
+#include "remote/remote_methods.h"
+#include "remote/tests/remote_rig.h"
+
+namespace vorn::remote::test {
+namespace {
+
+int CountOpens(const SimDriver& d, const std::string& text) {
+  int n = 0;
+  for (const auto& c : d.Calls())
+    if (c.call == SimCall::OpenEx && c.text == text && c.status == FT_OK) ++n;
+  return n;
+}
+
+TEST(RemoteConnection, FndOpensIdentifiesAndPreparesTheAnalyser) {
+  RemoteRig r;
+  r.sim.SetBatchAndSerial(7, 4321);
+  Session& s = *r.session;
+  s.state().plan.StopFreq = 1e9;  // defaults come back
+  EXPECT_EQ(FND(s), 4321);
+  EXPECT_EQ(s.lib().InstrumentFound, 4321);
+  EXPECT_FALSE(s.lib().ErrorFlag);
+  EXPECT_TRUE(s.state().run.InstrumentConnected);
+  EXPECT_DOUBLE_EQ(s.lib().MinFreq, 300000.0);
+  EXPECT_DOUBLE_EQ(s.lib().MaxFreq, 8.5e9);
+  EXPECT_DOUBLE_EQ(s.state().plan.StopFreq, 6e9);
+  EXPECT_EQ(s.state().plan.NumPoints, 101);
+  // The commands the analyser saw after the identity: bandwidth, CW time off, the
+  // preparation (two "H", "YR", the tables), the trigger mode and a last "H".
+  std::vector<std::string> names = r.sim.CommandNames();
+  auto has = [&](const std::string& c) { return std::find(names.begin(), names.end(), c) != names.end(); };
+  EXPECT_TRUE(has("YW"));
+  EXPECT_TRUE(has("YR"));
+  EXPECT_TRUE(has("YT"));
+  EXPECT_EQ(names.back(), "H");
+  // The data folder tree was made below the documents folder.
+  const fs::path data = r.docs.Path() / "Vorn Technology" / "VornVNA3";
+  EXPECT_TRUE(fs::is_directory(data / "CalKits"));
+  EXPECT_TRUE(fs::is_directory(data / "Diagnostic"));
+  EXPECT_EQ(s.state().folders.DataFolder, data.string());
+
+  // Twice in a row: the same value, and the defaults again.
+  s.state().plan.NumPoints = 7;
+  EXPECT_EQ(FND(s), 4321);
+  EXPECT_EQ(s.state().plan.NumPoints, 101);
+}
+
+TEST(RemoteConnection, NoAnalyserLeavesTheErrorFlagAndShowsNothing) {
+  RemoteRig r;
+  r.driver.Detach(r.sim);
+  Session& s = *r.session;
+  s.lib().ErrorFlag = true;
+  EXPECT_EQ(FND(s), 0);
+  EXPECT_TRUE(s.lib().ErrorFlag);
+  EXPECT_TRUE(s.prompter().log.empty());
+  EXPECT_EQ(CloseVNA(s), "Error");
+  s.lib().ErrorFlag = false;
+  EXPECT_EQ(FNDSN(s, "VNA00123"), 0);
+  EXPECT_FALSE(s.lib().ErrorFlag);
+}
+
+TEST(RemoteConnection, WrongModelIsRefusedUnlessTheSecondDeviceIsTheAnalyser) {
+  {
+    RemoteRig r;
+    r.sim.SetIdentityBlock(1, "OTHER 1234");
+    Session& s = *r.session;
+    EXPECT_EQ(FND(s), 0);
+    ASSERT_EQ(s.prompter().log.size(), 1u);
+    EXPECT_EQ(s.prompter().log[0], kWrongInstrumentText);
+    EXPECT_FALSE(s.state().run.InstrumentConnected);
+    EXPECT_EQ(CloseVNA(s), "Error");
+  }
+  {
+    // The described device is something else; the analyser answers as the second FTDI
+    // device and is taken over.
+    RemoteRig r;
+    AnalyserSim other;
+    other.SetIdentityBlock(1, "OTHER 1234");
+    r.driver.Detach(r.sim);
+    r.driver.Attach(other);
+    r.sim.SetDescriptions({kSecondDeviceDescription});
+    r.driver.Attach(r.sim);
+    Session& s = *r.session;
+    EXPECT_EQ(FND(s), 123);
+    EXPECT_TRUE(s.prompter().log.empty());
+    EXPECT_EQ(CountOpens(r.driver, kSecondDeviceDescription), 1);
+  }
+}
+
+TEST(RemoteConnection, FndsnOpensBySerialChecksTheModelAndReopensTheSameWay) {
+  RemoteRig r;
+  r.sim.SetUsbSerialNumber("AB12");
+  Session& s = *r.session;
+  EXPECT_EQ(FNDSN(s, "NOPE"), 0);
+  EXPECT_EQ(FNDSN(s, "AB12"), 123);
+  EXPECT_EQ(CountOpens(r.driver, "AB12"), 1);
+  // The reopen asks for the same serial number again.
+  EXPECT_EQ(ReOpenUSB(s), "OK");
+  EXPECT_EQ(CountOpens(r.driver, "AB12"), 2);
+  EXPECT_EQ(CountOpens(r.driver, kAnalyserDescription), 0);
+  EXPECT_EQ(CloseVNA(s), "OK");
+  EXPECT_EQ(CloseVNA(s), "Error");
+
+  // A device with that serial number that is not the analyser gets no analyser commands.
+  RemoteRig w;
+  w.sim.SetUsbSerialNumber("ZZ9");
+  w.sim.SetIdentityBlock(1, "SOMETHING");
+  Session& ws = *w.session;
+  w.sim.ClearCommands();
+  EXPECT_EQ(FNDSN(ws, "ZZ9"), 0);
+  EXPECT_EQ(w.sim.CommandNames(), std::vector<std::string>{"P"});
+  ASSERT_EQ(ws.prompter().log.size(), 1u);
+  EXPECT_EQ(ws.prompter().log[0], kWrongInstrumentText);
+}
+
+TEST(RemoteConnection, ASerialNumberBeyondSixteenBitsGivesNoConnectedValue) {
+  RemoteRig r;
+  r.sim.SetBatchAndSerial(1, 40000);
+  Session& s = *r.session;
+  EXPECT_EQ(FND(s), 0);
+  EXPECT_TRUE(s.lib().ErrorFlag);
+  // The folders are set all the same.
+  EXPECT_FALSE(s.state().folders.DataFolder.empty());
+}
+
+TEST(RemoteConnection, ModelNameAndHardwareSerial) {
+  RemoteRig r;
+  Session& s = *r.session;
+  ASSERT_EQ(FND(s), 123);
+  r.sim.WriteEeprom(154, "HW-00042");
+  EXPECT_EQ(ReadHardwareSerial(s), "HW-00042");
+  r.driver.Detach(r.sim);
+  EXPECT_EQ(ReadHardwareSerial(s), "0");
+  EXPECT_EQ(ReadModelName(s), "");
+}
+
+}  // namespace
+}  // namespace vorn::remote::test
