@@ -60,14 +60,25 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   timer6_.SetTick([this] { state_.td.TDRecompute = true; });
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
+  window_->onClose = [this] { return shell_->QueryUnload(); };
 
   startup_ = std::make_unique<StartupSequence>(
       StartupParts{state_, *link_, *tables_, *settings_, *demo_, svc_, fields_, *this, *cal_, LocalDateTime});
+  ShellHooks hooks;
+  hooks.rerunStartup = [this] {
+    if (Start() == StartupOutcome::EndProgram) EndProgram();
+  };
+  hooks.endProgram = [this] { EndProgram(); };
+  shell_ = std::make_unique<ShellCommands>(state_, *link_, *cal_, svc_, hooks);
 }
 
 Program::~Program() = default;
 
-StartupOutcome Program::Start() { return startup_->Run(); }
+StartupOutcome Program::Start() {
+  const StartupOutcome o = startup_->Run();
+  shell_->SetStateLoaded(startup_->LastCalLoaded());
+  return o;
+}
 
 void Program::ScaleFormToScreen() {
   std::pair<double, double> twips{kReferenceScreenWidth, kReferenceScreenHeight};
@@ -121,8 +132,19 @@ void Program::ClearSaveonTrigBox() {
   if (auto* box = qobject_cast<QCheckBox*>(window_->Control("SaveonTrig"))) box->setChecked(false);
 }
 
+void Program::EndProgram() {
+  if (endProgram)
+    endProgram();
+  else
+    QApplication::exit(0);
+}
+
 void Program::OnCommand(const std::string& name) {
-  if (name == "HardwareID") {
+  if (name == "Exit") {
+    shell_->Exit_Click();
+  } else if (name == "ReStart") {
+    shell_->ReStart_Click();
+  } else if (name == "HardwareID") {
     hardwareView_->ShowWindow();
   } else if (name == "About") {
     prompter_->Message(AboutText(state_), kAboutTitle, MsgButtons::OK, MsgIcon::Information);

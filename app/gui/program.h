@@ -10,6 +10,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/startup_views.h"
 #include "app/identity.h"
+#include "app/shell_commands.h"
 #include "app/startup_sequence.h"
 #include "instrument/demo_emulator.h"
 #include "instrument/plan_upload.h"
@@ -31,6 +32,10 @@ public:
 
   // Runs the start-up sequence (the main window's load step).
   StartupOutcome Start();
+  // File > Exit, Re-Start and closing end the program through this (QApplication::exit
+  // when empty).
+  std::function<void()> endProgram;
+  ShellCommands& Shell() { return *shell_; }
 
   VnaState& State() { return state_; }
   MainWindow& Window() { return *window_; }
@@ -57,6 +62,7 @@ public:
 
 private:
   void OnCommand(const std::string& name);
+  void EndProgram();
 
   VnaState state_;
   Clock& clock_;
@@ -78,6 +84,7 @@ private:
   std::unique_ptr<HardwareInfoController> hardware_;
   std::unique_ptr<HardwareInfoView> hardwareView_;
   std::unique_ptr<StartupSequence> startup_;
+  std::unique_ptr<ShellCommands> shell_;
   bool busy_ = false;
 };
 
