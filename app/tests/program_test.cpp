@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/usb/libftdi_driver.h"
 #include "startup_rig.h"
 
 namespace vorn::test {
@@ -81,6 +82,20 @@ TEST_F(ProgramStart, IgnoreBringsUpTheMainWindowInDemoMode) {
   // Tools > Hardware ID in demo mode shows the start-up's identity text.
   w.MenuItem("HardwareID")->trigger();
   EXPECT_TRUE(program.HardwareInfo().isVisible());
+}
+
+TEST_F(ProgramStart, OnTheRealDriverWithoutAnAnalyserTheSearchAsksFirst) {
+  // This machine has no analyser: the first thing the user sees is the search prompt;
+  // Abort ends the program before any window is shown.
+  SystemClock realClock;
+  LibFtdiDriver real(realClock);
+  prompter.answers = {MsgResult::Abort};
+  Program program(real, realClock, &prompter);
+  EXPECT_EQ(program.Start(), StartupOutcome::EndProgram);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, kNoInstrumentText);
+  EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::AbortRetryIgnore);
+  EXPECT_FALSE(program.Window().isVisible());
 }
 
 }  // namespace
