@@ -2,6 +2,7 @@
 
 #include "base/format_mask.h"
 #include "instrument/low_freq_demod.h"
+#include "setup/display_channels.h"
 
 namespace vorn {
 
@@ -142,25 +143,11 @@ void EnhancementDefaults(VnaState& s) {
 }
 
 void DisplayDefaults(VnaState& s) {
-  for (DisplayChannel& ch : s.display.DisplayChannels) {
-    ch.Units = "dB";
-    ch.RefValue = 0.0;
-    ch.RefPosition = 4;
-    ch.ScalePerDiv = 10.0;
-    ch.Parameter = "S11";
-    ch.GraphType = "LogMag";
-    ch.IsActive = false;
-    ch.MemoryStored = false;
-    ch.LimitsShown = false;
-  }
+  SetDisplayChannelDefaults(s.display);
   s.arrays.LimitValues.FillPart(0, 1000.0f);
   s.arrays.LimitValues.FillPart(1, -1000.0f);
-  s.display.ActiveChannel = 1;
-  s.display.ShowGraphValues = false;
-  s.display.TraceDisplayMode = "Data";
   s.markers.MarkersOn = false;
   for (MarkerSetupEntry& m : s.markers.MarkerSetup) m.Shown = m.Reference = m.Active = false;
-  s.display.MarkerReadoutConvert.fill(false);
   s.limits.LimitsActive = false;
   s.limits.LimitAlarmOn = false;
   s.limits.LimitFailed = false;

@@ -33,6 +33,7 @@ bool StartupSequence::DemoDataFailed() const { return p_.demo.ProgramEndRequeste
 
 StartupOutcome StartupSequence::Run() {
   StartupOutcome outcome;
+  lastCalLoaded_ = false;
   // Error handling A: any failure of the first steps ends the program.
   try {
     outcome = FirstSteps();
@@ -170,6 +171,7 @@ void StartupSequence::LastSteps(bool withLog) {
 
   // 26-31
   p_.cal.LoadLastCal(s);
+  lastCalLoaded_ = true;
   if (DemoDataFailed()) return;
   InitLowFreqFilter(s.rd.LowFreqFIR);
   w.FillMarkerDialog();

@@ -77,6 +77,8 @@ public:
   StartupOutcome Run();
 
   const std::string& LogFile() const { return logFile_; }
+  // The last calibration and display state were loaded (or defaulted) by this run.
+  bool LastCalLoaded() const { return lastCalLoaded_; }
   bool SmoothRefused() const { return smoothRefused_; }
   void SetSmoothRefused(bool on) { smoothRefused_ = on; }
 
@@ -94,6 +96,7 @@ private:
   StartupParts p_;
   std::string logFile_;
   bool smoothRefused_ = false;
+  bool lastCalLoaded_ = false;
 };
 
 }  // namespace vorn

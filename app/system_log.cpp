@@ -1,22 +1,11 @@
 #include "app/system_log.h"
 
-#include <ctime>
 #include <fstream>
 
 #include "base/format_mask.h"
 #include "base/print_line.h"
 
 namespace vorn {
-
-std::pair<std::string, std::string> LocalDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char date[64] = {}, time[64] = {};
-  std::strftime(date, sizeof date, "%x", &tm);
-  std::strftime(time, sizeof time, "%X", &tm);
-  return {date, time};
-}
 
 std::string SystemLogFileName(int serialNumber) {
   return FormatMask(serialNumber, "0000") + "-logfile.txt";

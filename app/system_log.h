@@ -7,11 +7,12 @@
 #include <string>
 #include <utility>
 
+#include "base/date_time_text.h"
+
 namespace vorn {
 
 // The date (short form) and the time (long form) of the moment, as the system prints them.
 using DateTimeSource = std::function<std::pair<std::string, std::string>()>;
-std::pair<std::string, std::string> LocalDateTime();
 
 // "0678-logfile.txt"
 std::string SystemLogFileName(int serialNumber);

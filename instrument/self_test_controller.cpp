@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <system_error>
 
+#include "base/date_time_text.h"
 #include "base/format_mask.h"
 #include "base/print_line.h"
 #include "base/text_file.h"
@@ -22,16 +23,6 @@ constexpr const char* kSaveCalTermsTitle = "Save Cal terms";
 constexpr const char* kUnexpectedError = "Unexpected error. Aborting.";
 constexpr const char* kPlanAgainText =
     "You will need to generate the sweep plan again for changes to take effect";
-
-std::pair<std::string, std::string> LocalDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char date[64] = {}, time[64] = {};
-  std::strftime(date, sizeof date, "%x", &tm);
-  std::strftime(time, sizeof time, "%X", &tm);
-  return {date, time};
-}
 
 FileDialogSpec DiagnosticFileDialog(const VnaState& state) {
   FileDialogSpec spec;

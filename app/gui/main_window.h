@@ -1,12 +1,84 @@
 #pragma once
+// The main window: the graph surface, the measurement, display, trigger and set-up
+// controls placed from the window layout (twips), the menus and the status bar.
+// Handlers are forwarded to whoever owns the program (no logic here).
+
+#include <QImage>
 #include <QMainWindow>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/window_layout.h"
+#include "platform/qt/qt_status_bar.h"
+
+class QAction;
 
 namespace vorn {
+
+// The graph's drawing surface: shows the picture it is given and hands mouse and key
+// events on.
+class GraphSurface : public QWidget {
+  Q_OBJECT
+public:
+  explicit GraphSurface(QWidget* parent = nullptr);
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return picture_; }
+  std::function<void(int button, int x, int y)> onMouseDown, onMouseUp;
+  std::function<void(int x, int y)> onMouseMove;
+  std::function<void(int key, const std::string& text)> onKey;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+
+private:
+  QImage picture_;
+};
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
 public:
   explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Places every control of the layout (15 twips to a pixel) and sizes the window.
+  void ApplyLayout(const WindowLayout& layout);
+  const WindowLayout& Layout() const { return layout_; }
+
+  StatusBar& Status() { return *status_; }
+  QtStatusBar& QtStatus() { return *status_; }
+  GraphSurface* Graph() { return graph_; }
+  // A control by its name ("StartMeasurement", ...), nullptr when there is none.
+  QWidget* Control(const std::string& name) const;
+  // A menu item by its control name ("Exit", "HardwareID", ...).
+  QAction* MenuItem(const std::string& name) const;
+
+  // Control clicks and menu items, by control name.
+  std::function<void(const std::string&)> onCommand;
+  // Closing the window: return false to keep it open.
+  std::function<bool()> onClose;
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void BuildControls();
+  void BuildMenus();
+
+  WindowLayout layout_;
+  QWidget* central_ = nullptr;
+  GraphSurface* graph_ = nullptr;
+  std::unique_ptr<QtStatusBar> status_;
+  std::map<std::string, QWidget*> controls_;
+  std::map<std::string, QAction*> menuItems_;
+  QWidget* line1_ = nullptr;
+  QWidget* line2_ = nullptr;
 };
 
 }  // namespace vorn

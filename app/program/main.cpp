@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/gui/main_window.h"
+#include "app/gui/program.h"
 #include "platform/clock.h"
 #include "platform/usb/libftdi_driver.h"
 
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   // analyser through them.
   vorn::SystemClock clock;
   vorn::LibFtdiDriver driver(clock);
-  vorn::MainWindow w;
-  w.show();
+  vorn::Program program(driver, clock);
+  if (program.Start() == vorn::StartupOutcome::EndProgram) return 0;
   return QApplication::exec();
 }

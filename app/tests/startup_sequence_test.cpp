@@ -15,54 +15,6 @@ namespace {
 constexpr const char* kStartupEntry =
     " \r\nSystem Started: Sweep Off.  17/12/2026    09:41:07\r\n";
 
-// A demo port that answers every memory read with zero bytes and counts them.
-class CountingDemoPort final : public DemoPort {
-public:
-  std::string Demo_SendCommand(const std::string& c) override {
-    if (!c.empty() && c[0] == 'P' && c.size() > 1) {
-      const int n = static_cast<uint8_t>(c[1]);
-      pBytes += n;
-      reply.assign(static_cast<size_t>(n), '\0');
-    } else {
-      reply.clear();
-    }
-    return kUsbOk;
-  }
-  std::string Demo_ReadReply(int32_t n) override {
-    std::string r = reply.substr(0, static_cast<size_t>(std::max(n, 0)));
-    reply.erase(0, r.size());
-    return r;
-  }
-  int32_t Demo_QueueLength() override { return static_cast<int32_t>(reply.size()); }
-  void Demo_Purge() override { reply.clear(); }
-  std::string reply;
-  long pBytes = 0;
-};
-
-// Bytes the start-up's table reads take from the demo memory file before the identity.
-long DemoTableBytes() {
-  TestServices ts;
-  VnaState s;
-  s.run.InDemoMode = true;
-  s.run.InstrumentConnected = true;
-  SimDriver driver(ts.clock);
-  Services svc = ts.Get();
-  UsbLink link(s, driver, svc);
-  CountingDemoPort port;
-  link.SetDemoPort(&port);
-  InstrumentTableReader reader(s, link, svc, DialogFields{});
-  reader.ReadVCOTables();
-  reader.ReadInstrumentTables();
-  return port.pBytes;
-}
-
-std::string Items(const std::string& bytes) {
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); ++i)
-    text += std::to_string(static_cast<uint8_t>(bytes[i])) + ((i + 1) % 16 == 0 ? "\r\n" : ",");
-  return text + "\r\n";
-}
-
 // An analyser that starts up: attached, identity "VornVNA 506" 00001/00123, version
 // "4.8", a factory calibration of 600 bytes in its flash.
 struct Startup : StartupRig {
@@ -72,17 +24,7 @@ struct Startup : StartupRig {
     a.service.SetFactoryCal(std::string(600, 'f'));
     driver.Attach(a.sim);
   }
-  // The demo set's memory file: the table reads, then the 15 identity blocks.
-  void WriteDemoData(const std::string& block2) {
-    std::string memory(static_cast<size_t>(DemoTableBytes()), '\0');
-    for (int i = 1; i <= 15; ++i) {
-      std::string b = i == 1 ? std::string("VornVNA 506") : i == 2 ? block2 : "Blk" + std::to_string(i);
-      b.resize(11, ' ');
-      memory += b;
-    }
-    std::ofstream(install / "Demo" / kDemoMemoryFile, std::ios::binary) << Items(memory);
-    std::ofstream(install / "Demo" / kDemoVersionFile, std::ios::binary) << "52,46,56\r\n";
-  }
+  void WriteDemoData(const std::string& block2) { WriteDemoSet(install / "Demo", block2); }
 };
 
 TEST_F(Startup, InstrumentFoundRunsEveryStepInOrder) {

@@ -1,0 +1,102 @@
+// The whole program, headless: the start-up through the Qt main window with a scripted
+// prompter, on the simulator driver with no analyser attached.
+
+#include "app/gui/program.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include "platform/usb/libftdi_driver.h"
+#include "startup_rig.h"
+
+namespace vorn::test {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+struct ProgramStart : ::testing::Test {
+  ScopedEnv env;
+  fs::path root;
+  ManualClock clock;
+  SimDriver driver{clock};
+  ScriptedPrompter prompter;
+
+  void SetUp() override {
+    App();
+    std::random_device rd;
+    root = fs::temp_directory_path() / ("vorn_program_" + std::to_string(rd()));
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "install" / "Demo");
+    env.Set("HOME", (root / "home").string());
+    env.Unset("XDG_DOCUMENTS_DIR");
+    env.Set("XDG_CONFIG_HOME", (root / "config").string());
+    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
+  }
+  void TearDown() override { fs::remove_all(root); }
+};
+
+TEST_F(ProgramStart, IgnoreBringsUpTheMainWindowInDemoMode) {
+  WriteDemoSet(root / "install" / "Demo", "0000200456 ");
+  prompter.answers = {MsgResult::Ignore};
+  Program program(driver, clock, &prompter);
+  program.screenTwips = [] { return std::make_pair(1280 * kTwipsPerPixel, 1024 * kTwipsPerPixel); };
+  program.selectDemo = [](SelectDemoController& c) {
+    c.Option_Click(3);
+    c.Command1_Click();
+  };
+  ASSERT_EQ(program.Start(), StartupOutcome::Ready);
+  EXPECT_EQ(prompter.MessageTexts(),
+            (std::vector<std::string>{kNoInstrumentText, kGoingDemoText, kLastCalNotFoundText}));
+  MainWindow& w = program.Window();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(program.Initialising().isVisible());
+  EXPECT_TRUE(program.State().run.InDemoMode);
+  EXPECT_EQ(program.State().demo.DemoNumber, 3);
+  EXPECT_EQ(w.Status().Panel(1), "00002/00456");
+  EXPECT_EQ(w.Status().Panel(5), "Sweep Off");
+  EXPECT_EQ(w.Status().Panel(10), "35.0 degC");  // the first temperature tick in demo mode
+  EXPECT_TRUE(program.Svc().timers.Timer1->Enabled());
+  // Scaled for 1280 x 1024: 1.25 wide, 1.333 high.
+  EXPECT_FLOAT_EQ(program.State().display.ScreenScale[1], 1.25f);
+  auto* start = qobject_cast<QPushButton*>(w.Control("StartMeasurement"));
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->text(), "START");
+  EXPECT_EQ(start->geometry().left(), 20);  // 1.25 x 240 twips
+
+  // The window at rest, for the note.
+  fs::create_directories("test_output");
+  w.grab().save("test_output/main_window_demo.png");
+
+  // Tools > Hardware ID in demo mode shows the start-up's identity text.
+  w.MenuItem("HardwareID")->trigger();
+  EXPECT_TRUE(program.HardwareInfo().isVisible());
+}
+
+TEST_F(ProgramStart, OnTheRealDriverWithoutAnAnalyserTheSearchAsksFirst) {
+  // This machine has no analyser: the first thing the user sees is the search prompt;
+  // Abort ends the program before any window is shown.
+  SystemClock realClock;
+  LibFtdiDriver real(realClock);
+  prompter.answers = {MsgResult::Abort};
+  Program program(real, realClock, &prompter);
+  EXPECT_EQ(program.Start(), StartupOutcome::EndProgram);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, kNoInstrumentText);
+  EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::AbortRetryIgnore);
+  EXPECT_FALSE(program.Window().isVisible());
+}
+
+}  // namespace
+}  // namespace vorn::test
