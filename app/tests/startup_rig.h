@@ -142,7 +142,8 @@ inline long DemoTableBytes() {
   UsbLink link(s, driver, svc);
   CountingDemoPort port;
   link.SetDemoPort(&port);
-  InstrumentTableReader reader(s, link, svc, DialogFields{});
+  DialogFields fields;
+  InstrumentTableReader reader(s, link, svc, fields);
   reader.ReadVCOTables();
   reader.ReadInstrumentTables();
   return port.pBytes;
