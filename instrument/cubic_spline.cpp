@@ -88,4 +88,28 @@ SplineValue CSplineObject::GetY(double x) const {
   return {y, SplineStatus::Ok};
 }
 
+bool CSplineObject::GetYAscending(const double* x, int n, double* out) const {
+  if (!y2Valid_ || n_ < 2) return false;
+  for (int i = 1; i < n_; ++i)
+    if (!(X(i) < X(i + 1))) return false;
+  for (int j = 1; j < n; ++j)
+    if (x[j] < x[j - 1]) return false;
+  // For strictly ascending knots the search of GetY ends on the last interval whose
+  // lower knot is at or below x (the first interval below the first knot, the last one
+  // above the last knot): the same interval the walk finds.
+  int lo = 1;
+  for (int j = 0; j < n; ++j) {
+    while (lo + 1 < n_ && X(lo + 1) <= x[j]) ++lo;
+    const int hi = lo + 1;
+    const double h = X(hi) - X(lo);
+    const double a = (X(hi) - x[j]) / h;
+    const double b = (x[j] - X(lo)) / h;
+    const double y = a * Y(lo) + b * Y(hi) +
+                     ((a * a * a - a) * y2_[lo - 1] + (b * b * b - b) * y2_[hi - 1]) * (h * h) / 6.0;
+    if (!std::isfinite(y)) return false;
+    out[j] = y;
+  }
+  return true;
+}
+
 }  // namespace vorn

@@ -43,6 +43,10 @@ public:
   // the first or last interval. NoValue while the second derivatives are invalid; a zero
   // interval shows "Cubic Spline Data Error" and gives ArithmeticError.
   SplineValue GetY(double x) const;
+  // GetY at each of n ascending x values, into out (the same values GetY gives, found by
+  // walking the intervals forward instead of searching for each). False, with out
+  // untouched, when GetY would not give a value for all of them.
+  bool GetYAscending(const double* x, int n, double* out) const;
 
 private:
   double X(int i) const { return x_[i - 1]; }  // 1-based, as the algorithm counts

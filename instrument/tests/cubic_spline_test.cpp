@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -152,6 +153,36 @@ TEST_F(CubicSplineTest, KnotsReturnTheirStoredValuesExactly) {
   for (size_t i = 0; i < xs.size(); ++i) {
     EXPECT_EQ(Value(static_cast<float>(xs[i])), static_cast<double>(static_cast<float>(ys[i]))) << i;
   }
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(CubicSplineAscending, GivesExactlyWhatGetYGivesAndRefusesWhatItCannot) {
+  ScriptedPrompter p;
+  CSplineObject s(p);
+  s.init();
+  for (int i = 0; i < 200; ++i) s.XYAdd(1e6 + i * 3.7e6, std::sin(i * 0.11) + 0.01 * i);
+  ASSERT_EQ(s.DoCoeffs(), SplineStatus::Ok);
+  // Below the first knot, on knots, between them and beyond the last.
+  std::vector<double> x;
+  for (double f = 0.0; f < 1e6 + 205 * 3.7e6; f += 1.3e6) x.push_back(f);
+  x.push_back(1e6 + 57 * 3.7e6);
+  std::sort(x.begin(), x.end());
+  std::vector<double> got(x.size());
+  ASSERT_TRUE(s.GetYAscending(x.data(), static_cast<int>(x.size()), got.data()));
+  for (size_t j = 0; j < x.size(); ++j) ASSERT_EQ(got[j], s.GetY(x[j]).value) << x[j];
+
+  std::vector<double> down = {5e6, 4e6};
+  std::vector<double> out(2, -1.0);
+  EXPECT_FALSE(s.GetYAscending(down.data(), 2, out.data()));
+  EXPECT_EQ(out[0], -1.0);
+  CSplineObject empty(p);
+  empty.init();
+  EXPECT_FALSE(empty.GetYAscending(x.data(), 1, out.data()));
 }
 
 }  // namespace
