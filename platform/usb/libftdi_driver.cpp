@@ -122,7 +122,10 @@ FtStatus LibFtdiDriver::Read(FtHandle h, uint8_t* buf, uint32_t n, uint32_t* got
   FtStatus st;
   Port* p = Live(h, &st);
   if (p == nullptr) return st;
-  uint32_t start = clock_.NowMs();
+  // The clock is read only once the buffer has run dry: a read the buffer serves whole
+  // costs one copy.
+  bool started = false;
+  uint32_t start = 0;
   for (;;) {
     size_t avail = p->ahead.size() - p->aheadPos;
     size_t take = std::min<size_t>(avail, n - *got);
@@ -132,6 +135,10 @@ FtStatus LibFtdiDriver::Read(FtHandle h, uint8_t* buf, uint32_t n, uint32_t* got
       *got += static_cast<uint32_t>(take);
     }
     if (*got == n) return FT_OK;
+    if (!started) {
+      started = true;
+      start = clock_.NowMs();
+    }
     int r = Poll(*p);
     if (r < 0) return FT_IO_ERROR;
     if (r > 0) continue;
