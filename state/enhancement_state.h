@@ -3,6 +3,8 @@
 // planes (port extension), fixture de-embedding networks and the conversion to the
 // system impedance. Set by the enhancement dialog; the sweep engine only reads them.
 
+#include <vector>
+
 #include "state/point_array.h"
 
 namespace vorn {
@@ -30,6 +32,10 @@ struct EnhancementState {
   bool Port1NetworkLoaded = false;
   bool Port2NetworkLoaded = false;
   bool DeembedOn = false;
+  // The inverted T-matrices of networks A and B, eight numbers a point, built by
+  // PrepareDeembedding (sweep/enhancements.h) when a network is loaded; whoever changes
+  // the network arrays or the Loaded flags calls it again. Empty: built per point.
+  std::vector<double> DeembedInvTA, DeembedInvTB;
 
   // The system impedance (ohms) and the conversion to it.
   float SystemZo = 50.0f;
