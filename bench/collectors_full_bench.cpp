@@ -18,6 +18,7 @@
 #include "sim/receiver_renderer.h"
 #include "sweep/collector_adapters.h"
 #include "sweep/collectors.h"
+#include "sweep/enhancements.h"
 
 namespace vorn {
 namespace {
@@ -100,6 +101,7 @@ void Configure(VnaState& s, int without) {
     }
     en.Port1NetworkLoaded = en.Port2NetworkLoaded = true;
     en.DeembedOn = true;
+    PrepareDeembedding(en);  // as the fixture load does
   }
   if (!(without & kZoConversion)) {
     en.ZoConversionOn = true;

@@ -7,7 +7,8 @@
 //   BM_Measurement_10001        the whole stack
 //   BM_MeasurementNoFormat      the same with the formatting left out
 //   BM_LinkOnly_10001           what the stack asks of the link for a sweep: per point
-//                               one queue query per pass and sixteen 4-byte reads
+//                               one queue query per pass, one for the collector and
+//                               two reads of a direction's eight words
 //
 // Shares: link = LinkOnly; formatting = Measurement - MeasurementNoFormat; collector
 // (with the readers and the loop) = the rest.
@@ -225,7 +226,7 @@ void BM_LinkOnly_10001(benchmark::State& st) {
     for (int p = 0; p < kPoints; ++p) {
       bytes += usb.USBQueueCount();  // the loop's pass
       bytes += usb.USBQueueCount();  // the collector's threshold test
-      for (int w = 0; w < 16; ++w) bytes += static_cast<long>(usb.ReadUSB(4).size());
+      for (int d = 0; d < 2; ++d) bytes += static_cast<long>(usb.ReadUSB(32).size());
     }
     benchmark::DoNotOptimize(bytes);
   }

@@ -38,6 +38,15 @@ public:
   std::string SendUSB(const std::string& command) override { return link_.SendUSB(command); }
   std::string ReadUSB(int32_t n) override { return link_.ReadUSB(n); }
   std::string ReadBlock128() override { return link_.ReadBlock128(); }
+  // A point's words with one read of the link (one driver call): the words that came
+  // whole count; the bytes of a short one are taken with them.
+  int ReadWords(char* dst, int count) override {
+    if (count <= 0) return 0;
+    const std::string bytes = link_.ReadUSB(4 * count);
+    const int whole = static_cast<int>(std::min<std::size_t>(bytes.size() / 4, static_cast<std::size_t>(count)));
+    std::copy_n(bytes.data(), 4 * whole, dst);
+    return whole;
+  }
 
 private:
   UsbLink& link_;

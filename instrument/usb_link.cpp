@@ -142,15 +142,21 @@ std::string UsbLink::SendUSBBlock(const std::string& command) {
 // Reads
 
 std::string UsbLink::ReadAttempt(FtHandle h, int32_t n) {
+  // One driver call for the whole reply, in pieces of at most kReserveCap bytes; a
+  // piece that comes short (time-out, a device lost half-way) ends the attempt with the
+  // bytes it got.
   std::string reply;
-  reply.reserve(static_cast<size_t>(std::clamp(n, 0, kReserveCap)));
-  for (int32_t i = 0; i < n; ++i) {
-    uint8_t b = 0;
+  int32_t left = std::max(n, 0);
+  while (left > 0) {
+    const uint32_t want = static_cast<uint32_t>(std::min(left, kReserveCap));
+    const size_t at = reply.size();
+    reply.resize(at + want);
     uint32_t got = 0;
-    FtStatus st = driver_.Read(h, &b, 1, &got);
-    if (st != FT_OK && st != FT_IO_ERROR) break;  // driver error
-    if (got == 0) break;                          // time-out
-    reply.push_back(static_cast<char>(b));
+    const FtStatus st = driver_.Read(h, reinterpret_cast<uint8_t*>(reply.data() + at), want, &got);
+    if (st != FT_OK && st != FT_IO_ERROR) got = 0;  // driver error: nothing taken
+    reply.resize(at + std::min(got, want));
+    if (got < want) break;
+    left -= static_cast<int32_t>(want);
   }
   return reply;
 }

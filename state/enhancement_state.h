@@ -4,6 +4,7 @@
 // system impedance. Set by the enhancement dialog; the sweep engine only reads them.
 
 #include <string>
+#include <vector>
 
 #include "state/point_array.h"
 
@@ -39,6 +40,10 @@ struct EnhancementState {
   bool Port1NetworkLoaded = false;
   bool Port2NetworkLoaded = false;
   bool DeembedOn = false;
+  // The inverted T-matrices of networks A and B, eight numbers a point, built by
+  // PrepareDeembedding (sweep/enhancements.h) when a network is loaded; whoever changes
+  // the network arrays or the Loaded flags calls it again. Empty: built per point.
+  std::vector<double> DeembedInvTA, DeembedInvTB;
 
   // The system impedance (ohms) and the conversion to it.
   float SystemZo = 50.0f;

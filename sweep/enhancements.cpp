@@ -1,5 +1,6 @@
 #include "sweep/enhancements.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "instrument/cplx.h"
@@ -52,12 +53,27 @@ Mat2 NetworkB(const EnhancementState& e, int k) {
           {e.DeembedP2S22Re[k], e.DeembedP2S22Im[k]}};
 }
 
+void Store(const Mat2& m, double* at) {
+  const double v[8] = {m.m11.re, m.m11.im, m.m12.re, m.m12.im, m.m21.re, m.m21.im, m.m22.re, m.m22.im};
+  std::copy(v, v + 8, at);
+}
+Mat2 Load(const double* at) { return {{at[0], at[1]}, {at[2], at[3]}, {at[4], at[5]}, {at[6], at[7]}}; }
+
+constexpr std::size_t kInvSize = static_cast<std::size_t>(kMaxPoints) * 8;
+
+// The inverted T-matrix of a network at point index k: prepared, or built now.
+Mat2 InverseT(const std::vector<double>& prepared, const Mat2& network, int k) {
+  if (prepared.size() == kInvSize) return Load(prepared.data() + static_cast<std::size_t>(k) * 8);
+  return Inv(ToT(network));
+}
+
 // The measured two-port with network A removed on port 1 and network B on port 2, as
 // far as they are loaded (useB = false leaves B out whatever is loaded).
 Mat2 Deembed(const VnaState& st, int k, const Mat2& measured, bool useB) {
   Mat2 t = ToT(measured);
-  if (st.enh.Port1NetworkLoaded) t = MatMul(Inv(ToT(NetworkA(st.enh, k))), t);
-  if (useB && st.enh.Port2NetworkLoaded) t = MatMul(t, Inv(ToT(NetworkB(st.enh, k))));
+  if (st.enh.Port1NetworkLoaded) t = MatMul(InverseT(st.enh.DeembedInvTA, NetworkA(st.enh, k), k), t);
+  if (useB && st.enh.Port2NetworkLoaded)
+    t = MatMul(t, InverseT(st.enh.DeembedInvTB, NetworkB(st.enh, k), k));
   return ToS(t);
 }
 
@@ -140,6 +156,18 @@ void RenormaliseZ0(float oldZ, float newZ, double s11Re, double s11Im, double s1
   const Cplx r22 = Div(n22, det);
   o11Re = r11.re, o11Im = r11.im, o12Re = r12.re, o12Im = r12.im;
   o21Re = r21.re, o21Im = r21.im, o22Re = r22.re, o22Im = r22.im;
+}
+
+void PrepareDeembedding(EnhancementState& e) {
+  auto build = [&e](std::vector<double>& inv, bool loaded, Mat2 (*network)(const EnhancementState&, int)) {
+    inv.clear();
+    if (!loaded) return;
+    inv.resize(kInvSize);
+    for (int k = 0; k < kMaxPoints; ++k)
+      Store(Inv(ToT(network(e, k))), inv.data() + static_cast<std::size_t>(k) * 8);
+  };
+  build(e.DeembedInvTA, e.Port1NetworkLoaded, NetworkA);
+  build(e.DeembedInvTB, e.Port2NetworkLoaded, NetworkB);
 }
 
 void DeembedS11(VnaState& st, int k) {

@@ -27,6 +27,11 @@ void RenormaliseZ0(float oldZ, float newZ, double s11Re, double s11Im, double s1
                    double& o11Re, double& o11Im, double& o12Re, double& o12Im, double& o21Re,
                    double& o21Im, double& o22Re, double& o22Im);
 
+// Builds the inverted T-matrices of the loaded networks for every point, so that the
+// de-embedding of a point multiplies only; the results are the same to the bit. Called
+// whenever a network is loaded or unloaded.
+void PrepareDeembedding(EnhancementState& e);
+
 // De-embed the corrected data at array index k (point k + 1) in place with the loaded
 // networks. An index outside the arrays changes nothing.
 void DeembedS11(VnaState& state, int k);

@@ -52,13 +52,35 @@ constexpr double kTDDelay = 5e-9;
 
 }  // namespace
 
+unsigned TraceFormatter::MatchChannels(std::string_view param) const {
+  const ChannelRange range = LayoutChannels(s_.display.ChannelLayout);
+  unsigned channels = 0;
+  for (int c = std::max(range.first, 1); c <= std::min(range.last, kDisplayChannels); ++c)
+    if (Is(s_.display.DisplayChannels[c - 1].Parameter, param)) channels |= 1u << (c - 1);
+  return channels;
+}
+
 void TraceFormatter::FormatPoint(double re, double& im, int point, std::string_view param,
                                  int traceFlag) {
-  const ChannelRange range = LayoutChannels(s_.display.ChannelLayout);
-  for (int c = range.first; c <= range.last; ++c) {
-    if (Is(s_.display.DisplayChannels[c - 1].Parameter, param))
-      FormatChannel(re, im, point, c, traceFlag);
+  int slot = -1;
+  if (Is(param, "S11"sv)) slot = 0;
+  else if (Is(param, "S21"sv)) slot = 1;
+  else if (Is(param, "S12"sv)) slot = 2;
+  else if (Is(param, "S22"sv)) slot = 3;
+  unsigned channels = 0;
+  if (slot >= 0) {
+    PassMatch& m = pass_[static_cast<std::size_t>(slot)];
+    if (point == 1 || point != m.lastPoint + 1 || traceFlag != m.traceFlag) {
+      m.channels = MatchChannels(param);
+      m.traceFlag = traceFlag;
+    }
+    m.lastPoint = point;
+    channels = m.channels;
+  } else {
+    channels = MatchChannels(param);
   }
+  for (int c = 1; c <= kDisplayChannels; ++c)
+    if (channels & (1u << (c - 1))) FormatChannel(re, im, point, c, traceFlag);
 }
 
 void TraceFormatter::FormatPointChannel(double re, double& im, int point, std::string_view param,

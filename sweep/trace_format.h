@@ -4,6 +4,7 @@
 // graph's point mapper (directly or through the smoothing). A "TD" channel collects
 // the sweep and shows the step response at its last point.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -27,7 +28,9 @@ public:
 
   // Formats point (1-based) of param ("S11", "S21", "S12", "S22") on every channel of
   // the layout that shows it. traceFlag: 0 data trace, 1 memory trace. im is used in
-  // place by the memory math and holds its entry value again on return.
+  // place by the memory math and holds its entry value again on return. The channels
+  // of a parameter are matched at point 1 of a pass and kept while the points follow
+  // one another (once per sweep); any other call matches them again.
   void FormatPoint(double re, double& im, int point, std::string_view param, int traceFlag);
   // The same for one channel (1..4) whatever the layout.
   void FormatPointChannel(double re, double& im, int point, std::string_view param,
@@ -43,6 +46,8 @@ private:
   void FormatOne(bool reflection, double re, double& im, int n, int c, std::string_view graphType,
                  int traceFlag);
   void FormatChannel(double re, double& im, int n, int c, int traceFlag);
+  // The channels (bit c - 1) of the layout that show param.
+  unsigned MatchChannels(std::string_view param) const;
   void GroupDelay(double re, double im, int n, int c);
   void TimeDomain(bool reflection, double re, double im, int n, int c, int traceFlag);
   void SetSweepStatus(const std::string& text);
@@ -50,6 +55,13 @@ private:
   VnaState& s_;
   GraphPort& graph_;
   const Services& svc_;
+  // Per parameter (S11, S21, S12, S22): the channels matched for the pass in progress.
+  struct PassMatch {
+    int lastPoint = -1;
+    int traceFlag = -1;
+    unsigned channels = 0;
+  };
+  std::array<PassMatch, 4> pass_{};
 };
 
 }  // namespace vorn

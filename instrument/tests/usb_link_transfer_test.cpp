@@ -45,13 +45,23 @@ TEST_P(ReadTest, ReadUSB) {
 INSTANTIATE_TEST_SUITE_P(
     Link, ReadTest,
     ::testing::Values(
-        ReadCase{"FiveOfEleven", "ABCDE", {}, 11, "ABCDE", 4000, 6},
-        ReadCase{"Exact", "Hello", {}, 5, "Hello", 0, 5},
-        ReadCase{"EveryByteValue", AllByteValues(), {}, 256, AllByteValues(), 0, 256},
-        ReadCase{"IoErrorCountsAsSuccess", "abc", {FT_IO_ERROR, FT_IO_ERROR, FT_IO_ERROR}, 3, "abc",
-                 0, 3},
-        ReadCase{"DriverErrorStops", "xyz", {FT_OK, FT_OTHER_ERROR}, 3, "x", 0, 2}),
+        // One driver call per reply: a short one waits out the read time-out once.
+        ReadCase{"FiveOfEleven", "ABCDE", {}, 11, "ABCDE", 4000, 1},
+        ReadCase{"Exact", "Hello", {}, 5, "Hello", 0, 1},
+        ReadCase{"EveryByteValue", AllByteValues(), {}, 256, AllByteValues(), 0, 1},
+        ReadCase{"IoErrorCountsAsSuccess", "abc", {FT_IO_ERROR}, 3, "abc", 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkFixture, BytesADriverErrorCameWithAreNotTaken) {
+  // A driver error (not a time-out, not an I/O error) gives nothing: the link recovers
+  // and reads again.
+  OpenAnalyser();
+  drv.Send("xyz");
+  drv.Script("Read", {FT_OTHER_ERROR});
+  EXPECT_EQ(link.ReadUSB(3), "");
+  EXPECT_EQ(drv.Count("Read"), 2);
+  EXPECT_EQ(drv.Count("CyclePort"), 1);
+}
 
 TEST_F(LinkFixture, ATimeOutDoesNotShortenTheNextRead) {
   OpenAnalyser();
@@ -130,12 +140,12 @@ TEST_F(LinkFixture, SecondSlotReadCyclesItsPortOnlyInTheProgram) {
   ASSERT_EQ(link.OpenUSB2("FT240X USB FIFO"), "OK");  // handle 8
   drv.calls.clear();
   EXPECT_EQ(link.ReadUSB2(4), "");
-  EXPECT_EQ(drv.Joined(), "Read(8,1) CyclePort(8) Read(8,1)");
+  EXPECT_EQ(drv.Joined(), "Read(8,4) CyclePort(8) Read(8,4)");
 
   drv.calls.clear();
   state.Variant = BuildVariant::Library;
   EXPECT_EQ(link.ReadUSB2(4), "");
-  EXPECT_EQ(drv.Joined(), "Read(8,1)");
+  EXPECT_EQ(drv.Joined(), "Read(8,4)");
 
   drv.calls.clear();
   drv.Send("ab");
@@ -148,7 +158,7 @@ TEST_F(LinkFixture, AnsiReadsMakeOneAttemptAndKeepEveryByte) {
   drv.calls.clear();
   EXPECT_EQ(link.ReadUSBAnsi(3), "");
   EXPECT_EQ(link.ReadUSB2Ansi(3), "");
-  EXPECT_EQ(drv.Joined(), "Read(7,1) Read(8,1)");
+  EXPECT_EQ(drv.Joined(), "Read(7,3) Read(8,3)");
   drv.Send(AllByteValues());
   EXPECT_EQ(link.ReadUSBAnsi(256), AllByteValues());
 }
@@ -160,8 +170,8 @@ TEST_F(LinkFixture, ReadBlock128AsksForTheShortfallOnce) {
   drv.Send(std::string(108, 'b'));
   std::string block = link.ReadBlock128();
   EXPECT_EQ(block, std::string(20, 'a') + std::string(108, 'b'));
-  // 20 + 32 + 32 + 32 from the four reads, then the missing 12.
-  EXPECT_EQ(drv.Count("Read"), 21 + 96 + 12);
+  // One call per read: the first comes short at 20, three of 32, then the missing 12.
+  EXPECT_EQ(drv.Count("Read"), 5);
   EXPECT_EQ(drv.Count("CyclePort"), 0);
 }
 

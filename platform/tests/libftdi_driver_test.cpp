@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <map>
 
@@ -430,6 +431,89 @@ TEST_F(LibFtdiDriverTest, CyclePortResetsReopensAndKeepsTheSettings) {
   EXPECT_EQ(driver.SetLatencyTimer(h, 1), FT_IO_ERROR);
   EXPECT_EQ(driver.Close(h), FT_OK);
   EXPECT_NE(OpenVna(), 0u);
+}
+
+TEST(FtdiStrings, ADeviceWithoutSerialKeepsItsDescription) {
+  auto gives = [](const char* text) {
+    return [text](char* buf, int size) {
+      if (text == nullptr) return -9;  // the string descriptor is missing
+      std::snprintf(buf, static_cast<size_t>(size), "%s", text);
+      return 0;
+    };
+  };
+  const struct {
+    const char *product, *serial;
+    std::string description, serialText;
+  } cases[] = {{"VornVNA Series Analyzer", "VN0506", "VornVNA Series Analyzer", "VN0506"},
+               {"VornVNA Series Analyzer", nullptr, "VornVNA Series Analyzer", ""},
+               {nullptr, "VN0506", "", "VN0506"},
+               {nullptr, nullptr, "", ""}};
+  for (const auto& c : cases) {
+    FtdiDeviceEntry e{"old", "old", 0x6015, 1, 4};
+    FillDeviceStrings(e, gives(c.product), gives(c.serial));
+    EXPECT_EQ(e.description, c.description);
+    EXPECT_EQ(e.serial, c.serialText);
+  }
+}
+
+TEST_F(LibFtdiDriverTest, ADeviceWithoutSerialOpensByDescription) {
+  bus.devices.clear();
+  bus.Add("VornVNA Series Analyzer", "", 7);
+  FtHandle h = 0;
+  EXPECT_EQ(driver.OpenEx("VornVNA Series Analyzer", FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
+  EXPECT_EQ(driver.Close(h), FT_OK);
+}
+
+TEST(FtdiPackets, TheModemStatusBytesOfEachPacketAreStripped) {
+  // Packets of 8 bytes for the table (64 on the FT240X): two status bytes each.
+  const struct {
+    std::vector<int> in;
+    int packet;
+    std::vector<int> out;
+  } cases[] = {
+      {{}, 8, {}},
+      {{0x31, 0x60}, 8, {}},                                       // status only: no data
+      {{0x31, 0x60, 1, 2, 3}, 8, {1, 2, 3}},                       // one short packet
+      {{0x31, 0x60, 1, 2, 3, 4, 5, 6, 0x31, 0x60, 7}, 8, {1, 2, 3, 4, 5, 6, 7}},
+      {{0x31, 0x60, 1, 2, 3, 4, 5, 6, 0x31, 0x60}, 8, {1, 2, 3, 4, 5, 6}},
+      {{0x31, 0x60, 1, 2, 3, 4, 5, 6, 0x31}, 8, {1, 2, 3, 4, 5, 6}},  // a lone status byte
+      {{0x31, 0x60, 9}, 2, {}},                                    // no room for data
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> buf(c.in.begin(), c.in.end());
+    const int n = StripModemStatus(buf.data(), static_cast<int>(buf.size()), c.packet);
+    EXPECT_EQ(std::vector<int>(buf.begin(), buf.begin() + n), c.out);
+  }
+  std::vector<uint8_t> full(64 * 8);
+  for (size_t k = 0; k < full.size(); ++k) full[k] = k % 64 < 2 ? 0xEE : static_cast<uint8_t>(k);
+  const int n = StripModemStatus(full.data(), 512, 64);
+  ASSERT_EQ(n, 8 * 62);
+  for (int k = 0; k < n; ++k) ASSERT_EQ(full[k], static_cast<uint8_t>(64 * (k / 62) + 2 + k % 62));
+}
+
+TEST_F(LibFtdiDriverTest, CloseOfAPulledDeviceSucceedsAndFreesTheHandle) {
+  FtHandle h = OpenVna();
+  bus.devices[vna].present = false;
+  bus.failing["Close"] = -1;  // releasing the interface of a removed device fails
+  EXPECT_EQ(driver.Close(h), FT_OK);
+  EXPECT_TRUE(bus.sessions.empty());
+  EXPECT_EQ(driver.Close(h), FT_INVALID_HANDLE);
+  uint32_t q = 0;
+  EXPECT_EQ(driver.GetQueueStatus(h, &q), FT_INVALID_HANDLE);
+}
+
+TEST_F(LibFtdiDriverTest, ATimedOutWriteReportsNothingWrittenAndTheNextWriteGoesThrough) {
+  // libftdi gives -1 for a write that timed out, whatever part of it went out.
+  FtHandle h = OpenVna();
+  const uint8_t cmd[] = {'Q'};
+  uint32_t written = 99;
+  bus.failing["Write"] = -1;
+  EXPECT_EQ(driver.Write(h, cmd, 1, &written), FT_IO_ERROR);
+  EXPECT_EQ(written, 0u);
+  bus.failing.clear();
+  EXPECT_EQ(driver.Write(h, cmd, 1, &written), FT_OK);
+  EXPECT_EQ(written, 1u);
+  EXPECT_EQ(bus.devices[vna].written, "Q");
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ TEST(UdevRule, TagsTheFtdiDevicesBeforeTheSeatRulesRun) {
   EXPECT_NE(rule.find("ATTR{idVendor}==\"0403\""), std::string::npos);
   EXPECT_NE(rule.find("6015"), std::string::npos) << "the FT-X family (FT240X)";
   EXPECT_NE(rule.find("TAG+=\"uaccess\""), std::string::npos);
+  // Sessions away from the seat get in through the group.
+  EXPECT_NE(rule.find("GROUP=\"plugdev\", MODE=\"0660\""), std::string::npos);
 
   // The README's install lines name the shipped file.
   std::ifstream readme(fs::path(VORN_SOURCE_DIR) / "README.md");
@@ -38,6 +40,8 @@ TEST(UdevRule, TagsTheFtdiDevicesBeforeTheSeatRulesRun) {
   r << readme.rdbuf();
   EXPECT_NE(r.str().find("sudo cp platform/usb/" + name + " /etc/udev/rules.d/"),
             std::string::npos);
+  EXPECT_NE(r.str().find("plugdev"), std::string::npos);
+  EXPECT_NE(r.str().find("/dev/ttyUSB"), std::string::npos) << "the serial driver is detached";
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <ftdi.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -41,15 +44,17 @@ public:
       if (libusb_get_device_descriptor(d->dev, &desc) == 0) e.productId = desc.idProduct;
       e.bus = libusb_get_bus_number(d->dev);
       e.address = libusb_get_device_address(d->dev);
-      char product[128] = {};
-      char serial[128] = {};
-      // Fails for a device this user may not open (see the udev rule); it is listed
-      // with empty strings then, so it matches nothing.
-      if (ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, product, sizeof product, serial,
-                               sizeof serial) == 0) {
-        e.description = product;
-        e.serial = serial;
-      }
+      // One read per string: libftdi fails a read of several strings as a whole when
+      // one is missing. A device this user may not open (see the udev rule) is listed
+      // with empty strings, so it matches nothing.
+      FillDeviceStrings(
+          e,
+          [&](char* buf, int size) {
+            return ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, buf, size, nullptr, 0);
+          },
+          [&](char* buf, int size) {
+            return ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, nullptr, 0, buf, size);
+          });
       out->push_back(std::move(e));
     }
     ftdi_list_free(&list);
@@ -74,15 +79,40 @@ public:
   int Close(int session) override {
     ftdi_context* ctx = Find(session);
     if (ctx == nullptr) return -1;
-    int r = ftdi_usb_close(ctx);
+    // Releasing the interface fails on a device that was pulled; libftdi closes and
+    // frees the handle all the same, so the session is closed.
+    ftdi_usb_close(ctx);
     ftdi_free(ctx);
     sessions_.erase(session);
-    return r < 0 ? r : 0;
+    leftover_.erase(session);
+    return 0;
   }
 
+  // One bulk transfer, not ftdi_read_data: that one goes on issuing transfers while
+  // each brings data, so a trickle of bytes holds a queue query for as long as it lasts.
   int ReadData(int session, uint8_t* buf, int size) override {
     ftdi_context* ctx = Find(session);
-    return ctx ? ftdi_read_data(ctx, buf, size) : -1;
+    if (ctx == nullptr || ctx->usb_dev == nullptr || size < 0) return -1;
+    std::vector<uint8_t>& rest = leftover_[session];
+    if (!rest.empty()) {
+      const int n = std::min<int>(size, static_cast<int>(rest.size()));
+      std::copy(rest.begin(), rest.begin() + n, buf);
+      rest.erase(rest.begin(), rest.begin() + n);
+      return n;
+    }
+    const int packet = ctx->max_packet_size > 2 ? ctx->max_packet_size : 64;
+    const int want = std::max(packet, size / packet * packet);
+    std::vector<uint8_t> in(static_cast<size_t>(want));
+    int got = 0;
+    const int r = libusb_bulk_transfer(ctx->usb_dev, static_cast<unsigned char>(ctx->out_ep),
+                                       in.data(), want, &got, ctx->usb_read_timeout);
+    if (r < 0 && r != LIBUSB_ERROR_TIMEOUT) return -1;
+    const int n = StripModemStatus(in.data(), got, packet);
+    const int now = std::min(n, size);
+    std::copy(in.begin(), in.begin() + now, buf);
+    // A request smaller than one packet keeps the rest for the next call.
+    rest.assign(in.begin() + now, in.begin() + n);
+    return now;
   }
   int WriteData(int session, const uint8_t* buf, int size) override {
     ftdi_context* ctx = Find(session);
@@ -120,7 +150,9 @@ public:
   }
   int PurgeRx(int session) override {
     ftdi_context* ctx = Find(session);
-    return ctx ? ftdi_tciflush(ctx) : -1;
+    if (ctx == nullptr) return -1;
+    leftover_.erase(session);
+    return ftdi_tciflush(ctx);
   }
   int PurgeTx(int session) override {
     ftdi_context* ctx = Find(session);
@@ -142,10 +174,31 @@ private:
   }
 
   std::map<int, ftdi_context*> sessions_;
+  std::map<int, std::vector<uint8_t>> leftover_;  // data bytes a short request left
   int nextId_ = 1;
 };
 
 }  // namespace
+
+void FillDeviceStrings(FtdiDeviceEntry& entry, const UsbStringRead& product,
+                       const UsbStringRead& serial) {
+  char buf[128] = {};
+  entry.description = product(buf, sizeof buf) >= 0 ? std::string(buf, strnlen(buf, sizeof buf)) : "";
+  char sn[128] = {};
+  entry.serial = serial(sn, sizeof sn) >= 0 ? std::string(sn, strnlen(sn, sizeof sn)) : "";
+}
+
+int StripModemStatus(uint8_t* buf, int got, int packetSize) {
+  if (buf == nullptr || got <= 0 || packetSize <= 2) return 0;
+  int out = 0;
+  for (int at = 0; at < got; at += packetSize) {
+    const int len = std::min(packetSize, got - at);
+    if (len <= 2) continue;
+    std::memmove(buf + out, buf + at + 2, static_cast<size_t>(len - 2));
+    out += len - 2;
+  }
+  return out;
+}
 
 std::unique_ptr<FtdiCalls> MakeLibFtdiCalls() { return std::make_unique<LibFtdiCalls>(); }
 

@@ -7,6 +7,7 @@
 // failure. A session is one opened device; its id is positive.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,9 +32,10 @@ public:
   virtual int List(std::vector<FtdiDeviceEntry>* out) = 0;
   // Opens the device at the entry's bus and address; the session id, or < 0.
   virtual int Open(const FtdiDeviceEntry& device) = 0;
+  // Releases the session; it is gone afterwards even when the result is < 0.
   virtual int Close(int session) = 0;
-  // Takes what the device has ready, up to size bytes, waiting no longer than one
-  // latency period; 0 when nothing is there.
+  // Takes what the device has ready, up to size bytes, with one bulk transfer: it waits
+  // no longer than one latency period and never for more data; 0 when nothing is there.
   virtual int ReadData(int session, uint8_t* buf, int size) = 0;
   virtual int WriteData(int session, const uint8_t* buf, int size) = 0;
   virtual int SetWriteTimeout(int session, uint32_t ms) = 0;
@@ -51,5 +53,20 @@ public:
 
 // The real calls on libftdi1.
 std::unique_ptr<FtdiCalls> MakeLibFtdiCalls();
+
+// Pieces of the real calls, on their own for tests.
+
+// Reads a device's product and serial-number strings with one read each (a reader
+// returns < 0 on failure and leaves a NUL-terminated string in buf otherwise). A device
+// without a serial-number string keeps its description, so it can still be opened by
+// description; a failed product read leaves the description empty.
+using UsbStringRead = std::function<int(char* buf, int size)>;
+void FillDeviceStrings(FtdiDeviceEntry& entry, const UsbStringRead& product,
+                       const UsbStringRead& serial);
+
+// One bulk transfer from the chip holds packets of packetSize bytes, each starting with
+// the chip's two modem-status bytes. Moves the data bytes of the `got` bytes in buf to
+// its start; returns their count.
+int StripModemStatus(uint8_t* buf, int got, int packetSize);
 
 }  // namespace vorn

@@ -92,9 +92,11 @@ FtStatus LibFtdiDriver::OpenEx(const std::string& arg, uint32_t flags, FtHandle*
 FtStatus LibFtdiDriver::Close(FtHandle h) {
   Port* p = Find(h);
   if (p == nullptr) return FT_INVALID_HANDLE;
-  int r = p->session >= 0 ? calls_->Close(p->session) : 0;
+  // The session is released whatever the call says (on a pulled device releasing the
+  // interface fails): the handle is closed.
+  if (p->session >= 0) calls_->Close(p->session);
   ports_.erase(h);
-  return r < 0 ? FT_IO_ERROR : FT_OK;
+  return FT_OK;
 }
 
 int LibFtdiDriver::Poll(Port& p) {
@@ -120,7 +122,10 @@ FtStatus LibFtdiDriver::Read(FtHandle h, uint8_t* buf, uint32_t n, uint32_t* got
   FtStatus st;
   Port* p = Live(h, &st);
   if (p == nullptr) return st;
-  uint32_t start = clock_.NowMs();
+  // The clock is read only once the buffer has run dry: a read the buffer serves whole
+  // costs one copy.
+  bool started = false;
+  uint32_t start = 0;
   for (;;) {
     size_t avail = p->ahead.size() - p->aheadPos;
     size_t take = std::min<size_t>(avail, n - *got);
@@ -130,6 +135,10 @@ FtStatus LibFtdiDriver::Read(FtHandle h, uint8_t* buf, uint32_t n, uint32_t* got
       *got += static_cast<uint32_t>(take);
     }
     if (*got == n) return FT_OK;
+    if (!started) {
+      started = true;
+      start = clock_.NowMs();
+    }
     int r = Poll(*p);
     if (r < 0) return FT_IO_ERROR;
     if (r > 0) continue;
@@ -147,6 +156,9 @@ FtStatus LibFtdiDriver::Write(FtHandle h, const uint8_t* buf, uint32_t n, uint32
   if (p == nullptr) return st;
   if (n == 0) return FT_OK;
   if (n > 0x7FFFFFFFu) return FT_INVALID_PARAMETER;
+  // A write that times out gives -1 from libftdi, which drops the count of bytes it had
+  // sent: it is reported as FT_IO_ERROR with nothing written, and the link recovers and
+  // sends again. The other platform's driver returns FT_OK with fewer bytes instead.
   int r = calls_->WriteData(p->session, buf, static_cast<int>(n));
   if (r < 0) return FT_IO_ERROR;
   *written = std::min<uint32_t>(static_cast<uint32_t>(r), n);

@@ -316,6 +316,49 @@ TEST_F(Deembed, NothingLoadedOrIdealThruLeavesTheData) {
   }
 }
 
+TEST_F(Deembed, PreparedFixturesGiveTheSameBits) {
+  // The inverses built once per load give every routine the very results of the
+  // inverses built per point, on each combination of loaded networks.
+  for (int k = 0; k < 200; ++k) {
+    const double f = 1e6 + k * 40e6;
+    SetNetworks(k, FixtureA(f), FixtureB(f));
+  }
+  auto device = [](int k) {
+    return sim::SMatrix{std::polar(0.3, 0.1 * k), std::polar(0.8, -0.05 * k), std::polar(0.7, 0.2 * k),
+                        std::polar(0.25, -0.3 * k)};
+  };
+  using Routine = void (*)(VnaState&, int);
+  const Routine routines[] = {DeembedS11, DeembedS21, DeembedS11S21, DeembedAll};
+  for (const auto [a, b] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+    st.enh.Port1NetworkLoaded = a;
+    st.enh.Port2NetworkLoaded = b;
+    for (Routine r : routines) {
+      std::vector<sim::SMatrix> perPoint, prepared;
+      st.enh.DeembedInvTA.clear();
+      st.enh.DeembedInvTB.clear();
+      for (int k = 0; k < 200; ++k) {
+        SetData(k, device(k));
+        r(st, k);
+        perPoint.push_back(Data(k));
+      }
+      PrepareDeembedding(st.enh);
+      EXPECT_EQ(st.enh.DeembedInvTA.empty(), !a);
+      EXPECT_EQ(st.enh.DeembedInvTB.empty(), !b);
+      for (int k = 0; k < 200; ++k) {
+        SetData(k, device(k));
+        r(st, k);
+        prepared.push_back(Data(k));
+      }
+      for (int k = 0; k < 200; ++k) {
+        ASSERT_EQ(prepared[k].s11, perPoint[k].s11) << k;
+        ASSERT_EQ(prepared[k].s12, perPoint[k].s12) << k;
+        ASSERT_EQ(prepared[k].s21, perPoint[k].s21) << k;
+        ASSERT_EQ(prepared[k].s22, perPoint[k].s22) << k;
+      }
+    }
+  }
+}
+
 TEST_F(Deembed, IndexOutsideTheArraysChangesNothing) {
   st.enh.Port1NetworkLoaded = true;
   DeembedAll(st, -1);

@@ -310,5 +310,47 @@ TEST(FormatSmoothing, SmoothedTypesGoThroughTheWindowOthersDoNot) {
   EXPECT_EQ(f.PlotsOf(2).size(), 8u);
 }
 
+TEST(FormatPass, ChannelsAreMatchedAtTheFirstPointOfEachPass) {
+  // A pass of five points of S21; the layout and parameters change half-way. The pass
+  // keeps its channels; the next pass (point 1 again) and any call out of sequence
+  // match them afresh.
+  FormatFixture f;
+  f.s.display.ChannelLayout = "all";
+  for (int c = 1; c <= 4; ++c) f.Show(c, c == 2 ? "S21" : "S11", "LogMag");
+  auto channelsOf = [&](int point) {
+    std::vector<int> out;
+    for (const auto& m : f.graph.mapped)
+      if (m.point == point) out.push_back(m.channelIndex + 1);
+    return out;
+  };
+  auto pass = [&](int from, int to) {
+    for (int n = from; n <= to; ++n) {
+      double im = 0.0;
+      f.fmt.FormatPoint(0.5, im, n, "S21", 0);
+    }
+  };
+  pass(1, 2);
+  f.Show(4, "S21", "LogMag");  // changed while the sweep runs
+  pass(3, 5);
+  EXPECT_EQ(channelsOf(3), (std::vector<int>{2}));
+  EXPECT_EQ(channelsOf(5), (std::vector<int>{2}));
+
+  f.graph.mapped.clear();
+  pass(1, 3);  // the next sweep
+  EXPECT_EQ(channelsOf(1), (std::vector<int>{2, 4}));
+  EXPECT_EQ(channelsOf(3), (std::vector<int>{2, 4}));
+
+  f.graph.mapped.clear();
+  f.s.display.ChannelLayout = "one";  // channel 1 shown
+  f.Show(1, "S21", "LogMag");
+  pass(7, 7);  // out of sequence: matched again
+  EXPECT_EQ(channelsOf(7), (std::vector<int>{1}));
+
+  f.graph.mapped.clear();
+  double im = 0.0;
+  f.fmt.FormatPoint(0.5, im, 8, "S21", 1);  // the memory trace of the next point
+  EXPECT_EQ(channelsOf(8), (std::vector<int>{1}));
+}
+
 }  // namespace
 }  // namespace vorn
