@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "state/cal_standards.h"
+#include "state/colour_state.h"
 #include "state/demo_state.h"
 #include "state/display_arrays.h"
 #include "state/enhancement_state.h"
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
+#include "state/graph_state.h"
 #include "state/kit_line_bands.h"
 #include "state/kit_state.h"
 #include "state/limit_state.h"
@@ -168,6 +170,8 @@ struct VnaState {
   UnknownThruState ut;
   EcalState ecal;
   MarkerState markers;
+  ColourState colours;
+  GraphState graph;
   SaveOnTrigState sot;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
