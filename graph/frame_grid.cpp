@@ -146,13 +146,18 @@ void DrawPolarChart(GraphCanvas& canvas, const GraphState& g, double cx, double 
 
 }  // namespace
 
+int FrameFontSize(float k) {
+  const float size = 10.0f * k * k;
+  if (!std::isfinite(size)) return 12;
+  return std::min(12, static_cast<int>(std::floor(size)));
+}
+
 void DrawGraphGrid(GraphCanvas& canvas, GraphState& g, const ColourState& colours, int pane,
                    int position, int16_t legendShown) {
   if (pane < 0 || pane >= kGraphPanes) return;
   SelectPen(canvas, g.OutlinePen);
   const float k = g.ScreenScale[0];
-  const float big = 10.0f * k * k;
-  canvas.SetFontSize(std::isfinite(big) ? std::min(12, static_cast<int>(std::floor(big))) : 12);
+  canvas.SetFontSize(FrameFontSize(k));
   g.CanvasRect = {0, 0, canvas.Width(), canvas.Height()};
   const double L0 = 0, T0 = 0, W0 = canvas.Width(), H0 = canvas.Height();
   const double R0 = L0 + W0, B0 = T0 + H0;

@@ -35,6 +35,9 @@ struct ChartLabel {
 std::vector<ChartLabel> SmithLabels(GraphCanvas& canvas, double cx, double cy, double R);
 std::vector<ChartLabel> PolarLabels(GraphCanvas& canvas, double cx, double cy, double R);
 
+// The font size of the frame's caption ("MARKERS"): Int(10 k k), at most 12.
+int FrameFontSize(float k);
+
 // Draws the frame of pane `pane` at position code `position`; the pane record must
 // hold its graph flags. Sets CanvasModeFlag, CanvasRect and the record's rectangle and
 // position. `legendShown` -1 reserves and draws the marker legend box.
