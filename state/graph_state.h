@@ -93,6 +93,13 @@ struct GraphState {
   // The coordinate pair every mapping writes through; a failed rectangular mapping
   // leaves the previous mapping's value in it.
   int32_t MapX = 0, MapY = 0;
+  // -1 once a redraw has plotted the data traces: from then on their stored values are
+  // mapped again with the current pane formats.
+  int16_t TracesInitialised = 0;
+  // -1 while (and after) the redraw formats the reverse parameters S22 and S12.
+  int16_t FormatReversePass = 0;
+  // The frequency (whole MHz) of the marker whose readout is being formatted.
+  double MarkerFreqMHz = 0.0;
   // Screen factors of the window scaling: vertical (screen height / 768 pixels at 15
   // twips per pixel) and horizontal; the graph fonts follow the vertical one.
   std::array<float, 2> ScreenScale{1.0f, 1.0f};

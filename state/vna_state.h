@@ -139,6 +139,8 @@ struct DisplayState {
   std::array<bool, 4> MarkerReadoutConvert{};
   std::string TraceDisplayMode = "Data";  // "Data", "Data+", "Memory+"
   std::string MemoryMathOp;               // "Plus", "Subtract", "Divide"
+  // Trace Hold of the memory set-up: 0 "Off", 1 "Max ", 2 "Min".
+  int MemoryHold = 0;
 };
 
 struct VnaState {
