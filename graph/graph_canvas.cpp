@@ -169,6 +169,7 @@ void GraphCanvas::Print(std::string_view text) {
   if (fontDirty_ || !metrics_) ApplyFont();
   p.setFont(font_);
   p.drawText(QPointF(CurrentX, CurrentY + metrics_->ascent()), Text(text));
+  if (printLog_) printLog_->push_back({std::string(text), CurrentX, CurrentY, foreColour_, fontSize_, bold_});
   CurrentX = 0.0;
   CurrentY += metrics_->height();
 }

@@ -12,10 +12,20 @@
 #include <QPoint>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorn {
+
+// One printed text as the canvas drew it.
+struct PrintedText {
+  std::string text;
+  double x, y;  // top-left corner
+  int32_t colour;
+  double fontSize;
+  bool bold;
+};
 
 class GraphCanvas {
 public:
@@ -65,6 +75,8 @@ public:
   // afterwards CurrentX is 0 and CurrentY one text line lower.
   void Print(std::string_view text);
   double TextWidth(std::string_view text);
+  // When set, every Print is also appended to the log (for tests and diagnostics).
+  void SetPrintLog(std::vector<PrintedText>* log) { printLog_ = log; }
   double TextHeight(std::string_view text);
 
   // The current image becomes the background picture.
@@ -101,6 +113,7 @@ private:
   QFont font_;
   std::unique_ptr<QFontMetricsF> metrics_;
   std::vector<QPoint> points_ = std::vector<QPoint>(10002);
+  std::vector<PrintedText>* printLog_ = nullptr;
 };
 
 // Integer nearest to v, halves to the even integer; non-finite values and values
