@@ -3,6 +3,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "graph/colour_value.h"
@@ -18,7 +19,7 @@ int32_t NearestPixel(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0) return INT32_MAX;
   if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(std::nearbyint(v));  // default rounding: halves to even
+  return static_cast<int32_t>(RoundToEvenFast(v));
 }
 
 GraphCanvas::GraphCanvas(int width, int height) {
@@ -39,6 +40,7 @@ void GraphCanvas::Resize(int width, int height) {
   image_.setDotsPerMeterY(kDotsPerMeter96);
   image_.fill(Qt::white);
   background_ = image_.copy();
+  imageIsBackground_ = true;
 }
 
 const QImage& GraphCanvas::Image() {
@@ -47,6 +49,7 @@ const QImage& GraphCanvas::Image() {
 }
 
 QPainter& GraphCanvas::Painter() {
+  imageIsBackground_ = false;
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(&image_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -184,14 +187,29 @@ double GraphCanvas::TextHeight(std::string_view) {
   return metrics_->height();
 }
 
+namespace {
+// Copies the pixels of `from` into `to`, reusing to's buffer when the two match (no
+// allocation on the redraw path).
+void CopyPixels(const QImage& from, QImage& to) {
+  if (to.size() == from.size() && to.format() == from.format() && to.bytesPerLine() == from.bytesPerLine() &&
+      !to.isNull()) {
+    std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
+  } else {
+    to = from.copy();
+  }
+}
+}  // namespace
+
 void GraphCanvas::SaveBackground() {
   End();
-  background_ = image_;
+  if (!imageIsBackground_) CopyPixels(image_, background_);
+  imageIsBackground_ = true;
 }
 
 void GraphCanvas::Clear() {
   End();
-  image_ = background_;
+  if (!imageIsBackground_) CopyPixels(background_, image_);
+  imageIsBackground_ = true;
   CurrentX = 0.0;
   CurrentY = 0.0;
 }

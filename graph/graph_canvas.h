@@ -114,11 +114,20 @@ private:
   std::unique_ptr<QFontMetricsF> metrics_;
   std::vector<QPoint> points_ = std::vector<QPoint>(10002);
   std::vector<PrintedText>* printLog_ = nullptr;
+  bool imageIsBackground_ = false;  // no drawing since the last save or clear
 };
 
 // Integer nearest to v, halves to the even integer; non-finite values and values
 // beyond the 32-bit range are clamped into it (NaN gives 0). Coordinates for the line,
 // rectangle and ellipse calls go through it.
 int32_t NearestPixel(double v);
+
+// The whole number nearest to v, halves to even, for |v| below 2^51 (the range every
+// pixel coordinate is checked against first); cheaper than a library call.
+inline double RoundToEvenFast(double v) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52
+  const double t = v + kShift;
+  return t - kShift;
+}
 
 }  // namespace vorn

@@ -95,7 +95,8 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
         const int c = drawn[i], p = c - 1;
         const DisplayChannel& ch = d.DisplayChannels[p];
         if (ch.Parameter != ch.MemoryParameter || !ch.MemoryStored) continue;
-        PlotTrace(canvas, g, p, 1, n, 0);
+        // The provisional flat trace is cleared away below before anything is shown.
+        PlotTrace(canvas, g, p, 1, n, 0, false);
         PointArray* liveRe = nullptr;
         PointArray* liveIm = nullptr;
         const bool live = LiveArrays(s.data, ch.Parameter, liveRe, liveIm);
@@ -118,26 +119,36 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
     canvas.Clear();
 
     if (s.limits.LimitsActive) {
+      // Each channel's limit lines, then the picture cleared and every shown memory and
+      // limit trace drawn on the background. Only the last clearing is ever seen, so
+      // the provisional traces and the earlier channels' drawings are skipped; the
+      // memory traces are in the background already (panes do not overlap, so drawing
+      // them again would change no pixel).
+      bool any = false;
       for (int i = 0; i < count; ++i) {
         const int c = drawn[i], p = c - 1;
         const DisplayChannel& ch = d.DisplayChannels[p];
         if (ch.GraphType == "Smith" || !ch.LimitsShown) continue;
-        PlotTrace(canvas, g, p, 2, n, 0);
-        PlotTrace(canvas, g, p, 3, n, 0);
+        PlotTrace(canvas, g, p, 2, n, 0, false);
+        PlotTrace(canvas, g, p, 3, n, 0, false);
         for (int point = 1; point <= n && point < kDisplayPointSlots; ++point) {
           MapTracePoint(g, point, p, 2, s.arrays.LimitValues(c, point, 0), 0.0);
           MapTracePoint(g, point, p, 3, s.arrays.LimitValues(c, point, 1), 0.0);
         }
+        any = true;
+      }
+      if (any) {
         canvas.Clear();
-        DrawExtraTraces(canvas, g);
+        DrawExtraTraces(canvas, g, 2);
       }
     }
     PaintGraph(canvas, s, -1);
 
-    for (int i = 0; i < count; ++i) PlotTrace(canvas, g, drawn[i] - 1, 0, n, g.TracesInitialised);
+    // The data traces: shown, and flat until the first redraw has plotted them. The
+    // overlay is drawn once, after the formatting pass below has mapped them afresh;
+    // one drawn here would be cleared before it could be seen.
+    for (int i = 0; i < count; ++i) PlotTrace(canvas, g, drawn[i] - 1, 0, n, g.TracesInitialised, false);
     g.TracesInitialised = -1;
-    DrawTracesAndMarkers(canvas, s);
-    show();
   }
 
   // Every measured parameter formatted anew with the current display settings.

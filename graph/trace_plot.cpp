@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "graph/graph_canvas.h"
 
@@ -17,7 +18,7 @@ bool ValidTrace(int trace) { return trace >= 0 && trace < kTracesPerPane; }
 // The 32-bit integer nearest to v (halves to even), or false when v has none.
 bool ToPixel(double v, int32_t& out) {
   if (!(v >= -2147483648.5 && v < 2147483647.5)) return false;
-  const double r = std::nearbyint(v);
+  const double r = RoundToEvenFast(v);
   if (r < -2147483648.0 || r > 2147483647.0) return false;
   out = static_cast<int32_t>(r);
   return true;
@@ -40,37 +41,54 @@ void MapChartPoint(GraphState& g, int pane, double dx, double dy, int32_t& x, in
   x = ClampToPixel(cx + dx, f.Left, f.Right, cx);
 }
 
+// The rectangular mapping of one pane, with the per-pane terms worked out once; the
+// arithmetic is that of a single mapping, in the same order.
+class RectMapping {
+public:
+  RectMapping(GraphState& g, int pane) : f_(g.PaneFormats[pane]) {
+    float s = f_.ScalePerDiv;
+    if (std::fabs(s) < 1e-14f && s != 0.0f) {
+      s = std::copysign(1e-14f, s);
+      g.PaneFormats[pane].ScalePerDiv = s;
+    }
+    const double W = static_cast<double>(f_.Right) - f_.Left;
+    const double den = static_cast<double>(f_.NumPoints) - 1.0;
+    xOk_ = den != 0.0;
+    q_ = xOk_ ? W / den : 0.0;
+    const double D = g.GridDivisions;
+    const double ds = s;
+    divisor_ = D * ds;
+    yOk_ = !(divisor_ == 0.0 || std::isnan(divisor_));
+    a_ = (D - f_.RefPosition) * ds;
+    tb_ = static_cast<double>(f_.Top) - f_.Bottom;
+  }
+
+  void Map(int point, double value, int32_t& x, int32_t& y) const {
+    [&] {
+      if (!xOk_) return;
+      int32_t nx;
+      if (!ToPixel((point - 1) * q_ + f_.Left, nx)) return;
+      x = nx;
+      if (!yOk_) return;
+      int32_t ny;
+      if (!ToPixel((a_ + (value - f_.RefValue)) * tb_ / divisor_ + f_.Bottom, ny)) return;
+      y = ny;
+    }();
+    if (y > f_.Bottom) y = f_.Bottom;
+    if (y < f_.Top) y = f_.Top;
+  }
+
+private:
+  const PaneFormat& f_;
+  bool xOk_ = false, yOk_ = false;
+  double q_ = 0, divisor_ = 0, a_ = 0, tb_ = 0;
+};
+
 }  // namespace
 
 void MapRectPoint(GraphState& g, int pane, int point, double value, int32_t& x, int32_t& y) {
   if (!ValidPane(pane)) return;
-  PaneFormat& f = g.PaneFormats[pane];
-  float s = f.ScalePerDiv;
-  if (std::fabs(s) < 1e-14f && s != 0.0f) {
-    s = std::copysign(1e-14f, s);
-    f.ScalePerDiv = s;
-  }
-  [&] {
-    const double W = static_cast<double>(f.Right) - f.Left;
-    const double den = static_cast<double>(f.NumPoints) - 1.0;
-    if (den == 0.0) return;
-    const double q = W / den;
-    int32_t nx;
-    if (!ToPixel((point - 1) * q + f.Left, nx)) return;
-    x = nx;
-    const double D = g.GridDivisions;
-    const double ds = s;
-    const double divisor = D * ds;
-    if (divisor == 0.0 || std::isnan(divisor)) return;
-    const double yd = ((D - f.RefPosition) * ds + (value - f.RefValue)) *
-                          (static_cast<double>(f.Top) - f.Bottom) / divisor +
-                      f.Bottom;
-    int32_t ny;
-    if (!ToPixel(yd, ny)) return;
-    y = ny;
-  }();
-  if (y > f.Bottom) y = f.Bottom;
-  if (y < f.Top) y = f.Top;
+  RectMapping(g, pane).Map(point, value, x, y);
 }
 
 void MapSmithPoint(GraphState& g, int pane, double re, double im, int32_t& x, int32_t& y) {
@@ -120,7 +138,8 @@ void DrawTrace(GraphCanvas& canvas, const GraphState& g, int pane, int trace, in
   canvas.Polyline(pts.data(), n);
 }
 
-void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t count, int16_t valuesValid) {
+void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t count, int16_t valuesValid,
+               bool draw) {
   if (!ValidPane(pane) || !ValidTrace(trace)) return;
   g.TraceMaxIndex = static_cast<float>(count);
   TracePen& pen = g.TracePens[pane][trace];
@@ -129,11 +148,13 @@ void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t 
   const PaneFormat& f = g.PaneFormats[pane];
   const int n = std::min<int32_t>(count, kLastPoint);
   const bool rect = f.IsSmith == 0 && f.IsPolar == 0;
+  std::optional<RectMapping> mapping;
+  if (rect) mapping.emplace(g, pane);
   for (int i = 1; i <= n; ++i) {
     if (rect) {
       if (valuesValid == 0) g.TraceValues(pane, trace, i, 0) = f.RefValue;
       const double value = g.TraceValues(pane, trace, i, 0);
-      MapRectPoint(g, pane, i, value, g.MapX, g.MapY);
+      mapping->Map(i, value, g.MapX, g.MapY);
     } else {
       if (valuesValid != 0) continue;
       g.TraceValues(pane, trace, i, 0) = 0.0;
@@ -146,7 +167,7 @@ void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t 
     g.TraceScreenXY(pane, trace, i, 0) = g.MapX;
     g.TraceScreenXY(pane, trace, i, 1) = g.MapY;
   }
-  DrawTrace(canvas, g, pane, trace, count);
+  if (draw) DrawTrace(canvas, g, pane, trace, count);
 }
 
 void HideTrace(GraphState& g, int pane, int trace) {
@@ -154,10 +175,10 @@ void HideTrace(GraphState& g, int pane, int trace) {
   g.TracePens[pane][trace].TraceShown = 0;
 }
 
-void DrawExtraTraces(GraphCanvas& canvas, GraphState& g) {
+void DrawExtraTraces(GraphCanvas& canvas, GraphState& g, int firstTrace) {
   for (int pane = 0; pane < kGraphPanes; ++pane) {
     if (g.PaneFormats[pane].InUse != -1) continue;
-    for (int trace = 1; trace <= 3; ++trace) {
+    for (int trace = std::max(1, firstTrace); trace <= 3; ++trace) {
       const TracePen& pen = g.TracePens[pane][trace];
       if (pen.TraceShown == -1) DrawTrace(canvas, g, pane, trace, pen.PointCount);
     }

@@ -31,11 +31,14 @@ void MapTracePoint(GraphState& g, int point, int pane, int trace, double value, 
 // With valuesValid 0 a rectangular trace is set flat on the reference line and a
 // Smith or polar trace collapses into the chart centre; otherwise a rectangular trace
 // is mapped anew from its values and a Smith or polar trace keeps its positions.
-void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t count, int16_t valuesValid);
+// `draw` false leaves the picture alone (for a trace whose drawing would be cleared
+// away before it is shown).
+void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t count, int16_t valuesValid,
+               bool draw = true);
 void HideTrace(GraphState& g, int pane, int trace);
-// Draws every shown memory and limit trace of every pane in use, then leaves the
-// canvas in the data pen of pane 0.
-void DrawExtraTraces(GraphCanvas& canvas, GraphState& g);
+// Draws every shown memory and limit trace of every pane in use (from trace
+// `firstTrace` on), then leaves the canvas in the data pen of pane 0.
+void DrawExtraTraces(GraphCanvas& canvas, GraphState& g, int firstTrace = 1);
 // Draws points 1..count of a trace's stored screen positions in its pen.
 void DrawTrace(GraphCanvas& canvas, const GraphState& g, int pane, int trace, int32_t count);
 

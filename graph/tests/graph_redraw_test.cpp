@@ -208,7 +208,7 @@ TEST_F(RedrawTest, SystemImpedanceNoteAndMarkerPlacing) {
   display.Redraw(-1);
   EXPECT_FALSE(Printed("[Zo=75]"));
   // The note stays in the background; the marker layer is on top of it.
-  EXPECT_EQ(refreshes, 4 * 2);
+  EXPECT_EQ(refreshes, 4);  // one refresh per redraw
 }
 
 // The first redraw sets the data traces flat; later ones map the stored values.
