@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <vector>
 
 #include "graph/graph_canvas.h"
+#include "graph/gui_application.h"
 #include "graph/pane_layout.h"
 #include "graph/trace_plot.h"
 #include "state/graph_state.h"
@@ -17,14 +17,6 @@ namespace {
 using namespace vorn;
 
 constexpr int kPoints = 10001;
-
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "graph_plot_bench";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
-}
 
 struct Fixture {
   GraphCanvas canvas{1400, 800};
@@ -48,7 +40,7 @@ struct Fixture {
 };
 
 void BM_PlotTraceFourTraces(benchmark::State& state) {
-  EnsureApp();
+  EnsureGuiApplication();
   Fixture fx;
   for (auto _ : state) {
     for (int p = 0; p < 4; ++p) PlotTrace(fx.canvas, fx.g, p, 0, kPoints, -1);
@@ -59,7 +51,7 @@ void BM_PlotTraceFourTraces(benchmark::State& state) {
 BENCHMARK(BM_PlotTraceFourTraces)->Unit(benchmark::kMillisecond);
 
 void BM_BareDrawPolylineFourTraces(benchmark::State& state) {
-  EnsureApp();
+  EnsureGuiApplication();
   Fixture fx;
   fx.canvas.SetForeColour(0x00800000);
   fx.canvas.SetLineStyle(0);

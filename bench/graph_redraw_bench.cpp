@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <vector>
 
 #include "graph/graph_display.h"
+#include "graph/gui_application.h"
 #include "setup/display_channels.h"
 
 namespace {
@@ -17,14 +17,6 @@ namespace {
 using namespace vorn;
 
 constexpr int kPoints = 10001;
-
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "graph_redraw_bench";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
-}
 
 struct Fixture {
   TestServices svc;
@@ -72,7 +64,7 @@ struct Fixture {
 };
 
 void BM_RedrawGraphFourChannels(benchmark::State& state) {
-  EnsureApp();
+  EnsureGuiApplication();
   Fixture fx;
   for (auto _ : state) {
     fx.display->Redraw(-1);
@@ -82,7 +74,7 @@ void BM_RedrawGraphFourChannels(benchmark::State& state) {
 BENCHMARK(BM_RedrawGraphFourChannels)->Unit(benchmark::kMillisecond);
 
 void BM_BarePolylinesOfTheSamePicture(benchmark::State& state) {
-  EnsureApp();
+  EnsureGuiApplication();
   Fixture fx;
   std::vector<std::vector<QPoint>> lines;
   for (int p = 0; p < 4; ++p)

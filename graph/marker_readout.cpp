@@ -29,6 +29,24 @@ Cplx ReflToZ(double zo, double gRe, double gIm) {
   return {zo * re, zo * im};
 }
 
+struct PanePoint {
+  bool smith, polar, td;
+};
+PanePoint KindOf(const PaneFormat& f) { return {f.IsSmith == -1, f.IsPolar == -1, f.IsTimeDomain != 0}; }
+
+// A marker's two values as its chart reads them: resistance and reactance on a Smith
+// chart, magnitude and phase (degrees, single precision) on a polar chart.
+void ChartForm(const VnaState& s, const PanePoint& kind, double& m1, double& m2) {
+  if (kind.smith) {
+    const Cplx z = ReflToZ(s.enh.SystemZo, m1, m2);
+    m1 = z.re, m2 = z.im;
+  } else if (kind.polar) {
+    const float phase = PhaseDeg(m1, m2);
+    m1 = static_cast<float>(CplxMag(m1, m2));
+    m2 = phase;
+  }
+}
+
 double Floor1e7(double v) { return std::fabs(v) < 1e-7 ? 1e-7 : v; }
 
 // The converted quantity of a marker point on a channel with "Convert marker readout":
@@ -44,11 +62,6 @@ bool ConvertedQuantity(const VnaState& s, int pane, int point, double& q) {
   else q = Floor1e7(z.im);
   return true;
 }
-
-struct PanePoint {
-  bool smith, polar, td;
-};
-PanePoint KindOf(const PaneFormat& f) { return {f.IsSmith == -1, f.IsPolar == -1, f.IsTimeDomain != 0}; }
 
 // The stimulus of point p of a pane: ms in CW mode, ns in time domain, else MHz.
 double Stimulus(const VnaState& s, const PaneFormat& f, int p) {
@@ -156,14 +169,7 @@ void FormatMarkerReadout(GraphCanvas& canvas, VnaState& s, int pane, int marker,
     m2 = 1.0 / m1;
     admittance = true;
   }
-  if (kind.smith) {
-    const Cplx z = ReflToZ(s.enh.SystemZo, m1, m2);
-    m1 = z.re, m2 = z.im;
-  } else if (kind.polar) {
-    const float phase = PhaseDeg(m1, m2);
-    m1 = static_cast<float>(CplxMag(m1, m2));
-    m2 = phase;
-  }
+  ChartForm(s, kind, m1, m2);
   const double stim = Stimulus(s, f, r.Point);
   FormatStimulusReadout(canvas, s, slot, FormatMask(stim, s.plan.CWMode ? "###0.0" : "###0.0000"), kind.td);
   const char* mask = kind.polar ? "#0.00" : "#0.000";
@@ -208,14 +214,7 @@ void PrintMarkerValue(GraphCanvas& canvas, VnaState& s, int pane, int marker, in
   const PaneFormat& f = s.graph.PaneFormats[pane];
   const PanePoint kind = KindOf(f);
   double m1 = r.ValueX, m2 = r.ValueY;
-  if (kind.smith) {
-    const Cplx z = ReflToZ(s.enh.SystemZo, m1, m2);
-    m1 = z.re, m2 = z.im;
-  } else if (kind.polar) {
-    const float phase = PhaseDeg(m1, m2);
-    m1 = static_cast<float>(CplxMag(m1, m2));
-    m2 = phase;
-  }
+  ChartForm(s, kind, m1, m2);
   if ((kind.smith || kind.polar) && marker >= 6) return;
   const std::string text = FormatMask(slot + 1, "0") + ": " + ShortValueText(m1);
   PrintMarkerReadout(canvas, s, pane, slot, text, ShortValueText(m2), f.Units, kind.smith, kind.polar);

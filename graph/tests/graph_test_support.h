@@ -3,7 +3,6 @@
 // folder the test pictures go to.
 
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
@@ -11,17 +10,11 @@
 #include <string>
 
 #include "graph/colour_value.h"
+#include "graph/gui_application.h"
 
 namespace vorn::test {
 
-inline void EnsureGuiApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "graph_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
-}
+inline void EnsureGuiApp() { EnsureGuiApplication(); }
 
 inline bool PixelIs(const QImage& img, int x, int y, int32_t colour) {
   if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return false;
