@@ -180,7 +180,9 @@ TEST_F(RedrawTest, TraceHoldAccumulatesOverSweeps) {
       EXPECT_EQ(st.arrays.MemoryTrace(1, p, 1), expect.second) << c.what << " point " << p;
       changed += st.arrays.MemoryTrace(1, p, 0) != memRe[p];
     }
-    if (holds) EXPECT_GT(changed, n / 3) << c.what;  // the hold really took live points
+    if (holds) {
+      EXPECT_GT(changed, n / 3) << c.what;  // the hold really took live points
+    }
   }
 }
 

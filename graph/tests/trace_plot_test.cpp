@@ -64,7 +64,9 @@ TEST(MapRectPoint, TinyScalesAreRaisedInThePaneRecord) {
     int32_t x = 0, y = 0;
     MapRectPoint(g, 0, 51, 0.0, x, y);
     EXPECT_EQ(g.PaneFormats[0].ScalePerDiv, c.stored) << c.scale;
-    if (c.scale != 0.0) EXPECT_EQ(y, 236) << c.scale;  // the reference value still lands on its line
+    if (c.scale != 0.0) {
+      EXPECT_EQ(y, 236) << c.scale;  // the reference value still lands on its line
+    }
   }
 }
 
