@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "graph/graph_canvas.h"
 #include "graph/marker_overlay.h"
 #include "graph/pane_layout.h"
@@ -203,6 +205,27 @@ TEST_F(ChannelLabelsTest, HeadersOnlyOnTheActiveChannelInTheReadoutColumn) {
   canvas.SetBold(false);
   EXPECT_GT(h3->y - h1->y, 40);
   EXPECT_FALSE(canvas.Bold());
+}
+
+TEST_F(ChannelLabelsTest, UserLabelPlacedByLayoutAndLegend) {
+  struct Case {
+    const char* layout;
+    bool markers;
+    double f;
+  };
+  const Case cases[] = {{"all", false, 0.55}, {"all", true, 0.204}, {"one", false, 0.44}, {"one-two", true, 0.415}};
+  for (const Case& c : cases) {
+    log.clear();
+    s.display.ChannelLayout = c.layout;
+    s.markers.MarkersOn = c.markers;
+    s.graph.CanvasRect = {35, 44, 935, 505};  // as the last pane left it: W = 900
+    PrintUserLabel(canvas, s, "DUT 7");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].x, std::floor(c.f * 900 - 0.5 * canvas.TextWidth("DUT 7"))) << c.layout;
+    EXPECT_NEAR(log[0].y, 0.1 * canvas.TextHeight("DUT 7"), 1e-9);
+    EXPECT_EQ(s.graph.CanvasRect.Left, 0);
+    EXPECT_EQ(s.graph.CanvasRect.Top, 0);
+  }
 }
 
 }  // namespace
