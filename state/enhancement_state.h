@@ -45,6 +45,11 @@ struct EnhancementState {
   // the network arrays or the Loaded flags calls it again. Empty: built per point.
   std::vector<double> DeembedInvTA, DeembedInvTB;
 
+  // The reference-plane extension of the active channel (m) and the effective
+  // dielectric constant (1 to 625) that turns lengths into electrical lengths.
+  float RefPlaneLength = 0.0f;
+  float EffDielectric = 1.0f;
+
   // The system impedance (ohms) and the conversion to it.
   float SystemZo = 50.0f;
   bool ZoConversionOn = false;

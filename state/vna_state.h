@@ -18,6 +18,7 @@
 #include "state/enhancement_state.h"
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
+#include "state/graph_state.h"
 #include "state/kit_line_bands.h"
 #include "state/kit_state.h"
 #include "state/limit_state.h"
@@ -156,6 +157,8 @@ struct DisplayState {
   std::array<std::string, 5> LabelHistory{};  // graphics labels typed before
   // Screen factors of the main window: [0] vertical, [1] horizontal, as computed.
   std::array<float, 2> ScreenScale{1.0f, 1.0f};
+  // Trace Hold of the memory set-up: 0 "Off", 1 "Max ", 2 "Min".
+  int MemoryHold = 0;
 };
 
 struct VnaState {
@@ -187,6 +190,7 @@ struct VnaState {
   UnknownThruState ut;
   EcalState ecal;
   MarkerState markers;
+  GraphState graph;
   SaveOnTrigState sot;
   ColourRoles colours;
   MemoryTraces mem;

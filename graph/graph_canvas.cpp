@@ -1,0 +1,217 @@
+#include "graph/graph_canvas.h"
+
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "graph/colour_value.h"
+
+namespace vorn {
+
+namespace {
+constexpr int kDotsPerMeter96 = 3780;  // 96 dots per inch
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+}  // namespace
+
+int32_t NearestPixel(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(RoundToEvenFast(v));
+}
+
+GraphCanvas::GraphCanvas(int width, int height) {
+  font_.setFamily(QStringLiteral("DejaVu Sans"));
+  font_.setStyleHint(QFont::SansSerif);
+  font_.setStyleStrategy(QFont::NoAntialias);
+  Resize(width, height);
+}
+
+GraphCanvas::~GraphCanvas() { End(); }
+
+void GraphCanvas::Resize(int width, int height) {
+  End();
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  image_ = QImage(width_, height_, QImage::Format_RGB32);
+  image_.setDotsPerMeterX(kDotsPerMeter96);
+  image_.setDotsPerMeterY(kDotsPerMeter96);
+  image_.fill(Qt::white);
+  background_ = image_.copy();
+  imageIsBackground_ = true;
+}
+
+const QImage& GraphCanvas::Image() {
+  End();
+  return image_;
+}
+
+QPainter& GraphCanvas::Painter() {
+  imageIsBackground_ = false;
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    painter_->setBrush(Qt::NoBrush);
+    penDirty_ = true;
+    fontDirty_ = true;
+  }
+  if (penDirty_) ApplyPen();
+  return *painter_;
+}
+
+void GraphCanvas::End() {
+  if (painter_) {
+    painter_->end();
+    painter_.reset();
+  }
+}
+
+void GraphCanvas::ApplyPen() {
+  QPen pen(ColourValueToQColor(foreColour_));
+  pen.setWidth(std::max(1, lineWidth_));
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  if (lineStyle_ == 2) {
+    pen.setStyle(Qt::CustomDashLine);
+    pen.setDashPattern({1.0, 2.0});
+  } else {
+    pen.setStyle(Qt::SolidLine);
+  }
+  painter_->setPen(pen);
+  penDirty_ = false;
+}
+
+void GraphCanvas::ApplyFont() {
+  font_.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize_ * kPixelsPerPoint))));
+  font_.setBold(bold_);
+  metrics_ = std::make_unique<QFontMetricsF>(font_, &image_);
+  if (painter_) painter_->setFont(font_);
+  fontDirty_ = false;
+}
+
+void GraphCanvas::SetForeColour(int32_t colour) {
+  if (colour != foreColour_) penDirty_ = true;
+  foreColour_ = colour;
+}
+
+void GraphCanvas::SetLineStyle(int style) {
+  if (style != lineStyle_) penDirty_ = true;
+  lineStyle_ = style;
+}
+
+void GraphCanvas::SetLineWidth(int width) {
+  if (width != lineWidth_) penDirty_ = true;
+  lineWidth_ = width;
+}
+
+void GraphCanvas::SetFontSize(double points) {
+  if (points != fontSize_) fontDirty_ = true;
+  fontSize_ = points;
+}
+
+void GraphCanvas::SetBold(bool bold) {
+  if (bold != bold_) fontDirty_ = true;
+  bold_ = bold;
+}
+
+void GraphCanvas::MoveTo(int x, int y) {
+  moveX_ = x;
+  moveY_ = y;
+}
+
+void GraphCanvas::LineTo(int x, int y) {
+  Painter().drawLine(moveX_, moveY_, x, y);
+  moveX_ = x;
+  moveY_ = y;
+}
+
+void GraphCanvas::Line(int x1, int y1, int x2, int y2) {
+  Painter().drawLine(x1, y1, x2, y2);
+  moveX_ = x2;
+  moveY_ = y2;
+}
+
+void GraphCanvas::Rectangle(int left, int top, int right, int bottom) {
+  Painter().drawRect(QRect(QPoint(left, top), QPoint(right, bottom)).normalized().adjusted(0, 0, -1, -1));
+}
+
+void GraphCanvas::Ellipse(int left, int top, int right, int bottom) {
+  Painter().drawEllipse(QRect(QPoint(left, top), QPoint(right, bottom)).normalized().adjusted(0, 0, -1, -1));
+}
+
+void GraphCanvas::Arc(double cx, double cy, double radius, double start, double end) {
+  if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(end)) return;
+  double span = end - start;
+  if (span < 0) span += 2.0 * std::numbers::pi;
+  const double toSixteenths = 180.0 / std::numbers::pi * 16.0;
+  Painter().drawArc(QRectF(cx - radius, cy - radius, 2.0 * radius, 2.0 * radius),
+                    static_cast<int>(std::lround(start * toSixteenths)),
+                    static_cast<int>(std::lround(span * toSixteenths)));
+}
+
+void GraphCanvas::Polyline(const QPoint* points, int count) {
+  if (count < 2 || points == nullptr) return;
+  Painter().drawPolyline(points, count);
+  moveX_ = points[count - 1].x();
+  moveY_ = points[count - 1].y();
+}
+
+void GraphCanvas::FillRect(int left, int top, int right, int bottom, int32_t colour) {
+  Painter().fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ColourValueToQColor(colour));
+}
+
+QString GraphCanvas::Text(std::string_view text) const {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void GraphCanvas::Print(std::string_view text) {
+  QPainter& p = Painter();
+  if (fontDirty_ || !metrics_) ApplyFont();
+  p.setFont(font_);
+  p.drawText(QPointF(CurrentX, CurrentY + metrics_->ascent()), Text(text));
+  if (printLog_) printLog_->push_back({std::string(text), CurrentX, CurrentY, foreColour_, fontSize_, bold_});
+  CurrentX = 0.0;
+  CurrentY += metrics_->height();
+}
+
+double GraphCanvas::TextWidth(std::string_view text) {
+  if (fontDirty_ || !metrics_) ApplyFont();
+  return metrics_->horizontalAdvance(Text(text));
+}
+
+double GraphCanvas::TextHeight(std::string_view) {
+  if (fontDirty_ || !metrics_) ApplyFont();
+  return metrics_->height();
+}
+
+namespace {
+// Copies the pixels of `from` into `to`, reusing to's buffer when the two match (no
+// allocation on the redraw path).
+void CopyPixels(const QImage& from, QImage& to) {
+  if (to.size() == from.size() && to.format() == from.format() && to.bytesPerLine() == from.bytesPerLine() &&
+      !to.isNull()) {
+    std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
+  } else {
+    to = from.copy();
+  }
+}
+}  // namespace
+
+void GraphCanvas::SaveBackground() {
+  End();
+  if (!imageIsBackground_) CopyPixels(image_, background_);
+  imageIsBackground_ = true;
+}
+
+void GraphCanvas::Clear() {
+  End();
+  if (!imageIsBackground_) CopyPixels(background_, image_);
+  imageIsBackground_ = true;
+  CurrentX = 0.0;
+  CurrentY = 0.0;
+}
+
+}  // namespace vorn

@@ -1,0 +1,179 @@
+#include "graph/graph_redraw.h"
+
+#include "base/format_mask.h"
+#include "graph/channel_annotation.h"
+#include "graph/graph_canvas.h"
+#include "graph/marker_overlay.h"
+#include "graph/pane_layout.h"
+#include "graph/trace_hold.h"
+#include "graph/trace_plot.h"
+#include "sweep/trace_format.h"
+
+namespace vorn {
+
+namespace {
+
+// The live corrected arrays of a parameter; false for any other text.
+bool LiveArrays(PointData& d, const std::string& parameter, PointArray*& re, PointArray*& im) {
+  if (parameter == "S11") re = &d.CorrS11Re, im = &d.CorrS11Im;
+  else if (parameter == "S22") re = &d.CorrS22Re, im = &d.CorrS22Im;
+  else if (parameter == "S21") re = &d.CorrS21Re, im = &d.CorrS21Im;
+  else if (parameter == "S12") re = &d.CorrS12Re, im = &d.CorrS12Im;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+void PaintGraph(GraphCanvas& canvas, const VnaState& s, int16_t mode) {
+  if (mode != -1) canvas.FillRect(0, 0, canvas.Width(), canvas.Height(), s.colours.GraphBackColour);
+  canvas.SaveBackground();
+}
+
+void SetDefaultTracePens(VnaState& s) {
+  GraphState& g = s.graph;
+  const int32_t colours[kTracesPerPane] = {s.colours.DataTraceColour, s.colours.MemoryTraceColour,
+                                           s.colours.LimitLineColour, s.colours.LimitLineColour};
+  for (auto& pane : g.TracePens)
+    for (int t = 0; t < kTracesPerPane; ++t) {
+      pane[t].PenWidth = 1;
+      pane[t].PenStyle = 0;
+      pane[t].PenColour = colours[t];
+    }
+  g.GridPen = {s.colours.GridColour, 2, 1};
+  g.OutlinePen = {s.colours.OutlineColour, 0, 1};
+}
+
+void PrintSystemImpedance(GraphCanvas& canvas, VnaState& s) {
+  SetCanvasToPicture(canvas, s.graph);
+  const std::string text = "[Zo=" + FormatMask(s.enh.SystemZo, "##0") + "]";
+  const double w = canvas.TextWidth(text), h = canvas.TextHeight(text);
+  canvas.SetForeColour(s.colours.TextColour);
+  canvas.CurrentX = s.graph.CanvasRect.Right - 1.1 * w;
+  canvas.CurrentY = s.graph.CanvasRect.Top + 0.1 * h;
+  canvas.Print(text);
+}
+
+void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, int16_t keepMarkers,
+                 void (*refresh)(void*), void* refreshContext) {
+  GraphState& g = s.graph;
+  DisplayState& d = s.display;
+  const int n = s.plan.NumPoints;
+  auto show = [&] {
+    if (refresh) refresh(refreshContext);
+  };
+
+  PaintGraph(canvas, s, 0);
+  canvas.Clear();
+  SetDefaultTracePens(s);
+  if (s.enh.ZoConversionOn) PrintSystemImpedance(canvas, s);
+  g.GridDivisions = d.ChannelLayout == "one" ? 12 : 10;
+  if (d.ChannelLayout.empty()) d.ChannelLayout = "all";
+
+  // The channels drawn, in drawing order, with their position codes.
+  int drawn[kGraphPanes];
+  int count = 0;
+  for (int c = 1; c <= kGraphPanes; ++c)
+    if (ChannelPosition(d.ChannelLayout, c) >= 0) drawn[count++] = c;
+  const bool known = d.ChannelLayout == "all" || count > 0;
+
+  if (known) {
+    if (d.ChannelLayout != "all")
+      for (int p = 0; p < kGraphPanes; ++p)
+        SetPaneFormat(g, p, false, 0, s.plan.StartFreq, s.plan.StepFreq, 0, 1, 5, n, "dB", 0, 0, 0);
+
+    for (int i = 0; i < count; ++i) {
+      DrawChannelLabels(canvas, s, drawn[i], ChannelPosition(d.ChannelLayout, drawn[i]), keepMarkers);
+      DrawChannelMarkers(s, drawn[i], keepMarkers);
+    }
+    PaintGraph(canvas, s, -1);
+    for (int i = 0; i < count; ++i)
+      for (int t = 1; t <= 3; ++t) HideTrace(g, drawn[i] - 1, t);
+
+    if (d.TraceDisplayMode == "Data+") {
+      for (int i = 0; i < count; ++i) {
+        const int c = drawn[i], p = c - 1;
+        const DisplayChannel& ch = d.DisplayChannels[p];
+        if (ch.Parameter != ch.MemoryParameter || !ch.MemoryStored) continue;
+        // The provisional flat trace is cleared away below before anything is shown.
+        PlotTrace(canvas, g, p, 1, n, 0, false);
+        PointArray* liveRe = nullptr;
+        PointArray* liveIm = nullptr;
+        const bool live = LiveArrays(s.data, ch.Parameter, liveRe, liveIm);
+        for (int point = 1; point <= n && point < kDisplayPointSlots; ++point) {
+          if (ch.GraphType != "TD" && d.MemoryHold != 0 &&
+              TestTraceHold(s.data, d.MemoryHold == 1, point, ch.Parameter, ch.GraphType,
+                            s.arrays.MemoryTrace(c, point, 0), s.arrays.MemoryTrace(c, point, 1)) &&
+              live) {
+            s.arrays.MemoryTrace(c, point, 0) = (*liveRe)[point - 1];
+            s.arrays.MemoryTrace(c, point, 1) = (*liveIm)[point - 1];
+          }
+          double im = s.arrays.MemoryTrace(c, point, 1);
+          formatter.FormatPointChannel(s.arrays.MemoryTrace(c, point, 0), im, point, ch.Parameter, 1, c);
+        }
+      }
+      canvas.Clear();
+      DrawExtraTraces(canvas, g);
+    }
+    PaintGraph(canvas, s, -1);
+    canvas.Clear();
+
+    if (s.limits.LimitsActive) {
+      // Each channel's limit lines, then the picture cleared and every shown memory and
+      // limit trace drawn on the background. Only the last clearing is ever seen, so
+      // the provisional traces and the earlier channels' drawings are skipped; the
+      // memory traces are in the background already (panes do not overlap, so drawing
+      // them again would change no pixel).
+      bool any = false;
+      for (int i = 0; i < count; ++i) {
+        const int c = drawn[i], p = c - 1;
+        const DisplayChannel& ch = d.DisplayChannels[p];
+        if (ch.GraphType == "Smith" || !ch.LimitsShown) continue;
+        PlotTrace(canvas, g, p, 2, n, 0, false);
+        PlotTrace(canvas, g, p, 3, n, 0, false);
+        for (int point = 1; point <= n && point < kDisplayPointSlots; ++point) {
+          MapTracePoint(g, point, p, 2, s.arrays.LimitValues(c, point, 0), 0.0);
+          MapTracePoint(g, point, p, 3, s.arrays.LimitValues(c, point, 1), 0.0);
+        }
+        any = true;
+      }
+      if (any) {
+        canvas.Clear();
+        DrawExtraTraces(canvas, g, 2);
+      }
+    }
+    PaintGraph(canvas, s, -1);
+
+    // The data traces: shown, and flat until the first redraw has plotted them. The
+    // overlay is drawn once, after the formatting pass below has mapped them afresh;
+    // one drawn here would be cleared before it could be seen.
+    for (int i = 0; i < count; ++i) PlotTrace(canvas, g, drawn[i] - 1, 0, n, g.TracesInitialised, false);
+    g.TracesInitialised = -1;
+  }
+
+  // Every measured parameter formatted anew with the current display settings.
+  const int last = std::min(n, kMaxPoints);
+  g.FormatReversePass = 0;
+  for (int c = 1; c <= kGraphPanes; ++c) {
+    const bool s11 = d.DisplayChannels[c - 1].Parameter == "S11";
+    for (int point = 1; point <= last; ++point) {
+      double im = s11 ? s.data.CorrS11Im[point - 1] : s.data.CorrS21Im[point - 1];
+      formatter.FormatPoint(s11 ? s.data.CorrS11Re[point - 1] : s.data.CorrS21Re[point - 1], im, point,
+                            s11 ? "S11" : "S21", 0);
+    }
+  }
+  g.FormatReversePass = -1;
+  for (int c = 1; c <= kGraphPanes; ++c) {
+    const bool s22 = d.DisplayChannels[c - 1].Parameter == "S22";
+    for (int point = 1; point <= last; ++point) {
+      const double re = s22 ? s.data.CorrS22Re[point - 1] : s.data.CorrS12Re[point - 1];
+      double im = s22 ? s.data.CorrS22Im[point - 1] : s.data.CorrS12Im[point - 1];
+      formatter.FormatPoint(re, im, point, s22 ? "S22" : "S12", 0);
+    }
+  }
+  canvas.Clear();
+  DrawTracesAndMarkers(canvas, s);
+  show();
+}
+
+}  // namespace vorn
