@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "state/cal_standards.h"
 #include "state/demo_state.h"
 #include "state/display_arrays.h"
 #include "state/enhancement_state.h"
@@ -19,6 +20,7 @@
 #include "state/kit_line_bands.h"
 #include "state/kit_state.h"
 #include "state/limit_state.h"
+#include "state/marker_state.h"
 #include "state/plan_state.h"
 #include "state/point_array.h"
 #include "state/reader_state.h"
@@ -161,6 +163,11 @@ struct VnaState {
   SettingsState settings;
   KitLineBands kitLines;
   KitState kit;
+  CalStandards calStd;
+  CalStepState calStep;
+  UnknownThruState ut;
+  EcalState ecal;
+  MarkerState markers;
   SaveOnTrigState sot;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
