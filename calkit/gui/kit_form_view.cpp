@@ -76,6 +76,15 @@ CalKitFormView::CalKitFormView(CalKitFormController& controller, QWidget* parent
       g->addWidget(bind_.Check(c_.Check3), row++, 0, 1, 3);
       g->addWidget(Label("Thru length (mm)", box), row, 0);
       g->addWidget(bind_.Text(c_.Text15, true), row++, 1);
+    } else {
+      // Room for port 1's thru rows, so the two frames line up row for row.
+      for (QWidget* keep : {static_cast<QWidget*>(new QCheckBox(box)), static_cast<QWidget*>(new QLineEdit(box))}) {
+        QSizePolicy sp = keep->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        keep->setSizePolicy(sp);
+        keep->hide();
+        g->addWidget(keep, row++, keep->inherits("QLineEdit") ? 1 : 0);
+      }
     }
     auto* trl = new QGroupBox("TRL Standards", box);
     auto* tg = new QGridLayout(trl);
@@ -90,6 +99,7 @@ CalKitFormView::CalKitFormView(CalKitFormController& controller, QWidget* parent
     tg->addWidget(Label("Reflect Standard", trl), 3, 0);
     tg->addWidget(bind_.Text(*w.reflect, true), 3, 1);
     g->addWidget(trl, row++, 0, 1, 3);
+    g->setRowStretch(row, 1);
     ports->addWidget(box);
   }
   top->addWidget(Label("TRL Standards assumed the same for port 1 and port 2", this));

@@ -18,8 +18,8 @@ inline StandardDataTable MakeTable(double seed) {
   StandardDataTable t;
   for (int i = 0; i < kKitTableRows; ++i) {
     t.Freq[i] = static_cast<float>(300000.0 + i * 42.5e6);
-    t.Re[i] = static_cast<float>(std::cos(seed + i * 0.1) * 0.9);
-    t.Im[i] = static_cast<float>(std::sin(seed + i * 0.1) * 0.9);
+    t.Re[i] = static_cast<float>(std::cos(seed - i * 0.01) * 0.9);
+    t.Im[i] = static_cast<float>(std::sin(seed - i * 0.01) * 0.9);
   }
   return t;
 }

@@ -6,7 +6,34 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vorn {
+
+namespace {
+
+// A tick step of 1, 2 or 5 times a power of ten giving about five divisions.
+double NiceStep(double span) {
+  if (!(span > 0.0) || !std::isfinite(span)) return 1.0;
+  const double raw = span / 5.0;
+  const double p = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0}) {
+    if (raw <= m * p * 1.0000001) return m * p;
+  }
+  return 10.0 * p;
+}
+
+void SetAxis(QValueAxis* a, double lo, double hi) {
+  a->setRange(lo, hi);
+  const double step = NiceStep(hi - lo);
+  a->setTickType(QValueAxis::TicksDynamic);
+  a->setTickAnchor(0.0);
+  a->setTickInterval(step);
+  const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+  a->setLabelFormat(QString("%.%1f").arg(decimals));
+}
+
+}  // namespace
 
 QtAuxGraph::QtAuxGraph(QWidget* parent) : QWidget(parent) {
   chart_ = new QChart();
@@ -32,8 +59,8 @@ void QtAuxGraph::SetXCaption(const std::string& text) { x_->setTitleText(QString
 void QtAuxGraph::SetYCaption(const std::string& text) { y_->setTitleText(QString::fromStdString(text)); }
 
 void QtAuxGraph::SetRange(const AuxRange& r) {
-  x_->setRange(r.xMin, r.xMax);
-  y_->setRange(r.yMin, r.yMax);
+  SetAxis(x_, r.xMin, r.xMax);
+  SetAxis(y_, r.yMin, r.yMax);
 }
 
 QLineSeries* QtAuxGraph::Trace(int element) {
