@@ -9,9 +9,12 @@ namespace vorn {
 
 namespace {
 
-// Reads `N` columns of 201 rows; column 0 is the frequency in MHz.
-template <size_t N>
-KitReadResult ParseColumns(std::string_view bytes, std::array<std::array<float, kKitTableRows>, N>& cols) {
+using Column = std::array<float, kKitTableRows>;
+
+// Reads 201 rows of the table's columns in order; the first is the frequency in MHz.
+template <class Table, size_t N>
+KitReadResult ParseColumns(std::string_view bytes, Table& out, const std::array<Column Table::*, N>& cols) {
+  Table staged = out;
   ItemReader in(bytes);
   for (int i = 0; i < kKitTableRows; ++i) {
     for (size_t c = 0; c < N; ++c) {
@@ -22,38 +25,25 @@ KitReadResult ParseColumns(std::string_view bytes, std::array<std::array<float, 
         if (!hz.ok()) return {false, ConvErrorText(hz.error)};
         v = hz.value;
       }
-      cols[c][i] = v;
+      (staged.*cols[c])[i] = v;
     }
   }
+  out = staged;
   return {true, {}};
 }
 
 }  // namespace
 
 KitReadResult ParseKitDataFile(std::string_view bytes, StandardDataTable& out) {
-  std::array<std::array<float, kKitTableRows>, 3> cols{};
-  auto r = ParseColumns(bytes, cols);
-  if (!r.ok) return r;
-  out.Freq = cols[0];
-  out.Re = cols[1];
-  out.Im = cols[2];
-  return r;
+  using T = StandardDataTable;
+  return ParseColumns(bytes, out, std::array<Column T::*, 3>{&T::Freq, &T::Re, &T::Im});
 }
 
 KitReadResult ParseKitThruDataFile(std::string_view bytes, ThruDataTable& out) {
-  std::array<std::array<float, kKitTableRows>, 9> cols{};
-  auto r = ParseColumns(bytes, cols);
-  if (!r.ok) return r;
-  out.Freq = cols[0];
-  out.S11Re = cols[1];
-  out.S11Im = cols[2];
-  out.S21Re = cols[3];
-  out.S21Im = cols[4];
-  out.S12Re = cols[5];
-  out.S12Im = cols[6];
-  out.S22Re = cols[7];
-  out.S22Im = cols[8];
-  return r;
+  using T = ThruDataTable;
+  return ParseColumns(bytes, out,
+                      std::array<Column T::*, 9>{&T::Freq, &T::S11Re, &T::S11Im, &T::S21Re, &T::S21Im, &T::S12Re,
+                                                 &T::S12Im, &T::S22Re, &T::S22Im});
 }
 
 }  // namespace vorn

@@ -263,43 +263,36 @@ bool NewCalKitController::SaveKitFile() {
   auto choose = [&](const char* what) {
     return ask.Message(what, kSaveTitle, MsgButtons::OKCancel, MsgIcon::None) != MsgResult::Cancel;
   };
-  if (Check1.Value && !EditorLoadRead) {
-    if (!choose("Select file holding Match Load data")) return false;
-    if (ReadLoadDataFile() != 0) {
-      Check1.Value = false;
-      EditorLoadRead = false;
-      if (!ContinueAfter("Error reading Load data. Continue?")) return false;
-    }
-  }
-  if (Check2.Value && !EditorThruRead) {
-    if (!choose("Select file holding Thru Standard data")) return false;
-    if (ReadThruDataFile() != 0) {
-      Check2.Value = false;
-      EditorThruRead = false;
-      if (!ContinueAfter("Error reading Thru data. Continue?")) return false;
-    }
-  }
-  if (Check3.Value && ComputeIdealThru() != 0) {
-    Check3.Value = false;
-    EditorThruRead = false;
-    if (!ContinueAfter("Error computing Thru data. Continue?")) return false;
-  }
+  // One data step: ask for the file (Cancel ends the save) and read it; a failure clears
+  // the box and its read flag and asks whether to go on without the data.
+  using Reader = int (NewCalKitController::*)();
+  auto step = [&](DialogControl& box, bool& read, const char* prompt, Reader reader, const char* question) {
+    if (prompt && !choose(prompt)) return false;
+    if ((this->*reader)() == 0) return true;
+    box.Value = false;
+    read = false;
+    return ContinueAfter(question);
+  };
+  if (Check1.Value && !EditorLoadRead &&
+      !step(Check1, EditorLoadRead, "Select file holding Match Load data", &NewCalKitController::ReadLoadDataFile,
+            "Error reading Load data. Continue?"))
+    return false;
+  if (Check2.Value && !EditorThruRead &&
+      !step(Check2, EditorThruRead, "Select file holding Thru Standard data",
+            &NewCalKitController::ReadThruDataFile, "Error reading Thru data. Continue?"))
+    return false;
+  if (Check3.Value && !step(Check3, EditorThruRead, nullptr, &NewCalKitController::ComputeIdealThru,
+                            "Error computing Thru data. Continue?"))
+    return false;
   if (Check4.Value && !EditorShortOpenRead) {
-    if (!choose("Select file holding Short Standard data")) return false;
-    if (ReadShortDataFile() != 0) {
-      Check4.Value = false;
-      EditorShortOpenRead = false;
-      if (!ContinueAfter("Error reading Short data. Continue?")) return false;
-    }
+    if (!step(Check4, EditorShortOpenRead, "Select file holding Short Standard data",
+              &NewCalKitController::ReadShortDataFile, "Error reading Short data. Continue?"))
+      return false;
     // Without the short the kit carries no short/open data: the open is not asked for.
-    if (Check4.Value) {
-      if (!choose("Now select file holding Open Standard data")) return false;
-      if (ReadOpenDataFile() != 0) {
-        Check4.Value = false;
-        EditorShortOpenRead = false;
-        if (!ContinueAfter("Error reading Open data. Continue?")) return false;
-      }
-    }
+    if (Check4.Value &&
+        !step(Check4, EditorShortOpenRead, "Now select file holding Open Standard data",
+              &NewCalKitController::ReadOpenDataFile, "Error reading Open data. Continue?"))
+      return false;
   }
 
   KitFileContents c;
@@ -362,12 +355,13 @@ std::optional<std::string> NewCalKitController::ChooseDataFile() {
   return services_.prompter->OpenFile(spec);
 }
 
-int NewCalKitController::ReadStandardData(StandardDataTable& target, const char* title) {
+template <class Table, class Parse>
+int NewCalKitController::ReadDataFile(Table& target, Parse parse, const char* title) {
   auto path = ChooseDataFile();
   if (!path) return 1;
   std::string bytes;
   auto r = ReadWholeFile(*path, bytes);
-  KitReadResult p = r.ok ? ParseKitDataFile(bytes, target) : KitReadResult{false, r.error};
+  KitReadResult p = r.ok ? parse(bytes, target) : KitReadResult{false, r.error};
   if (!p.ok) {
     services_.prompter->Message(p.error, title, MsgButtons::OK, MsgIcon::Exclamation);
     return 1;
@@ -375,21 +369,13 @@ int NewCalKitController::ReadStandardData(StandardDataTable& target, const char*
   return 0;
 }
 
-int NewCalKitController::ReadLoadDataFile() { return ReadStandardData(EditorLoadTable, "P1 Load Cal"); }
-int NewCalKitController::ReadOpenDataFile() { return ReadStandardData(EditorOpenTable, "P1 Open Cal"); }
-int NewCalKitController::ReadShortDataFile() { return ReadStandardData(EditorShortTable, "P1 Short Cal"); }
-
+int NewCalKitController::ReadLoadDataFile() { return ReadDataFile(EditorLoadTable, ParseKitDataFile, "P1 Load Cal"); }
+int NewCalKitController::ReadOpenDataFile() { return ReadDataFile(EditorOpenTable, ParseKitDataFile, "P1 Open Cal"); }
+int NewCalKitController::ReadShortDataFile() {
+  return ReadDataFile(EditorShortTable, ParseKitDataFile, "P1 Short Cal");
+}
 int NewCalKitController::ReadThruDataFile() {
-  auto path = ChooseDataFile();
-  if (!path) return 1;
-  std::string bytes;
-  auto r = ReadWholeFile(*path, bytes);
-  KitReadResult p = r.ok ? ParseKitThruDataFile(bytes, EditorThruTable) : KitReadResult{false, r.error};
-  if (!p.ok) {
-    services_.prompter->Message(p.error, "P1 Load Cal", MsgButtons::OK, MsgIcon::Exclamation);
-    return 1;
-  }
-  return 0;
+  return ReadDataFile(EditorThruTable, ParseKitThruDataFile, "P1 Load Cal");
 }
 
 double NewCalKitController::IdealThruStep() const { return state_.IsLibrary() ? 40e6 : 42.5e6; }

@@ -72,7 +72,9 @@ public:
 
 private:
   std::optional<std::string> ChooseDataFile();
-  int ReadStandardData(StandardDataTable& target, const char* title);
+  // Chooses a ".dat" file and parses it into `target`; 0 on success.
+  template <class Table, class Parse>
+  int ReadDataFile(Table& target, Parse parse, const char* title);
   bool ContinueAfter(const char* question);
   void PreparePlot(double xMax);
   // The ideal line's delay and loss reference; empty with the failure's description.

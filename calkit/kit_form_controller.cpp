@@ -52,22 +52,13 @@ CalKitFormController::CalKitFormController(VnaState& state, Services services, K
 }
 
 void CalKitFormController::Form_Load() {
+  // The boxes that the start-up fills reach later show the kit in force meanwhile, so an
+  // Apply before any fill keeps the kit as it is.
   for (int port = 1; port <= 2; ++port) {
     const CalKitDef& k = state_.kit.Port[port - 1];
+    ShowPort(port, "#0.00");
     PortBoxes b = Boxes(port);
-    SetText(b.name, k.Name);
-    b.male.Value = k.Male;
-    b.female.Value = !k.Male;
-    SetText(b.openOffset, BoxText(k.OpenOffset, 1e-3, "#0.00"));
-    const double caps[4] = {k.C0, k.C1, k.C2, k.C3};
-    for (int i = 0; i < 4; ++i) SetText(*b.cap[i], BoxText(caps[i], kCapUnits[i], "#0.00"));
     b.loadData.Value = k.LoadDataRead && k.LoadDataAvail;
-    // The boxes the start-up fills reach later show the kit in force meanwhile, so an
-    // Apply before any fill keeps the kit as it is.
-    SetText(b.shortOffset, BoxText(k.ShortOffset, 1e-3, "#0.000"));
-    SetText(b.inductance, BoxText(k.ShortL, 1e-12, "#0.00"));
-    SetText(b.shortLoss, BoxText(k.ShortLoss, 1.0, "#0.0"));
-    SetText(b.openLoss, BoxText(k.OpenLoss, 1.0, "#0.0"));
     b.shortOpenData.Value = k.ShortOpenDataAvail;
   }
   Check3.Value = state_.kit.ThruDataAvail;
@@ -225,21 +216,21 @@ bool CalKitFormController::Commit(int port, const KitFileContents& c) {
     SetText(b.reflect, state_.kit.TRLReflectType);
   }
 
-  ShowPort(port);
+  ShowPort(port, "#0.000");
   state_.ecal.UseEcal = false;
   state_.ecal.EcalLoaded = false;
   if (links_.CalibrationEnhancedIsoEnabled) links_.CalibrationEnhancedIsoEnabled(true);
   return true;
 }
 
-void CalKitFormController::ShowPort(int port) {
+void CalKitFormController::ShowPort(int port, const char* openMask) {
   const CalKitDef& k = state_.kit.Port[port - 1];
   PortBoxes b = Boxes(port);
   SetText(b.name, k.Name);
   b.male.Value = k.Male;
   b.female.Value = !k.Male;
   SetText(b.shortOffset, BoxText(k.ShortOffset, 1e-3, "#0.000"));
-  SetText(b.openOffset, BoxText(k.OpenOffset, 1e-3, "#0.000"));
+  SetText(b.openOffset, BoxText(k.OpenOffset, 1e-3, openMask));
   const double caps[4] = {k.C0, k.C1, k.C2, k.C3};
   for (int i = 0; i < 4; ++i) SetText(*b.cap[i], BoxText(caps[i], kCapUnits[i], "#0.00"));
   SetText(b.inductance, BoxText(k.ShortL, 1e-12, "#0.00"));

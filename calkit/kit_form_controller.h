@@ -85,7 +85,8 @@ private:
   PortBoxes Boxes(int port);
   void LoadKit(int port);
   bool Commit(int port, const KitFileContents& c);
-  void ShowPort(int port);
+  // The port's boxes from the kit in force; the open offset with `openMask`.
+  void ShowPort(int port, const char* openMask);
   void ShowThruLength();
   void ShowTrl();
   void ApplyPort(int port);

@@ -22,8 +22,8 @@ KitDialogs::~KitDialogs() {
   formView_.reset();
 }
 
-void KitDialogs::ShowKitForm() { formView_->ShowModeless(); }
+void KitDialogs::ShowKitForm() { formView_->ShowDialog(false); }
 
-void KitDialogs::ShowKitEditor() { editorView_->ShowEditor(state_.IsLibrary()); }
+void KitDialogs::ShowKitEditor() { editorView_->ShowDialog(state_.IsLibrary()); }
 
 }  // namespace vorn

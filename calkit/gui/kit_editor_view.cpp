@@ -1,7 +1,6 @@
 #include "calkit/gui/kit_editor_view.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,8 +21,10 @@ QLabel* Label(const char* text, QWidget* parent) { return new QLabel(QString::fr
 }  // namespace
 
 NewCalKitView::NewCalKitView(NewCalKitController& controller, QtAuxGraph* graph, QWidget* parent)
-    : QDialog(parent), c_(controller), bind_(this, [this] { Sync(); }) {
-  setModal(false);
+    : HiddenDialog(controller.Form, [&controller] { controller.Command3_Click(); },
+                   [&controller] { controller.Form_QueryUnload(); }, parent),
+      c_(controller),
+      bind_(this, [this] { Sync(); }) {
   auto* top = new QHBoxLayout(this);
   auto* left = new QVBoxLayout();
   top->addLayout(left);
@@ -103,39 +104,8 @@ NewCalKitView::NewCalKitView(NewCalKitController& controller, QtAuxGraph* graph,
 }
 
 void NewCalKitView::Sync() {
-  setWindowTitle(QString::fromStdString(c_.Form.Caption));
   bind_.Sync();
-  if (!c_.Form.Visible && isVisible()) {
-    if (isModal())
-      done(QDialog::Rejected);
-    else
-      hide();
-  }
-}
-
-void NewCalKitView::ShowEditor(bool modal) {
-  c_.Form.Visible = true;
-  Sync();
-  if (modal) {
-    setModal(true);
-    exec();
-    setModal(false);
-    return;
-  }
-  show();
-  raise();
-  activateWindow();
-}
-
-void NewCalKitView::closeEvent(QCloseEvent* e) {
-  c_.Form_QueryUnload();
-  e->ignore();
-  Sync();
-}
-
-void NewCalKitView::reject() {
-  c_.Command3_Click();
-  Sync();
+  SyncWindow();
 }
 
 }  // namespace vorn

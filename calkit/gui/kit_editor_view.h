@@ -2,28 +2,21 @@
 // The "Cal Kit Editor" window: mirrors NewCalKitController's fields into widgets, hands
 // edits and clicks to it and holds the thru-loss plot. No logic of its own.
 
-#include <QDialog>
-
 #include "calkit/gui/control_binder.h"
+#include "calkit/gui/hidden_dialog.h"
 #include "calkit/kit_editor_controller.h"
 
 namespace vorn {
 
 class QtAuxGraph;
 
-class NewCalKitView : public QDialog {
+class NewCalKitView : public HiddenDialog {
   Q_OBJECT
 public:
   // `graph` is the plot the controller draws on; the view takes it into its layout.
   NewCalKitView(NewCalKitController& controller, QtAuxGraph* graph, QWidget* parent = nullptr);
 
-  void Sync();
-  // Shows the editor modeless, or modally in the remote library's build.
-  void ShowEditor(bool modal);
-
-protected:
-  void closeEvent(QCloseEvent* e) override;
-  void reject() override;  // Escape: "Close"
+  void Sync() override;
 
 private:
   NewCalKitController& c_;

@@ -1,7 +1,6 @@
 #include "calkit/gui/kit_form_view.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,8 +19,10 @@ QLabel* Label(const char* text, QWidget* parent) { return new QLabel(QString::fr
 }  // namespace
 
 CalKitFormView::CalKitFormView(CalKitFormController& controller, QWidget* parent)
-    : QDialog(parent), c_(controller), bind_(this, [this] { Sync(); }) {
-  setModal(false);
+    : HiddenDialog(controller.Form, [&controller] { controller.Command3_Click(); },
+                   [&controller] { controller.Form_QueryUnload(); }, parent),
+      c_(controller),
+      bind_(this, [this] { Sync(); }) {
   auto* top = new QVBoxLayout(this);
   auto* ports = new QHBoxLayout();
   top->addLayout(ports);
@@ -116,28 +117,8 @@ CalKitFormView::CalKitFormView(CalKitFormController& controller, QWidget* parent
 }
 
 void CalKitFormView::Sync() {
-  setWindowTitle(QString::fromStdString(c_.Form.Caption));
   bind_.Sync();
-  if (!c_.Form.Visible && isVisible()) hide();
-}
-
-void CalKitFormView::ShowModeless() {
-  c_.Form.Visible = true;
-  Sync();
-  show();
-  raise();
-  activateWindow();
-}
-
-void CalKitFormView::closeEvent(QCloseEvent* e) {
-  c_.Form_QueryUnload();
-  e->ignore();
-  Sync();
-}
-
-void CalKitFormView::reject() {
-  c_.Command3_Click();
-  Sync();
+  SyncWindow();
 }
 
 }  // namespace vorn
