@@ -274,10 +274,33 @@ void CalKitFormController::Transfer() {
   }
   ApplyPort(1);
   ApplyPort(2);
+  ShowKitNamesElsewhere();
+}
+
+void CalKitFormController::ShowKitNamesElsewhere() {
   if (links_.CalibrationText5) links_.CalibrationText5(state_.kit.P2().Name);
   if (links_.CalibrationText4) links_.CalibrationText4(state_.kit.P1().Name);
   if (links_.CalibrationRefresh) links_.CalibrationRefresh();
   if (links_.MixerText8) links_.MixerText8(state_.kit.P1().Name);
+}
+
+void CalKitFormController::ShowModuleKit() {
+  for (int port = 1; port <= 2; ++port) {
+    const CalKitDef& k = state_.kit.Port[port - 1];
+    PortBoxes b = Boxes(port);
+    SetText(b.shortOffset, BoxText(k.ShortOffset, 1e-3, "#0.00"));
+    SetText(b.openOffset, BoxText(k.OpenOffset, 1e-3, "#0.00"));
+    for (auto* box : b.cap) SetText(*box, "0.00");
+    SetText(b.inductance, "0.00");
+    SetText(b.shortLoss, "0.00");
+    SetText(b.openLoss, "0.00");
+    b.loadData.Value = true;
+    b.shortOpenData.Value = true;
+    SetText(b.name, k.Name);
+    b.male.Value = k.Male;
+    b.female.Value = !k.Male;
+  }
+  Check3.Value = true;
 }
 
 void CalKitFormController::Command4_Click() {

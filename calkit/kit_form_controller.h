@@ -56,6 +56,12 @@ public:
   // Shows the first range warning that applies, if any.
   void CheckKitFreq();
 
+  // The kit names of the kit in force into the calibration and mixer dialogs.
+  void ShowKitNamesElsewhere();
+  // The boxes after the electronic module's data became the kit: offsets, zero lumped
+  // values and losses, every data box ticked, names and sexes.
+  void ShowModuleKit();
+
   // Reads a kit file into a port (1 or 2) as Load P1/P2 Kit do after the file dialog.
   // Returns true when the file was read; a failure has been shown.
   bool ReadKitFile(int port, const std::string& path);
