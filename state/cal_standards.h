@@ -77,6 +77,7 @@ struct EcalState {
   double EcalThruLen1 = 0.0, EcalThruLen2 = 0.0;  // m
   std::string EcalConnectorSex;                   // "F-F" or "M-M"
   EcalIsoTable EcalIsoSO, EcalIsoLL, EcalIsoOS;   // short/open, load/load, open/short
+  bool EcalWarned = false;  // the connection hint was shown in this calibration
 };
 
 }  // namespace vorn
