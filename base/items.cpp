@@ -53,6 +53,12 @@ ItemWriter& ItemWriter::Double(double v) {
   return *this;
 }
 
+ItemWriter& ItemWriter::Bare(std::string_view s) {
+  Separate();
+  text_ += s;
+  return *this;
+}
+
 ItemWriter& ItemWriter::EndLine() {
   text_ += "\r\n";
   lineHasItem_ = false;
@@ -174,6 +180,14 @@ bool ItemReader::ReadFlag(bool& out) {
   auto b = CBool(t);
   if (!b.ok()) return Fail(ConvErrorText(b.error));
   out = b.value;
+  return true;
+}
+
+bool ItemReader::SkipLine() {
+  if (!ok()) return false;
+  if (pos_ >= s_.size()) return Fail(kPastEnd);
+  while (pos_ < s_.size() && !IsLineEnd(s_[pos_])) ++pos_;
+  ConsumeSeparator();
   return true;
 }
 

@@ -35,6 +35,9 @@ public:
   ItemWriter& Integer(long long v);
   ItemWriter& Single(float v);
   ItemWriter& Double(double v);
+  // A text written as it stands, without quotes (end markers such as EOF, literals
+  // such as #TRUE#). The text must hold no comma, quote or line break.
+  ItemWriter& Bare(std::string_view s);
   // Ends the current line with CR LF.
   ItemWriter& EndLine();
 
@@ -61,6 +64,9 @@ public:
   bool ReadLong(int32_t& out);     // halves to even
   // A text item converted as a flag: "True"/"False" or a number (non-zero is true).
   bool ReadFlag(bool& out);
+  // Passes over the rest of the current line and its line end, whatever it holds.
+  // Fails at the end of the text.
+  bool SkipLine();
 
   bool ok() const { return error_.empty(); }
   // The description of the first failure ("Input past end of file", "Type mismatch",

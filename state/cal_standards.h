@@ -6,6 +6,7 @@
 //
 // Each measured quantity is a complex pair of per-point arrays (point i at index i - 1).
 
+#include <array>
 #include <string>
 
 #include "state/point_array.h"
@@ -61,6 +62,13 @@ struct UnknownThruState {
   double UTEpsEff = 1.0;
 };
 
+// One of the module's stored isolation tables: 201 points of frequency (Hz), real and
+// imaginary part.
+struct EcalIsoTable {
+  std::array<double, 201> Freq{}, Re{}, Im{};
+  bool operator==(const EcalIsoTable&) const = default;
+};
+
 // The electronic calibration module as the kit in use.
 struct EcalState {
   bool UseEcal = false;     // the module is the kit in use
@@ -68,6 +76,8 @@ struct EcalState {
   int EcalMode = 1;         // orientation 1 to 3
   double EcalThruLen1 = 0.0, EcalThruLen2 = 0.0;  // m
   std::string EcalConnectorSex;                   // "F-F" or "M-M"
+  EcalIsoTable EcalIsoSO, EcalIsoLL, EcalIsoOS;   // short/open, load/load, open/short
+  bool EcalWarned = false;  // the connection hint was shown in this calibration
 };
 
 }  // namespace vorn

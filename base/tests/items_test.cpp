@@ -268,3 +268,27 @@ TEST(ItemReaderTest, TruncatedAndMalformedInputFailsCleanly) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(ItemsTest, BareItemsAndWholeLineSkips) {
+  ItemWriter w;
+  w.Bare("#TRUE#").Integer(3).EndLine().String("a").EndLine().Bare("EOF").EndLine();
+  EXPECT_EQ(w.Text(), "#TRUE#,3\r\n\"a\"\r\nEOF\r\n");
+
+  // A skipped line may hold anything; the skip ends at its line end (CR LF, LF or CR).
+  ItemReader r("x,\"unclosed\r\nnot a number\nlast\rEOF");
+  std::string t;
+  EXPECT_TRUE(r.SkipLine());
+  EXPECT_TRUE(r.SkipLine());
+  EXPECT_TRUE(r.ReadText(t));
+  EXPECT_EQ(t, "last");
+  EXPECT_TRUE(r.ReadText(t));
+  EXPECT_EQ(t, "EOF");
+  EXPECT_FALSE(r.SkipLine());
+  EXPECT_EQ(r.Error(), ItemReader::kPastEnd);
+}
+
+}  // namespace
+}  // namespace vorn

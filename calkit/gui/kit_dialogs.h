@@ -1,0 +1,48 @@
+#pragma once
+// The kit selection dialog and the kit editor of the program, with their windows. The
+// main window makes one KitDialogs and calls ShowKitForm() from Tools > "Calibration
+// Kit"; the calibration dialog and the calibration-file reader use KitForm() (Apply,
+// Remote_CalKitApply, CheckKitFreq, the boxes).
+
+#include <memory>
+
+#include "calkit/kit_editor_controller.h"
+#include "calkit/kit_form_controller.h"
+
+class QWidget;
+
+namespace vorn {
+
+class CalKitFormView;
+class NewCalKitView;
+class QtAuxGraph;
+
+class KitDialogs {
+public:
+  // An empty links.ShowKitEditor is filled with ShowKitEditor(). The windows are
+  // children of `parent`, which must outlive this object (a main-window member does).
+  KitDialogs(VnaState& state, Services services, KitFormLinks links, QWidget* parent = nullptr);
+  ~KitDialogs();
+  KitDialogs(const KitDialogs&) = delete;
+  KitDialogs& operator=(const KitDialogs&) = delete;
+
+  // Shows "Calibration Kit Parameters" modeless.
+  void ShowKitForm();
+  // Shows "Cal Kit Editor" modeless (modally in the remote library's build).
+  void ShowKitEditor();
+
+  CalKitFormController& KitForm() { return *form_; }
+  NewCalKitController& KitEditor() { return *editor_; }
+  CalKitFormView& KitFormView() { return *formView_; }
+  NewCalKitView& KitEditorView() { return *editorView_; }
+
+private:
+  VnaState& state_;
+  QtAuxGraph* graph_ = nullptr;  // owned by the editor's window
+  std::unique_ptr<CalKitFormController> form_;
+  std::unique_ptr<NewCalKitController> editor_;
+  std::unique_ptr<CalKitFormView> formView_;
+  std::unique_ptr<NewCalKitView> editorView_;
+};
+
+}  // namespace vorn

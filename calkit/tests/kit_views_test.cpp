@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "calkit/gui/kit_dialogs.h"
+#include "calkit/gui/kit_editor_view.h"
+#include "calkit/gui/kit_form_view.h"
+#include "calkit/tests/kit_fixture.h"
+#include "calkit/tests/kit_test_data.h"
+#include "platform/qt/qt_aux_graph.h"
+#include "platform/tests/qt_test_app.h"
+
+namespace vorn {
+namespace {
+
+QPushButton* Button(QWidget& w, const QString& text) {
+  for (auto* b : w.findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+QLineEdit* EditShowing(QWidget& w, const QString& text) {
+  for (auto* e : w.findChildren<QLineEdit*>())
+    if (e->text() == text) return e;
+  return nullptr;
+}
+
+// The share of pixels that are not the window's background colour.
+double InkShare(const QImage& image) {
+  const QRgb back = image.pixel(2, 2);
+  long ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += image.pixel(x, y) != back;
+  return static_cast<double>(ink) / (image.width() * image.height());
+}
+
+class KitViewsTest : public kit_test::KitFixture {
+protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    TestApp();
+  }
+};
+
+TEST_F(KitViewsTest, BothDialogsDrawAndForwardClicks) {
+  KitDialogs dialogs(state, ts.Get(), {});
+  CalKitFormView& form = dialogs.KitFormView();
+  NewCalKitView& editor = dialogs.KitEditorView();
+
+  // Load a kit through the view's button and its scripted file dialog.
+  ts.prompter.files.push_back(WriteKit("full.kit", kit_test::FullKit()));
+  dialogs.ShowKitForm();
+  ASSERT_TRUE(form.isVisible());
+  EXPECT_EQ(form.windowTitle(), "Calibration Kit Parameters");
+  Button(form, "Load P1 Kit")->click();
+  EXPECT_EQ(state.kit.P1().Name, "Full kit 3.5mm");
+  EXPECT_NE(EditShowing(form, "Full kit 3.5mm"), nullptr);
+  EXPECT_NE(EditShowing(form, "0.69"), nullptr);
+
+  // A typed name reaches the controller; Apply hands it to the kit in force.
+  QLineEdit* name = EditShowing(form, "Full kit 3.5mm");
+  name->selectAll();
+  name->insert("Typed kit");
+  Button(form, "Apply")->click();
+  EXPECT_EQ(state.kit.P1().Name, "Typed kit");
+
+  // "Cal Kit Editor" opens the editor; "Calculate" draws the loss on its plot.
+  Button(form, "Cal Kit Editor")->click();
+  ASSERT_TRUE(editor.isVisible());
+  EXPECT_EQ(editor.windowTitle(), "Cal Kit Editor");
+  Button(editor, "Calculate")->click();
+  auto* graph = editor.findChild<QtAuxGraph*>();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->PointCount(0), 201);
+
+  form.resize(form.sizeHint());
+  editor.resize(editor.sizeHint().width() + 200, editor.sizeHint().height());
+  const QImage formImage = form.grab().toImage();
+  const QImage editorImage = editor.grab().toImage();
+  formImage.save(QString::fromStdString(Path("kit_form.png")));
+  editorImage.save(QString::fromStdString(Path("kit_editor.png")));
+  if (const char* keep = std::getenv("VORN_KEEP_PICTURES")) {
+    formImage.save(QString(keep) + "/kit_form.png");
+    editorImage.save(QString(keep) + "/kit_editor.png");
+  }
+  EXPECT_GT(InkShare(formImage), 0.05);
+  EXPECT_GT(InkShare(editorImage), 0.05);
+
+  // Close hides, never unloads: the boxes keep what they showed.
+  Button(form, "Close")->click();
+  EXPECT_FALSE(form.isVisible());
+  form.close();
+  dialogs.ShowKitForm();
+  EXPECT_NE(EditShowing(form, "Typed kit"), nullptr);
+  editor.close();
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_FALSE(dialogs.KitEditor().Form.Visible);
+}
+
+TEST_F(KitViewsTest, EditorBoxesClearTheReadFlag) {
+  KitDialogs dialogs(state, ts.Get(), {});
+  NewCalKitView& editor = dialogs.KitEditorView();
+  NewCalKitController& c = dialogs.KitEditor();
+  ts.prompter.files.push_back(WriteKit("full.kit", kit_test::FullKit()));
+  dialogs.ShowKitEditor();
+  Button(editor, "Load Existing Kit")->click();
+  ASSERT_TRUE(c.EditorLoadRead);
+  for (auto* box : editor.findChildren<QCheckBox*>()) {
+    if (box->text() == "Load data available") box->click();
+  }
+  EXPECT_FALSE(c.Check1.Value);
+  EXPECT_FALSE(c.EditorLoadRead);
+}
+
+}  // namespace
+}  // namespace vorn
