@@ -12,6 +12,7 @@
 #include "base/text_file.h"
 #include "instrument/factory_terms.h"
 #include "instrument/usb_link.h"
+#include "platform/local_time.h"
 
 namespace vorn {
 
@@ -22,16 +23,6 @@ constexpr const char* kSaveCalTermsTitle = "Save Cal terms";
 constexpr const char* kUnexpectedError = "Unexpected error. Aborting.";
 constexpr const char* kPlanAgainText =
     "You will need to generate the sweep plan again for changes to take effect";
-
-std::pair<std::string, std::string> LocalDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char date[64] = {}, time[64] = {};
-  std::strftime(date, sizeof date, "%x", &tm);
-  std::strftime(time, sizeof time, "%X", &tm);
-  return {date, time};
-}
 
 FileDialogSpec DiagnosticFileDialog(const VnaState& state) {
   FileDialogSpec spec;

@@ -135,6 +135,7 @@ struct DisplayState {
   std::array<bool, 4> MarkerReadoutConvert{};
   std::string TraceDisplayMode = "Data";  // "Data", "Data+", "Memory+"
   std::string MemoryMathOp;               // "Plus", "Subtract", "Divide"
+  bool MemoryPresent = false;             // a memory trace is stored
 };
 
 struct VnaState {
