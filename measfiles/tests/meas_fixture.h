@@ -2,8 +2,14 @@
 // A small plan with known corrected, raw and memory data, shared by the export, loader
 // and dialog tests.
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+
+#include "base/text_file.h"
 
 #include "state/vna_state.h"
 
@@ -46,5 +52,36 @@ inline std::unique_ptr<VnaState> ThreePointState() {
 
 // Pads an item to its print zone (every item here is shorter than 14 characters).
 inline std::string Z(const std::string& item) { return item + std::string(14 - item.size(), ' '); }
+
+// A folder of its own per test, removed afterwards.
+class TempFolder {
+public:
+  TempFolder() {
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() / ("vorn_measfiles_" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string p = Path(name);
+    EXPECT_TRUE(WriteFileReplacing(p, bytes).ok);
+    return p;
+  }
+  const std::filesystem::path& Dir() const { return dir_; }
+
+private:
+  std::filesystem::path dir_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(path, bytes).ok) << path;
+  return bytes;
+}
 
 }  // namespace vorn::test
