@@ -87,7 +87,8 @@ struct Exporter {
 
   static void EndRow(std::string& out, PrintLine& line) {
     line.Text(" ");
-    out += line.Line();
+    out += line.Content();
+    out += kLineEnd;
     line.Clear();
   }
 
@@ -258,6 +259,8 @@ MeasExportResult WriteMeasFile(const VnaState& state, const MeasExportRequest& r
                                Prompter& prompter, const DateTimeSource& dateTime) {
   MeasExportResult result;
   const Exporter ex(state, request);
+  // Rows of up to nine zones of 14 characters.
+  result.text.reserve(static_cast<size_t>(ex.points) * 130 + 256);
   const std::string& key = request.layout;
   const bool library = state.IsLibrary();
   if (key == kLayoutLogMag) {

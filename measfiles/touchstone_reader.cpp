@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "base/text_number.h"
 #include "sweep/enhancements.h"
@@ -47,13 +49,67 @@ bool NextLine(std::string_view& rest, std::string_view& line) {
   return true;
 }
 
-// One number of a data line: the whole piece must be the number.
-Converted<double> PieceNumber(std::string_view piece) {
+constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The plain decimal numbers of a data line ("-12.3456", "1.00E-1") read in one pass
+// from p: up to 19 digits and a power of ten up to 22 either way give the correctly
+// rounded value from one exact multiplication or division. False (p then anywhere in
+// the piece) for anything else, which SlowNumber reads.
+bool QuickNumber(const char*& p, const char* end, double& v) {
+  bool neg = false;
+  if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
+  uint64_t m = 0;
+  int digits = 0, scale = 0;
+  bool any = false;
+  for (; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) {
+    any = true;
+    if (m == 0 && *p == '0') continue;
+    if (++digits > 19) return false;
+    m = m * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) {
+      any = true;
+      --scale;
+      if (m == 0 && *p == '0') continue;
+      if (++digits > 19) return false;
+      m = m * 10 + static_cast<uint64_t>(*p - '0');
+    }
+  }
+  if (!any) return false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool eneg = false;
+    if (p < end && (*p == '-' || *p == '+')) eneg = *p++ == '-';
+    int e = 0, ed = 0;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) {
+      if (++ed > 4) return false;
+      e = e * 10 + (*p - '0');
+    }
+    if (ed == 0) return false;
+    scale += eneg ? -e : e;
+  }
+  if (p != end && !IsBlank(*p)) return false;
+  if (m == 0) {
+    v = neg ? -0.0 : 0.0;
+    return true;
+  }
+  if (m > (uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+  const double x = static_cast<double>(m);
+  v = scale < 0 ? x / kExact10[-scale] : x * kExact10[scale];
+  if (neg) v = -v;
+  return true;
+}
+
+// One number of a data line that is not of the plain form: the whole piece must be the
+// number.
+Converted<double> SlowNumber(std::string_view piece) {
   double v = 0.0;
   const char* end = piece.data() + piece.size();
   const auto res = std::from_chars(piece.data(), end, v, std::chars_format::general);
   if (res.ec == std::errc() && res.ptr == end && std::isfinite(v)) return {v, ConvError::None};
-  return CDbl(piece);  // a leading "+", out of range, or no number at all
+  return CDbl(piece);  // out of range, or no number at all
 }
 
 std::string LineRef(int lineNo) { return " (line " + std::to_string(lineNo) + ")"; }
@@ -65,6 +121,20 @@ std::string PieceError(ConvError e, std::string_view piece, int lineNo) {
 
 std::string KeywordError(std::string_view line, int lineNo) {
   return "Touchstone 2 keyword lines are not supported: " + std::string(line) + LineRef(lineNo);
+}
+
+// Past the blanks and tabs from p; the print zones of exported rows are mostly blanks,
+// taken eight at a time.
+const char* SkipBlanks(const char* p, const char* end) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w != kEightBlanks) break;
+    p += 8;
+  }
+  while (p < end && IsBlank(*p)) ++p;
+  return p;
 }
 
 bool FitsSingle(double v) { return std::fabs(v) <= FLT_MAX; }
@@ -163,33 +233,45 @@ TouchstoneReadResult TouchstoneReader(std::string_view bytes) {
   // The data lines.
   t.rows.reserve(static_cast<size_t>(kTouchstoneMaxRows));
   std::array<std::string_view, 9> pieces;
+  std::array<double, 9> values{};
   while (NextLine(rest, line)) {
     ++lineNo;
     const std::string_view text = Content(line);
     if (text.empty()) continue;
     if (text.front() == '[') return fail(KeywordError(text, lineNo));
     if (text.front() == '#') continue;  // a further option line has no say
-    int n = 0;
-    for (size_t p = 0; p < text.size() && n < 9;) {
-      while (p < text.size() && IsBlank(text[p])) ++p;
-      const size_t start = p;
-      while (p < text.size() && !IsBlank(text[p])) ++p;
-      if (p > start) pieces[static_cast<size_t>(n++)] = text.substr(start, p - start);
-    }
     if (t.rows.size() >= static_cast<size_t>(kTouchstoneMaxRows))
       return fail("More than " + std::to_string(kTouchstoneMaxRows) + " data rows" + LineRef(lineNo));
-    const Converted<double> f = PieceNumber(pieces[0]);
-    if (!f.ok()) return fail(PieceError(f.error, pieces[0], lineNo));
-    const double freq = f.value * static_cast<double>(t.options.freqFactor);
+    // The frequency and up to eight values, each piece up to the next blank or tab.
+    int n = 0;
+    const char* p = text.data();
+    const char* const e = p + text.size();
+    while (n < 9) {
+      p = SkipBlanks(p, e);
+      if (p == e) break;
+      const char* start = p;
+      double v = 0.0;
+      if (!QuickNumber(p, e, v)) {
+        p = start;
+        while (p < e && !IsBlank(*p)) ++p;
+        const std::string_view piece(start, static_cast<size_t>(p - start));
+        const Converted<double> c = SlowNumber(piece);
+        if (!c.ok()) return fail(PieceError(c.error, piece, lineNo));
+        v = c.value;
+      }
+      pieces[static_cast<size_t>(n)] = std::string_view(start, static_cast<size_t>(p - start));
+      values[static_cast<size_t>(n)] = v;
+      ++n;
+    }
+    const double freq = values[0] * static_cast<double>(t.options.freqFactor);
     if (!std::isfinite(freq)) return fail(PieceError(ConvError::Overflow, pieces[0], lineNo));
     if (!t.rows.empty() && freq < t.rows.back().freqHz) break;  // the data end here
     TouchstoneRow row;
     row.freqHz = freq;
     for (int k = 1; k < n; ++k) {
-      const Converted<double> v = PieceNumber(pieces[static_cast<size_t>(k)]);
-      if (!v.ok()) return fail(PieceError(v.error, pieces[static_cast<size_t>(k)], lineNo));
-      if (!FitsSingle(v.value)) return fail(PieceError(ConvError::Overflow, pieces[static_cast<size_t>(k)], lineNo));
-      row.v[static_cast<size_t>(k - 1)] = static_cast<float>(v.value);
+      const double v = values[static_cast<size_t>(k)];
+      if (!FitsSingle(v)) return fail(PieceError(ConvError::Overflow, pieces[static_cast<size_t>(k)], lineNo));
+      row.v[static_cast<size_t>(k - 1)] = static_cast<float>(v);
     }
     t.rows.push_back(row);
     t.valueCount = n - 1;
