@@ -19,10 +19,9 @@ namespace vorn {
 
 namespace {
 
+// A bold frame caption; a style sheet's font does not pass on to the frame's controls.
 void BoldTitle(QGroupBox* box, bool bold) {
-  QFont f = box->font();
-  f.setBold(bold);
-  box->setFont(f);
+  box->setStyleSheet(bold ? "QGroupBox { font-weight: bold; }" : "");
 }
 
 }  // namespace
