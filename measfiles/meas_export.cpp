@@ -92,34 +92,32 @@ struct Exporter {
     line.Clear();
   }
 
-  void PolarRows(std::string& out, bool db) const {
+  // The LogMag, Mag and Real rows: the first column, then `values` writes the items of
+  // each ticked parameter.
+  template <class Values>
+  void DatRows(std::string& out, Values values) const {
     PrintLine line;
     for (int i = 1; i <= points; ++i) {
       TimeOrFreq(line, i);
       line.Zone();
-      for (int p = kS11; p <= kS22; ++p) {
-        if (!Ticked(req, p)) continue;
-        const Cplx s = Value(p, i);
-        Item(line, FormatMask(db ? MagTodB(s.re, s.im) : CplxMag(s.re, s.im), MagMask(p, db)));
-        Item(line, FormatMask(PhaseDeg(s.re, s.im), "##0.00"));
-      }
+      for (int p = kS11; p <= kS22; ++p)
+        if (Ticked(req, p)) values(line, p, Value(p, i));
       EndRow(out, line);
     }
   }
 
+  void PolarRows(std::string& out, bool db) const {
+    DatRows(out, [&](PrintLine& line, int p, Cplx s) {
+      Item(line, FormatMask(db ? MagTodB(s.re, s.im) : CplxMag(s.re, s.im), MagMask(p, db)));
+      Item(line, FormatMask(PhaseDeg(s.re, s.im), "##0.00"));
+    });
+  }
+
   void RealRows(std::string& out) const {
-    PrintLine line;
-    for (int i = 1; i <= points; ++i) {
-      TimeOrFreq(line, i);
-      line.Zone();
-      for (int p = kS11; p <= kS22; ++p) {
-        if (!Ticked(req, p)) continue;
-        const Cplx s = Value(p, i);
-        Item(line, FormatMask(s.re, "0.0000E-00"));
-        Item(line, FormatMask(s.im, "0.0000E-00"));
-      }
-      EndRow(out, line);
-    }
+    DatRows(out, [](PrintLine& line, int, Cplx s) {
+      Item(line, FormatMask(s.re, "0.0000E-00"));
+      Item(line, FormatMask(s.im, "0.0000E-00"));
+    });
   }
 
   void TouchstoneFile(std::string& out, const DateTimeSource& dateTime) const {

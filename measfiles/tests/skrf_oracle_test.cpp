@@ -22,16 +22,9 @@ using test::TempFolder;
 
 const std::string kScript = std::string(VORN_TEST_DATA_DIR) + "/skrf_oracle.py";
 
-// The script's output lines, each split into numbers.
-std::vector<std::vector<double>> RunOracle(const std::string& args) {
+// Lines of numbers separated by blanks.
+std::vector<std::vector<double>> NumberRows(const std::string& text) {
   std::vector<std::vector<double>> rows;
-  FILE* out = popen(("/usr/bin/python3 '" + kScript + "' " + args + " 2>/dev/null").c_str(), "r");
-  EXPECT_TRUE(out);
-  if (!out) return rows;
-  std::string text;
-  char buf[65536];
-  while (std::fgets(buf, sizeof buf, out)) text += buf;
-  EXPECT_EQ(pclose(out), 0) << args;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -44,19 +37,22 @@ std::vector<std::vector<double>> RunOracle(const std::string& args) {
   return rows;
 }
 
+// The script's output lines, each split into numbers.
+std::vector<std::vector<double>> RunOracle(const std::string& args) {
+  std::vector<std::vector<double>> rows;
+  FILE* out = popen(("/usr/bin/python3 '" + kScript + "' " + args + " 2>/dev/null").c_str(), "r");
+  EXPECT_TRUE(out);
+  if (!out) return rows;
+  std::string text;
+  char buf[65536];
+  while (std::fgets(buf, sizeof buf, out)) text += buf;
+  EXPECT_EQ(pclose(out), 0) << args;
+  return NumberRows(text);
+}
+
 // A truth file of the script: one line of numbers per point.
 std::vector<std::vector<double>> RunOracleTruth(const std::string& path) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream lines(test::ReadFile(path));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream items(line);
-    std::vector<double> row;
-    double v;
-    while (items >> v) row.push_back(v);
-    rows.push_back(row);
-  }
-  return rows;
+  return NumberRows(test::ReadFile(path));
 }
 
 std::complex<double> Smooth(int param, double f) {
