@@ -27,4 +27,8 @@ namespace vorn {
 
 std::string FormatMask(double value, std::string_view mask);
 
+// The same text built digit by digit from the 15-digit decimal form: FormatMask takes
+// a shorter road where the result cannot differ, and this one elsewhere.
+std::string FormatMaskDigitwise(double value, std::string_view mask);
+
 }  // namespace vorn

@@ -11,22 +11,24 @@ bool FitsSingle(double v) { return std::fabs(v) <= FLT_MAX; }  // false for NaN 
 
 }  // namespace
 
-CSplineObject::CSplineObject(Prompter& prompter)
-    : prompter_(&prompter), x_(kMaxPoints), y_(kMaxPoints), y2_(kMaxPoints), u_(kMaxPoints) {
+CSplineObject::CSplineObject(Prompter& prompter, XPrecision xPrecision)
+    : prompter_(&prompter),
+      wideX_(xPrecision == XPrecision::Double),
+      x_(kMaxPoints), y_(kMaxPoints), y2_(kMaxPoints), u_(kMaxPoints) {
   init();
 }
 
 void CSplineObject::init() {
   n_ = 0;
-  std::fill(x_.begin(), x_.end(), 0.0f);
+  std::fill(x_.begin(), x_.end(), 0.0);
   std::fill(y_.begin(), y_.end(), 0.0f);
   y2Valid_ = false;
 }
 
 SplineStatus CSplineObject::XYAdd(double x, double y) {
   if (n_ >= kMaxPoints) return SplineStatus::RangeError;
-  if (!FitsSingle(x) || !FitsSingle(y)) return SplineStatus::ArithmeticError;
-  x_[n_] = static_cast<float>(x);
+  if (!(wideX_ ? std::isfinite(x) : FitsSingle(x)) || !FitsSingle(y)) return SplineStatus::ArithmeticError;
+  x_[n_] = wideX_ ? x : static_cast<double>(static_cast<float>(x));
   y_[n_] = static_cast<float>(y);
   ++n_;
   y2Valid_ = false;

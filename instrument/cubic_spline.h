@@ -1,7 +1,9 @@
 #pragma once
 // Natural cubic spline (second derivative 0 at both ends) through up to 10001 points
-// added in strictly increasing x. Points are held as 32-bit floats; the coefficients and
-// the interpolation are computed in 64-bit arithmetic on the stored values.
+// added in strictly increasing x. Points are held as 32-bit floats (x optionally as a
+// 64-bit value, where 32 bits would merge neighbouring frequencies of a narrow span at
+// GHz); the coefficients and the interpolation are computed in 64-bit arithmetic on the
+// stored values.
 
 #include <cstdint>
 #include <vector>
@@ -26,12 +28,14 @@ class CSplineObject {
 public:
   static constexpr int kMaxPoints = 10001;
 
+  enum class XPrecision { Single, Double };
+
   // The prompter shows the "Cubic Spline Data Error" message of a zero interval.
-  explicit CSplineObject(Prompter& prompter);
+  explicit CSplineObject(Prompter& prompter, XPrecision xPrecision = XPrecision::Single);
 
   // No points; the second derivatives invalid.
   void init();
-  // Appends a point, both values rounded to 32-bit floats. RangeError for a point beyond
+  // Appends a point, y (and x unless held as 64 bits) rounded to a 32-bit float. RangeError for a point beyond
   // kMaxPoints, ArithmeticError for a value outside the 32-bit range; the spline is then
   // unchanged.
   SplineStatus XYAdd(double x, double y);
@@ -53,8 +57,10 @@ private:
   double Y(int i) const { return y_[i - 1]; }
 
   Prompter* prompter_;
+  bool wideX_ = false;
   int16_t n_ = 0;
-  std::vector<float> x_, y_;
+  std::vector<double> x_;
+  std::vector<float> y_;
   std::vector<double> y2_, u_;
   bool y2Valid_ = false;
 };

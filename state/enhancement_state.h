@@ -50,6 +50,11 @@ struct EnhancementState {
   float RefPlaneLength = 0.0f;
   float EffDielectric = 1.0f;
 
+  // The reference-plane extension of the active channel as entered (m), and the
+  // effective dielectric constant it is entered with (1 to 625).
+  float RefPlaneLength = 0.0f;
+  float EffDielectric = 1.0f;
+
   // The system impedance (ohms) and the conversion to it.
   float SystemZo = 50.0f;
   bool ZoConversionOn = false;

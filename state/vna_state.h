@@ -159,6 +159,7 @@ struct DisplayState {
   std::array<float, 2> ScreenScale{1.0f, 1.0f};
   // Trace Hold of the memory set-up: 0 "Off", 1 "Max ", 2 "Min".
   int MemoryHold = 0;
+  bool MemoryPresent = false;             // a memory trace is stored
 };
 
 struct VnaState {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "base/format_mask.h"
 #include "base/number_text.h"
@@ -80,6 +83,42 @@ TEST(FormatMaskTest, UnknownMasksAndNonFiniteValuesGiveTheGeneralText) {
   EXPECT_EQ(FormatMask(1.25, "0.00E-"), "1.25");
   EXPECT_EQ(FormatMask(std::numeric_limits<double>::quiet_NaN(), "0.00"), "NAN");
   EXPECT_EQ(FormatMask(-std::numeric_limits<double>::infinity(), "0.00#E-#"), "-INF");
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The quick road of FormatMask gives exactly the digit-by-digit text: over many
+// magnitudes, at and beside rounding ties, and for every mask of the exports.
+TEST(FormatMaskTest, QuickAndDigitwiseFormsAgree) {
+  const char* masks[] = {"###0.0000", "#0.00###", "0.00#E-#", "##0.00", "0.0000E-00", "##0.00#",
+                         "###0.000", "##0", "#0.00", "#0.00##", "#0.0E+00", "0000", "#######.00", "#0.##"};
+  std::mt19937_64 rng(29);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> exp10(-25, 25);
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 2.5, 1.005, 2.675, 99.995, 9.9995, 0.00049999,
+                                1e15, 1e-15, 123456789012.345, 0.125, 0.375, 1e22, 9.999999999999999e-1};
+  for (int i = 0; i < 20000; ++i) {
+    const double v = (unit(rng) * 10.0) * std::pow(10.0, exp10(rng));
+    values.push_back(i % 2 ? v : -v);
+    // Beside a tie of some decimal place: k + 0.5 at 10^-d, and its neighbours.
+    const int d = i % 7;
+    const double tie = (std::floor(unit(rng) * 1e5) + 0.5) / std::pow(10.0, d);
+    values.push_back(tie);
+    values.push_back(std::nextafter(tie, 0.0));
+    values.push_back(std::nextafter(tie, 1e300));
+    values.push_back(-tie);
+  }
+  int mismatches = 0;
+  for (double v : values)
+    for (const char* m : masks) {
+      const std::string quick = FormatMask(v, m), slow = FormatMaskDigitwise(v, m);
+      if (quick != slow && ++mismatches <= 10) ADD_FAILURE() << v << " " << m << ": " << quick << " vs " << slow;
+    }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
