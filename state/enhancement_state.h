@@ -11,11 +11,9 @@
 namespace vorn {
 
 struct EnhancementState {
-  // The reference plane as entered: length (m), delay (s), effective dielectric
-  // constant and the unit of the length box.
-  double RefPlaneLength = 0.0;
+  // The reference plane as entered: delay (s) and the unit of the length box (the
+  // length and the effective dielectric constant are below).
   double RefPlaneDelay = 0.0;
-  double EffDielectric = 1.0;
   std::string RefPlaneUnits = "mm";
   int EnhFileInt1 = 0;
   // Reference planes per parameter: length in m (non-zero = in use), delay in s, loss in
@@ -47,11 +45,6 @@ struct EnhancementState {
 
   // The reference-plane extension of the active channel (m) and the effective
   // dielectric constant (1 to 625) that turns lengths into electrical lengths.
-  float RefPlaneLength = 0.0f;
-  float EffDielectric = 1.0f;
-
-  // The reference-plane extension of the active channel as entered (m), and the
-  // effective dielectric constant it is entered with (1 to 625).
   float RefPlaneLength = 0.0f;
   float EffDielectric = 1.0f;
 
