@@ -13,7 +13,7 @@
 #include "base/text_file.h"
 #include "instrument/factory_terms.h"
 #include "instrument/usb_link.h"
-#include "platform/local_time.h"
+#include "base/date_time_text.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include "base/format_mask.h"
 #include "base/text_file.h"
 #include "instrument/numeric.h"
-#include "platform/local_time.h"
+#include "base/date_time_text.h"
 
 namespace vorn {
 

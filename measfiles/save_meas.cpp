@@ -1,7 +1,7 @@
 #include "measfiles/save_meas.h"
 
 #include "base/text_file.h"
-#include "platform/local_time.h"
+#include "base/date_time_text.h"
 
 namespace vorn {
 
