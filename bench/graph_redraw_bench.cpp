@@ -73,6 +73,32 @@ void BM_RedrawGraphFourChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawGraphFourChannels)->Unit(benchmark::kMillisecond);
 
+// The formatting pass alone (every channel's data formatted and mapped anew, as the
+// redraw ends with), for telling the drawing apart from the formatting.
+void BM_FormattingPassOnly(benchmark::State& state) {
+  EnsureGuiApplication();
+  Fixture fx;
+  TraceFormatter& f = fx.display->Formatter();
+  PointData& d = fx.s.data;
+  for (auto _ : state) {
+    for (int c = 1; c <= 4; ++c) {
+      const bool s11 = fx.s.display.DisplayChannels[c - 1].Parameter == "S11";
+      for (int p = 1; p <= kPoints; ++p) {
+        double im = s11 ? d.CorrS11Im[p - 1] : d.CorrS21Im[p - 1];
+        f.FormatPoint(s11 ? d.CorrS11Re[p - 1] : d.CorrS21Re[p - 1], im, p, s11 ? "S11" : "S21", 0);
+      }
+    }
+    for (int c = 1; c <= 4; ++c) {
+      const bool s22 = fx.s.display.DisplayChannels[c - 1].Parameter == "S22";
+      for (int p = 1; p <= kPoints; ++p) {
+        double im = s22 ? d.CorrS22Im[p - 1] : d.CorrS12Im[p - 1];
+        f.FormatPoint(s22 ? d.CorrS22Re[p - 1] : d.CorrS12Re[p - 1], im, p, s22 ? "S22" : "S12", 0);
+      }
+    }
+  }
+}
+BENCHMARK(BM_FormattingPassOnly)->Unit(benchmark::kMillisecond);
+
 void BM_BarePolylinesOfTheSamePicture(benchmark::State& state) {
   EnsureGuiApplication();
   Fixture fx;
