@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 
 #include "calkit/gui/kit_dialogs.h"
@@ -114,6 +115,45 @@ TEST_F(KitViewsTest, EditorBoxesClearTheReadFlag) {
   }
   EXPECT_FALSE(c.Check1.Value);
   EXPECT_FALSE(c.EditorLoadRead);
+}
+
+}  // namespace
+}  // namespace vorn
+
+#include "calkit/gui/ecal_box_view.h"
+#include "platform/usb/sim_driver.h"
+#include "sim/ecal_sim.h"
+
+namespace vorn {
+namespace {
+
+TEST_F(KitViewsTest, ModuleDialogLoadsAndDraws) {
+  sim::EcalSim module;
+  SimDriver driver(ts.clock);
+  driver.Attach(module);
+  Services svc = ts.Get();
+  UsbLink usb(state, driver, svc);
+  {
+    KitDialogs dialogs(state, svc, {}, nullptr, &usb);
+    ASSERT_NE(dialogs.EcalBoxWindow(), nullptr);
+    EcalBoxView& view = *dialogs.EcalBoxWindow();
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Zentrix Set Up");
+    Button(view, "Find and load Zentrix data")->click();
+    EXPECT_TRUE(state.ecal.UseEcal);
+    EXPECT_EQ(dialogs.KitForm().Text1.Caption, "E-Cal_A_ZX41577");
+    auto labels = view.findChildren<QLabel*>();
+    bool shown = false;
+    for (auto* l : labels) shown = shown || l->text() == "E-Cal  SN:ZX41577";
+    EXPECT_TRUE(shown);
+    view.resize(view.sizeHint());
+    const QImage image = view.grab().toImage();
+    if (const char* keep = std::getenv("VORN_KEEP_PICTURES")) image.save(QString(keep) + "/ecal_box.png");
+    EXPECT_GT(InkShare(image), 0.05);
+    Button(view, "Exit")->click();
+    EXPECT_FALSE(view.isVisible());
+  }
+  driver.Detach(module);
 }
 
 }  // namespace
