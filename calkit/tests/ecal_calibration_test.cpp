@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "calkit/ecal_calibration.h"
-#include "calkit/tests/kit_fixture.h"
-#include "platform/usb/sim_driver.h"
-#include "sim/ecal_sim.h"
+#include "calkit/tests/ecal_fixture.h"
 
 namespace vorn {
 namespace {
 
-class EcalCalibrationTest : public kit_test::KitFixture {
+class EcalCalibrationTest : public kit_test::EcalFixture {
 protected:
-  void SetUp() override {
-    KitFixture::SetUp();
-    driver.Attach(module);
-  }
-  void TearDown() override {
-    driver.Detach(module);
-    KitFixture::TearDown();
-  }
   // Each acquisition records itself with the standards the module has switched in.
   EcalCalSteps Steps() {
     EcalCalSteps s;
@@ -37,11 +27,6 @@ protected:
     return s;
   }
 
-  sim::EcalSim module;
-  SimDriver driver{ts.clock};
-  Services svc = ts.Get();
-  UsbLink usb{state, driver, svc};
-  EcalLink link{state, usb, svc};
   std::vector<std::string> trace;
   int abortAt = 0, measured = 0;
 };

@@ -8,9 +8,7 @@
 #include "calkit/ecal_link.h"
 #include "base/format_mask.h"
 #include "calkit/kit_lengths.h"
-#include "calkit/tests/kit_fixture.h"
-#include "platform/usb/sim_driver.h"
-#include "sim/ecal_sim.h"
+#include "calkit/tests/ecal_fixture.h"
 
 namespace vorn {
 namespace {
@@ -23,29 +21,7 @@ std::string Bytes(std::initializer_list<int> b) {
   return s;
 }
 
-class EcalTest : public kit_test::KitFixture {
-protected:
-  void SetUp() override {
-    KitFixture::SetUp();
-    driver.Attach(module);
-  }
-  void TearDown() override {
-    driver.Detach(module);
-    KitFixture::TearDown();
-  }
-  // The module's block k (1..15) as a text of 11 bytes.
-  void SetBlock(int k, const std::string& text) {
-    for (int i = 0; i < 11; ++i)
-      module.memory[(k - 1) * 11 + i] = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[i]) : ' ';
-  }
-  void SetBlockSingle(int k, float v) { std::memcpy(&module.memory[(k - 1) * 11], &v, 4); }
-
-  EcalSim module;
-  SimDriver driver{ts.clock};
-  Services svc = ts.Get();
-  UsbLink usb{state, driver, svc};
-  EcalLink link{state, usb, svc};
-};
+using EcalTest = kit_test::EcalFixture;
 
 TEST_F(EcalTest, OpenSelectCloseByteTrace) {
   EXPECT_EQ(link.SetEcalStandards("Short", "Open"), "Port not open.");
