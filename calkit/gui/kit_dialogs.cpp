@@ -1,5 +1,8 @@
 #include "calkit/gui/kit_dialogs.h"
 
+#include <QMessageBox>
+#include <QTimer>
+
 #include "calkit/gui/ecal_box_view.h"
 #include "calkit/gui/kit_editor_view.h"
 #include "calkit/gui/kit_form_view.h"
@@ -22,6 +25,16 @@ KitDialogs::KitDialogs(VnaState& state, Services services, KitFormLinks links, Q
   formView_ = std::make_unique<CalKitFormView>(*form_, parent);
   editorView_ = std::make_unique<NewCalKitView>(*editor_, graph_, parent);
   if (ecalLink_) {
+    if (!ecalLinks.TimedMessage) {
+      // A box that closes itself; it does not hold up the caller meanwhile.
+      ecalLinks.TimedMessage = [parent](const std::string& text, const std::string& title, int ms) {
+        auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(title),
+                                    QString::fromStdString(text), QMessageBox::Ok, parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        QTimer::singleShot(ms, box, &QMessageBox::close);
+      };
+    }
     ecalBox_ = std::make_unique<EcalBoxController>(state, services, *ecalLink_, *form_, std::move(ecalLinks));
     ecalView_ = std::make_unique<EcalBoxView>(*ecalBox_, parent);
   }

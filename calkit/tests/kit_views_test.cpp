@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "calkit/gui/kit_dialogs.h"
@@ -152,6 +153,18 @@ TEST_F(KitViewsTest, ModuleDialogLoadsAndDraws) {
     EXPECT_GT(InkShare(image), 0.05);
     Button(view, "Exit")->click();
     EXPECT_FALSE(view.isVisible());
+
+    // The calibration-file reader's load ends with a box that closes itself.
+    ASSERT_EQ(dialogs.EcalBox()->Load_Ecal(2), "OK");
+    bool timed = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box && box->isVisible() && box->text() == "E-Cal found and loaded." && box->windowTitle() == "E-Cal") {
+        timed = true;
+        box->close();
+      }
+    }
+    EXPECT_TRUE(timed);
   }
   driver.Detach(module);
 }
