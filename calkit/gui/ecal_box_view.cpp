@@ -14,8 +14,8 @@
 
 namespace vorn {
 
-QPixmap DrawEcalOrientation(int orientation, int width, int height) {
-  QPixmap pm(width, height);
+QImage DrawEcalOrientation(int orientation, bool maleModule, int width, int height) {
+  QImage pm(width, height, QImage::Format_RGB32);
   pm.fill(Qt::white);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
@@ -27,14 +27,17 @@ QPixmap DrawEcalOrientation(int orientation, int width, int height) {
   p.setBrush(QColor(0xF4, 0xE8, 0xC8));
   p.drawRoundedRect(module, 4, 4);
   p.drawText(module, Qt::AlignCenter, "E-Cal");
-  // Which module port meets which analyser port, and where the adaptor sits.
+  // Port A meets port 1 except in orientation 3; the adaptor on port B turns its sex.
   const double x1 = width * 0.33, x2 = width * 0.67;
   const bool swap = orientation == 3;
-  const QString left = swap ? "B" : "A", right = swap ? "A" : "B";
+  auto label = [&](const char* port, bool adaptor) {
+    const bool male = maleModule != adaptor;
+    return QString("%1 (%2)").arg(port).arg(male ? "m" : "f");
+  };
   const bool adaptorLeft = orientation == 3, adaptorRight = orientation == 2;
-  auto lead = [&](double x, const QString& port, bool adaptor) {
+  auto lead = [&](double x, const QString& text, bool adaptor, const char* vnaPort) {
     p.setPen(Qt::black);
-    p.drawText(QRectF(x - 30, vna.top(), 60, vna.height()), Qt::AlignCenter, x < width / 2 ? "port 1" : "port 2");
+    p.drawText(QRectF(x - 30, vna.top(), 60, vna.height()), Qt::AlignCenter, vnaPort);
     p.setPen(QPen(QColor(0x30, 0x30, 0x90), 2.5));
     p.drawLine(QPointF(x, vna.bottom()), QPointF(x, module.top()));
     if (adaptor) {
@@ -43,11 +46,21 @@ QPixmap DrawEcalOrientation(int orientation, int width, int height) {
       p.drawRect(QRectF(x - 6, (vna.bottom() + module.top()) / 2 - 8, 12, 16));
     }
     p.setPen(Qt::black);
-    p.drawText(QRectF(x + 10, module.top() - 18, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, port);
+    p.drawText(QRectF(x + 10, module.top() - 18, 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
   };
-  lead(x1, left, adaptorLeft);
-  lead(x2, right, adaptorRight);
+  lead(x1, label(swap ? "B" : "A", adaptorLeft), adaptorLeft, "port 1");
+  lead(x2, label(swap ? "A" : "B", adaptorRight), adaptorRight, "port 2");
   return pm;
+}
+
+bool WriteEcalPictures(const std::string& folder) {
+  bool ok = true;
+  for (bool male : {false, true}) {
+    const auto files = EcalPictureFiles(male ? "M-M" : "F-F");
+    for (int k = 0; k < 3; ++k)
+      ok = DrawEcalOrientation(k + 1, male).save(QString::fromStdString(folder + "/" + files[k]), "BMP") && ok;
+  }
+  return ok;
 }
 
 EcalBoxView::EcalBoxView(EcalBoxController& controller, QWidget* parent)
@@ -83,7 +96,7 @@ void EcalBoxView::Sync() {
   for (int k = 0; k < 3; ++k) {
     QPixmap pm;
     if (!pics[k]->Caption.empty()) pm.load(QString::fromStdString(pics[k]->Caption));
-    if (pm.isNull()) pm = DrawEcalOrientation(k + 1);
+    if (pm.isNull()) pm = QPixmap::fromImage(DrawEcalOrientation(k + 1));
     pictures_[k]->setPixmap(pm);
     pictures_[k]->setToolTip(QString::fromStdString(pics[k]->ToolTip));
   }

@@ -3,7 +3,10 @@
 // orientation options with their pictures, the kit text, the progress bar) and hands
 // clicks to it. A picture without a file is drawn here.
 
+#include <QImage>
+
 #include <array>
+#include <string>
 
 #include "calkit/ecal_box_controller.h"
 #include "calkit/gui/control_binder.h"
@@ -29,7 +32,11 @@ private:
   QProgressBar* progress_ = nullptr;
 };
 
-// The drawn picture of an orientation (1..3): the module's ports on the analyser's ports.
-QPixmap DrawEcalOrientation(int orientation, int width = 180, int height = 110);
+// The drawn picture of an orientation (1..3): which module port, with its connector sex,
+// meets which analyser port, and where the adaptor sits. `maleModule` for an "M-M" module.
+QImage DrawEcalOrientation(int orientation, bool maleModule = false, int width = 180, int height = 110);
+
+// The six picture files that the module's identity read looks for in the install folder.
+bool WriteEcalPictures(const std::string& folder);
 
 }  // namespace vorn

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLabel>
+
+#include <cstring>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -138,6 +140,14 @@ TEST_F(KitViewsTest, ModuleDialogLoadsAndDraws) {
     KitDialogs dialogs(state, svc, {}, nullptr, &usb);
     ASSERT_NE(dialogs.EcalBoxWindow(), nullptr);
     EcalBoxView& view = *dialogs.EcalBoxWindow();
+    // The identity read of an "M-M" module picks its pictures from the install folder.
+    ASSERT_TRUE(WriteEcalPictures(dir_.string()));
+    state.folders.InstallFolder = dir_.string();
+    std::memcpy(&module.memory[66], "M-M", 3);
+    dialogs.Ecal()->IdentifyEcal();
+    EXPECT_EQ(dialogs.EcalBox()->Picture1.Caption, Path("UT_MM.bmp"));
+    EXPECT_EQ(dialogs.EcalBox()->Picture3.Caption, Path("INS_FM2.bmp"));
+    EXPECT_NE(DrawEcalOrientation(2, true), DrawEcalOrientation(2, false));
     view.show();
     EXPECT_EQ(view.windowTitle(), "Zentrix Set Up");
     Button(view, "Find and load Zentrix data")->click();
