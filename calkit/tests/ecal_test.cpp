@@ -295,3 +295,53 @@ TEST_F(EcalLoadTest, ReadingOneStandard) {
 
 }  // namespace
 }  // namespace vorn
+
+#include "sim/receiver_renderer.h"
+
+namespace vorn {
+namespace {
+
+// What the loader put into each port's kit is what the analyser measures on that port
+// when the module switches the standard in, in every orientation.
+TEST_F(EcalLoadTest, LoadedKitsMatchWhatTheAnalyserMeasures) {
+  sim::ReceiverRenderer analyser;
+  analyser.errorModel = [](double) { return sim::SwitchTermsOnly(0.0, 0.0); };
+  for (int mode = 1; mode <= 3; ++mode) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(box->Load_Ecal(mode), "OK");
+    analyser.connection = module.AsConnection(mode);
+    ASSERT_EQ(link.OpenEcal(), "OK");
+    for (const char* standard : {"Short", "Open", "Load"}) {
+      SCOPED_TRACE(standard);
+      // The module port on analyser port 1 is A, except in orientation 3.
+      if (mode == 3)
+        link.SetEcalStandards("Load", standard);
+      else
+        link.SetEcalStandards(standard, "Load");
+      const CalKitDef& p1 = state.kit.P1();
+      const StandardDataTable& t1 = standard[0] == 'S' ? p1.ShortData : standard[0] == 'O' ? p1.OpenData : p1.LoadData;
+      for (int i : {0, 57, 200}) {
+        const auto rx = analyser.Receivers(t1.Freq[i], false);
+        const auto g = rx.b0 / rx.a0;
+        EXPECT_NEAR(g.real(), t1.Re[i], 1e-6);
+        EXPECT_NEAR(g.imag(), t1.Im[i], 1e-6);
+      }
+      if (mode == 3)
+        link.SetEcalStandards(standard, "Load");
+      else
+        link.SetEcalStandards("Load", standard);
+      const CalKitDef& p2 = state.kit.P2();
+      const StandardDataTable& t2 = standard[0] == 'S' ? p2.ShortData : standard[0] == 'O' ? p2.OpenData : p2.LoadData;
+      for (int i : {0, 123, 200}) {
+        const auto rx = analyser.Receivers(t2.Freq[i], true);
+        const auto g = rx.b3 / rx.a3;
+        EXPECT_NEAR(g.real(), t2.Re[i], 1e-6);
+        EXPECT_NEAR(g.imag(), t2.Im[i], 1e-6);
+      }
+    }
+    link.CloseEcal();
+  }
+}
+
+}  // namespace
+}  // namespace vorn
