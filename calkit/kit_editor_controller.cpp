@@ -68,12 +68,16 @@ void NewCalKitController::PreparePlot(double xMax) {
   graph_->SetCaption("Thru loss");
 }
 
-void NewCalKitController::Form_Load() {
+void NewCalKitController::StartNewKit() {
   SetText(Text1, "New kit");
   Option_Click(2);
   Check1.Value = false;
   Check2.Value = false;
   EditorLoadRead = false;
+}
+
+void NewCalKitController::Form_Load() {
+  StartNewKit();
   EditorThruRead = false;
   const CalKitDef& p1 = state_.kit.P1();
   SetText(Text2, BoxText(p1.OpenOffset, 1e-3, "#0.00"));
@@ -94,11 +98,7 @@ void NewCalKitController::Option_Click(int k) {
 }
 
 void NewCalKitController::Command4_Click() {
-  SetText(Text1, "New kit");
-  Option_Click(2);
-  Check1.Value = false;
-  Check2.Value = false;
-  EditorLoadRead = false;
+  StartNewKit();
   for (DialogControl* b : {&Text2, &Text4, &Text5, &Text6, &Text7, &Text11, &Text12, &Text13})
     SetText(*b, "0.0");
   if (!state_.IsLibrary()) SetText(Text3, "0.0");

@@ -71,6 +71,8 @@ public:
   static std::string ProposedFileName(const std::string& name);
 
 private:
+  // "New kit", male, the load and thru boxes clear, the load data to be asked for.
+  void StartNewKit();
   std::optional<std::string> ChooseDataFile();
   // Chooses a ".dat" file and parses it into `target`; 0 on success.
   template <class Table, class Parse>

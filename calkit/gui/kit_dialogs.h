@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "calkit/ecal_box_controller.h"
+#include "calkit/ecal_link.h"
 #include "calkit/kit_editor_controller.h"
 #include "calkit/kit_form_controller.h"
 
@@ -14,14 +16,18 @@ class QWidget;
 namespace vorn {
 
 class CalKitFormView;
+class EcalBoxView;
 class NewCalKitView;
 class QtAuxGraph;
 
 class KitDialogs {
 public:
-  // An empty links.ShowKitEditor is filled with ShowKitEditor(). The windows are
-  // children of `parent`, which must outlive this object (a main-window member does).
-  KitDialogs(VnaState& state, Services services, KitFormLinks links, QWidget* parent = nullptr);
+  // An empty links.ShowKitEditor is filled with ShowKitEditor(); with a USB link, empty
+  // IdentifyEcal and ShowEcalBox with the module's identity read and ShowEcalBox().
+  // The windows are children of `parent`, which must outlive this object (a main-window
+  // member does).
+  KitDialogs(VnaState& state, Services services, KitFormLinks links, QWidget* parent = nullptr,
+             UsbLink* usb = nullptr, EcalBoxLinks ecalLinks = {});
   ~KitDialogs();
   KitDialogs(const KitDialogs&) = delete;
   KitDialogs& operator=(const KitDialogs&) = delete;
@@ -30,11 +36,17 @@ public:
   void ShowKitForm();
   // Shows "Cal Kit Editor" modeless (modally in the remote library's build).
   void ShowKitEditor();
+  // Shows "Zentrix Set Up" modally (needs the USB link).
+  void ShowEcalBox();
 
   CalKitFormController& KitForm() { return *form_; }
   NewCalKitController& KitEditor() { return *editor_; }
   CalKitFormView& KitFormView() { return *formView_; }
   NewCalKitView& KitEditorView() { return *editorView_; }
+  // The module's link, dialog and window; null without a USB link.
+  EcalLink* Ecal() { return ecalLink_.get(); }
+  EcalBoxController* EcalBox() { return ecalBox_.get(); }
+  EcalBoxView* EcalBoxWindow() { return ecalView_.get(); }
 
 private:
   VnaState& state_;
@@ -43,6 +55,9 @@ private:
   std::unique_ptr<NewCalKitController> editor_;
   std::unique_ptr<CalKitFormView> formView_;
   std::unique_ptr<NewCalKitView> editorView_;
+  std::unique_ptr<EcalLink> ecalLink_;
+  std::unique_ptr<EcalBoxController> ecalBox_;
+  std::unique_ptr<EcalBoxView> ecalView_;
 };
 
 }  // namespace vorn

@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "calkit/ecal_calibration.h"
-#include "calkit/tests/kit_fixture.h"
-#include "platform/usb/sim_driver.h"
-#include "sim/ecal_sim.h"
+#include "calkit/tests/ecal_fixture.h"
 
 namespace vorn {
 namespace {
 
-class EcalCalibrationTest : public kit_test::KitFixture {
+class EcalCalibrationTest : public kit_test::EcalFixture {
 protected:
-  void SetUp() override {
-    KitFixture::SetUp();
-    driver.Attach(module);
-  }
-  void TearDown() override {
-    driver.Detach(module);
-    KitFixture::TearDown();
-  }
   // Each acquisition records itself with the standards the module has switched in.
   EcalCalSteps Steps() {
     EcalCalSteps s;
@@ -37,11 +29,6 @@ protected:
     return s;
   }
 
-  sim::EcalSim module;
-  SimDriver driver{ts.clock};
-  Services svc = ts.Get();
-  UsbLink usb{state, driver, svc};
-  EcalLink link{state, usb, svc};
   std::vector<std::string> trace;
   int abortAt = 0, measured = 0;
 };
@@ -51,21 +38,28 @@ TEST_F(EcalCalibrationTest, Sequences) {
     const char* mode;
     const char* conn;
     std::vector<std::string> trace;
+    // Done flags afterwards: load, short, open, isolation, thru.
+    std::array<bool, 5> done{};
   };
   const Case cases[] = {
       {"U/T_Cal", "F-F",
        {"ShortOpen_Cal2(T)@SO", "ShortOpen_Cal2(F)@OS", "mark Short/Open *", "Match_Cal5(T)@LS",
-        "Match_Cal5(F)@SL", "mark Load *", "ThruCal5 UT=16@TT", "mark Through *(closed)"}},
+        "Match_Cal5(F)@SL", "mark Load *", "ThruCal5 UT=16@TT", "mark Through *(closed)"},
+       {true, true, true, false, true}},
       {"Insertable", "F-M",
        {"ShortOpen_Cal2(T)@SO", "mark Short *", "ShortOpen_Cal2(F)@OS", "mark Open *", "Match_Cal5(T)@LS",
-        "mark Isolation *", "Match_Cal5(F)@SL", "mark Load *", "ThruCal5 UT=16@TT", "mark Through *(closed)"}},
+        "mark Isolation *", "Match_Cal5(F)@SL", "mark Load *", "ThruCal5 UT=16@TT", "mark Through *(closed)"},
+       {true, true, true, true, true}},
       {"Insertable", "M-F",
        {"ShortOpen_Cal2(T)@OS", "mark Short *", "ShortOpen_Cal2(F)@SO", "mark Open *", "Match_Cal5(T)@SL",
-        "mark Isolation *", "Match_Cal5(F)@LS", "mark Load *", "ThruCal5 UT=16@TT", "mark Through *(closed)"}},
+        "mark Isolation *", "Match_Cal5(F)@LS", "mark Load *", "ThruCal5 UT=16@TT", "mark Through *(closed)"},
+       {true, true, true, true, true}},
       {"S11", "F-F",
-       {"Match_Cal@LL", "mark Load *", "Short_Cal@SL", "mark Short *", "Open_Cal@OL", "mark Open *"}},
+       {"Match_Cal@LL", "mark Load *", "Short_Cal@SL", "mark Short *", "Open_Cal@OL", "mark Open *"},
+       {true, true, true, false, false}},
       {"S11", "M-F",
-       {"Match_Cal@LL", "mark Load *", "Short_Cal@LS", "mark Short *", "Open_Cal@LO", "mark Open *"}},
+       {"Match_Cal@LL", "mark Load *", "Short_Cal@LS", "mark Short *", "Open_Cal@LO", "mark Open *"},
+       {true, true, true, false, false}},
       {"U/T_Cal", "F-M", {}},
       {"S22", "F-F", {}},
       {"S21+S11", "F-F", {}},
@@ -78,6 +72,9 @@ TEST_F(EcalCalibrationTest, Sequences) {
     EcalCalibration cal(state, svc, link, Steps());
     cal.Cal_with_Ecal(c.mode, c.conn);
     EXPECT_EQ(trace, c.trace);
+    const CalStepState& d = state.calStep;
+    EXPECT_EQ((std::array<bool, 5>{d.CalLoadDone, d.CalShortDone, d.CalOpenDone, d.CalIsoDone, d.CalThruStepDone}),
+              c.done);
     EXPECT_FALSE(link.EcalPortOpen);
     if (c.trace.empty()) EXPECT_TRUE(module.log.empty());  // the link was not even opened
   }

@@ -8,9 +8,7 @@
 #include "calkit/ecal_link.h"
 #include "base/format_mask.h"
 #include "calkit/kit_lengths.h"
-#include "calkit/tests/kit_fixture.h"
-#include "platform/usb/sim_driver.h"
-#include "sim/ecal_sim.h"
+#include "calkit/tests/ecal_fixture.h"
 
 namespace vorn {
 namespace {
@@ -23,29 +21,7 @@ std::string Bytes(std::initializer_list<int> b) {
   return s;
 }
 
-class EcalTest : public kit_test::KitFixture {
-protected:
-  void SetUp() override {
-    KitFixture::SetUp();
-    driver.Attach(module);
-  }
-  void TearDown() override {
-    driver.Detach(module);
-    KitFixture::TearDown();
-  }
-  // The module's block k (1..15) as a text of 11 bytes.
-  void SetBlock(int k, const std::string& text) {
-    for (int i = 0; i < 11; ++i)
-      module.memory[(k - 1) * 11 + i] = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[i]) : ' ';
-  }
-  void SetBlockSingle(int k, float v) { std::memcpy(&module.memory[(k - 1) * 11], &v, 4); }
-
-  EcalSim module;
-  SimDriver driver{ts.clock};
-  Services svc = ts.Get();
-  UsbLink usb{state, driver, svc};
-  EcalLink link{state, usb, svc};
-};
+using EcalTest = kit_test::EcalFixture;
 
 TEST_F(EcalTest, OpenSelectCloseByteTrace) {
   EXPECT_EQ(link.SetEcalStandards("Short", "Open"), "Port not open.");
@@ -315,6 +291,56 @@ TEST_F(EcalLoadTest, ReadingOneStandard) {
   EXPECT_TRUE(box->ReadEcal_SOL("Load", 1, 9904, 6432));
   EXPECT_FLOAT_EQ(state.kit.ThruData.S21Re[0], static_cast<float>(module.Model().ThruS(false, 300000.0).s21.real()));
   link.CloseEcal();
+}
+
+}  // namespace
+}  // namespace vorn
+
+#include "sim/receiver_renderer.h"
+
+namespace vorn {
+namespace {
+
+// What the loader put into each port's kit is what the analyser measures on that port
+// when the module switches the standard in, in every orientation.
+TEST_F(EcalLoadTest, LoadedKitsMatchWhatTheAnalyserMeasures) {
+  sim::ReceiverRenderer analyser;
+  analyser.errorModel = [](double) { return sim::SwitchTermsOnly(0.0, 0.0); };
+  for (int mode = 1; mode <= 3; ++mode) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(box->Load_Ecal(mode), "OK");
+    analyser.connection = module.AsConnection(mode);
+    ASSERT_EQ(link.OpenEcal(), "OK");
+    for (const char* standard : {"Short", "Open", "Load"}) {
+      SCOPED_TRACE(standard);
+      // The module port on analyser port 1 is A, except in orientation 3.
+      if (mode == 3)
+        link.SetEcalStandards("Load", standard);
+      else
+        link.SetEcalStandards(standard, "Load");
+      const CalKitDef& p1 = state.kit.P1();
+      const StandardDataTable& t1 = standard[0] == 'S' ? p1.ShortData : standard[0] == 'O' ? p1.OpenData : p1.LoadData;
+      for (int i : {0, 57, 200}) {
+        const auto rx = analyser.Receivers(t1.Freq[i], false);
+        const auto g = rx.b0 / rx.a0;
+        EXPECT_NEAR(g.real(), t1.Re[i], 1e-6);
+        EXPECT_NEAR(g.imag(), t1.Im[i], 1e-6);
+      }
+      if (mode == 3)
+        link.SetEcalStandards(standard, "Load");
+      else
+        link.SetEcalStandards("Load", standard);
+      const CalKitDef& p2 = state.kit.P2();
+      const StandardDataTable& t2 = standard[0] == 'S' ? p2.ShortData : standard[0] == 'O' ? p2.OpenData : p2.LoadData;
+      for (int i : {0, 123, 200}) {
+        const auto rx = analyser.Receivers(t2.Freq[i], true);
+        const auto g = rx.b3 / rx.a3;
+        EXPECT_NEAR(g.real(), t2.Re[i], 1e-6);
+        EXPECT_NEAR(g.imag(), t2.Im[i], 1e-6);
+      }
+    }
+    link.CloseEcal();
+  }
 }
 
 }  // namespace

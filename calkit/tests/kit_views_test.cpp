@@ -4,6 +4,10 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QLabel>
+
+#include <cstring>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "calkit/gui/kit_dialogs.h"
@@ -114,6 +118,65 @@ TEST_F(KitViewsTest, EditorBoxesClearTheReadFlag) {
   }
   EXPECT_FALSE(c.Check1.Value);
   EXPECT_FALSE(c.EditorLoadRead);
+}
+
+}  // namespace
+}  // namespace vorn
+
+#include "calkit/gui/ecal_box_view.h"
+#include "platform/usb/sim_driver.h"
+#include "sim/ecal_sim.h"
+
+namespace vorn {
+namespace {
+
+TEST_F(KitViewsTest, ModuleDialogLoadsAndDraws) {
+  sim::EcalSim module;
+  SimDriver driver(ts.clock);
+  driver.Attach(module);
+  Services svc = ts.Get();
+  UsbLink usb(state, driver, svc);
+  {
+    KitDialogs dialogs(state, svc, {}, nullptr, &usb);
+    ASSERT_NE(dialogs.EcalBoxWindow(), nullptr);
+    EcalBoxView& view = *dialogs.EcalBoxWindow();
+    // The identity read of an "M-M" module picks its pictures from the install folder.
+    ASSERT_TRUE(WriteEcalPictures(dir_.string()));
+    state.folders.InstallFolder = dir_.string();
+    std::memcpy(&module.memory[66], "M-M", 3);
+    dialogs.Ecal()->IdentifyEcal();
+    EXPECT_EQ(dialogs.EcalBox()->Picture1.Caption, Path("UT_MM.bmp"));
+    EXPECT_EQ(dialogs.EcalBox()->Picture3.Caption, Path("INS_FM2.bmp"));
+    EXPECT_NE(DrawEcalOrientation(2, true), DrawEcalOrientation(2, false));
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Zentrix Set Up");
+    Button(view, "Find and load Zentrix data")->click();
+    EXPECT_TRUE(state.ecal.UseEcal);
+    EXPECT_EQ(dialogs.KitForm().Text1.Caption, "E-Cal_A_ZX41577");
+    auto labels = view.findChildren<QLabel*>();
+    bool shown = false;
+    for (auto* l : labels) shown = shown || l->text() == "E-Cal  SN:ZX41577";
+    EXPECT_TRUE(shown);
+    view.resize(view.sizeHint());
+    const QImage image = view.grab().toImage();
+    if (const char* keep = std::getenv("VORN_KEEP_PICTURES")) image.save(QString(keep) + "/ecal_box.png");
+    EXPECT_GT(InkShare(image), 0.05);
+    Button(view, "Exit")->click();
+    EXPECT_FALSE(view.isVisible());
+
+    // The calibration-file reader's load ends with a box that closes itself.
+    ASSERT_EQ(dialogs.EcalBox()->Load_Ecal(2), "OK");
+    bool timed = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box && box->isVisible() && box->text() == "E-Cal found and loaded." && box->windowTitle() == "E-Cal") {
+        timed = true;
+        box->close();
+      }
+    }
+    EXPECT_TRUE(timed);
+  }
+  driver.Detach(module);
 }
 
 }  // namespace
