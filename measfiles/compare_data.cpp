@@ -242,6 +242,7 @@ void CompareDataController::ShowPrevResultsPage() {
     PagePosition -= 2 * LastPageSpan;
   }
   if (PagePosition > 4 * resultPoints_ - 6) PagePosition = 4 * resultPoints_ - 6;
+  if (PagePosition < 1) PagePosition = 1;  // fewer than two points: from the first line
   int placed = 0;
   Text1.Caption = ComposePage(PagePosition, true, placed);
   LastPageSpan = placed - 1 < 2 ? 1 : placed - 1;
