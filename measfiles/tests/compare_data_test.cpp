@@ -178,6 +178,15 @@ TEST(CompareData, ThreePointPagesDownAndUp) {
                                    "\r\n\r\n" + Header("S22", true) + rows[3][0] + rows[3][1] + rows[3][2]);
 }
 
+TEST(CompareData, OnePointPageUpStartsAtTheFirstLine) {
+  Rig r;
+  r.st->plan.NumPoints = 1;
+  r.c.Command3_Click();
+  r.c.Command7_Click();  // 4N - 6 is below the first line
+  EXPECT_EQ(r.c.PagePosition, 5);
+  EXPECT_EQ(r.LinesShown(), (std::vector<int>{1, 2, 3, 4}));
+}
+
 std::vector<int> Range(int a, int b) {
   std::vector<int> v;
   for (int i = a; i <= b; ++i) v.push_back(i);
