@@ -5,6 +5,7 @@
 #include "base/format_mask.h"
 #include "base/text_file.h"
 #include "instrument/numeric.h"
+#include "measfiles/file_dialog_spec.h"
 #include "platform/local_time.h"
 
 namespace vorn {
@@ -83,12 +84,8 @@ void CompareDataController::Command2_Click() { LoadUncertainty(false); }
 void CompareDataController::Command4_Click() { Form.Visible = false; }
 
 void CompareDataController::LoadUncertainty(bool instrument) {
-  FileDialogSpec spec;
-  spec.initialDir = state_.folders.CalKitsFolder;
-  spec.filter = kUncertaintyFilter;
-  spec.filterIndex = 2;
-  spec.overwritePrompt = false;
-  const std::optional<std::string> chosen = prompter_.OpenFile(spec);
+  const std::optional<std::string> chosen =
+      prompter_.OpenFile(OwnTypeDialog(state_.folders.CalKitsFolder, kUncertaintyFilter, false));
   if (!chosen) return;
   const char* title = instrument ? "Load uncertainty" : "Load Ref uncertainty";
   std::string bytes;
@@ -249,12 +246,8 @@ void CompareDataController::ShowPrevResultsPage() {
 }
 
 void CompareDataController::Command6_Click() {
-  FileDialogSpec spec;
-  spec.initialDir = state_.folders.DiagnosticFolder;
-  spec.filter = kCompareReportFilter;
-  spec.filterIndex = 2;
-  spec.overwritePrompt = true;
-  const std::optional<std::string> chosen = prompter_.SaveFile(spec);
+  const std::optional<std::string> chosen =
+      prompter_.SaveFile(OwnTypeDialog(state_.folders.DiagnosticFolder, kCompareReportFilter, true));
   if (!chosen) return;
   const auto [date, time] = dateTime_();
   std::string text = Text2.Caption + kCrLf;
