@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "instrument/gui/service_widgets.h"
 
@@ -62,19 +63,19 @@ CompareDataView::CompareDataView(CompareDataController& c, QWidget* parent) : QD
   for (QPushButton* b : {command3_, command7_, command5_, command6_, command4_}) buttons->addWidget(b);
   top->addLayout(buttons);
 
-  auto on = [this](QPushButton* b, void (CompareDataController::*handler)()) {
-    connect(b, &QPushButton::clicked, this, [this, handler] {
-      (c_.*handler)();
+  auto on = [this](QPushButton* b, std::function<void()> handler) {
+    connect(b, &QPushButton::clicked, this, [this, handler = std::move(handler)] {
+      handler();
       Sync();
     });
   };
-  on(command1_, &CompareDataController::Command1_Click);
-  on(command2_, &CompareDataController::Command2_Click);
-  on(command3_, &CompareDataController::Command3_Click);
-  on(command4_, &CompareDataController::Command4_Click);
-  on(command5_, &CompareDataController::Command5_Click);
-  on(command6_, &CompareDataController::Command6_Click);
-  on(command7_, &CompareDataController::Command7_Click);
+  on(command1_, [this] { c_.Command1_Click(); });
+  on(command2_, [this] { c_.Command2_Click(); });
+  on(command3_, [this] { c_.Command3_Click(); });
+  on(command4_, [this] { c_.Command4_Click(); });
+  on(command5_, [this] { c_.Command5_Click(); });
+  on(command6_, [this] { c_.Command6_Click(); });
+  on(command7_, [this] { c_.Command7_Click(); });
   connect(check1_, &QCheckBox::clicked, this, [this](bool ticked) {
     c_.Check1_Click(ticked);
     Sync();
