@@ -5,12 +5,21 @@
 
 #include <cmath>
 #include <complex>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "instrument/low_freq_demod.h"
+#include "instrument/point_stream.h"
+#include "instrument/usb_link.h"
 #include "measfiles/compare_data.h"
 #include "meas_fixture.h"
+#include "platform/services.h"
+#include "platform/usb/sim_driver.h"
+#include "sim/analyser_sim.h"
+#include "sim/analyser_sweep.h"
 #include "sim/rf_models.h"
+#include "sweep/point_readers.h"
 
 namespace vorn {
 namespace {
@@ -290,33 +299,48 @@ TEST(CompareData, TheReportFile) {
   EXPECT_EQ(r.prompter.shown.back().icon, MsgIcon::Exclamation);
 }
 
-// A 6 dB attenuator behind a 50-ohm line, from the simulator's models, measured and
-// stored as the reference; then measured again with 0.05 dB more loss. Transmission
-// uncertainty is 0.1 dB up to 2 GHz and 0.02 dB above: exactly the transmission points
-// above 2 GHz fail.
+// A 6 dB attenuator behind a 50-ohm line on the simulated analyser, measured through
+// the USB link and the point reader and stored as the reference; then measured again
+// with 0.05 dB more loss. Transmission uncertainty is 0.1 dB up to 2 GHz and 0.02 dB
+// above: exactly the transmission points above 2 GHz fail. The reflections are at the
+// reader's resolution, where the file allows 100 dB.
 TEST(CompareData, EndToEndTheReportNamesThePointsThatMoved) {
   Rig r(
-      "[REFLECTION],[RANGEDB],-300,300,[FREQ],0,9000,[MAGDB],0.1,[PHASE],1\r\n"
+      "[REFLECTION],[RANGEDB],-300,-60,[FREQ],0,9000,[MAGDB],100,[PHASE],360\r\n"
+      "[REFLECTION],[RANGEDB],-60,10,[FREQ],0,9000,[MAGDB],0.1,[PHASE],1\r\n"
       "[TRANSMISSION],[RANGEDB],-30,10,[FREQ],0.3,2000,[MAGDB],0.1,[PHASE],1\r\n"
       "[TRANSMISSION],[RANGEDB],-30,10,[FREQ],2000,8500,[MAGDB],0.02,[PHASE],1\r\n");
   VnaState& st = *r.st;
   st.plan.StartFreq = 300e3;
   st.plan.StepFreq = (8.5e9 - 300e3) / 200;
   st.plan.NumPoints = 201;
+  st.plan.BandwidthIndex = 10;
+  st.factory.MiscCorrOff = true;
+  InitLowFreqFilter(st.rd.LowFreqFIR);
+  TestServices svc;
+  SimDriver driver(svc.clock);
+  AnalyserSim analyser;
+  sim::AnalyserSweep sweep;
+  driver.Attach(analyser);
+  sim::AttachSweep(analyser, sweep);
+  UsbLink link(st, driver, svc.Get());
+  UsbLinkStream stream(link);
+  PointReaders readers(st, stream, svc.Get());
+  ASSERT_EQ(link.OpenUSB(analyser.Description()), "OK");
+  for (int i = 1; i <= 201; ++i) sweep.fixedPlan.freqs.push_back(st.plan.FreqOfPoint(i));
+  sweep.fixedPlan.bwIndex = 10;
   sim::LineSpec line;
   line.lengthM = 0.05;
   auto measure = [&](double lossDb) {
+    sweep.renderer.connection = sim::ConnectDevice(
+        [&line, lossDb](double f) { return sim::Cascade(sim::Line(line, f), sim::Attenuator(lossDb)); });
+    ASSERT_EQ(link.SendUSB("A"), "OK");
+    PointData& d = st.data;
     for (int i = 1; i <= 201; ++i) {
-      const sim::SMatrix s = sim::Cascade(sim::Line(line, st.plan.FreqOfPoint(i)), sim::Attenuator(lossDb));
       const auto k = static_cast<size_t>(i - 1);
-      st.data.CorrS11Re[k] = s.s11.real();
-      st.data.CorrS11Im[k] = s.s11.imag();
-      st.data.CorrS21Re[k] = s.s21.real();
-      st.data.CorrS21Im[k] = s.s21.imag();
-      st.data.CorrS12Re[k] = s.s12.real();
-      st.data.CorrS12Im[k] = s.s12.imag();
-      st.data.CorrS22Re[k] = s.s22.real();
-      st.data.CorrS22Im[k] = s.s22.imag();
+      ASSERT_TRUE(readers.ReadPointBoth(d.CorrS11Re[k], d.CorrS11Im[k], d.CorrS21Re[k], d.CorrS21Im[k],
+                                        d.CorrS12Re[k], d.CorrS12Im[k], d.CorrS22Re[k], d.CorrS22Im[k], 10,
+                                        st.plan.FreqOfPoint(i) <= 900e3 ? 1 : 0, i));
     }
   };
   measure(6.0);
