@@ -244,6 +244,11 @@ void MeasFilesWindows::ShowLoadMeasurements() {
   loadView_->raise();
 }
 
+void MeasFilesWindows::SetDefaultScheme() {
+  compare_.SetDefaultScheme();
+  compareView_->Sync();
+}
+
 void MeasFilesWindows::ShowCompareData() {
   if (!MayOpenCompareData(state_, prompter_)) return;
   compare_.Show();

@@ -82,6 +82,8 @@ public:
   // Utilities > "Compare Data": shown modeless when channels 1 to 4 hold the memory
   // traces of S11, S21, S12 and S22.
   void ShowCompareData();
+  // Form1.SetDefaultScheme reaching these dialogs.
+  void SetDefaultScheme();
 
   SaveMeasController& Save() { return save_; }
   LoadMeasController& Load() { return load_; }

@@ -148,6 +148,9 @@ TEST(MeasViews, CompareWindowLoadsComparesAndPages) {
   ASSERT_EQ(load->text(), "Select file holding data");
   load->click();
   EXPECT_TRUE(windows.Compare().InstUncertaintyLoaded);
+  EXPECT_FALSE(load->styleSheet().isEmpty());  // the highlight of a good load
+  windows.SetDefaultScheme();
+  EXPECT_TRUE(load->styleSheet().isEmpty());
   auto edits = view.findChildren<QPlainTextEdit*>();
   ASSERT_EQ(edits.size(), 2);
   QPlainTextEdit* heading = edits[0]->isReadOnly() ? edits[1] : edits[0];
