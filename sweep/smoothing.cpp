@@ -67,11 +67,11 @@ void SmoothTrace(DisplayArrays& a, TraceFormatState& fmt, int smoothingPercent, 
   }
   const float W = fmt.SmoothWeightSum;
   const int o = n - H;
-  const float v0 = static_cast<float>(s0 / W);
-  const float v1 = static_cast<float>(s1 / W);
-  a.TraceValuesSingle(c, o, 0) = v0;
-  a.TraceValuesSingle(c, o, 1) = v1;
-  graph.MapTracePoint(o, c - 1, traceFlag, v0, v1);
+  // The graph gets the stored 32-bit values. Passing the float temporaries let GCC 12 at
+  // -O3 hand on the unrounded doubles of its paired division.
+  a.TraceValuesSingle(c, o, 0) = static_cast<float>(s0 / W);
+  a.TraceValuesSingle(c, o, 1) = static_cast<float>(s1 / W);
+  graph.MapTracePoint(o, c - 1, traceFlag, a.TraceValuesSingle(c, o, 0), a.TraceValuesSingle(c, o, 1));
 
   auto fill = [&](int from, int to, int src) {
     const float f0 = a.TraceValuesSingle(c, src, 0);
