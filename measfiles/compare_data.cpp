@@ -6,6 +6,7 @@
 #include "base/text_file.h"
 #include "instrument/numeric.h"
 #include "base/date_time_text.h"
+#include "measfiles/file_dialog_spec.h"
 
 namespace vorn {
 
@@ -83,12 +84,8 @@ void CompareDataController::Command2_Click() { LoadUncertainty(false); }
 void CompareDataController::Command4_Click() { Form.Visible = false; }
 
 void CompareDataController::LoadUncertainty(bool instrument) {
-  FileDialogSpec spec;
-  spec.initialDir = state_.folders.CalKitsFolder;
-  spec.filter = kUncertaintyFilter;
-  spec.filterIndex = 2;
-  spec.overwritePrompt = false;
-  const std::optional<std::string> chosen = prompter_.OpenFile(spec);
+  const std::optional<std::string> chosen =
+      prompter_.OpenFile(OwnTypeDialog(state_.folders.CalKitsFolder, kUncertaintyFilter, false));
   if (!chosen) return;
   const char* title = instrument ? "Load uncertainty" : "Load Ref uncertainty";
   std::string bytes;
@@ -242,18 +239,15 @@ void CompareDataController::ShowPrevResultsPage() {
     PagePosition -= 2 * LastPageSpan;
   }
   if (PagePosition > 4 * resultPoints_ - 6) PagePosition = 4 * resultPoints_ - 6;
+  if (PagePosition < 1) PagePosition = 1;  // fewer than two points: from the first line
   int placed = 0;
   Text1.Caption = ComposePage(PagePosition, true, placed);
   LastPageSpan = placed - 1 < 2 ? 1 : placed - 1;
 }
 
 void CompareDataController::Command6_Click() {
-  FileDialogSpec spec;
-  spec.initialDir = state_.folders.DiagnosticFolder;
-  spec.filter = kCompareReportFilter;
-  spec.filterIndex = 2;
-  spec.overwritePrompt = true;
-  const std::optional<std::string> chosen = prompter_.SaveFile(spec);
+  const std::optional<std::string> chosen =
+      prompter_.SaveFile(OwnTypeDialog(state_.folders.DiagnosticFolder, kCompareReportFilter, true));
   if (!chosen) return;
   const auto [date, time] = dateTime_();
   std::string text = Text2.Caption + kCrLf;

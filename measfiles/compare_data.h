@@ -34,6 +34,9 @@ public:
   CompareDataController(VnaState& state, Prompter& prompter, DateTimeSource dateTime = {});
 
   void Show() { Form.Visible = true; }
+  // The main window's colour scheme reaches the dialog: both load buttons lose the
+  // highlight of a good load.
+  void SetDefaultScheme() { Command1.Colour = Command2.Colour = SchemeColour::Button; }
   void Command1_Click();  // the instrument's uncertainty file
   void Command2_Click();  // the reference's uncertainty file
   void Check1_Click(bool ticked);  // "Ignore reference uncertainty"

@@ -4,6 +4,7 @@
 
 #include "base/text_file.h"
 #include "instrument/cubic_spline.h"
+#include "measfiles/file_dialog_spec.h"
 #include "setup/display_channels.h"
 
 namespace vorn {
@@ -157,13 +158,8 @@ void LoadMeasController::Fail(const std::string& description) {
 }
 
 void LoadMeasController::Command1_Click() {
-  FileDialogSpec spec;
-  spec.filter = kTouchstoneOpenFilter;
-  spec.filterIndex = 2;
-  spec.initialDir = state_.folders.DataFolder;
-  spec.fileName = lastFile_;
-  spec.overwritePrompt = false;
-  const std::optional<std::string> chosen = prompter_.OpenFile(spec);
+  const std::optional<std::string> chosen =
+      prompter_.OpenFile(OwnTypeDialog(state_.folders.DataFolder, kTouchstoneOpenFilter, false, lastFile_));
   if (!chosen) return;
   lastFile_ = *chosen;
 

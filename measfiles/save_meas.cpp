@@ -2,6 +2,7 @@
 
 #include "base/text_file.h"
 #include "base/date_time_text.h"
+#include "measfiles/file_dialog_spec.h"
 
 namespace vorn {
 
@@ -147,15 +148,11 @@ void SaveMeasController::UpdateCommentHistory() {
 void SaveMeasController::SaveButton_Click() {
   const bool library = state_.IsLibrary();
   const SaveFormat f = Selected();
-  FileDialogSpec spec;
-  spec.initialDir = library ? kLibraryFolder : state_.folders.DataFolder;
-  spec.filter = f == SaveFormat::S2p ? (library ? kSxpFilter : kS2pFilter)
-                : f == SaveFormat::S1p ? kS1pFilter
-                                       : kDatFilter;
-  spec.filterIndex = 2;
-  spec.overwritePrompt = true;
-  spec.fileName = lastFile_;
-  const std::optional<std::string> chosen = prompter_.SaveFile(spec);
+  const char* filter = f == SaveFormat::S2p ? (library ? kSxpFilter : kS2pFilter)
+                       : f == SaveFormat::S1p ? kS1pFilter
+                                              : kDatFilter;
+  const std::optional<std::string> chosen = prompter_.SaveFile(
+      OwnTypeDialog(library ? kLibraryFolder : state_.folders.DataFolder, filter, true, lastFile_));
   if (!chosen) {
     Hide();
     return;

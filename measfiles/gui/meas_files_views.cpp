@@ -228,8 +228,10 @@ MeasFilesWindows::MeasFilesWindows(VnaState& state, Prompter& prompter, GraphPor
       prompter_(prompter),
       save_(state, prompter),
       load_(state, prompter, graph),
+      compare_(state, prompter),
       saveView_(std::make_unique<SaveMeasView>(save_, parent)),
-      loadView_(std::make_unique<LoadMeasView>(load_, parent)) {}
+      loadView_(std::make_unique<LoadMeasView>(load_, parent)),
+      compareView_(std::make_unique<CompareDataView>(compare_, parent)) {}
 
 MeasFilesWindows::~MeasFilesWindows() { load_.BusyPointer = nullptr; }
 
@@ -240,6 +242,18 @@ void MeasFilesWindows::ShowLoadMeasurements() {
   load_.Show();
   loadView_->Sync();
   loadView_->raise();
+}
+
+void MeasFilesWindows::SetDefaultScheme() {
+  compare_.SetDefaultScheme();
+  compareView_->Sync();
+}
+
+void MeasFilesWindows::ShowCompareData() {
+  if (!MayOpenCompareData(state_, prompter_)) return;
+  compare_.Show();
+  compareView_->Sync();
+  compareView_->raise();
 }
 
 }  // namespace vorn

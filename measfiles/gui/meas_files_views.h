@@ -1,13 +1,17 @@
 #pragma once
 // The "Save Measurements" and "Load Touchstone Data" windows: each mirrors its
 // controller's fields into widgets and hands the user's clicks to its handlers.
-// MeasFilesWindows is what the main window holds: both dialogs, loaded once and shown
-// by the File menu's "Save Measurements" and "Load Measurements".
+// MeasFilesWindows is what the main window holds: the three dialogs, loaded once and
+// shown by File > "Save Measurements", File > "Load Measurements" and Utilities >
+// "Compare Data". Hold it as a member of the parent window's class, so that it goes
+// before the parent deletes its child widgets.
 
 #include <QDialog>
 #include <array>
 #include <memory>
 
+#include "measfiles/compare_data.h"
+#include "measfiles/gui/compare_data_view.h"
 #include "measfiles/load_meas.h"
 #include "measfiles/save_meas.h"
 
@@ -75,9 +79,16 @@ public:
   // File > "Load Measurements": refused while the impedance conversion is on, else
   // shown modeless.
   void ShowLoadMeasurements();
+  // Utilities > "Compare Data": shown modeless when channels 1 to 4 hold the memory
+  // traces of S11, S21, S12 and S22.
+  void ShowCompareData();
+  // Form1.SetDefaultScheme reaching these dialogs.
+  void SetDefaultScheme();
 
   SaveMeasController& Save() { return save_; }
   LoadMeasController& Load() { return load_; }
+  CompareDataController& Compare() { return compare_; }
+  CompareDataView& CompareView() { return *compareView_; }
   SaveMeasView& SaveView() { return *saveView_; }
   LoadMeasView& LoadView() { return *loadView_; }
 
@@ -86,8 +97,10 @@ private:
   Prompter& prompter_;
   SaveMeasController save_;
   LoadMeasController load_;
+  CompareDataController compare_;
   std::unique_ptr<SaveMeasView> saveView_;
   std::unique_ptr<LoadMeasView> loadView_;
+  std::unique_ptr<CompareDataView> compareView_;
 };
 
 }  // namespace vorn

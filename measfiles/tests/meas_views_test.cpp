@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdlib>
@@ -113,6 +114,54 @@ TEST(MeasViews, LoadWindowIsRefusedUnderZoConversionAndLoadsOtherwise) {
   EXPECT_NEAR(st.arrays.MemoryTrace(1, 2, 0), 0.5, 1e-7);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the pointer is back
 
+  Child<QPushButton>(view, "Close")->click();
+  EXPECT_FALSE(view.isVisible());
+}
+
+TEST(MeasViews, CompareWindowLoadsComparesAndPages) {
+  App();
+  auto st = test::ThreePointState();
+  test::TempFolder folder;
+  st->folders.CalKitsFolder = folder.Dir().string();
+  st->cal.Cal12Term = true;
+  ScriptedPrompter prompter;
+  RecordingGraphPort graph;
+  MeasFilesWindows windows(*st, prompter, graph, nullptr);
+  CompareDataView& view = windows.CompareView();
+
+  windows.ShowCompareData();  // no memory traces yet: refused
+  EXPECT_FALSE(view.isVisible());
+  ASSERT_EQ(prompter.MessageTexts().size(), 1u);
+  const char* params[] = {"S11", "S21", "S12", "S22"};
+  for (int c = 0; c < 4; ++c) {
+    st->display.DisplayChannels[static_cast<size_t>(c)].MemoryStored = true;
+    st->display.DisplayChannels[static_cast<size_t>(c)].MemoryParameter = params[c];
+  }
+  windows.ShowCompareData();
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_FALSE(Child<QPushButton>(view, "Page down")->isEnabled());
+
+  prompter.files.push_back(folder.Write(
+      "inst.dat", "[REFLECTION],[RANGEDB],-300,300,[FREQ],0,9000,[MAGDB],0.1,[PHASE],1\r\n"
+                  "[TRANSMISSION],[RANGEDB],-300,300,[FREQ],0,9000,[MAGDB],0.1,[PHASE],1\r\n"));
+  auto* load = view.findChildren<QPushButton*>()[0];
+  ASSERT_EQ(load->text(), "Select file holding data");
+  load->click();
+  EXPECT_TRUE(windows.Compare().InstUncertaintyLoaded);
+  EXPECT_FALSE(load->styleSheet().isEmpty());  // the highlight of a good load
+  windows.SetDefaultScheme();
+  EXPECT_TRUE(load->styleSheet().isEmpty());
+  auto edits = view.findChildren<QPlainTextEdit*>();
+  ASSERT_EQ(edits.size(), 2);
+  QPlainTextEdit* heading = edits[0]->isReadOnly() ? edits[1] : edits[0];
+  QPlainTextEdit* results = edits[0]->isReadOnly() ? edits[0] : edits[1];
+  heading->setPlainText("Filter 4");
+  Child<QPushButton>(view, "Compare")->click();
+  EXPECT_TRUE(results->toPlainText().startsWith("Filter 4 [Test failed]"));  // the memories are zero
+  EXPECT_TRUE(Child<QPushButton>(view, "Page down")->isEnabled());
+  Child<QPushButton>(view, "Page down")->click();
+  EXPECT_TRUE(results->toPlainText().contains("S22 Measurement"));
+  EXPECT_TRUE(view.grab().toImage().save(QString::fromStdString(testing::TempDir() + "compare_data.png")));
   Child<QPushButton>(view, "Close")->click();
   EXPECT_FALSE(view.isVisible());
 }
