@@ -1,5 +1,8 @@
 #include "base/items.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "base/number_text.h"
 #include "base/text_number.h"
 
@@ -36,13 +39,15 @@ ItemWriter& ItemWriter::Integer(long long v) {
 
 ItemWriter& ItemWriter::Single(float v) {
   Separate();
-  text_ += RoundTripTextSingle(v);
+  char buf[kNumberTextMax];
+  text_.append(buf, WriteRoundTripTextSingle(buf, v));
   return *this;
 }
 
 ItemWriter& ItemWriter::Double(double v) {
   Separate();
-  text_ += GeneralText(v);
+  char buf[kNumberTextMax];
+  text_.append(buf, WriteGeneralText(buf, v));
   return *this;
 }
 
@@ -121,7 +126,54 @@ bool ItemReader::NumberToken(std::string& token) {
   return true;
 }
 
+namespace {
+// A plain number as the writers write it: [-]digits[.digits][E[+|-]digits] or with no
+// digit before the point. Such a token needs none of CDbl's blank and sign handling.
+bool IsPlainNumber(std::string_view t) {
+  size_t i = 0, n = t.size();
+  if (i < n && t[i] == '-') ++i;
+  size_t digits = 0;
+  while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t ed = 0;
+    while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++ed;
+    if (ed == 0 || ed > 4) return false;
+  }
+  return i == n;
+}
+}  // namespace
+
 bool ItemReader::ReadDouble(double& out) {
+  if (!ok()) return false;
+  SkipLeading();
+  if (pos_ < s_.size() && s_[pos_] != '"') {
+    // Fast path: a plain number ending at a comma or line end.
+    size_t end = pos_;
+    while (end < s_.size() && s_[end] != ',' && !IsLineEnd(s_[end]) && !IsSpace(s_[end])) ++end;
+    std::string_view t = s_.substr(pos_, end - pos_);
+    if ((end == s_.size() || !IsSpace(s_[end])) && IsPlainNumber(t)) {
+      const char* first = t.data();
+      if (*first == '-') ++first;
+      double v = 0;
+      auto r = std::from_chars(first, t.data() + t.size(), v, std::chars_format::general);
+      if (r.ec == std::errc() && std::isfinite(v)) {
+        if (t[0] == '-') v = -v;
+        if (v == 0) v = 0;  // no negative zero
+        pos_ = end;
+        ConsumeSeparator();
+        out = v;
+        return true;
+      }
+      // Out of range: the general path tells overflow from underflow.
+    }
+  }
   std::string t;
   if (!NumberToken(t)) return false;
   if (t.find_first_not_of(" \t") == std::string::npos) {

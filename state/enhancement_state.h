@@ -20,6 +20,16 @@ struct EnhancementState {
   bool EnhancedRefPlane = false;
   PointArray EnRefPlaneDelayS11, EnRefPlaneDelayS21, EnRefPlaneDelayS12, EnRefPlaneDelayS22;
   PointArray EnRefPlaneLossS11, EnRefPlaneLossS21, EnRefPlaneLossS12, EnRefPlaneLossS22;
+  // The reference plane as entered (units "cm", "mm", "ns" or "ps"; length in m, delay
+  // in s, loss in dB at 1 GHz), the effective dielectric constant, and the entered
+  // plane's per-point lengths, delays and losses of the enhanced reference plane.
+  std::string RefPlaneUnits = "mm";
+  float RefPlaneLength = 0.0f;
+  double RefPlaneDelay = 0.0;
+  double RefPlaneLossDb = 0.0;
+  float EffDielectric = 1.0f;
+  PointArray EnRefPlaneLen, EnRefPlaneDelay, EnRefPlaneLoss;
+  PointArray EnRefPlaneLenS11, EnRefPlaneLenS21, EnRefPlaneLenS12, EnRefPlaneLenS22;
 
   // De-embedding networks, interpolated onto the plan points. Network A (port 1): its
   // port 1 faces the analyser. Network B (port 2): its port 1 faces the device.
@@ -35,6 +45,8 @@ struct EnhancementState {
   float SystemZo = 50.0f;
   bool ZoConversionOn = false;
   bool ExternalZoMatch = false;
+  // The memory trace as S-parameters, for the system-impedance conversion.
+  PointArray MemS11Re, MemS11Im, MemS12Re, MemS12Im, MemS21Re, MemS21Im, MemS22Re, MemS22Im;
 
   // TRL line-impedance correction: a ticked line and its impedance (ohms), applied by the
   // TRL collector inside the kit's band of that line.

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "state/cal_standards.h"
+#include "state/colour_scheme.h"
 #include "state/demo_state.h"
 #include "state/display_arrays.h"
 #include "state/enhancement_state.h"
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
+#include "state/graph_label_state.h"
 #include "state/kit_line_bands.h"
 #include "state/kit_state.h"
 #include "state/limit_state.h"
@@ -48,6 +50,11 @@ struct SweepPlan {
   int NumAverages = 1;      // 1..255
   int TrigMode = 0;         // 0 Auto, 1 +Ext, 2 -Ext, 4 Manual
   int TrigModeApplied = 0;
+  // Hz per unit of the calibration dialog's frequency boxes: 1000, 1e6 or 1e9.
+  double FreqUnit = 1000000.0;
+  // Derived from the plan after a calibration or status file is read.
+  double SpanFreq = 8.5e9 - 300000.0;
+  double CentreFreq = 300000.0 + (8.5e9 - 300000.0) / 2;
 
   double FreqOfPoint(int i) const { return StartFreq + (i - 1) * StepFreq; }
 };
@@ -73,6 +80,7 @@ struct CalFlags {
   bool InterpolateCal = false;
   int CalLevel = 0;     // dBm, the port-1 level the calibration was made at
   std::string CalType = "both";
+  int EnhFileInt1 = 0;  // carried by the calibration and status files, used by nothing else
 };
 
 struct RunState {
@@ -85,6 +93,7 @@ struct RunState {
   bool SweepSet = false;
   bool RedrawTick = false;
   bool OpenCalAfterStop = false;
+  bool FormatReversePass = false;  // the redraw formats the reverse data
   // Points of the running sweep already taken, per collector family.
   int PointCountS11 = 0;
   int PointCountS21 = 0;
@@ -94,6 +103,7 @@ struct RunState {
 struct Identity {
   int SerialNumber = 0;
   std::string FirmwareVersion;
+  double MaxFreq = 8.5e9;  // the analyser's highest frequency, Hz
 };
 
 // Program folders, each with ("Path", final separator) and without ("Folder") the
@@ -137,6 +147,7 @@ struct DisplayState {
   std::array<bool, 4> MarkerReadoutConvert{};
   std::string TraceDisplayMode = "Data";  // "Data", "Data+", "Memory+"
   std::string MemoryMathOp;               // "Plus", "Subtract", "Divide"
+  bool MemoryPresent = false;             // a memory trace is held
 };
 
 struct VnaState {
@@ -169,6 +180,8 @@ struct VnaState {
   EcalState ecal;
   MarkerState markers;
   SaveOnTrigState sot;
+  ColourScheme colours;
+  GraphLabelState label;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };
