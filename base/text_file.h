@@ -24,4 +24,12 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 // Creates or replaces `path` with `bytes`.
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
+// For tests: called before each system call of WriteFileReplacing (the create, every
+// write of at most kWriteChunk bytes, the flush, the close, the rename) with its running
+// number from 0; a non-zero result makes that call fail with that errno value. Null (the
+// default) injects nothing. Per thread.
+using WriteFaultHook = int (*)(int call);
+void SetWriteFaultHookForTests(WriteFaultHook hook);
+inline constexpr size_t kWriteChunk = 65536;
+
 }  // namespace vorn
