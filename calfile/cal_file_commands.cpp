@@ -49,7 +49,9 @@ CalParseResult ReadCalFile(VnaState& state, std::string_view bytes, CalFileHost&
     case CalReadOutcome::Read:
       break;
   }
-  state = *staged;
+  // The whole state is replaced at once. Moving hands over the staged arrays' storage:
+  // nothing keeps a pointer into the per-point arrays across a read.
+  state = std::move(*staged);
   staged.reset();
   AfterCalFileRead(state, host, svc, r.pointCountWarning);
   return r;
