@@ -262,6 +262,7 @@ struct RecordingHost {
     host.SetDefaultVariables = rec("SetDefaultVariables");
     host.Demo_CloseFiles = rec("Demo_CloseFiles");
     host.EndProgram = rec("EndProgram");
+    host.BusyPointer = [this](bool busy) { calls.push_back(busy ? "BusyPointer:on" : "BusyPointer:off"); };
   }
   bool Called(const std::string& name) const {
     for (const auto& c : calls)
