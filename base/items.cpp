@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "base/number_text.h"
 #include "base/text_number.h"
@@ -79,6 +80,63 @@ bool ItemReader::AtEnd() const {
   return p >= s_.size();
 }
 
+namespace {
+
+// Exact powers of ten of a double.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// digits[.digits][E[+|-]digits] from p, for a mantissa of at most 15 digits and a
+// decimal exponent within +-22: the mantissa and the power of ten are then exact
+// doubles and one multiplication or division rounds correctly, the same value that
+// std::from_chars gives. False (nothing consumed) for anything else.
+bool FastDecimal(const char*& p, const char* last, double& v) {
+  const char* q = p;
+  uint64_t m = 0;
+  int digits = 0, exp10 = 0;
+  bool any = false;
+  while (q < last && *q >= '0' && *q <= '9') {
+    any = true;
+    if (m != 0 || *q != '0') {
+      if (++digits > 15) return false;
+      m = m * 10 + static_cast<uint64_t>(*q - '0');
+    }
+    ++q;
+  }
+  if (q < last && *q == '.') {
+    ++q;
+    while (q < last && *q >= '0' && *q <= '9') {
+      any = true;
+      if (m != 0 || *q != '0') {
+        if (++digits > 15) return false;
+        m = m * 10 + static_cast<uint64_t>(*q - '0');
+      }
+      --exp10;
+      ++q;
+    }
+  }
+  if (!any) return false;
+  if (q < last && (*q == 'E' || *q == 'e')) {
+    ++q;
+    bool neg = false;
+    if (q < last && (*q == '+' || *q == '-')) neg = *q++ == '-';
+    int e = 0, n = 0;
+    while (q < last && *q >= '0' && *q <= '9' && n < 4) e = e * 10 + (*q++ - '0'), ++n;
+    if (n == 0 || (q < last && *q >= '0' && *q <= '9')) return false;
+    exp10 += neg ? -e : e;
+  }
+  if (exp10 < -22 || exp10 > 22) {
+    if (m != 0) return false;
+    exp10 = 0;
+  }
+  const double dm = static_cast<double>(m);
+  v = exp10 < 0 ? dm / kPow10[-exp10] : dm * kPow10[exp10];
+  p = q;
+  return true;
+}
+
+}  // namespace
+
 void ItemReader::ConsumeSeparator() {
   if (pos_ >= s_.size()) return;
   if (s_[pos_] == ',') {
@@ -126,53 +184,28 @@ bool ItemReader::NumberToken(std::string& token) {
   return true;
 }
 
-namespace {
-// A plain number as the writers write it: [-]digits[.digits][E[+|-]digits] or with no
-// digit before the point. Such a token needs none of CDbl's blank and sign handling.
-bool IsPlainNumber(std::string_view t) {
-  size_t i = 0, n = t.size();
-  if (i < n && t[i] == '-') ++i;
-  size_t digits = 0;
-  while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  if (i < n && t[i] == '.') {
-    ++i;
-    while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < n && (t[i] == 'E' || t[i] == 'e')) {
-    ++i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t ed = 0;
-    while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++ed;
-    if (ed == 0 || ed > 4) return false;
-  }
-  return i == n;
-}
-}  // namespace
-
 bool ItemReader::ReadDouble(double& out) {
   if (!ok()) return false;
   SkipLeading();
-  if (pos_ < s_.size() && s_[pos_] != '"') {
-    // Fast path: a plain number ending at a comma or line end.
-    size_t end = pos_;
-    while (end < s_.size() && s_[end] != ',' && !IsLineEnd(s_[end]) && !IsSpace(s_[end])) ++end;
-    std::string_view t = s_.substr(pos_, end - pos_);
-    if ((end == s_.size() || !IsSpace(s_[end])) && IsPlainNumber(t)) {
-      const char* first = t.data();
-      if (*first == '-') ++first;
-      double v = 0;
-      auto r = std::from_chars(first, t.data() + t.size(), v, std::chars_format::general);
-      if (r.ec == std::errc() && std::isfinite(v)) {
-        if (t[0] == '-') v = -v;
-        if (v == 0) v = 0;  // no negative zero
-        pos_ = end;
-        ConsumeSeparator();
-        out = v;
-        return true;
-      }
-      // Out of range: the general path tells overflow from underflow.
+  // Fast path: a plain number ([-]digits[.digits][E[+|-]digits], no digit needed before
+  // the point) ending at a comma or line end, as the writers write them.
+  const char* const first = s_.data() + pos_;
+  const char* const last = s_.data() + s_.size();
+  const char* p = first;
+  if (p < last && *p == '-') ++p;
+  if (p < last && ((*p >= '0' && *p <= '9') || *p == '.')) {
+    double v = 0;
+    std::from_chars_result r{p, std::errc()};
+    if (!FastDecimal(r.ptr, last, v)) r = std::from_chars(p, last, v, std::chars_format::general);
+    if (r.ec == std::errc() && (r.ptr == last || *r.ptr == ',' || IsLineEnd(*r.ptr)) && std::isfinite(v)) {
+      if (*first == '-') v = -v;
+      if (v == 0) v = 0;  // no negative zero
+      pos_ = static_cast<size_t>(r.ptr - s_.data());
+      ConsumeSeparator();
+      out = v;
+      return true;
     }
+    // Anything else (blanks inside, text, out of range) takes the general path.
   }
   std::string t;
   if (!NumberToken(t)) return false;

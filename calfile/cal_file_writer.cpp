@@ -1,5 +1,7 @@
 #include "calfile/cal_file_writer.h"
 
+#include <algorithm>
+
 #include "base/items.h"
 #include "calfile/cal_file_layout.h"
 
@@ -9,7 +11,10 @@ namespace {
 
 class SectionWriter {
 public:
-  explicit SectionWriter(VnaState& s) : s_(s) {}
+  explicit SectionWriter(VnaState& s) : s_(s) {
+    // About 730 bytes per plan point and 300 kB besides, for a full file.
+    w_.Reserve(320000 + 760 * static_cast<size_t>(std::max(s.plan.NumPoints, 0)));
+  }
 
   std::string Take() { return w_.Take(); }
 
