@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 
 #include "base/number_text.h"
 #include "base/text_number.h"
@@ -39,16 +38,20 @@ ItemWriter& ItemWriter::Integer(long long v) {
 }
 
 ItemWriter& ItemWriter::Single(float v) {
-  Separate();
-  char buf[kNumberTextMax];
-  text_.append(buf, WriteRoundTripTextSingle(buf, v));
+  char buf[kNumberTextMax + 1];
+  char* p = buf;
+  if (lineHasItem_) *p++ = ',';
+  lineHasItem_ = true;
+  text_.append(buf, WriteRoundTripTextSingle(p, v));
   return *this;
 }
 
 ItemWriter& ItemWriter::Double(double v) {
-  Separate();
-  char buf[kNumberTextMax];
-  text_.append(buf, WriteGeneralText(buf, v));
+  char buf[kNumberTextMax + 1];
+  char* p = buf;
+  if (lineHasItem_) *p++ = ',';
+  lineHasItem_ = true;
+  text_.append(buf, WriteGeneralText(p, v));
   return *this;
 }
 
@@ -79,63 +82,6 @@ bool ItemReader::AtEnd() const {
   while (p < s_.size() && (IsSpace(s_[p]) || IsLineEnd(s_[p]))) ++p;
   return p >= s_.size();
 }
-
-namespace {
-
-// Exact powers of ten of a double.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// digits[.digits][E[+|-]digits] from p, for a mantissa of at most 15 digits and a
-// decimal exponent within +-22: the mantissa and the power of ten are then exact
-// doubles and one multiplication or division rounds correctly, the same value that
-// std::from_chars gives. False (nothing consumed) for anything else.
-bool FastDecimal(const char*& p, const char* last, double& v) {
-  const char* q = p;
-  uint64_t m = 0;
-  int digits = 0, exp10 = 0;
-  bool any = false;
-  while (q < last && *q >= '0' && *q <= '9') {
-    any = true;
-    if (m != 0 || *q != '0') {
-      if (++digits > 15) return false;
-      m = m * 10 + static_cast<uint64_t>(*q - '0');
-    }
-    ++q;
-  }
-  if (q < last && *q == '.') {
-    ++q;
-    while (q < last && *q >= '0' && *q <= '9') {
-      any = true;
-      if (m != 0 || *q != '0') {
-        if (++digits > 15) return false;
-        m = m * 10 + static_cast<uint64_t>(*q - '0');
-      }
-      --exp10;
-      ++q;
-    }
-  }
-  if (!any) return false;
-  if (q < last && (*q == 'E' || *q == 'e')) {
-    ++q;
-    bool neg = false;
-    if (q < last && (*q == '+' || *q == '-')) neg = *q++ == '-';
-    int e = 0, n = 0;
-    while (q < last && *q >= '0' && *q <= '9' && n < 4) e = e * 10 + (*q++ - '0'), ++n;
-    if (n == 0 || (q < last && *q >= '0' && *q <= '9')) return false;
-    exp10 += neg ? -e : e;
-  }
-  if (exp10 < -22 || exp10 > 22) {
-    if (m != 0) return false;
-    exp10 = 0;
-  }
-  const double dm = static_cast<double>(m);
-  v = exp10 < 0 ? dm / kPow10[-exp10] : dm * kPow10[exp10];
-  p = q;
-  return true;
-}
-
-}  // namespace
 
 void ItemReader::ConsumeSeparator() {
   if (pos_ >= s_.size()) return;
@@ -186,7 +132,7 @@ bool ItemReader::NumberToken(std::string& token) {
 
 bool ItemReader::ReadDouble(double& out) {
   if (!ok()) return false;
-  SkipLeading();
+  while (pos_ < s_.size() && (IsSpace(s_[pos_]) || IsLineEnd(s_[pos_]))) ++pos_;
   // Fast path: a plain number ([-]digits[.digits][E[+|-]digits], no digit needed before
   // the point) ending at a comma or line end, as the writers write them.
   const char* const first = s_.data() + pos_;
@@ -195,13 +141,15 @@ bool ItemReader::ReadDouble(double& out) {
   if (p < last && *p == '-') ++p;
   if (p < last && ((*p >= '0' && *p <= '9') || *p == '.')) {
     double v = 0;
-    std::from_chars_result r{p, std::errc()};
-    if (!FastDecimal(r.ptr, last, v)) r = std::from_chars(p, last, v, std::chars_format::general);
+    std::from_chars_result r{p + 1, std::errc()};
+    // A bare 0, the commonest item of a file, needs no conversion.
+    if (!(*p == '0' && (p + 1 == last || p[1] == ',' || IsLineEnd(p[1]))))
+      r = std::from_chars(p, last, v, std::chars_format::general);
     if (r.ec == std::errc() && (r.ptr == last || *r.ptr == ',' || IsLineEnd(*r.ptr)) && std::isfinite(v)) {
       if (*first == '-') v = -v;
       if (v == 0) v = 0;  // no negative zero
       pos_ = static_cast<size_t>(r.ptr - s_.data());
-      ConsumeSeparator();
+      if (r.ptr != last) pos_ += (*r.ptr == '\r' && r.ptr + 1 != last && r.ptr[1] == '\n') ? 2 : 1;
       out = v;
       return true;
     }

@@ -92,8 +92,13 @@ char* WriteGeneralText(char* buf, double v) {
   if (!std::isfinite(v)) return CopyText(buf, NonFiniteText(v));
   // The general form of std::to_chars at 15 digits is this text with a small "e":
   // exponent form below 1E-4 and from 1E+15, trailing zeros dropped.
+  if (v == 0) {
+    *buf = '0';
+    return buf + 1;
+  }
   char* end = std::to_chars(buf, buf + kNumberTextMax, v, std::chars_format::general, kDoubleDigits).ptr;
-  for (char* p = buf; p < end; ++p)
+  // The exponent, when there is one, takes at most the last five characters ("e-308").
+  for (char* p = end - 1; p >= buf && p >= end - 5; --p)
     if (*p == 'e') *p = 'E';
   if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {  // no negative zero
     buf[0] = '0';

@@ -1,6 +1,7 @@
 #include "calfile/cal_file_reader.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/items.h"
 #include "base/text_number.h"
@@ -128,10 +129,13 @@ private:
 
   bool Loop(const PointLoop& loop, int points) {
     if (!InRange(points, 0, kMaxPoints, "point count")) return false;
+    // The arrays of one repetition, in file order.
+    std::vector<double*> items;
+    for (const PointLine& line : loop)
+      for (PointArrayOf a : line) items.push_back(a(s_).data());
     for (int i = 0; i < points; ++i)
-      for (const PointLine& line : loop)
-        for (PointArrayOf a : line)
-          if (!Dbl(a(s_)[static_cast<size_t>(i)])) return false;
+      for (double* a : items)
+        if (!Dbl(a[i])) return false;
     return true;
   }
 

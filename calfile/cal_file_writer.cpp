@@ -1,6 +1,7 @@
 #include "calfile/cal_file_writer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/items.h"
 #include "calfile/cal_file_layout.h"
@@ -25,9 +26,15 @@ public:
   void Dbl(double v) { w_.Double(v).EndLine(); }
 
   void Loop(const PointLoop& loop, int points) {
+    points = std::clamp(points, 0, kMaxPoints);
+    std::vector<std::vector<const double*>> lines;
+    for (const PointLine& line : loop) {
+      lines.emplace_back();
+      for (PointArrayOf a : line) lines.back().push_back(a(s_).data());
+    }
     for (int i = 0; i < points; ++i)
-      for (const PointLine& line : loop) {
-        for (PointArrayOf a : line) w_.Double(a(s_)[static_cast<size_t>(i)]);
+      for (const auto& line : lines) {
+        for (const double* a : line) w_.Double(a[i]);
         w_.EndLine();
       }
   }
@@ -132,7 +139,7 @@ public:
         Line(ch.MemoryParameter);
       }
       Flag(ch.LimitsShown);
-      for (int i = 1; i <= s_.plan.NumPoints; ++i) {
+      for (int i = 1; i <= std::min(s_.plan.NumPoints, kMaxPoints); ++i) {
         if (full) {
           w_.Double(a.PlottedValues(c, i, 0)).Double(a.PlottedValues(c, i, 1)).EndLine();
           w_.Double(a.MemoryTrace(c, i, 0)).Double(a.MemoryTrace(c, i, 1)).EndLine();

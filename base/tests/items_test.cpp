@@ -242,8 +242,8 @@ TEST(ItemReaderTest, TruncatedAndMalformedInputFailsCleanly) {
 namespace vorn {
 namespace {
 
-// The reader's number fast path gives exactly the value of std::from_chars, for the
-// forms of our writer and of others (".5", "1E-07", 16 and more digits, big exponents).
+// Number items give exactly the value of std::from_chars, for the forms of our writer
+// and of others (".5", "1E-07", 16 and more digits, big exponents).
 TEST(ItemReaderNumbers, AgreeWithFromCharsBitForBit) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> mant(-10.0, 10.0);
