@@ -161,6 +161,14 @@ TEST_F(CalFileCommandsTest, DemoCalibrationsOfTheBuildReadAndShowTheirDevices) {
     EXPECT_TRUE(read->run.SweepSet) << set;
     EXPECT_EQ(read->err.OrigNumPoints, read->plan.NumPoints) << set;
   }
+  // The build has written the same four files into its share folder.
+  for (int set = 1; set <= 4; ++set) {
+    auto expected = std::make_unique<VnaState>();
+    MakeDemoCalState(set, *expected);
+    std::string built;
+    ASSERT_TRUE(ReadWholeFile(fs::path(VORN_BUILD_SHARE_DIR) / "Demo" / DemoCalFileName(set), built).ok) << set;
+    EXPECT_TRUE(built == WriteCalFile(*expected)) << set;
+  }
   auto s4 = std::make_unique<VnaState>();
   MakeDemoCalState(4, *s4);
   EXPECT_EQ(s4->display.DisplayChannels[0].GraphType, "TD");
