@@ -265,6 +265,12 @@ TEST_F(CalFileCommandsTest, SaveCommandsWriteWhatIsInForceWhereTheUserChose) {
   EXPECT_EQ(svc_->prompter.shown.back().file.fileName, (root_ / "data" / "bench1").string())
       << "the shared dialog starts with the last name chosen";
 
+  // Replacing an existing, longer file leaves exactly the new file.
+  Put("data/old.sta", std::string(2000000, 'x'));
+  svc_->prompter.files.push_back((root_ / "data" / "old.sta").string());
+  EXPECT_EQ(cmd_->SaveStatus_Click(), "OK");
+  EXPECT_TRUE(Get("data/old.sta") == WriteStatusFile(*state_));
+
   // A path that cannot be written: the message under the command's title, nothing left.
   svc_->prompter.files.push_back((root_ / "no" / "folder.sta").string());
   EXPECT_EQ(cmd_->SaveStatus_Click(), "Path not found");
