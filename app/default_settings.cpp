@@ -111,7 +111,8 @@ void PointArrayDefaults(VnaState& s) {
     a->Fill(1.0);
 
   MemoryTraces& m = s.mem;
-  for (PointArray* a : {&m.CalLoadP1Re, &m.CalLoadP1Im, &m.CalLoadP2Re, &m.CalLoadP2Im, &m.MemS11Im,
+  CalStandards& c = s.calStd;
+  for (PointArray* a : {&c.CalLoadP1.Re, &c.CalLoadP1.Im, &c.CalLoadP2.Re, &c.CalLoadP2.Im, &m.MemS11Im,
                         &m.MemS12Im, &m.MemS21Im, &m.MemS22Im})
     a->Fill(0.0);
   for (PointArray* a : {&m.MemS11Re, &m.MemS12Re, &m.MemS21Re, &m.MemS22Re}) a->Fill(1e-6);
@@ -205,7 +206,7 @@ void SetDefaultVariables(VnaState& s, DefaultsWindow* window, const Services& sv
 
   if (!library) s.colours = ColourRoles{};  // the library keeps its own two button roles
   s.colours.PrintWithDefaultColours = true;
-  s.display.LabelHistory.fill(std::string(1, ' '));
+  s.label.LabelHistory.fill(std::string(1, ' '));
 
   // A target chosen earlier in the run survives a Re-Start of the program.
   if (library || s.sot.SaveonTrigTarget == 0) s.sot.SaveonTrigTarget = 16;

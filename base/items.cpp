@@ -1,5 +1,6 @@
 #include "base/items.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "base/number_text.h"
@@ -37,19 +38,24 @@ ItemWriter& ItemWriter::Integer(long long v) {
 }
 
 ItemWriter& ItemWriter::Single(float v) {
-  Separate();
-  text_ += RoundTripTextSingle(v);
+  char buf[kNumberTextMax + 1];
+  char* p = buf;
+  if (lineHasItem_) *p++ = ',';
+  lineHasItem_ = true;
+  text_.append(buf, WriteRoundTripTextSingle(p, v));
   return *this;
 }
 
 ItemWriter& ItemWriter::Double(double v) {
-  Separate();
-  std::string t = GeneralText(v);
   // Fifteen digits round the doubles next to the largest one beyond it, which no reader
   // takes: those are written as the largest fifteen-digit value instead.
   constexpr double kLargestFifteenDigits = 1.79769313486231e308;
-  if (std::isfinite(v) && !CDbl(t).ok()) t = GeneralText(std::copysign(kLargestFifteenDigits, v));
-  text_ += t;
+  if (std::isfinite(v) && std::abs(v) > kLargestFifteenDigits) v = std::copysign(kLargestFifteenDigits, v);
+  char buf[kNumberTextMax + 1];
+  char* p = buf;
+  if (lineHasItem_) *p++ = ',';
+  lineHasItem_ = true;
+  text_.append(buf, WriteGeneralText(p, v));
   return *this;
 }
 
@@ -135,6 +141,30 @@ bool ItemReader::NumberToken(std::string& token) {
 }
 
 bool ItemReader::ReadDouble(double& out) {
+  if (!ok()) return false;
+  while (pos_ < s_.size() && (IsSpace(s_[pos_]) || IsLineEnd(s_[pos_]))) ++pos_;
+  // Fast path: a plain number ([-]digits[.digits][E[+|-]digits], no digit needed before
+  // the point) ending at a comma or line end, as the writers write them.
+  const char* const first = s_.data() + pos_;
+  const char* const last = s_.data() + s_.size();
+  const char* p = first;
+  if (p < last && *p == '-') ++p;
+  if (p < last && ((*p >= '0' && *p <= '9') || *p == '.')) {
+    double v = 0;
+    std::from_chars_result r{p + 1, std::errc()};
+    // A bare 0, the commonest item of a file, needs no conversion.
+    if (!(*p == '0' && (p + 1 == last || p[1] == ',' || IsLineEnd(p[1]))))
+      r = std::from_chars(p, last, v, std::chars_format::general);
+    if (r.ec == std::errc() && (r.ptr == last || *r.ptr == ',' || IsLineEnd(*r.ptr)) && std::isfinite(v)) {
+      if (*first == '-') v = -v;
+      if (v == 0) v = 0;  // no negative zero
+      pos_ = static_cast<size_t>(r.ptr - s_.data());
+      if (r.ptr != last) pos_ += (*r.ptr == '\r' && r.ptr + 1 != last && r.ptr[1] == '\n') ? 2 : 1;
+      out = v;
+      return true;
+    }
+    // Anything else (blanks inside, text, out of range) takes the general path.
+  }
   std::string t;
   if (!NumberToken(t)) return false;
   if (t.find_first_not_of(" \t") == std::string::npos) {

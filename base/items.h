@@ -40,6 +40,8 @@ public:
   ItemWriter& Bare(std::string_view s);
   // Ends the current line with CR LF.
   ItemWriter& EndLine();
+  // Room for `bytes` of text, to spare the regrowth of large files.
+  void Reserve(size_t bytes) { text_.reserve(bytes); }
 
   const std::string& Text() const { return text_; }
   std::string Take() { return std::move(text_); }

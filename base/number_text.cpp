@@ -17,44 +17,58 @@ std::string NonFiniteText(double v) {
   return v < 0 ? "-INF" : "INF";
 }
 
-// d rounded already; maxExp is the exponent from which exponent form is used.
-std::string Compose(DecimalDigits d, int maxExp, bool leadingZero) {
-  TrimTrailingZeros(d);
-  std::string out;
-  if (d.negative) out.push_back('-');
-  if (IsZero(d)) return "0";
-  const std::string& g = d.digits;
-  const int e = d.exponent;
+// Writes the digits g[0..n) of a value g0.g1g2... x 10^e (no trailing zeros, not all
+// zero) into out; maxExp is the exponent from which exponent form is used. Returns the
+// end. out holds at least kNumberTextMax bytes.
+char* ComposeChars(char* out, bool negative, const char* g, size_t n, int e, int maxExp, bool leadingZero) {
+  char* p = out;
+  if (negative) *p++ = '-';
+  auto put = [&](const char* a, size_t k) {
+    for (size_t i = 0; i < k; ++i) *p++ = a[i];
+  };
   if (e < -4 || e >= maxExp) {
-    out.push_back(g[0]);
-    if (g.size() > 1) {
-      out.push_back('.');
-      out.append(g, 1, std::string::npos);
+    *p++ = g[0];
+    if (n > 1) {
+      *p++ = '.';
+      put(g + 1, n - 1);
     }
-    out.push_back('E');
-    out.push_back(e < 0 ? '-' : '+');
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
     int a = e < 0 ? -e : e;
-    if (a < 10) out.push_back('0');
-    out += std::to_string(a);
-    return out;
+    if (a < 10) *p++ = '0';
+    return std::to_chars(p, out + kNumberTextMax, a).ptr;
   }
   if (e >= 0) {
     const size_t intDigits = static_cast<size_t>(e) + 1;
-    if (g.size() <= intDigits) {
-      out += g;
-      out.append(intDigits - g.size(), '0');
+    if (n <= intDigits) {
+      put(g, n);
+      for (size_t i = n; i < intDigits; ++i) *p++ = '0';
     } else {
-      out.append(g, 0, intDigits);
-      out.push_back('.');
-      out.append(g, intDigits, std::string::npos);
+      put(g, intDigits);
+      *p++ = '.';
+      put(g + intDigits, n - intDigits);
     }
-    return out;
+    return p;
   }
-  if (leadingZero) out.push_back('0');
-  out.push_back('.');
-  out.append(static_cast<size_t>(-e - 1), '0');
-  out += g;
-  return out;
+  if (leadingZero) *p++ = '0';
+  *p++ = '.';
+  for (int i = 0; i < -e - 1; ++i) *p++ = '0';
+  put(g, n);
+  return p;
+}
+
+// d rounded already; maxExp is the exponent from which exponent form is used.
+std::string Compose(DecimalDigits d, int maxExp, bool leadingZero) {
+  TrimTrailingZeros(d);
+  if (IsZero(d)) return "0";
+  char buf[kNumberTextMax];
+  char* end = ComposeChars(buf, d.negative, d.digits.data(), d.digits.size(), d.exponent, maxExp, leadingZero);
+  return std::string(buf, end);
+}
+
+char* CopyText(char* buf, const std::string& s) {
+  for (char c : s) *buf++ = c;
+  return buf;
 }
 
 std::string Double(double v, bool leadingZero) {
@@ -74,11 +88,58 @@ std::string WithSignSpace(std::string s) {
 
 }  // namespace
 
-std::string GeneralText(double v) { return Double(v, true); }
+char* WriteGeneralText(char* buf, double v) {
+  if (!std::isfinite(v)) return CopyText(buf, NonFiniteText(v));
+  // The general form of std::to_chars at 15 digits is this text with a small "e":
+  // exponent form below 1E-4 and from 1E+15, trailing zeros dropped.
+  if (v == 0) {
+    *buf = '0';
+    return buf + 1;
+  }
+  char* end = std::to_chars(buf, buf + kNumberTextMax, v, std::chars_format::general, kDoubleDigits).ptr;
+  // The exponent, when there is one, takes at most the last five characters ("e-308").
+  for (char* p = end - 1; p >= buf && p >= end - 5; --p)
+    if (*p == 'e') *p = 'E';
+  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {  // no negative zero
+    buf[0] = '0';
+    return buf + 1;
+  }
+  return end;
+}
+
+char* WriteRoundTripTextSingle(char* buf, float v) {
+  if (!std::isfinite(v)) return CopyText(buf, NonFiniteText(v));
+  if (v == 0.0f) {
+    *buf = '0';
+    return buf + 1;
+  }
+  // The shortest scientific form "d.ddde+XX" gives the digits and the exponent.
+  char sci[kNumberTextMax];
+  char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  bool negative = false;
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  char digits[16];
+  size_t n = 0;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') digits[n++] = *p;
+  while (n > 1 && digits[n - 1] == '0') --n;
+  int e = 0;
+  if (p < end) std::from_chars(p + 1 + (p[1] == '+'), end, e);
+  return ComposeChars(buf, negative, digits, n, e, kSingleDigits, true);
+}
+
+std::string GeneralText(double v) {
+  char buf[kNumberTextMax];
+  return std::string(buf, WriteGeneralText(buf, v));
+}
 std::string GeneralTextSingle(float v) { return Single(v, true); }
 std::string RoundTripTextSingle(float v) {
-  if (!std::isfinite(v)) return NonFiniteText(v);
-  return Compose(ShortestDigits(v), kSingleDigits, true);
+  char buf[kNumberTextMax];
+  return std::string(buf, WriteRoundTripTextSingle(buf, v));
 }
 std::string ShortText(double v) { return WithSignSpace(Double(v, false)); }
 std::string ShortTextSingle(float v) { return WithSignSpace(Single(v, false)); }

@@ -28,6 +28,13 @@ std::string GeneralTextSingle(float v);
 // the Single they were written with.
 std::string RoundTripTextSingle(float v);
 
+// GeneralText and RoundTripTextSingle written into a buffer of at least
+// kNumberTextMax bytes, without allocating (the file writers' hot path); the end of
+// the text is returned.
+inline constexpr int kNumberTextMax = 48;
+char* WriteGeneralText(char* buf, double v);
+char* WriteRoundTripTextSingle(char* buf, float v);
+
 std::string ShortText(double v);
 std::string ShortTextSingle(float v);
 

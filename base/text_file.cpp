@@ -35,6 +35,14 @@ int OpenTemporary(const std::filesystem::path& path, std::filesystem::path& tmp)
   return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
+thread_local WriteFaultHook gFaultHook = nullptr;
+
+// The fault a test injects into the next system call, 0 for none.
+int InjectedFault(int& call) {
+  const int n = call++;
+  return gFaultHook ? gFaultHook(n) : 0;
+}
+
 }  // namespace
 
 FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
@@ -58,14 +66,20 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) 
   return {true, {}};
 }
 
+void SetWriteFaultHookForTests(WriteFaultHook hook) { gFaultHook = hook; }
+
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
+  int call = 0;
+  if (int e = InjectedFault(call)) return Failed(e);
   std::filesystem::path tmp;
   int fd = OpenTemporary(path, tmp);
   if (fd < 0) return Failed(errno);
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    const int fault = InjectedFault(call);
+    ssize_t n = fault ? -1 : ::write(fd, p, left < kWriteChunk ? left : kWriteChunk);
+    if (fault) errno = fault;
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -77,14 +91,17 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
     left -= static_cast<size_t>(n);
   }
   // The descriptor is closed whether or not the flush succeeded.
-  const int synced = ::fsync(fd) == 0 ? 0 : errno;
-  const int closed = ::close(fd) == 0 ? 0 : errno;
+  int synced = InjectedFault(call);
+  if (!synced) synced = ::fsync(fd) == 0 ? 0 : errno;
+  int closed = InjectedFault(call);
+  if (::close(fd) != 0 && !closed) closed = errno;
   if (synced != 0 || closed != 0) {
     ::unlink(tmp.c_str());
     return Failed(synced != 0 ? synced : closed);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int e = errno;
+  const int renameFault = InjectedFault(call);
+  if (renameFault || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = renameFault ? renameFault : errno;
     ::unlink(tmp.c_str());
     return Failed(e);
   }

@@ -28,5 +28,12 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
 // (exclusively, under a name no other file has) and removed again. No other file,
 // `path` included, is touched.
 FileResult CheckFileCreatable(const std::filesystem::path& path);
+// For tests: called before each system call of WriteFileReplacing (the create, every
+// write of at most kWriteChunk bytes, the flush, the close, the rename) with its running
+// number from 0; a non-zero result makes that call fail with that errno value. Null (the
+// default) injects nothing. Per thread.
+using WriteFaultHook = int (*)(int call);
+void SetWriteFaultHookForTests(WriteFaultHook hook);
+inline constexpr size_t kWriteChunk = 65536;
 
 }  // namespace vorn

@@ -64,6 +64,9 @@ struct DisplayArrays {
   ChannelPointArray<float> TraceValuesSingle;
   // part 0 the upper limit, part 1 the lower limit; +1000 / -1000 where no segment is.
   ChannelPointArray<float> LimitValues{1000.0f, -1000.0f};
+  // One value per channel and point (part 0 only) that only the calibration file
+  // carries: written as read, 0 until a file sets it.
+  ChannelPointArray<float> TraceValuesSpare;
 };
 
 // State kept by the trace formatting between calls.

@@ -11,10 +11,6 @@
 namespace vorn {
 
 struct EnhancementState {
-  // The reference plane as entered: delay (s) and the unit of the length box (the
-  // length and the effective dielectric constant are below).
-  double RefPlaneDelay = 0.0;
-  std::string RefPlaneUnits = "mm";
   int EnhFileInt1 = 0;
   // Reference planes per parameter: length in m (non-zero = in use), delay in s, loss in
   // dB at 1 GHz.
@@ -28,6 +24,16 @@ struct EnhancementState {
   bool EnhancedRefPlane = false;
   PointArray EnRefPlaneDelayS11, EnRefPlaneDelayS21, EnRefPlaneDelayS12, EnRefPlaneDelayS22;
   PointArray EnRefPlaneLossS11, EnRefPlaneLossS21, EnRefPlaneLossS12, EnRefPlaneLossS22;
+  // The reference plane as entered (units "cm", "mm", "ns" or "ps"; length in m, delay
+  // in s, loss in dB at 1 GHz), the effective dielectric constant, and the entered
+  // plane's per-point lengths, delays and losses of the enhanced reference plane.
+  std::string RefPlaneUnits = "mm";
+  float RefPlaneLength = 0.0f;
+  double RefPlaneDelay = 0.0;
+  double RefPlaneLossDb = 0.0;
+  float EffDielectric = 1.0f;
+  PointArray EnRefPlaneLen, EnRefPlaneDelay, EnRefPlaneLoss;
+  PointArray EnRefPlaneLenS11, EnRefPlaneLenS21, EnRefPlaneLenS12, EnRefPlaneLenS22;
 
   // De-embedding networks, interpolated onto the plan points. Network A (port 1): its
   // port 1 faces the analyser. Network B (port 2): its port 1 faces the device.
@@ -42,11 +48,6 @@ struct EnhancementState {
   // PrepareDeembedding (sweep/enhancements.h) when a network is loaded; whoever changes
   // the network arrays or the Loaded flags calls it again. Empty: built per point.
   std::vector<double> DeembedInvTA, DeembedInvTB;
-
-  // The reference-plane extension of the active channel (m) and the effective
-  // dielectric constant (1 to 625) that turns lengths into electrical lengths.
-  float RefPlaneLength = 0.0f;
-  float EffDielectric = 1.0f;
 
   // The system impedance (ohms) and the conversion to it.
   float SystemZo = 50.0f;

@@ -34,6 +34,12 @@ struct MarkerState {
   std::array<std::array<MarkerRecord, kMarkersPerChannel + 1>, 4> MarkerTable{};
   std::array<MarkerSetupEntry, kMarkersPerChannel> MarkerSetup{};
   bool MarkersOn = false;
+
+  // Brings the set-up points up to date from display channel 1's records (whatever
+  // the active channel or layout).
+  void SyncMarkerSetup() {
+    for (int m = 0; m < kMarkersPerChannel; ++m) MarkerSetup[m].Point = MarkerTable[0][m].Point;
+  }
 };
 
 }  // namespace vorn

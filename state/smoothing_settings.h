@@ -5,6 +5,7 @@ namespace vorn {
 
 struct SmoothingSettings {
   bool SmoothOn = false;     // the main window's "Smooth" button
+  bool SmoothOff = true;     // its twin, kept opposite to SmoothOn
   int SmoothingPercent = 0;  // "Smoothing (0-10%)"
 };
 

@@ -18,6 +18,7 @@
 #include "state/enhancement_state.h"
 #include "state/error_terms.h"
 #include "state/factory_terms_state.h"
+#include "state/graph_label_state.h"
 #include "state/graph_state.h"
 #include "state/kit_line_bands.h"
 #include "state/kit_state.h"
@@ -81,6 +82,7 @@ struct CalFlags {
   bool InterpolateCal = false;
   int CalLevel = 0;     // dBm, the port-1 level the calibration was made at
   std::string CalType = "both";
+  int EnhFileInt1 = 0;  // carried by the calibration and status files, used by nothing else
 };
 
 struct RunState {
@@ -154,7 +156,6 @@ struct DisplayState {
   std::array<bool, 4> MarkerReadoutConvert{};
   std::string TraceDisplayMode = "Data";  // "Data", "Data+", "Memory+"
   std::string MemoryMathOp;               // "Plus", "Subtract", "Divide"
-  std::array<std::string, 5> LabelHistory{};  // graphics labels typed before
   // Screen factors of the main window: [0] vertical, [1] horizontal, as computed.
   std::array<float, 2> ScreenScale{1.0f, 1.0f};
   // Trace Hold of the memory set-up: 0 "Off", 1 "Max ", 2 "Min".
@@ -195,6 +196,7 @@ struct VnaState {
   SaveOnTrigState sot;
   ColourRoles colours;
   MemoryTraces mem;
+  GraphLabelState label;
 
   bool IsLibrary() const { return Variant == BuildVariant::Library; }
 };

@@ -60,7 +60,7 @@ void Dirty(VnaState& s) {
   s.td.TDStartNs = 0;
   s.td.TDWindow = "KaiserB";
   s.mem.MemS21Re[4] = 0.7;
-  s.mem.CalLoadP2Im[4] = 0.7;
+  s.calStd.CalLoadP2.Im[4] = 0.7;
   s.arrays.TraceComplex(2, 10, 0) = 0.3;
   s.factory.MiscCorr4Re[2] = 0.9;
   s.display.DisplayChannels[2].GraphType = "Smith";
@@ -74,7 +74,7 @@ void Dirty(VnaState& s) {
   s.limits.ChannelLimitFail[1] = true;
   s.colours.GridColour = 255;
   s.colours.PrintWithDefaultColours = false;
-  s.display.LabelHistory[4] = "DUT 7";
+  s.label.LabelHistory[4] = "DUT 7";
   s.sot.SaveonTrigCount = 9;
   s.sot.SaveOnTrigArmed = 1;
 }
@@ -144,7 +144,7 @@ TEST(DefaultSettings, EveryGroupInBothBuilds) {
     EXPECT_EQ(s.enh.DeembedP2S11Im[9], 0.0);
     EXPECT_FALSE(s.enh.DeembedOn);
     EXPECT_EQ(s.mem.MemS21Re[4], 1e-6);
-    EXPECT_EQ(s.mem.CalLoadP2Im[4], 0.0);
+    EXPECT_EQ(s.calStd.CalLoadP2.Im[4], 0.0);
     EXPECT_EQ(s.arrays.TraceComplex(2, 10, 0), 1.0);
     EXPECT_EQ(s.factory.MiscCorr4Re[2], 0.0);
 
@@ -169,7 +169,7 @@ TEST(DefaultSettings, EveryGroupInBothBuilds) {
     EXPECT_FALSE(s.markers.MarkerSetup[5].Shown || s.markers.MarkerSetup[5].Active);
     EXPECT_EQ(s.markers.MarkerSetup[5].Point, 42);  // the point stays
     EXPECT_FALSE(s.limits.LimitsActive || s.limits.ChannelLimitFail[1]);
-    EXPECT_EQ(s.display.LabelHistory[4], " ");
+    EXPECT_EQ(s.label.LabelHistory[4], " ");
 
     // Colours, save on trigger and windows differ in the library.
     EXPECT_EQ(s.colours.GridColour, lib ? 255 : 0x00808080);

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -288,6 +290,36 @@ TEST(ItemsTest, BareItemsAndWholeLineSkips) {
   EXPECT_EQ(t, "EOF");
   EXPECT_FALSE(r.SkipLine());
   EXPECT_EQ(r.Error(), ItemReader::kPastEnd);
+}
+
+// Number items give exactly the value of std::from_chars, for the forms of our writer
+// and of others (".5", "1E-07", 16 and more digits, big exponents).
+TEST(ItemReaderNumbers, AgreeWithFromCharsBitForBit) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mant(-10.0, 10.0);
+  std::uniform_int_distribution<int> exp10(-30, 30);
+  std::uniform_int_distribution<int> prec(1, 17);
+  std::string text;
+  std::vector<double> expected;
+  for (int i = 0; i < 20000; ++i) {
+    const double v = mant(rng) * std::pow(10.0, exp10(rng));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, i % 3 == 0 ? "%.*G" : (i % 3 == 1 ? "%.*e" : "%.*f"), prec(rng), v);
+    std::string t = buf;
+    if (t.rfind("0.", 0) == 0) t.erase(0, 1);  // ".5"
+    double d = 0;
+    const char* b = t.c_str();
+    std::from_chars(b + (*b == '-'), b + t.size(), d);
+    expected.push_back(*b == '-' && d != 0 ? -d : d);
+    text += t + (i % 2 ? "," : "\r\n");
+  }
+  ItemReader r(text);
+  for (double e : expected) {
+    double got = 1;
+    ASSERT_TRUE(r.ReadDouble(got)) << r.Error();
+    ASSERT_EQ(got, e);
+  }
+  EXPECT_TRUE(r.AtEnd());
 }
 
 }  // namespace

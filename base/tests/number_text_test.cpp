@@ -175,3 +175,38 @@ TEST_F(LocaleTest, CLocaleWithCommaDoesNotChangeNumbers) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The allocation-free writers give the general texts: doubles as C's "%.15G" (an
+// independent formatter), singles with the fewest digits that read back exactly.
+TEST(NumberTextWriters, MatchIndependentFormsOverRandomValues) {
+  std::mt19937_64 rng(25);
+  std::uniform_real_distribution<double> mant(-10.0, 10.0);
+  std::uniform_int_distribution<int> exp10(-40, 40);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = mant(rng) * std::pow(10.0, exp10(rng));
+    char buf[kNumberTextMax];
+    const std::string got(buf, WriteGeneralText(buf, v));
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%.15G", v);
+    ASSERT_EQ(got, ref) << v;
+    ASSERT_EQ(got, GeneralText(v));
+
+    const float f = static_cast<float>(v);
+    const std::string s(buf, WriteRoundTripTextSingle(buf, f));
+    ASSERT_EQ(std::strtof(s.c_str(), nullptr), f) << s;
+    ASSERT_EQ(s.find('e'), std::string::npos) << s;
+  }
+  char buf[kNumberTextMax];
+  EXPECT_EQ(std::string(buf, WriteGeneralText(buf, -0.0)), "0");
+  EXPECT_EQ(std::string(buf, WriteRoundTripTextSingle(buf, -0.0f)), "0");
+  EXPECT_EQ(std::string(buf, WriteRoundTripTextSingle(buf, 1e-7f)), "1E-07");
+  EXPECT_EQ(std::string(buf, WriteRoundTripTextSingle(buf, 0.1f)), "0.1");
+  EXPECT_EQ(std::string(buf, WriteRoundTripTextSingle(buf, 1234567.0f)), "1234567");
+  EXPECT_EQ(std::string(buf, WriteRoundTripTextSingle(buf, 12345678.0f)), "1.2345678E+07");
+}
+
+}  // namespace
+}  // namespace vorn

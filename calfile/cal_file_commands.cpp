@@ -1,0 +1,227 @@
+#include "calfile/cal_file_commands.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "base/format_mask.h"
+#include "base/text_file.h"
+#include "calfile/after_read.h"
+#include "calfile/cal_file_writer.h"
+
+namespace vorn {
+
+namespace {
+
+template <class F, class... A>
+void Call(const F& f, A&&... a) {
+  if (f) f(std::forward<A>(a)...);
+}
+
+void TimerOn(const Services& svc, bool on) {
+  if (!svc.timers.Timer1) return;
+  if (on)
+    svc.timers.Timer1->SetEnabled(true);
+  else
+    svc.timers.Timer1->SetEnabled(false);
+}
+
+}  // namespace
+
+CalParseResult ReadCalFile(VnaState& state, std::string_view bytes, CalFileHost& host, const Services& svc) {
+  auto staged = std::make_unique<VnaState>(state);
+  CalParseResult r = ParseCalFile(bytes, *staged);
+  Prompter& pr = *svc.prompter;
+  switch (r.outcome) {
+    case CalReadOutcome::InvalidHeader:
+      pr.Message("Not a Valid Cal File (invalid header)", "Load Cal", MsgButtons::OK, MsgIcon::Exclamation);
+      return r;
+    case CalReadOutcome::NotThisInstrument:
+      pr.Message("Cal file not for this instrument. No cal file will be read.", "", MsgButtons::OK, MsgIcon::None);
+      return r;
+    case CalReadOutcome::Failed:
+      if (r.stage == 1)
+        pr.Message("Not a Valid Cal File (" + r.error + ")", "Load Cal", MsgButtons::OK, MsgIcon::Exclamation);
+      else
+        pr.Message("Error reading last status data. Using default settings. (" + r.error + ")", "VNA Initialisation",
+                   MsgButtons::OK, MsgIcon::Information);
+      return r;
+    case CalReadOutcome::Read:
+      break;
+  }
+  // The whole state is replaced at once. Moving hands over the staged arrays' storage:
+  // nothing keeps a pointer into the per-point arrays across a read.
+  state = std::move(*staged);
+  staged.reset();
+  AfterCalFileRead(state, host, svc, r.pointCountWarning);
+  return r;
+}
+
+std::string LastCalFileName(const VnaState& s) {
+  if (s.run.InDemoMode) {
+    const int n = s.demo.DemoNumber;
+    return s.folders.DemoPath + "DefCal" + std::to_string(n >= 1 && n <= 3 ? n : 4) + ".cal";
+  }
+  const std::string def = s.folders.DataPath + "DefCal.cal";
+  std::error_code ec;
+  if (!std::filesystem::exists(def, ec) && s.id.FirmwareVersion >= "2.0") return s.folders.DataPath + "FacCal.cal";
+  return def;
+}
+
+void CalFileCommands::StepPanel() {
+  if (!svc_.status) return;
+  const auto& p = s_.plan;
+  std::string t;
+  if (p.CWMode)
+    t = " CW";
+  else if (p.StepFreq > 100000)
+    t = FormatMask(p.StepFreq / 1e6, "###0.0000") + " MHz";
+  else
+    t = FormatMask(p.StepFreq / 1e3, "###0.0000") + " kHz";
+  svc_.status->SetPanel(6, t);
+}
+
+void CalFileCommands::LevelAndTypeTexts() {
+  const auto& c = s_.cal;
+  if (svc_.status) svc_.status->SetPanel(4, "P1 Level: " + FormatMask(s_.plan.Port1Level, "#0") + "dBm");
+  const bool doubt = static_cast<float>(s_.plan.Port1Level) != static_cast<float>(c.CalLevel) || c.InterpolateCal;
+  struct Row {
+    bool applies;
+    const char* text;
+    int option;
+  };
+  const Row rows[] = {
+      {c.Cal12Term && c.CalUT, "12 Term Cal (U/T)", 9},
+      {c.Cal12Term && !c.CalUT && c.CalTRL, "12 Term Cal (TRL)", 10},
+      {c.Cal12Term && !c.CalUT && !c.CalTRL, "12 Term Cal", 5},
+      {c.CalS11, "S11 Cal", 3},
+      {c.CalS21, "S21 Cal", 4},
+      {c.CalS11S21, "S11+S21 Cal", 6},
+  };
+  for (const Row& r : rows) {
+    if (!r.applies) continue;
+    if (svc_.status) svc_.status->SetPanel(3, std::string(r.text) + (doubt ? "?" : ""));
+    Call(host_.SelectCalTypeOption, r.option);
+  }
+}
+
+void CalFileCommands::AfterLoad(bool startUp) {
+  Call(host_.RedrawGraph, false);
+  if (!startUp) Call(host_.SetDefaultScheme);
+  if (s_.run.SweepSet) {
+    TimerOn(svc_, false);
+    Call(host_.LoadFreqSweep);
+    if (startUp) Call(host_.SetIdlePoint);
+    TimerOn(svc_, true);
+    StepPanel();
+  }
+  LevelAndTypeTexts();
+  Call(host_.SetCalButtons);
+}
+
+std::string CalFileCommands::LoadLastCal() {
+  const std::string path = LastCalFileName(s_);
+  std::string bytes;
+  FileResult f = ReadWholeFile(path, bytes);
+  if (!f.ok) {
+    if (s_.run.InDemoMode) {
+      const std::string text = "No demo mode '" + s_.folders.DemoFolder +
+                               "' files found. Check and re-install program if necessary.'";
+      svc_.prompter->Message(text, "", MsgButtons::OK, MsgIcon::None);
+      Call(host_.EndProgram);
+      return text;
+    }
+    svc_.prompter->Message(kLastCalNotFound, "VNA Initialisation", MsgButtons::OK, MsgIcon::Information);
+    Call(host_.SetDefaultVariables);
+    s_.display.DisplayChannels[0].IsActive = true;
+    s_.display.ActiveChannel = 1;
+    s_.display.ChannelLayout = "one";
+    Call(host_.RedrawGraph, true);
+    return kLastCalNotFound;
+  }
+  if (svc_.pump) svc_.pump->ProcessEvents();
+  CalParseResult r = ReadCalFile(s_, bytes, host_, svc_);
+  // The stage-2 message promises the defaults: at start-up they apply.
+  if (r.outcome == CalReadOutcome::Failed && r.stage == 2) Call(host_.SetDefaultVariables);
+  AfterLoad(true);
+  return r.outcome == CalReadOutcome::Read ? "OK" : (r.error.empty() ? "Not read" : r.error);
+}
+
+std::string CalFileCommands::LoadCal_Click() {
+  if (!(s_.run.MeasIdle && !s_.run.Measuring)) {
+    svc_.prompter->Message("Stop sweep first", "Load Cal", MsgButtons::OK, MsgIcon::Exclamation);
+    return "Stop sweep first";
+  }
+  FileDialogSpec spec;
+  spec.filter = kLoadFileFilter;
+  spec.filterIndex = 2;
+  spec.initialDir = s_.folders.DataFolder;
+  spec.fileName = lastFileName_;
+  std::optional<std::string> chosen = svc_.prompter->OpenFile(spec);
+  if (!chosen) return "Cancelled";
+  lastFileName_ = *chosen;
+  Call(host_.BusyPointer, true);
+  std::string path = *chosen;
+  if (s_.run.InDemoMode) {
+    svc_.prompter->Message("Currently running in demo mode, so alternative demo will be loaded.", "", MsgButtons::OK,
+                           MsgIcon::None);
+    const int n = s_.demo.DemoNumber;
+    const int next = n >= 1 && n <= 3 ? n + 1 : 1;
+    path = s_.folders.DemoPath + "DefCal" + std::to_string(next) + ".cal";
+    s_.demo.DemoNumber = next;
+    Call(host_.Demo_CloseFiles);
+  }
+  std::string bytes;
+  FileResult f = ReadWholeFile(path, bytes);
+  if (!f.ok) {
+    svc_.prompter->Message(f.error, "Load Cal", MsgButtons::OK, MsgIcon::Exclamation);
+    Call(host_.BusyPointer, false);
+    return f.error;
+  }
+  CalParseResult r = ReadCalFile(s_, bytes, host_, svc_);
+  AfterLoad(false);
+  Call(host_.RefreshCalibrationDialog);
+  Call(host_.MarkersFormLoad);
+  Call(host_.TemperatureTick);
+  Call(host_.BusyPointer, false);
+  return r.outcome == CalReadOutcome::Read ? "OK" : (r.error.empty() ? "Not read" : r.error);
+}
+
+std::string CalFileCommands::Save(bool calFile) {
+  const char* title = calFile ? "Save Cal" : "Save Status";
+  FileDialogSpec spec;
+  spec.filter = calFile ? kCalFileFilter : kStatusFileFilter;
+  spec.filterIndex = 2;
+  spec.initialDir = s_.folders.DataFolder;
+  spec.fileName = lastFileName_;
+  spec.overwritePrompt = true;
+  std::optional<std::string> chosen = svc_.prompter->SaveFile(spec);
+  if (!chosen) return "Cancelled";
+  lastFileName_ = *chosen;
+  const std::string bytes = calFile ? WriteCalFile(s_) : WriteStatusFile(s_);
+  FileResult w = WriteFileReplacing(*chosen, bytes);
+  if (!w.ok) {
+    svc_.prompter->Message(w.error, title, MsgButtons::OK, MsgIcon::Exclamation);
+    return w.error;
+  }
+  return "OK";
+}
+
+std::string CalFileCommands::SaveCal_Click() { return Save(true); }
+std::string CalFileCommands::SaveStatus_Click() { return Save(false); }
+
+std::string CalFileCommands::SaveDefaultCal() {
+  const std::string path = s_.folders.DataPath + "DefCal.cal";
+  const std::string bytes = WriteCalFile(s_);
+  FileResult w = WriteFileReplacing(path, bytes);
+  if (w.ok) return "OK";
+  // The data folder may have gone while the program ran: make it once and try again.
+  std::error_code ec;
+  std::filesystem::create_directories(s_.folders.DataFolder, ec);
+  w = WriteFileReplacing(path, bytes);
+  if (w.ok) return "OK";
+  svc_.prompter->Message(w.error, "Save Cal", MsgButtons::OK, MsgIcon::Exclamation);
+  return w.error;
+}
+
+}  // namespace vorn

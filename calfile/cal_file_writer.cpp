@@ -1,0 +1,316 @@
+#include "calfile/cal_file_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/items.h"
+#include "calfile/cal_file_layout.h"
+
+namespace vorn {
+
+namespace {
+
+class SectionWriter {
+public:
+  explicit SectionWriter(VnaState& s) : s_(s) {
+    // About 730 bytes per plan point and 300 kB besides, for a full file.
+    w_.Reserve(320000 + 760 * static_cast<size_t>(std::max(s.plan.NumPoints, 0)));
+  }
+
+  std::string Take() { return w_.Take(); }
+
+  void Line(std::string_view text) { w_.String(text).EndLine(); }
+  void Flag(bool on) { w_.Flag(on).EndLine(); }
+  void Int(long long v) { w_.Integer(v).EndLine(); }
+  void Sng(float v) { w_.Single(v).EndLine(); }
+  void Dbl(double v) { w_.Double(v).EndLine(); }
+
+  void Loop(const PointLoop& loop, int points) {
+    points = std::clamp(points, 0, kMaxPoints);
+    std::vector<std::vector<const double*>> lines;
+    for (const PointLine& line : loop) {
+      lines.emplace_back();
+      for (PointArrayOf a : line) lines.back().push_back(a(s_).data());
+    }
+    for (int i = 0; i < points; ++i)
+      for (const auto& line : lines) {
+        for (const double* a : line) w_.Double(a[i]);
+        w_.EndLine();
+      }
+  }
+
+  void SweepPlan() {
+    const auto& p = s_.plan;
+    Line(tag::SweepPlan);
+    w_.Integer(p.NumPoints).Double(p.FreqUnit).Integer(p.NumAverages).Double(p.StartFreq)
+        .Double(p.StopFreq).Double(p.StepFreq).EndLine();
+    Flag(s_.run.SweepSet);
+  }
+
+  void Calibration() {
+    const auto& c = s_.cal;
+    Line(tag::Calibration);
+    for (bool f : {c.CalOn, c.CalS11, c.CalS21, c.CalS11S21, c.Cal12Term, c.CalUT}) Flag(f);
+  }
+
+  void Enhancement() {
+    const auto& p = s_.plan;
+    const auto& e = s_.enh;
+    Line(tag::Enhancement);
+    Int(p.BandwidthIndex);
+    Flag(s_.settings.AverRestart);
+    Flag(s_.smoothing.SmoothOn);
+    w_.Integer(p.TrigModeApplied).Integer(p.TrigMode).EndLine();
+    w_.Flag(p.CWMode).Single(static_cast<float>(p.CWTime)).EndLine();
+    Line(s_.cal.CalType);
+    Flag(s_.run.FormatReversePass);
+    Line(s_.run.SweepStatusText);
+    Flag(s_.display.MemoryPresent);
+    Line(s_.display.TraceDisplayMode);
+    Line(s_.display.MemoryMathOp);
+    w_.Single(static_cast<float>(p.Port1Level)).Integer(s_.cal.EnhFileInt1).Integer(s_.cal.CalLevel)
+        .Integer(s_.calStep.CalNumAverages).Integer(s_.smoothing.SmoothingPercent).EndLine();
+    Line(e.RefPlaneUnits);
+    w_.Single(e.RefPlaneLength).Double(e.RefPlaneDelay).EndLine();
+    w_.Double(e.RefPlaneLengthS11).Double(e.RefPlaneDelayS11).EndLine();
+    w_.Double(e.RefPlaneLengthS21).Double(e.RefPlaneDelayS21).EndLine();
+    w_.Double(e.RefPlaneLengthS22).Double(e.RefPlaneDelayS22).EndLine();
+    w_.Double(e.RefPlaneLengthS12).Double(e.RefPlaneDelayS12).EndLine();
+    Line(s_.display.ChannelLayout);
+    Sng(e.EffDielectric);
+  }
+
+  void EnhancedRefPlane() {
+    const auto& e = s_.enh;
+    Line(tag::EnhancedRefPlane);
+    Int(e.EnhancedRefPlane ? 1 : 0);
+    Dbl(e.RefPlaneLossDb);
+    w_.Double(e.RefPlaneLossS11).Double(e.RefPlaneLossS21).EndLine();
+    w_.Double(e.RefPlaneLossS12).Double(e.RefPlaneLossS22).EndLine();
+    if (e.EnhancedRefPlane) Loop(Loops().EnhancedRefPlane, s_.plan.NumPoints);
+  }
+
+  void ExtraSynthSettling() {
+    Line(tag::ExtraSynthSettling);
+    Int(s_.settings.ExtraSynthSettling);
+  }
+
+  void SystemImpedance() {
+    Line(tag::SystemImpedance);
+    Sng(s_.enh.SystemZo);
+    Flag(s_.enh.ExternalZoMatch);
+    Loop(Loops().SystemImpedance, s_.plan.NumPoints);
+  }
+
+  void TDR() {
+    const auto& t = s_.td;
+    Line(tag::TDR);
+    Line(t.TDWindow);
+    Sng(t.TDTermOhms);
+    Line(t.TDTermination);
+    Int(t.KaiserOrder);
+    Dbl(t.TDStartNs);
+    Dbl(t.TDStopNs);
+  }
+
+  void ErrorTerms() {
+    const int n = s_.plan.NumPoints;
+    Line(tag::ErrorTerms);
+    Loop(Loops().ErrorTerms1, n);
+    Loop(Loops().ErrorTerms2, n);
+    if (s_.cal.CalUT) {
+      Loop(Loops().ErrorBoxes, n);
+      Loop(Loops().ErrorBoxK, n);
+    }
+  }
+
+  void DisplayData(bool full) {
+    const auto& a = s_.arrays;
+    Line(tag::DisplayData);
+    for (int c = 1; c <= kDisplayChannels; ++c) {
+      const DisplayChannel& ch = s_.display.DisplayChannels[static_cast<size_t>(c - 1)];
+      Line(ch.Units);
+      w_.Double(ch.RefValue).Integer(ch.RefPosition).Double(ch.ScalePerDiv).EndLine();
+      Line(ch.Parameter);
+      Line(ch.GraphType);
+      Flag(ch.IsActive);
+      if (full) {
+        Flag(ch.MemoryStored);
+        Line(ch.MemoryParameter);
+      }
+      Flag(ch.LimitsShown);
+      for (int i = 1; i <= std::min(s_.plan.NumPoints, kMaxPoints); ++i) {
+        if (full) {
+          w_.Double(a.PlottedValues(c, i, 0)).Double(a.PlottedValues(c, i, 1)).EndLine();
+          w_.Double(a.MemoryTrace(c, i, 0)).Double(a.MemoryTrace(c, i, 1)).EndLine();
+        }
+        w_.Single(a.LimitValues(c, i, 0)).Single(a.LimitValues(c, i, 1)).EndLine();
+        if (full) {
+          w_.Single(a.TraceValuesSingle(c, i, 0)).Single(a.TraceValuesSingle(c, i, 1)).EndLine();
+          Sng(a.TraceValuesSpare(c, i, 0));
+        }
+      }
+    }
+  }
+
+  void Markers() {
+    s_.markers.SyncMarkerSetup();
+    Line(tag::Markers);
+    for (const MarkerSetupEntry& m : s_.markers.MarkerSetup) {
+      Flag(m.Shown);
+      Flag(m.Reference);
+      Flag(m.Active);
+      Int(m.Point);
+    }
+    Flag(s_.markers.MarkersOn);
+  }
+
+  void Limits() {
+    const auto& l = s_.limits;
+    Line(tag::Limits);
+    Flag(l.LimitsActive);
+    for (auto f : kCarriedNumbers) Dbl(l.Carried.*f);
+    for (int16_t c : l.ShowLimitsCheck) Int(c);
+    Int(l.AlarmCheck);
+    Int(l.EnableLimitsCheck);
+    for (auto f : kCarriedChecks) Int(l.Carried.*f);
+  }
+
+  void Display() {
+    const auto& c = s_.colours;
+    Line(tag::Display);
+    Int(s_.display.ActiveChannel);
+    for (auto f : kGraphColours) Int(c.*f);
+    Line(s_.label.LabelText);
+    for (int16_t o : s_.label.LabelOptions) Int(o);
+    for (const std::string& h : s_.label.LabelHistory) Line(h);
+    Flag(s_.display.ShowGraphValues);
+    Int(c.BackColour);
+    Int(c.ButtonColour);
+    Int(c.ButtonOnColour);
+  }
+
+  void Interpolation() {
+    const auto& e = s_.err;
+    const int m = e.OrigNumPoints;
+    Line(tag::Interpolation);
+    Flag(s_.cal.InterpolateCal);
+    w_.Double(e.OrigStartFreq).Double(e.OrigStopFreq).Integer(e.OrigNumPoints).Double(e.OrigStepFreq).EndLine();
+    Loop(Loops().StoredTerms, m);
+    if (s_.cal.CalUT) {
+      Loop(Loops().StoredBoxes, m);
+      Loop(Loops().StoredBoxK, m);
+    }
+  }
+
+  void Table(const StandardDataTable& t) {
+    for (int r = 0; r < kKitTableRows; ++r)
+      w_.Double(static_cast<double>(t.Freq[r]) / 1e6).Single(t.Re[r]).Single(t.Im[r]).EndLine();
+  }
+
+  void Port(const CalKitDef& k) {
+    Line(k.Name);
+    Flag(k.Male);
+    w_.Single(k.ShortOffset).Double(k.ShortDelay).Single(k.OpenOffset).Double(k.OpenDelay)
+        .Double(k.C0).Double(k.C1).Double(k.C2).Double(k.C3).EndLine();
+    Dbl(k.ShortL);
+    w_.Double(k.ShortLoss).Double(k.OpenLoss).EndLine();
+    Flag(k.LoadDataRead);
+    Flag(k.LoadDataAvail);
+    Table(k.LoadData);
+  }
+
+  void CalKit() {
+    const auto& k = s_.kit;
+    Line(tag::CalKit);
+    Port(k.P1());
+    Port(k.P2());
+    Flag(k.ThruDataAvail);
+    const ThruDataTable& t = k.ThruData;
+    for (int r = 0; r < kKitTableRows; ++r)
+      w_.Double(static_cast<double>(t.Freq[r]) / 1e6).Single(t.S11Re[r]).Single(t.S11Im[r])
+          .Single(t.S21Re[r]).Single(t.S21Im[r]).Single(t.S12Re[r]).Single(t.S12Im[r])
+          .Single(t.S22Re[r]).Single(t.S22Im[r]).EndLine();
+    Int(s_.cal.EnhancedIso);
+    const CalKitDef& p1 = k.P1();
+    const CalKitDef& p2 = k.P2();
+    if (p1.ShortOpenDataAvail) {
+      Flag(p1.ShortOpenByData);
+      Table(p1.ShortData);
+      Table(p1.OpenData);
+    } else if (p2.ShortOpenDataAvail) {
+      // The two blocks carry no port mark: a port-1 flag of "False" keeps the port-2
+      // block in its place when only port 2 has tables.
+      Flag(false);
+    }
+    if (p2.ShortOpenDataAvail) {
+      Flag(p2.ShortOpenByData);
+      Table(p2.ShortData);
+      Table(p2.OpenData);
+    }
+  }
+
+  void ECal() {
+    if (!s_.ecal.UseEcal) return;
+    Line(tag::ECal);
+    Int(1);
+    Int(s_.ecal.EcalMode);
+    Line(s_.kit.P1().Name);
+  }
+
+  void TRL() {
+    const auto& b = s_.kitLines;
+    Line(tag::TRL);
+    Flag(s_.cal.CalTRL);
+    Dbl(b.KitLine1FMin);
+    Dbl(b.KitLine1FMax);
+    Dbl(b.KitLine2FMin);
+    Dbl(b.KitLine2FMax);
+    Line(s_.kit.TRLReflectType);
+  }
+
+private:
+  VnaState& s_;
+  ItemWriter w_;
+};
+
+}  // namespace
+
+std::string WriteCalFile(VnaState& state) {
+  SectionWriter w(state);
+  w.Line(kCalFileHeader);
+  w.SweepPlan();
+  w.Calibration();
+  w.Enhancement();
+  w.EnhancedRefPlane();
+  w.ExtraSynthSettling();
+  w.SystemImpedance();
+  w.TDR();
+  w.ErrorTerms();
+  w.DisplayData(true);
+  w.Markers();
+  w.Limits();
+  w.Display();
+  w.Interpolation();
+  w.CalKit();
+  w.ECal();
+  w.TRL();
+  w.Line(kEndTag);
+  return w.Take();
+}
+
+std::string WriteStatusFile(VnaState& state) {
+  SectionWriter w(state);
+  w.Line(kStatusFileHeader);
+  w.Enhancement();
+  w.ExtraSynthSettling();
+  w.TDR();
+  w.DisplayData(false);
+  w.Markers();
+  w.Limits();
+  w.Display();
+  w.Line(kEndTag);
+  return w.Take();
+}
+
+}  // namespace vorn
