@@ -152,6 +152,7 @@ struct DisplayState {
   std::array<bool, 4> MarkerReadoutConvert{};
   std::string TraceDisplayMode = "Data";  // "Data", "Data+", "Memory+"
   std::string MemoryMathOp;               // "Plus", "Subtract", "Divide"
+  bool MemoryPresent = false;             // a memory trace is stored
   std::array<std::string, 5> LabelHistory{};  // graphics labels typed before
   // Screen factors of the main window: [0] vertical, [1] horizontal, as computed.
   std::array<float, 2> ScreenScale{1.0f, 1.0f};
