@@ -19,8 +19,6 @@ std::string OverloadResetText(const CalFlags& cal);
 void Timer2_Timer(VnaState& state, const Services& services);
 // Limit-fail beep, only while measuring.
 void Timer3_Timer(const VnaState& state, const Services& services);
-// Redraw tick, only while measuring.
-void Timer4_Timer(VnaState& state);
 
 // What the marker and limit code does with the graph's input.
 class GraphInputPort {

@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "instrument/self_test.h"  // kNoResponseText
 #include "platform/services.h"
 #include "state/vna_state.h"
 #include "sweep/loop_ports.h"
@@ -33,7 +34,6 @@ inline constexpr int kSweepStatusPanel = 5;
 inline constexpr const char* kSweepOnText = "SWEEP ON";
 inline constexpr const char* kSweepOffText = "Sweep Off";
 inline constexpr const char* kTrigWaitText = "Trig?";
-inline constexpr const char* kNoResponseText = "No Response";
 inline constexpr const char* kNoPlanText = "Set Sweep First";
 
 // The time a sweep may go without data: 250 ms per bandwidth step plus 10 ms per point.

@@ -229,6 +229,35 @@ void MainWindow::ApplyLayout(const WindowLayout& layout) {
   resize(Px(layout.width), Px(layout.height) + menuHeight + barHeight - Px(390));
 }
 
+void MainWindow::Paint(const std::string& name, const QColor& colour) {
+  QWidget* w = Control(name);
+  if (!w) return;
+  QPalette p = w->palette();
+  p.setColor(QPalette::Button, colour);
+  p.setColor(QPalette::Window, colour);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void MainWindow::PaintBackground(const QColor& colour) {
+  QPalette p = central_->palette();
+  p.setColor(QPalette::Window, colour);
+  central_->setPalette(p);
+  central_->setAutoFillBackground(true);
+}
+
+void MainWindow::Mirror(const std::string& name, const DialogControl& c, const SchemeColours& colours) {
+  QWidget* w = Control(name);
+  if (!w) return;
+  w->setEnabled(c.Enabled);
+  if (auto* box = qobject_cast<QCheckBox*>(w)) {
+    box->setChecked(c.Value);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setText(QString::fromStdString(c.Caption));
+  }
+  if (c.Colour != SchemeColour::Default) Paint(name, colours.Of(c.Colour, w->palette().color(QPalette::Button)));
+}
+
 QWidget* MainWindow::Control(const std::string& name) const {
   auto it = controls_.find(name);
   return it == controls_.end() ? nullptr : it->second;

@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "app/gui/scheme_colours.h"
 #include "app/window_layout.h"
+#include "instrument/dialog_control.h"
 #include "platform/qt/qt_status_bar.h"
 
 class QAction;
@@ -58,6 +60,12 @@ public:
   QWidget* Control(const std::string& name) const;
   // A menu item by its control name ("Exit", "HardwareID", ...).
   QAction* MenuItem(const std::string& name) const;
+
+  // Copies a controller field into the control of that name: enabled, caption, value
+  // (check boxes), colour role.
+  void Mirror(const std::string& name, const DialogControl& control, const SchemeColours& colours);
+  void Paint(const std::string& name, const QColor& colour);
+  void PaintBackground(const QColor& colour);
 
   // Control clicks and menu items, by control name.
   std::function<void(const std::string&)> onCommand;
