@@ -180,8 +180,10 @@ void MainWindow::BuildControls() {
   // The two frames are bold; the controls inside keep the regular font.
   QFont bold = font();
   bold.setBold(true);
+  QFont regular = font();
+  regular.setBold(false);  // set explicitly, so that it is not inherited from a bold frame
   for (const ControlSpec& c : kControls)
-    if (c.kind != ControlSpec::Frame) controls_[c.name]->setFont(font());
+    if (c.kind != ControlSpec::Frame) controls_[c.name]->setFont(regular);
   controls_["Measurement"]->setFont(bold);
   controls_["SetParameters"]->setFont(bold);
   for (QWidget** line : {&line1_, &line2_}) {

@@ -155,7 +155,12 @@ void Program::SetBusyPointer(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-void Program::SetDefaultScheme() { SyncWindow(); }
+void Program::SetDefaultScheme() {
+  // Until the colour scheme is wired in: the buttons at rest, the modes in force lit.
+  main_->UpdateTrigButtons();
+  main_->UpdateDisplayButtons();
+  SyncWindow();
+}
 
 void Program::ShowMainWindow() { window_->show(); }
 
@@ -204,6 +209,12 @@ void Program::SyncWindow() {
   for (const char* n : {"SetDisplay", "SetCal", "SetEnhancement", "SetMemory", "SetDomain", "Cursors", "LimiLines"})
     window_->Paint(n, colours.button);
   window_->PaintBackground(colours.back);
+}
+
+void Program::ControlsChanged() {
+  if (!main_) return;
+  main_->SyncMeasurementControls();
+  SyncWindow();
 }
 
 void Program::OpenFile(const std::string& path) {

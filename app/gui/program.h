@@ -115,6 +115,7 @@ public:
 
   // MainWindowHooks
   void RepaintUpdating() override { SyncWindow(); }
+  void ControlsChanged() override;
 
 private:
   void EndProgram();
