@@ -28,8 +28,9 @@ public:
   explicit GraphSurface(QWidget* parent = nullptr);
   void SetPicture(const QImage& picture);
   const QImage& Picture() const { return picture_; }
-  std::function<void(int button, int x, int y)> onMouseDown, onMouseUp;
-  std::function<void(int x, int y)> onMouseMove;
+  // Qt's button, the position in pixels of the picture.
+  std::function<void(int button, float x, float y)> onMouseDown, onMouseUp;
+  std::function<void(float x, float y)> onMouseMove;
   std::function<void(int key, const std::string& text)> onKey;
 
 protected:

@@ -40,13 +40,16 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   qtPrompter_ = std::make_unique<QtPrompter>(window_.get());
   prompter_ = prompter ? prompter : qtPrompter_.get();
   initialising_ = std::make_unique<InitialisingView>(window_.get());
+  closing_ = std::make_unique<NoticeWindow>("Closing", "Shutting Down. Please Wait.", window_.get());
+  updating_ = std::make_unique<NoticeWindow>(kUpdatingTitle, kUpdatingText, window_.get());
+  updating2_ = std::make_unique<NoticeWindow>("Enhancement Updating", "Updating, please wait", window_.get());
 
   svc_.clock = &clock_;
   svc_.pump = &pump_;
   svc_.prompter = prompter_;
   svc_.status = &window_->Status();
   svc_.beeper = &ProgramBeeper();
-  svc_.timers = {&timer1_, &timer2_, &timer3_, &timer4_, &timer6_};
+  svc_.timers = {&timer1_, &timer2_, &timer3_, &timer4_, &timer6_, &timer5_};
 
   fields_.StartupProgress = &initialising_->ProgressBar1();
   fields_.BusyPointer = [this](bool on) { SetBusyPointer(on); };
@@ -90,11 +93,9 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
       StartupParts{state_, *link_, *tables_, *settings_, *demo_, svc_, fields_, *this, *cal_, LocalDateTime});
   ShellHooks hooks;
   hooks.stopMeasurement = [this] { main_->StopMeasurement_Click(); };
-  hooks.showClosing = [this](bool on) { window_->statusBar()->showMessage(on ? "Shutting Down. Please Wait." : ""); };
+  hooks.showClosing = [this](bool on) { closing_->SetShown(on); };
   hooks.hideUpdating = [this] { measurement_->HideUpdating(); };
   hooks.rerunStartup = [this] {
-    timer1_.SetEnabled(false);
-    timer2_.SetEnabled(false);
     if (Start() == StartupOutcome::EndProgram) EndProgram();
   };
   hooks.endProgram = [this] { EndProgram(); };
@@ -103,6 +104,9 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   MainWindowPorts ports;
   ports.redrawGraph = [this](int16_t) { graph_.RedrawGraph(true); };
   ports.syncView = [this] { SyncWindow(); };
+  ports.showUpdating = [this](bool on) { updating_->SetShown(on); };
+  ports.showUpdating2 = [this](bool on) { updating2_->SetShown(on); };
+  ports.showClosing = [this](bool on) { closing_->SetShown(on); };
   main_ = std::make_unique<MainWindowController>(state_, *measurement_, *settings_, *link_, *shell_, svc_, ports);
 
   timer1_.SetTick([this] { Timer1_Timer(state_, *settings_, svc_); });
@@ -110,6 +114,19 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   timer3_.SetTick([this] { Timer3_Timer(state_, svc_); });
   timer4_.SetTick([this] { measurement_->Timer4_Tick(); });
   timer6_.SetTick([this] { state_.td.TDRecompute = true; });
+  timer5_.SetTick([this] { graphInput_.CaretTick(); });
+
+  GraphSurface* surface = window_->Graph();
+  const auto button = [](int qtButton) {
+    return qtButton == Qt::LeftButton ? 1 : qtButton == Qt::RightButton ? 2 : qtButton == Qt::MiddleButton ? 4 : 0;
+  };
+  surface->onMouseDown = [this, button](int b, float x, float y) { graphInput_.MouseDown(button(b), x, y); };
+  surface->onMouseUp = [this, button](int b, float x, float y) { graphInput_.MouseUp(button(b), x, y); };
+  surface->onMouseMove = [this](float x, float y) { graphInput_.MouseMove(0, x, y); };
+  surface->onKey = [this](int key, const std::string& text) {
+    graphInput_.KeyDown(key);
+    if (!text.empty()) graphInput_.KeyPress(static_cast<unsigned char>(text[0]));
+  };
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   window_->onClose = [this] { return shell_->QueryUnload(); };

@@ -8,6 +8,8 @@
 
 #include "app/cal_file_port.h"
 #include "app/gui/main_window.h"
+#include "app/gui/notice_windows.h"
+#include "app/main_timers.h"
 #include "app/gui/startup_views.h"
 #include "app/identity.h"
 #include "app/main_window_controller.h"
@@ -90,6 +92,8 @@ public:
   HardwareInfoView& HardwareInfo() { return *hardwareView_; }
   MainWindowController& Controls() { return *main_; }
   ShellCommands& Shell() { return *shell_; }
+  GraphInput& GraphEvents() { return graphInput_; }
+  NoticeWindow& Closing() { return *closing_; }
 
   // Replaces the modal Select Demo window (tests): called with the controller after its
   // load step; it clicks what a user would.
@@ -128,7 +132,11 @@ private:
   ProgramEventPump pump_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<InitialisingView> initialising_;
-  QtTimer timer1_, timer2_, timer3_, timer4_, timer6_;
+  QtTimer timer1_, timer2_, timer3_, timer4_, timer5_, timer6_;
+  std::unique_ptr<NoticeWindow> closing_, updating_, updating2_;
+  // The graph's input goes to the marker and limit code (nothing yet).
+  GraphInputPort graphInputPort_;
+  GraphInput graphInput_{graphInputPort_};
   Services svc_;
   DialogFields fields_;
   std::unique_ptr<UsbLink> link_;
