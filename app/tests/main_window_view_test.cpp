@@ -10,21 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_app.h"
+
 #include "app/status_panels.h"
 
 namespace vorn {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+using test::App;
+
 
 TEST(MainWindowView, ControlsCaptionsToolTipsAndPlaces) {
   App();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_app.h"
+
 #include "platform/usb/libftdi_driver.h"
 #include "sim/analyser_sweep.h"
 #include "sim/analyser_sweep_timing.h"
@@ -17,16 +19,6 @@
 namespace vorn::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 struct ProgramStart : ::testing::Test {
   ScopedEnv env;
