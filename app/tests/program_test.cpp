@@ -76,6 +76,21 @@ TEST_F(ProgramStart, IgnoreBringsUpTheMainWindowInDemoMode) {
   // Tools > Hardware ID in demo mode shows the start-up's identity text.
   w.MenuItem("HardwareID")->trigger();
   EXPECT_TRUE(program.HardwareInfo().isVisible());
+
+  // File > Exit answered No keeps everything; closing the window in demo mode asks
+  // nothing and ends.
+  int ends = 0;
+  program.endProgram = [&ends] { ++ends; };
+  prompter.shown.clear();
+  prompter.answers = {MsgResult::No};
+  w.MenuItem("Exit")->trigger();
+  EXPECT_EQ(prompter.MessageTexts(), (std::vector<std::string>{kExitQuestion}));
+  EXPECT_TRUE(program.Svc().timers.Timer1->Enabled());
+  EXPECT_EQ(ends, 0);
+  prompter.shown.clear();
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(ends, 1);
 }
 
 TEST_F(ProgramStart, OnTheRealDriverWithoutAnAnalyserTheSearchAsksFirst) {
