@@ -1,13 +1,12 @@
 #include "app/identity.h"
 
 #include "base/text_number.h"
+#include "instrument/self_test.h"
 #include "instrument/usb_link.h"
 
 namespace vorn {
 
 namespace {
-
-constexpr const char* kNoResponse = "No Response";
 
 // Characters from..to (1-based, both included) of a text; short texts give what they have.
 std::string Mid(const std::string& s, size_t from, size_t count) {
@@ -38,7 +37,7 @@ std::optional<IdentityBlocks> ReadIdentity(UsbLink& link, VnaState& state, Promp
     blocks[static_cast<size_t>(i)] = link.ReadUSB(kIdentityBlockBytes);
     link.CheckInstrument();
     if (state.run.NoResponse) {
-      prompter.Message(kNoResponse, kHardwareInfoTitle, MsgButtons::OK, MsgIcon::Critical);
+      prompter.Message(kNoResponseText, kHardwareInfoTitle, MsgButtons::OK, MsgIcon::Critical);
       return std::nullopt;
     }
   }

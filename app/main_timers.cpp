@@ -60,10 +60,6 @@ void Timer3_Timer(const VnaState& s, const Services& svc) {
   if (s.run.Measuring && svc.beeper) svc.beeper->Beep();
 }
 
-void Timer4_Timer(VnaState& s) {
-  if (s.run.Measuring) s.run.RedrawTick = true;
-}
-
 void GraphInput::MouseDown(int button, float x, float y) {
   if (button == 1) {
     port_.PickGraphObject(Pixel16(x), Pixel16(y));

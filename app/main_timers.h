@@ -19,8 +19,6 @@ std::string OverloadResetText(const CalFlags& cal);
 void Timer2_Timer(VnaState& state, const Services& services);
 // Limit-fail beep, only while measuring.
 void Timer3_Timer(const VnaState& state, const Services& services);
-// Redraw tick, only while measuring.
-void Timer4_Timer(VnaState& state);
 
 // What the marker and limit code does with the graph's input.
 class GraphInputPort {
@@ -42,8 +40,12 @@ public:
   void MouseUp(int button, float x, float y);
   void KeyPress(int ascii) { GraphKeyAscii = ascii; }
   void KeyDown(int keyCode) { GraphKeyCode = keyCode; }
+  // Timer5: the caret of the on-graph number entry blinks 0, 1, 0, ...
+  void CaretTick() { EntryCaretPhase = EntryCaretPhase + 1 > 1 ? 0 : EntryCaretPhase + 1; }
+  // Read and consumed by the on-graph number entry.
   int GraphKeyAscii = 0;
   int GraphKeyCode = 0;
+  int EntryCaretPhase = 0;
 
 private:
   GraphInputPort& port_;

@@ -32,7 +32,7 @@ std::string IdentityRead(UsbLink& link) {
 bool StartupSequence::DemoDataFailed() const { return p_.demo.ProgramEndRequested(); }
 
 StartupOutcome StartupSequence::Run() {
-  StartupOutcome outcome;
+  StartupOutcome outcome = StartupOutcome::EndProgram;
   lastCalLoaded_ = false;
   // Error handling A: any failure of the first steps ends the program.
   try {

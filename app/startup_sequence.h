@@ -83,9 +83,9 @@ public:
   void SetSmoothRefused(bool on) { smoothRefused_ = on; }
 
 private:
-  // Steps 1 to 21; false when the program is to end.
+  // Steps 1 to 21 (error handling A).
   StartupOutcome FirstSteps();
-  // Steps 22 to 32; `withLog` false leaves the log entry out.
+  // Steps 22 to 32 (error handling B); `withLog` false leaves the log entry out.
   void LastSteps(bool withLog);
   bool SearchAnalyser();  // false: Abort
   void EnterDemoMode();

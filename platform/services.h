@@ -19,6 +19,7 @@ struct MainTimers {
   Timer* Timer3 = nullptr;  // limit beep (2 s)
   Timer* Timer4 = nullptr;  // redraw tick (300 ms)
   Timer* Timer6 = nullptr;  // time-domain recompute
+  Timer* Timer5 = nullptr;  // caret of the on-graph number entry (300 ms)
 };
 
 struct Services {
@@ -39,6 +40,7 @@ struct TestServices {
   RecordingStatusBar status;
   CountingBeeper beeper;
   FakeTimer timer1, timer2, timer3, timer4, timer6;
+  FakeTimer timer5;
 
   Services Get() {
     Services s;
@@ -47,7 +49,7 @@ struct TestServices {
     s.prompter = &prompter;
     s.status = &status;
     s.beeper = &beeper;
-    s.timers = {&timer1, &timer2, &timer3, &timer4, &timer6};
+    s.timers = {&timer1, &timer2, &timer3, &timer4, &timer6, &timer5};
     return s;
   }
 };

@@ -30,6 +30,7 @@ void MeasurementController::StartMeasurement_Click() {
   SaveOnTrigCheckEnabled = false;
   StartColour = ButtonColourRole::ButtonOnColour;
   StopColour = ButtonColourRole::ButtonColour;
+  hooks_.ControlsChanged();
   if (state_.sot.SaveOnTrigArmed == 1 && state_.plan.TrigMode > 0) sot_.CaptureSweepInit();
 
   if (cal.CalS11) {
@@ -49,6 +50,7 @@ void MeasurementController::StopMeasurement_Click() {
   SaveOnTrigCheckEnabled = true;
   if (!state_.run.MeasIdle) HideUpdating();
   IdleColours();
+  hooks_.ControlsChanged();
 }
 
 void MeasurementController::SetCal_Click() {
@@ -57,6 +59,7 @@ void MeasurementController::SetCal_Click() {
     TrigButtonsEnabled = true;
     IdleColours();
     state_.run.OpenCalAfterStop = true;
+    hooks_.ControlsChanged();
     return;
   }
   hooks_.ShowCalibrationDialog();

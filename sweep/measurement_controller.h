@@ -24,6 +24,9 @@ public:
   virtual bool MemoryHoldOff() { return true; }
   // Shows the Calibration dialog modally.
   virtual void ShowCalibrationDialog() {}
+  // The control fields changed (START, STOP, "Sweep and Calibration"): the view shows
+  // them before the loop runs on.
+  virtual void ControlsChanged() {}
 };
 
 // The parts the loops work with, besides the window, which the controller is.

@@ -180,8 +180,10 @@ void MainWindow::BuildControls() {
   // The two frames are bold; the controls inside keep the regular font.
   QFont bold = font();
   bold.setBold(true);
+  QFont regular = font();
+  regular.setBold(false);  // set explicitly, so that it is not inherited from a bold frame
   for (const ControlSpec& c : kControls)
-    if (c.kind != ControlSpec::Frame) controls_[c.name]->setFont(font());
+    if (c.kind != ControlSpec::Frame) controls_[c.name]->setFont(regular);
   controls_["Measurement"]->setFont(bold);
   controls_["SetParameters"]->setFont(bold);
   for (QWidget** line : {&line1_, &line2_}) {
@@ -227,6 +229,35 @@ void MainWindow::ApplyLayout(const WindowLayout& layout) {
   const int barHeight = statusBar()->sizeHint().height();
   const int menuHeight = menuBar()->sizeHint().height();
   resize(Px(layout.width), Px(layout.height) + menuHeight + barHeight - Px(390));
+}
+
+void MainWindow::Paint(const std::string& name, const QColor& colour) {
+  QWidget* w = Control(name);
+  if (!w) return;
+  QPalette p = w->palette();
+  p.setColor(QPalette::Button, colour);
+  p.setColor(QPalette::Window, colour);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void MainWindow::PaintBackground(const QColor& colour) {
+  QPalette p = central_->palette();
+  p.setColor(QPalette::Window, colour);
+  central_->setPalette(p);
+  central_->setAutoFillBackground(true);
+}
+
+void MainWindow::Mirror(const std::string& name, const DialogControl& c, const SchemeColours& colours) {
+  QWidget* w = Control(name);
+  if (!w) return;
+  w->setEnabled(c.Enabled);
+  if (auto* box = qobject_cast<QCheckBox*>(w)) {
+    box->setChecked(c.Value);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setText(QString::fromStdString(c.Caption));
+  }
+  if (c.Colour != SchemeColour::Default) Paint(name, colours.Of(c.Colour, w->palette().color(QPalette::Button)));
 }
 
 QWidget* MainWindow::Control(const std::string& name) const {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "app/gui/scheme_colours.h"
 #include "app/window_layout.h"
+#include "instrument/dialog_control.h"
 #include "platform/qt/qt_status_bar.h"
 
 class QAction;
@@ -26,8 +28,9 @@ public:
   explicit GraphSurface(QWidget* parent = nullptr);
   void SetPicture(const QImage& picture);
   const QImage& Picture() const { return picture_; }
-  std::function<void(int button, int x, int y)> onMouseDown, onMouseUp;
-  std::function<void(int x, int y)> onMouseMove;
+  // Qt's button, the position in pixels of the picture.
+  std::function<void(int button, float x, float y)> onMouseDown, onMouseUp;
+  std::function<void(float x, float y)> onMouseMove;
   std::function<void(int key, const std::string& text)> onKey;
 
 protected:
@@ -58,6 +61,12 @@ public:
   QWidget* Control(const std::string& name) const;
   // A menu item by its control name ("Exit", "HardwareID", ...).
   QAction* MenuItem(const std::string& name) const;
+
+  // Copies a controller field into the control of that name: enabled, caption, value
+  // (check boxes), colour role.
+  void Mirror(const std::string& name, const DialogControl& control, const SchemeColours& colours);
+  void Paint(const std::string& name, const QColor& colour);
+  void PaintBackground(const QColor& colour);
 
   // Control clicks and menu items, by control name.
   std::function<void(const std::string&)> onCommand;

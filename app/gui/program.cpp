@@ -2,12 +2,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
 
+#include "app/gui/scheme_colours.h"
+#include "app/launchers.h"
 #include "app/main_timers.h"
 #include "app/window_layout.h"
+#include "instrument/eeprom_backup_controller.h"
+#include "instrument/gui/eeprom_backup_view.h"
 #include "instrument/gui/select_demo_view.h"
+#include "instrument/gui/self_test_view.h"
+#include "instrument/self_test_controller.h"
 
 namespace vorn {
 
@@ -31,53 +40,119 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   qtPrompter_ = std::make_unique<QtPrompter>(window_.get());
   prompter_ = prompter ? prompter : qtPrompter_.get();
   initialising_ = std::make_unique<InitialisingView>(window_.get());
+  closing_ = std::make_unique<NoticeWindow>("Closing", "Shutting Down. Please Wait.", window_.get());
+  updating_ = std::make_unique<NoticeWindow>(kUpdatingTitle, kUpdatingText, window_.get());
+  updating2_ = std::make_unique<NoticeWindow>("Enhancement Updating", "Updating, please wait", window_.get());
 
   svc_.clock = &clock_;
   svc_.pump = &pump_;
   svc_.prompter = prompter_;
   svc_.status = &window_->Status();
   svc_.beeper = &ProgramBeeper();
-  svc_.timers = {&timer1_, &timer2_, &timer3_, &timer4_, &timer6_};
+  svc_.timers = {&timer1_, &timer2_, &timer3_, &timer4_, &timer6_, &timer5_};
 
   fields_.StartupProgress = &initialising_->ProgressBar1();
   fields_.BusyPointer = [this](bool on) { SetBusyPointer(on); };
+  fields_.UpdateTrigButtons = [this] {
+    if (main_) main_->UpdateTrigButtons();
+  };
+  fields_.AverButtonPlainColour = [this] {
+    if (!main_) return;
+    main_->AverButton.Colour = SchemeColour::Button;
+    SyncWindow();
+  };
 
   link_ = std::make_unique<UsbLink>(state_, driver, svc_);
   tables_ = std::make_unique<InstrumentTableReader>(state_, *link_, svc_, fields_);
   uploader_ = std::make_unique<PlanUploader>(state_, *link_, *tables_, svc_, fields_);
   settings_ = std::make_unique<SettingsCommands>(state_, *link_, *tables_, *uploader_, svc_, fields_);
   demo_ = std::make_unique<DemoEmulator>(state_, *prompter_);
+  demo_->RequestProgramEnd = [this] { EndProgram(); };
   link_->SetDemoPort(demo_.get());
   cal_ = std::make_unique<NoCalFiles>(this, svc_);
+
+  loopLink_ = std::make_unique<UsbLoopLink>(*link_);
+  stream_ = std::make_unique<UsbLinkStream>(*link_);
+  readers_ = std::make_unique<PointReaders>(state_, *stream_, svc_);
+  averagers_ = std::make_unique<LoopMovingAverages>(averages_);
+  formatter_ = std::make_unique<TraceFormatter>(state_, graph_, svc_);
+  stack_ = std::make_unique<CollectorStack>(state_, svc_, *readers_, LinkQueue(*link_), averages_, *formatter_, graph_);
+  collectors_ = std::make_unique<ContextCollectors>(stack_->Context());
+  loopSettings_ = std::make_unique<CommandSettings>(*settings_);
+  engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, graph_);
+  sot_ = std::make_unique<CountingSaveOnTrigger>(state_);
+  measurement_ = std::make_unique<MeasurementController>(
+      state_, MeasurementPorts{*loopLink_, *collectors_, *averagers_, *loopSettings_, *engineGraph_, *sot_}, svc_,
+      *this);
+
   selectDemoController_ = std::make_unique<SelectDemoController>(state_);
   hardware_ = std::make_unique<HardwareInfoController>(state_, *link_, svc_);
   hardwareView_ = std::make_unique<HardwareInfoView>(*hardware_, window_.get());
 
-  timer1_.SetTick([this] { Timer1_Timer(state_, *settings_, svc_); });
-  timer2_.SetTick([this] { Timer2_Timer(state_, svc_); });
-  timer3_.SetTick([this] { Timer3_Timer(state_, svc_); });
-  timer4_.SetTick([this] { Timer4_Timer(state_); });
-  timer6_.SetTick([this] { state_.td.TDRecompute = true; });
-
-  window_->onCommand = [this](const std::string& name) { OnCommand(name); };
-  window_->onClose = [this] { return shell_->QueryUnload(); };
-
   startup_ = std::make_unique<StartupSequence>(
       StartupParts{state_, *link_, *tables_, *settings_, *demo_, svc_, fields_, *this, *cal_, LocalDateTime});
   ShellHooks hooks;
+  hooks.stopMeasurement = [this] { main_->StopMeasurement_Click(); };
+  hooks.showClosing = [this](bool on) { closing_->SetShown(on); };
+  hooks.hideUpdating = [this] { measurement_->HideUpdating(); };
   hooks.rerunStartup = [this] {
     if (Start() == StartupOutcome::EndProgram) EndProgram();
   };
   hooks.endProgram = [this] { EndProgram(); };
   shell_ = std::make_unique<ShellCommands>(state_, *link_, *cal_, svc_, hooks);
+
+  MainWindowPorts ports;
+  ports.redrawGraph = [this](int16_t) { graph_.RedrawGraph(true); };
+  ports.syncView = [this] { SyncWindow(); };
+  ports.showUpdating = [this](bool on) { updating_->SetShown(on); };
+  ports.showUpdating2 = [this](bool on) { updating2_->SetShown(on); };
+  ports.showClosing = [this](bool on) { closing_->SetShown(on); };
+  main_ = std::make_unique<MainWindowController>(state_, *measurement_, *settings_, *link_, *shell_, svc_, ports);
+
+  timer1_.SetTick([this] { Timer1_Timer(state_, *settings_, svc_); });
+  timer2_.SetTick([this] { Timer2_Timer(state_, svc_); });
+  timer3_.SetTick([this] { Timer3_Timer(state_, svc_); });
+  timer4_.SetTick([this] { measurement_->Timer4_Tick(); });
+  timer6_.SetTick([this] { state_.td.TDRecompute = true; });
+  timer5_.SetTick([this] { graphInput_.CaretTick(); });
+
+  GraphSurface* surface = window_->Graph();
+  const auto button = [](int qtButton) {
+    return qtButton == Qt::LeftButton ? 1 : qtButton == Qt::RightButton ? 2 : qtButton == Qt::MiddleButton ? 4 : 0;
+  };
+  surface->onMouseDown = [this, button](int b, float x, float y) { graphInput_.MouseDown(button(b), x, y); };
+  surface->onMouseUp = [this, button](int b, float x, float y) { graphInput_.MouseUp(button(b), x, y); };
+  surface->onMouseMove = [this](float x, float y) { graphInput_.MouseMove(0, x, y); };
+  surface->onKey = [this](int key, const std::string& text) {
+    graphInput_.KeyDown(key);
+    if (!text.empty()) graphInput_.KeyPress(static_cast<unsigned char>(text[0]));
+  };
+
+  window_->onCommand = [this](const std::string& name) { OnCommand(name); };
+  // A confirmed close ends the program, whatever other windows are still open.
+  window_->onClose = [this] {
+    if (!shell_->QueryUnload()) return false;
+    EndProgram();
+    return true;
+  };
+  SyncWindow();
 }
 
 Program::~Program() = default;
 
 StartupOutcome Program::Start() {
+  main_->SmoothRefused = false;
   const StartupOutcome o = startup_->Run();
   shell_->SetStateLoaded(startup_->LastCalLoaded());
+  SyncWindow();
   return o;
+}
+
+void Program::EndProgram() {
+  if (endProgram)
+    endProgram();
+  else
+    QApplication::exit(0);
 }
 
 void Program::ScaleFormToScreen() {
@@ -102,6 +177,13 @@ void Program::SetBusyPointer(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
+void Program::SetDefaultScheme() {
+  // Until the colour scheme is wired in: the buttons at rest, the modes in force lit.
+  main_->UpdateTrigButtons();
+  main_->UpdateDisplayButtons();
+  SyncWindow();
+}
+
 void Program::ShowMainWindow() { window_->show(); }
 
 void Program::ShowInitialising(bool shown) {
@@ -117,7 +199,7 @@ void Program::ShowSelectDemo() {
     selectDemo(*selectDemoController_);
     return;
   }
-  SelectDemoView view(*selectDemoController_, SchemeColours{}, window_.get());
+  SelectDemoView view(*selectDemoController_, SchemeColoursOf(state_.colours), window_.get());
   view.RunModal();
 }
 
@@ -129,26 +211,114 @@ void Program::ShowHardwareInfoText(const std::string& text) {
 void Program::Timer1Tick() { Timer1_Timer(state_, *settings_, svc_); }
 
 void Program::ClearSaveonTrigBox() {
-  if (auto* box = qobject_cast<QCheckBox*>(window_->Control("SaveonTrig"))) box->setChecked(false);
+  if (main_) main_->SaveonTrig.Value = false;
+  SyncWindow();
 }
 
-void Program::EndProgram() {
-  if (endProgram)
-    endProgram();
-  else
-    QApplication::exit(0);
+void Program::SyncWindow() {
+  if (!main_) return;
+  MainWindowController& m = *main_;
+  const SchemeColours colours = SchemeColoursOf(state_.colours);
+  const std::pair<const char*, const DialogControl*> controls[] = {
+      {"StartMeasurement", &m.StartMeasurement}, {"StopMeasurement", &m.StopMeasurement},
+      {"AutoTrigButon", &m.AutoTrigButon},       {"PosExtTrigButton", &m.PosExtTrigButton},
+      {"NegExtTrigButton", &m.NegExtTrigButton}, {"ManTriggerButton", &m.ManTriggerButton},
+      {"TrigButton", &m.TrigButton},             {"DataButton", &m.DataButton},
+      {"DataMemButton", &m.DataMemButton},       {"MemMathButton", &m.MemMathButton},
+      {"AverButton", &m.AverButton},             {"SmoothButton", &m.SmoothButton},
+      {"SaveonTrig", &m.SaveonTrig}};
+  for (const auto& [name, control] : controls) window_->Mirror(name, *control, colours);
+  for (const char* n : {"SetDisplay", "SetCal", "SetEnhancement", "SetMemory", "SetDomain", "Cursors", "LimiLines"})
+    window_->Paint(n, colours.button);
+  window_->PaintBackground(colours.back);
+}
+
+void Program::ControlsChanged() {
+  if (!main_) return;
+  main_->SyncMeasurementControls();
+  SyncWindow();
+}
+
+void Program::OpenFile(const std::string& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void Program::OnCommand(const std::string& name) {
-  if (name == "Exit") {
+  MainWindowController& m = *main_;
+  if (name == "StartMeasurement") {
+    m.StartMeasurement_Click();
+  } else if (name == "StopMeasurement") {
+    m.StopMeasurement_Click();
+  } else if (name == "AutoTrigButon") {
+    m.AutoTrigButon_Click();
+  } else if (name == "PosExtTrigButton") {
+    m.PosExtTrigButton_Click();
+  } else if (name == "NegExtTrigButton") {
+    m.NegExtTrigButton_Click();
+  } else if (name == "ManTriggerButton") {
+    m.ManTriggerButton_Click();
+  } else if (name == "TrigButton") {
+    m.TrigButton_Click();
+  } else if (name == "DataButton") {
+    m.DataButton_Click();
+  } else if (name == "DataMemButton") {
+    m.DataMemButton_Click();
+  } else if (name == "MemMathButton") {
+    m.MemMathButton_Click();
+  } else if (name == "AverButton") {
+    m.AverButton_Click();
+  } else if (name == "SmoothButton") {
+    m.SmoothButton_Click();
+  } else if (name == "SaveonTrig") {
+    if (auto* box = qobject_cast<QCheckBox*>(window_->Control("SaveonTrig"))) m.SaveonTrig.Value = box->isChecked();
+    m.SaveonTrig_Click();
+  } else if (name == "SetCal") {
+    measurement_->SetCal_Click();
+  } else if (name == "SaveonTrigSettings") {
+    m.SaveonTrigSettings_Click();
+  } else if (name == "Exit") {
     shell_->Exit_Click();
   } else if (name == "ReStart") {
     shell_->ReStart_Click();
   } else if (name == "HardwareID") {
-    hardwareView_->ShowWindow();
+    if (MayOpenHardwareInfo(state_, *prompter_)) hardwareView_->ShowWindow();
+  } else if (name == "Diagnostics") {
+    if (MayOpenDiagnostics(state_, *prompter_)) {
+      DiagnosticsHooks hooks = MakeDiagnosticsHooks(state_, *uploader_, *stream_, *prompter_);
+      hooks.readPointRaw8 = [this](RawPoint16& v, int bw, int lowFreq, int point) {
+        return readers_->ReadPointRaw8(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                                       v[12], v[13], v[14], v[15], bw, lowFreq, point);
+      };
+      hooks.dateTime = LocalDateTime;
+      // Created once; later openings show it again.
+      if (!diagnostics_) {
+        diagnostics_ = std::make_unique<DiagnosticsTestsController>(state_, *link_, svc_, hooks);
+        diagnosticsView_ = std::make_unique<DiagnosticsTestsView>(*diagnostics_, window_.get());
+      }
+      diagnosticsView_->RunModal();
+    }
+  } else if (name == "SaveEEPROM") {
+    if (MayOpenEepromDialog(state_, *prompter_, false)) {
+      EepromBkController dialog(state_, *link_, svc_);
+      EepromBkView view(dialog, window_.get());
+      dialog.Show();
+      view.RunModal();
+    }
+  } else if (name == "RestoreEEPROM") {
+    if (MayOpenEepromDialog(state_, *prompter_, true)) {
+      EepromRestController dialog(state_, *link_, svc_);
+      EepromRestView view(dialog, window_.get());
+      dialog.Show();
+      view.RunModal();
+    }
+  } else if (name == "ViewLog") {
+    OpenFile(SystemLogPath(state_));
+  } else if (name == "UsersGuide") {
+    OpenFile(UsersManualPath(state_));
   } else if (name == "About") {
     prompter_->Message(AboutText(state_), kAboutTitle, MsgButtons::OK, MsgIcon::Information);
   }
+  SyncWindow();
 }
 
 }  // namespace vorn

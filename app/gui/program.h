@@ -1,19 +1,25 @@
 #pragma once
 // The whole program: one state, the platform services on Qt, the USB link on a driver,
-// the instrument layer, the main window and the start-up sequence, wired together.
+// the instrument layer, the measurement engine, the main window and the start-up
+// sequence, wired together.
 
-#include <QObject>
 #include <functional>
 #include <memory>
 
 #include "app/cal_file_port.h"
 #include "app/gui/main_window.h"
+#include "app/gui/notice_windows.h"
+#include "app/main_timers.h"
 #include "app/gui/startup_views.h"
 #include "app/identity.h"
+#include "app/main_window_controller.h"
 #include "app/shell_commands.h"
 #include "app/startup_sequence.h"
 #include "instrument/demo_emulator.h"
+#include "instrument/gui/self_test_view.h"
+#include "instrument/self_test_controller.h"
 #include "instrument/plan_upload.h"
+#include "instrument/point_stream.h"
 #include "instrument/select_demo_controller.h"
 #include "instrument/settings_commands.h"
 #include "instrument/table_reader.h"
@@ -21,10 +27,51 @@
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/qt_timer.h"
+#include "platform/throttled_event_pump.h"
+#include "sweep/loop_adapters.h"
+#include "sweep/measurement_controller.h"
+#include "sweep/point_readers.h"
+#include "sweep/trace_format.h"
 
 namespace vorn {
 
-class Program : public StartupWindow {
+// The yield of the program: the Qt event loop at most every 4 ms; `onYield` (tests)
+// runs at every yield.
+class ProgramEventPump final : public EventPump {
+public:
+  static constexpr int64_t kIntervalUs = 4000;
+  void ProcessEvents() override {
+    if (onYield) onYield();
+    throttled_.ProcessEvents();
+  }
+  void Flush() { throttled_.Flush(); }
+  std::function<void()> onYield;
+
+private:
+  QtEventPump qt_;
+  ThrottledEventPump throttled_{qt_, kIntervalUs};
+};
+
+// The graph picture until the graph display is wired in: keeps a blank picture.
+class BlankGraph final : public GraphPort {
+public:
+  void MapTracePoint(int, int, int, double, double) override {}
+  void DrawTracesAndMarkers() override {}
+  void RedrawGraph(bool) override {}
+};
+
+// Save on trigger until its dialog is wired in: counts the captures.
+class CountingSaveOnTrigger final : public SaveOnTrigger {
+public:
+  explicit CountingSaveOnTrigger(VnaState& state) : state_(state) {}
+  void CaptureSweepInit() override { state_.sot.SaveonTrigCount = 0; }
+  void CaptureSweep() override { ++state_.sot.SaveonTrigCount; }
+
+private:
+  VnaState& state_;
+};
+
+class Program : public StartupWindow, public MainWindowHooks {
 public:
   // `prompter` replaces the Qt message boxes when given (tests).
   Program(FtDriver& driver, Clock& clock, Prompter* prompter = nullptr);
@@ -35,14 +82,18 @@ public:
   // File > Exit, Re-Start and closing end the program through this (QApplication::exit
   // when empty).
   std::function<void()> endProgram;
-  ShellCommands& Shell() { return *shell_; }
 
   VnaState& State() { return state_; }
   MainWindow& Window() { return *window_; }
   UsbLink& Link() { return *link_; }
   const Services& Svc() const { return svc_; }
+  ProgramEventPump& Pump() { return pump_; }
   InitialisingView& Initialising() { return *initialising_; }
   HardwareInfoView& HardwareInfo() { return *hardwareView_; }
+  MainWindowController& Controls() { return *main_; }
+  ShellCommands& Shell() { return *shell_; }
+  GraphInput& GraphEvents() { return graphInput_; }
+  NoticeWindow& Closing() { return *closing_; }
 
   // Replaces the modal Select Demo window (tests): called with the controller after its
   // load step; it clicks what a user would.
@@ -50,9 +101,15 @@ public:
   // The screen size in twips that the scaling reads (tests); empty: the primary screen.
   std::function<std::pair<double, double>()> screenTwips;
 
+  // A control click or menu item, by control name.
+  void OnCommand(const std::string& name);
+  // Copies the controllers' fields into the window.
+  void SyncWindow();
+
   // StartupWindow
   void ScaleFormToScreen() override;
   void SetBusyPointer(bool busy) override;
+  void SetDefaultScheme() override;
   void ShowMainWindow() override;
   void ShowInitialising(bool shown) override;
   void ShowSelectDemo() override;
@@ -60,18 +117,26 @@ public:
   void Timer1Tick() override;
   void ClearSaveonTrigBox() override;
 
+  // MainWindowHooks
+  void RepaintUpdating() override { SyncWindow(); }
+  void ControlsChanged() override;
+
 private:
-  void OnCommand(const std::string& name);
   void EndProgram();
+  void OpenFile(const std::string& path);
 
   VnaState state_;
   Clock& clock_;
   std::unique_ptr<QtPrompter> qtPrompter_;
   Prompter* prompter_;
-  QtEventPump pump_;
+  ProgramEventPump pump_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<InitialisingView> initialising_;
-  QtTimer timer1_, timer2_, timer3_, timer4_, timer6_;
+  QtTimer timer1_, timer2_, timer3_, timer4_, timer5_, timer6_;
+  std::unique_ptr<NoticeWindow> closing_, updating_, updating2_;
+  // The graph's input goes to the marker and limit code (nothing yet).
+  GraphInputPort graphInputPort_;
+  GraphInput graphInput_{graphInputPort_};
   Services svc_;
   DialogFields fields_;
   std::unique_ptr<UsbLink> link_;
@@ -80,11 +145,30 @@ private:
   std::unique_ptr<SettingsCommands> settings_;
   std::unique_ptr<DemoEmulator> demo_;
   std::unique_ptr<NoCalFiles> cal_;
+
+  // The measurement engine.
+  std::unique_ptr<UsbLoopLink> loopLink_;
+  std::unique_ptr<UsbLinkStream> stream_;
+  std::unique_ptr<PointReaders> readers_;
+  MovingAverages averages_;
+  std::unique_ptr<LoopMovingAverages> averagers_;
+  BlankGraph graph_;
+  std::unique_ptr<TraceFormatter> formatter_;
+  std::unique_ptr<CollectorStack> stack_;
+  std::unique_ptr<ContextCollectors> collectors_;
+  std::unique_ptr<CommandSettings> loopSettings_;
+  std::unique_ptr<EngineGraph> engineGraph_;
+  std::unique_ptr<CountingSaveOnTrigger> sot_;
+  std::unique_ptr<MeasurementController> measurement_;
+
   std::unique_ptr<SelectDemoController> selectDemoController_;
   std::unique_ptr<HardwareInfoController> hardware_;
   std::unique_ptr<HardwareInfoView> hardwareView_;
   std::unique_ptr<StartupSequence> startup_;
   std::unique_ptr<ShellCommands> shell_;
+  std::unique_ptr<MainWindowController> main_;
+  std::unique_ptr<DiagnosticsTestsController> diagnostics_;
+  std::unique_ptr<DiagnosticsTestsView> diagnosticsView_;
   bool busy_ = false;
 };
 

@@ -9,22 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_app.h"
+
 #include "platform/usb/libftdi_driver.h"
+#include "sim/analyser_sweep.h"
+#include "sim/analyser_sweep_timing.h"
 #include "startup_rig.h"
 
 namespace vorn::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 struct ProgramStart : ::testing::Test {
   ScopedEnv env;
@@ -75,13 +69,28 @@ TEST_F(ProgramStart, IgnoreBringsUpTheMainWindowInDemoMode) {
   EXPECT_EQ(start->text(), "START");
   EXPECT_EQ(start->geometry().left(), 20);  // 1.25 x 240 twips
 
-  // The window at rest, for the note.
+  // The window at rest in demo mode, for the note.
   fs::create_directories("test_output");
   w.grab().save("test_output/main_window_demo.png");
 
   // Tools > Hardware ID in demo mode shows the start-up's identity text.
   w.MenuItem("HardwareID")->trigger();
   EXPECT_TRUE(program.HardwareInfo().isVisible());
+
+  // File > Exit answered No keeps everything; closing the window in demo mode asks
+  // nothing and ends.
+  int ends = 0;
+  program.endProgram = [&ends] { ++ends; };
+  prompter.shown.clear();
+  prompter.answers = {MsgResult::No};
+  w.MenuItem("Exit")->trigger();
+  EXPECT_EQ(prompter.MessageTexts(), (std::vector<std::string>{kExitQuestion}));
+  EXPECT_TRUE(program.Svc().timers.Timer1->Enabled());
+  EXPECT_EQ(ends, 0);
+  prompter.shown.clear();
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(ends, 1);
 }
 
 TEST_F(ProgramStart, OnTheRealDriverWithoutAnAnalyserTheSearchAsksFirst) {
@@ -96,6 +105,55 @@ TEST_F(ProgramStart, OnTheRealDriverWithoutAnAnalyserTheSearchAsksFirst) {
   EXPECT_EQ(prompter.shown[0].text, kNoInstrumentText);
   EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::AbortRetryIgnore);
   EXPECT_FALSE(program.Window().isVisible());
+}
+
+TEST_F(ProgramStart, MeasuringFromTheWindowOnASimulatedAnalyser) {
+  SimAnalyser a;
+  sim::AnalyserSweep sweep;
+  sim::AttachSweep(a.sim, sweep);
+  TimedAnalyserDevice device(a.sim, clock);
+  device.Timing().points = 101;
+  driver.Attach(device);
+  Program program(driver, clock, &prompter);
+  program.screenTwips = [] { return std::make_pair(1280 * kTwipsPerPixel, 1024 * kTwipsPerPixel); };
+  ASSERT_EQ(program.Start(), StartupOutcome::Ready);
+  EXPECT_EQ(program.State().id.SerialText, "00001/00123");
+  MainWindow& w = program.Window();
+  EXPECT_EQ(w.Status().Panel(2), "USB, 4 Mb/s");
+
+  // A 12-term calibration in force and a plan loaded: START from the window.
+  VnaState& s = program.State();
+  s.cal.CalOn = s.cal.Cal12Term = true;
+  s.run.SweepSet = true;
+  long yields = 0;
+  bool seen = false;
+  program.Pump().onYield = [&] {
+    clock.Advance(1);
+    if (++yields > 3'000'000) throw std::runtime_error("the loop does not end");
+    if (seen || yields < 2000) return;
+    seen = true;
+    // While the sweep runs: START lit, the trigger-mode buttons and the box disabled.
+    EXPECT_EQ(w.Status().Panel(5), "SWEEP ON");
+    EXPECT_FALSE(w.Control("AutoTrigButon")->isEnabled());
+    EXPECT_FALSE(w.Control("SaveonTrig")->isEnabled());
+    EXPECT_TRUE(w.Control("TrigButton")->isEnabled());
+    w.grab().save("test_output/main_window_sweeping.png");
+    qobject_cast<QPushButton*>(w.Control("StopMeasurement"))->click();
+  };
+  qobject_cast<QPushButton*>(w.Control("StartMeasurement"))->click();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(s.run.MeasIdle);
+  EXPECT_EQ(w.Status().Panel(5), "Sweep Off");
+  EXPECT_TRUE(w.Control("AutoTrigButon")->isEnabled());
+  int sweeps = 0;
+  for (const auto& c : a.sim.Commands()) sweeps += c.command == "A";
+  EXPECT_GE(sweeps, 1);
+  fs::create_directories("test_output");
+  w.grab().save("test_output/main_window_at_rest.png");
+
+  // Tools > Hardware ID reads the analyser's identity.
+  w.MenuItem("HardwareID")->trigger();
+  EXPECT_TRUE(program.HardwareInfo().isVisible());
 }
 
 }  // namespace

@@ -136,7 +136,9 @@ TEST_F(Shell, ClosingTheWindowAsksOnlyOutsideDemoModeAndSavesNothing) {
     if (c.answer) ts.prompter.answers = {*c.answer};
     EXPECT_EQ(shell->QueryUnload(), c.closes);
     EXPECT_EQ(ts.prompter.shown.size(), c.answer ? 1u : 0u);
-    if (c.answer) EXPECT_EQ(ts.prompter.shown[0].text, kCloseQuestion);
+    if (c.answer) {
+      EXPECT_EQ(ts.prompter.shown[0].text, kCloseQuestion);
+    }
     EXPECT_EQ(driver.OpenHandles(), c.closes ? 0u : 1u);
   }
   EXPECT_EQ(cal.saves, 0);
@@ -169,8 +171,12 @@ TEST_F(Shell, ReStart) {
     EXPECT_EQ(events, c.events);
     EXPECT_EQ(state.run.Restarting, !c.events.empty());
     EXPECT_EQ(ts.timer1.Enabled(), c.timersOn);
-    if (std::string(c.name) == "cancel") EXPECT_TRUE(ts.timer2.Enabled());
-    if (c.demo) EXPECT_EQ(ts.prompter.MessageTexts(), (std::vector<std::string>{kNotInDemoText}));
+    if (std::string(c.name) == "cancel") {
+      EXPECT_TRUE(ts.timer2.Enabled());
+    }
+    if (c.demo) {
+      EXPECT_EQ(ts.prompter.MessageTexts(), (std::vector<std::string>{kNotInDemoText}));
+    }
   }
   EXPECT_EQ(driver.OpenHandles(), 0u);
   EXPECT_FALSE(fs::exists(dir / "Diagnostic"));  // no shut-down line
@@ -255,6 +261,16 @@ TEST(GraphInput, ButtonsGoToTheMarkerAndScaleHandlers) {
   in.MouseDown(2, 5, 5);
   in.MouseDown(4, 5, 5);
   in.MouseUp(2, 0, 0);
+  in.KeyPress('7');
+  in.KeyDown(13);
+  EXPECT_EQ(in.GraphKeyAscii, '7');
+  EXPECT_EQ(in.GraphKeyCode, 13);
+  int phases[3];
+  for (int& p : phases) {
+    in.CaretTick();
+    p = in.EntryCaretPhase;
+  }
+  EXPECT_EQ(std::vector<int>(phases, phases + 3), (std::vector<int>{1, 0, 1}));
   EXPECT_EQ(port.calls, (std::vector<std::string>{"pick 10,12", "drag 12,2", "end", "trace markers", "edit scale",
                                                   "trace markers"}));
 }

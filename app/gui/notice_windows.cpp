@@ -1,0 +1,25 @@
+#include "app/gui/notice_windows.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+NoticeWindow::NoticeWindow(const char* caption, const char* text, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(caption);
+  setModal(false);
+  auto* layout = new QVBoxLayout(this);
+  auto* frame = new QGroupBox(this);
+  auto* inner = new QVBoxLayout(frame);
+  inner->addWidget(new QLabel(text, frame));
+  layout->addWidget(frame);
+}
+
+void NoticeWindow::SetShown(bool shown) {
+  setVisible(shown);
+  if (shown) repaint();
+}
+
+}  // namespace vorn
