@@ -1,5 +1,7 @@
 #include "app/gui/main_window.h"
 
+#include <QResizeEvent>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -101,15 +103,17 @@ GraphSurface::GraphSurface(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
 }
 
-void GraphSurface::SetPicture(const QImage& picture) {
-  picture_ = picture;
-  update();
-}
-
 void GraphSurface::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), Qt::white);
-  if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+  const QImage* image = picture ? picture() : nullptr;
+  if (!image || image->isNull() || image->width() < width() || image->height() < height())
+    p.fillRect(rect(), Qt::white);
+  if (image && !image->isNull()) p.drawImage(0, 0, *image);
+}
+
+void GraphSurface::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (onResize) onResize(e->size().width(), e->size().height());
 }
 
 void GraphSurface::mousePressEvent(QMouseEvent* e) {

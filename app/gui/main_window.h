@@ -26,8 +26,10 @@ class GraphSurface : public QWidget {
   Q_OBJECT
 public:
   explicit GraphSurface(QWidget* parent = nullptr);
-  void SetPicture(const QImage& picture);
-  const QImage& Picture() const { return picture_; }
+  // The picture shown: the graph's own, read at every paint (null: a blank surface).
+  std::function<const QImage*()> picture;
+  // The surface took a new size (pixels): the graph is drawn anew at that size.
+  std::function<void(int width, int height)> onResize;
   // Qt's button, the position in pixels of the picture.
   std::function<void(int button, float x, float y)> onMouseDown, onMouseUp;
   std::function<void(float x, float y)> onMouseMove;
@@ -39,9 +41,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
-
-private:
-  QImage picture_;
+  void resizeEvent(QResizeEvent*) override;
 };
 
 class MainWindow : public QMainWindow {

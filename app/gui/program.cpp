@@ -13,6 +13,7 @@
 #include "app/main_timers.h"
 #include "app/window_layout.h"
 #include "instrument/eeprom_backup_controller.h"
+#include "instrument/factory_terms.h"
 #include "instrument/gui/eeprom_backup_view.h"
 #include "instrument/gui/select_demo_view.h"
 #include "instrument/gui/self_test_view.h"
@@ -69,17 +70,34 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   demo_ = std::make_unique<DemoEmulator>(state_, *prompter_);
   demo_->RequestProgramEnd = [this] { EndProgram(); };
   link_->SetDemoPort(demo_.get());
-  cal_ = std::make_unique<NoCalFiles>(this, svc_);
+  graph_ = std::make_unique<GraphDisplay>(state_, svc_, 1100, 700);
+  calHost_.SetIFBandwidth = [this] { settings_->SetIFBandwidth(); };
+  calHost_.RestartAveraging = [this] { settings_->RestartAveraging(); };
+  calHost_.SetCWTime = [this](bool on, float ms) { settings_->SetCWTime(on, ms); };
+  calHost_.InterpolateFactoryTerms = [this](double start, double step, int points) {
+    InterpolateFactoryTerms(state_, *prompter_, start, step, points);
+  };
+  calHost_.RedrawGraph = [this](bool keepMarkers) { graph_->RedrawGraph(keepMarkers); };
+  calHost_.LoadFreqSweep = [this] { uploader_->LoadFreqSweep(); };
+  calHost_.SetIdlePoint = [this] { settings_->SetIdlePoint(); };
+  calHost_.UpdateDisplayButtons = [this] { SyncWindow(); };
+  calHost_.TemperatureTick = [this] { Timer1_Timer(state_, *settings_, svc_); };
+  calHost_.BusyPointer = [this](bool busy) { SetBusyPointer(busy); };
+  calHost_.SetDefaultVariables = [this] { SetDefaultVariables(state_, this, svc_); };
+  calHost_.Demo_CloseFiles = [this] { demo_->Demo_CloseFiles(); };
+  calHost_.EndProgram = [this] { EndProgram(); };
+  calCommands_ = std::make_unique<CalFileCommands>(state_, svc_, calHost_);
+  cal_ = std::make_unique<CalFileCommandsPort>(*calCommands_);
 
   loopLink_ = std::make_unique<UsbLoopLink>(*link_);
   stream_ = std::make_unique<UsbLinkStream>(*link_);
   readers_ = std::make_unique<PointReaders>(state_, *stream_, svc_);
   averagers_ = std::make_unique<LoopMovingAverages>(averages_);
-  formatter_ = std::make_unique<TraceFormatter>(state_, graph_, svc_);
-  stack_ = std::make_unique<CollectorStack>(state_, svc_, *readers_, LinkQueue(*link_), averages_, *formatter_, graph_);
+  stack_ = std::make_unique<CollectorStack>(state_, svc_, *readers_, LinkQueue(*link_), averages_,
+                                            graph_->Formatter(), *graph_);
   collectors_ = std::make_unique<ContextCollectors>(stack_->Context());
   loopSettings_ = std::make_unique<CommandSettings>(*settings_);
-  engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, graph_);
+  engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, *graph_);
   sot_ = std::make_unique<CountingSaveOnTrigger>(state_);
   measurement_ = std::make_unique<MeasurementController>(
       state_, MeasurementPorts{*loopLink_, *collectors_, *averagers_, *loopSettings_, *engineGraph_, *sot_}, svc_,
@@ -102,7 +120,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   shell_ = std::make_unique<ShellCommands>(state_, *link_, *cal_, svc_, hooks);
 
   MainWindowPorts ports;
-  ports.redrawGraph = [this](int16_t) { graph_.RedrawGraph(true); };
+  ports.redrawGraph = [this](int16_t keep) { graph_->Redraw(keep); };
   ports.syncView = [this] { SyncWindow(); };
   ports.showUpdating = [this](bool on) { updating_->SetShown(on); };
   ports.showUpdating2 = [this](bool on) { updating2_->SetShown(on); };
@@ -117,6 +135,13 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   timer5_.SetTick([this] { graphInput_.CaretTick(); });
 
   GraphSurface* surface = window_->Graph();
+  surface->picture = [this]() -> const QImage* { return &graph_->Picture(); };
+  surface->onResize = [this](int w, int h) {
+    if (w <= 0 || h <= 0 || (w == graph_->Canvas().Width() && h == graph_->Canvas().Height())) return;
+    graph_->Resize(w, h);
+    graph_->Redraw(-1);
+  };
+  graph_->onRefresh = [surface] { surface->update(); };
   const auto button = [](int qtButton) {
     return qtButton == Qt::LeftButton ? 1 : qtButton == Qt::RightButton ? 2 : qtButton == Qt::MiddleButton ? 4 : 0;
   };

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/cal_file_commands_port.h"
 #include "app/cal_file_port.h"
+#include "graph/graph_display.h"
 #include "app/gui/main_window.h"
 #include "app/gui/notice_windows.h"
 #include "app/main_timers.h"
@@ -50,14 +52,6 @@ public:
 private:
   QtEventPump qt_;
   ThrottledEventPump throttled_{qt_, kIntervalUs};
-};
-
-// The graph picture until the graph display is wired in: keeps a blank picture.
-class BlankGraph final : public GraphPort {
-public:
-  void MapTracePoint(int, int, int, double, double) override {}
-  void DrawTracesAndMarkers() override {}
-  void RedrawGraph(bool) override {}
 };
 
 // Save on trigger until its dialog is wired in: counts the captures.
@@ -144,7 +138,9 @@ private:
   std::unique_ptr<PlanUploader> uploader_;
   std::unique_ptr<SettingsCommands> settings_;
   std::unique_ptr<DemoEmulator> demo_;
-  std::unique_ptr<NoCalFiles> cal_;
+  CalFileHost calHost_;
+  std::unique_ptr<CalFileCommands> calCommands_;
+  std::unique_ptr<CalFileCommandsPort> cal_;
 
   // The measurement engine.
   std::unique_ptr<UsbLoopLink> loopLink_;
@@ -152,8 +148,7 @@ private:
   std::unique_ptr<PointReaders> readers_;
   MovingAverages averages_;
   std::unique_ptr<LoopMovingAverages> averagers_;
-  BlankGraph graph_;
-  std::unique_ptr<TraceFormatter> formatter_;
+  std::unique_ptr<GraphDisplay> graph_;
   std::unique_ptr<CollectorStack> stack_;
   std::unique_ptr<ContextCollectors> collectors_;
   std::unique_ptr<CommandSettings> loopSettings_;

@@ -43,6 +43,7 @@ struct ProgramStart : ::testing::Test {
 
 TEST_F(ProgramStart, IgnoreBringsUpTheMainWindowInDemoMode) {
   WriteDemoSet(root / "install" / "Demo", "0000200456 ");
+  CopyDemoCalibrations(root / "install" / "Demo");
   prompter.answers = {MsgResult::Ignore};
   Program program(driver, clock, &prompter);
   program.screenTwips = [] { return std::make_pair(1280 * kTwipsPerPixel, 1024 * kTwipsPerPixel); };
@@ -52,7 +53,7 @@ TEST_F(ProgramStart, IgnoreBringsUpTheMainWindowInDemoMode) {
   };
   ASSERT_EQ(program.Start(), StartupOutcome::Ready);
   EXPECT_EQ(prompter.MessageTexts(),
-            (std::vector<std::string>{kNoInstrumentText, kGoingDemoText, kLastCalNotFoundText}));
+            (std::vector<std::string>{kNoInstrumentText, kGoingDemoText}));
   MainWindow& w = program.Window();
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(program.Initialising().isVisible());

@@ -168,6 +168,20 @@ inline void WriteDemoSet(const fs::path& demoFolder, const std::string& block2) 
   std::ofstream(demoFolder / kDemoVersionFile, std::ios::binary) << "52,46,56\r\n";
 }
 
+// The demo data the build generated, beside the test program (share/vornvna3/Demo next
+// to bin/, as installed).
+inline fs::path BuiltDemoFolder() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "vornvna3" / "Demo";
+}
+
+// The demo calibrations of the build into a demo folder.
+inline void CopyDemoCalibrations(const fs::path& demoFolder) {
+  for (int n = 1; n <= 4; ++n) {
+    const std::string name = "DefCal" + std::to_string(n) + ".cal";
+    fs::copy_file(BuiltDemoFolder() / name, demoFolder / name, fs::copy_options::overwrite_existing);
+  }
+}
+
 // One simulated analyser with its plan, settings and service commands.
 struct SimAnalyser {
   AnalyserSim sim;

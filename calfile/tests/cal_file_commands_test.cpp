@@ -8,6 +8,7 @@
 #include "calfile/cal_file_commands.h"
 #include "calfile/cal_file_writer.h"
 #include "calfile/demo_cal_sets.h"
+#include "sim/demo_devices.h"
 #include "cal_file_fixtures.h"
 #include "cal_file_text.h"
 
@@ -123,14 +124,14 @@ TEST_F(CalFileCommandsTest, DemoModeLoadsItsOwnSetsAndEndsWithoutThem) {
   state_->run.InDemoMode = true;
   state_->demo.DemoNumber = 3;
   EXPECT_EQ(cmd_->LoadLastCal(), "OK");
-  EXPECT_EQ(state_->plan.NumPoints, 801) << "set 3, the low-pass filter";
+  EXPECT_EQ(state_->plan.NumPoints, sim::DemoSetInfo(3).points) << "set 3, the low-pass filter";
 
   // Load in demo mode with set 4 running: the dialog is shown, then set 1 is loaded.
   state_->demo.DemoNumber = 4;
   svc_->prompter.files.push_back("/anything/picked.cal");
   EXPECT_EQ(cmd_->LoadCal_Click(), "OK");
   EXPECT_EQ(state_->demo.DemoNumber, 1);
-  EXPECT_EQ(state_->plan.NumPoints, 401);
+  EXPECT_EQ(state_->plan.NumPoints, sim::DemoSetInfo(1).points);
   EXPECT_EQ(state_->plan.StopFreq, 8.5e9);
   EXPECT_TRUE(host_->Called("Demo_CloseFiles"));
   EXPECT_NE(Messages().find("Currently running in demo mode, so alternative demo will be loaded."), std::string::npos);
@@ -172,11 +173,21 @@ TEST_F(CalFileCommandsTest, DemoCalibrationsOfTheBuildReadAndShowTheirDevices) {
   auto s4 = std::make_unique<VnaState>();
   MakeDemoCalState(4, *s4);
   EXPECT_EQ(s4->display.DisplayChannels[0].GraphType, "TD");
-  EXPECT_EQ(s4->plan.NumPoints, 1024);
+  EXPECT_EQ(s4->plan.NumPoints, 512);
   EXPECT_EQ(s4->plan.StartFreq, s4->plan.StepFreq) << "a harmonic grid for the transform";
   auto s1 = std::make_unique<VnaState>();
   MakeDemoCalState(1, *s1);
-  EXPECT_NEAR(s1->data.CorrS21Re[200], std::pow(10.0, -0.5), 1e-12) << "10 dB attenuator";
+  // The data shown before the first sweep are the demonstration's own device.
+  for (int set = 1; set <= 4; ++set) {
+    auto s = std::make_unique<VnaState>();
+    MakeDemoCalState(set, *s);
+    const sim::DemoSet& d = sim::DemoSetInfo(set);
+    EXPECT_EQ(s->plan.NumPoints, d.points) << set;
+    EXPECT_DOUBLE_EQ(s->plan.StartFreq, d.startHz) << set;
+    EXPECT_DOUBLE_EQ(s->plan.StopFreq, d.stopHz) << set;
+    const sim::SMatrix m = d.device(s->plan.FreqOfPoint(d.points / 2));
+    EXPECT_DOUBLE_EQ(s->data.CorrS21Re[static_cast<size_t>(d.points / 2 - 1)], m.s21.real()) << set;
+  }
 }
 
 TEST_F(CalFileCommandsTest, LoadCommandRefusesDuringAMeasurementAndReportsUnreadableFiles) {
