@@ -1,0 +1,43 @@
+#pragma once
+// The computations Apply Cal runs to turn the measured standards into the error terms of
+// each calibration type. Each works point by point over the sweep plan from the arrays
+// the acquisition steps filled and the kit models, and returns kComputeOk ("OK") or the
+// text of why it computed nothing; a refused computation changes no term.
+//
+// The thru and isolation readings sit in the working term arrays (ErrTf, ErrTr, ErrIf,
+// ErrIr, ErrIf0, ErrIr0) on entry and are turned into terms in place.
+
+#include <string>
+
+#include "platform/prompter.h"
+#include "state/vna_state.h"
+
+namespace vorn {
+
+// A plan with no points (or more than the arrays hold).
+inline constexpr const char* kNoSweepPlan = "Sweep Not Set";
+// The one-kit type with a kit that carries no calibrated thru.
+inline constexpr const char* kNoCalibratedThru =
+    "Cal kit (Port 1/2) does not have calibrated Thru Standard.";
+
+// "S11": port-1 directivity, source match and reflection tracking from the port-1 kit's
+// load, short and open (full offset model, open floor 1e-23 F). Sets CalOn.
+std::string Compute_OnePortTerms(VnaState& vna, Prompter& prompter);
+
+// "S21": ErrTf = thru less isolation; ErrIf = the isolation measured, or 0 without the
+// isolation step.
+std::string Compute_ResponseTerms(VnaState& vna);
+
+// "S11 + S21", after Compute_OnePortTerms: forward isolation (enhanced when ticked) and
+// the transmission tracking of the thru, divided by (1 + Sf x the thru's corrected S11).
+std::string Compute_S11S21Terms(VnaState& vna, bool enhancedIsoTicked);
+
+// "Insertable DUT(2 cal kits)": all twelve terms from both kits and a flush thru;
+// enhanced isolation as the isolation step left EnhancedIso.
+std::string Compute_TwoKitTerms(VnaState& vna, Prompter& prompter);
+
+// "Non-insertable DUT (1 cal kit)": all twelve terms from the port-1 kit on both ports
+// and the kit's calibrated thru, de-embedded. Refused without kit thru data.
+std::string Compute_ThruStdTerms(VnaState& vna, Prompter& prompter, bool enhancedIsoTicked);
+
+}  // namespace vorn
