@@ -8,8 +8,8 @@ Regenerate (from the repository root, with Debian's python3-scikit-rf):
 It writes calibration_oracle_fixture.txt: random, smooth 12-term error boxes with
 isolation over 1001 points (10 MHz to 6 GHz, uniform); the kit's standards as the kit
 definition gives them (port 1: an open of C0..C3 behind a lossless offset, a short of
-inductance L behind a lossless offset, an ideal load; port 2: an open at the 1e-20 F
-capacitance floor, an ideal short, an ideal load, no offsets); the raw readings of the
+inductance L behind a lossless offset, an ideal load; port 2: short and open given by
+the kit's data tables, constant -1 and +1, an ideal load); the raw readings of the
 standards, the isolation (loads on both ports) and a flush thru through the boxes; and
 scikit-rf's terms from those readings:
 
@@ -44,7 +44,6 @@ TWO_PI_OFFSET = 6.28318530718    # 2 pi of the offset delay
 # The port-1 kit of the fixture (the test sets the same values).
 KIT1 = dict(c0=2.5e-15, c1=2.9e-25, c2=-1e-35, c3=2.4e-46, short_l=30e-12,
             open_delay=35e-12, short_delay=28e-12)
-PORT2_OPEN_FLOOR = 1e-20
 
 
 def lumped(x):
@@ -57,7 +56,7 @@ def kit_standards(f):
     open1 = lumped(-1.0 / (TWO_PI_LUMPED * f * c)) * np.exp(-2j * TWO_PI_OFFSET * f * k["open_delay"])
     short1 = lumped(TWO_PI_LUMPED * f * k["short_l"]) * np.exp(-2j * TWO_PI_OFFSET * f * k["short_delay"])
     load1 = np.zeros(len(f), dtype=complex)
-    open2 = lumped(-1.0 / (TWO_PI_LUMPED * f * PORT2_OPEN_FLOOR))
+    open2 = np.ones(len(f), dtype=complex)
     short2 = -np.ones(len(f), dtype=complex)
     load2 = np.zeros(len(f), dtype=complex)
     return (load1, short1, open1), (load2, short2, open2)
