@@ -127,65 +127,132 @@ void ParabolaVertex(double x1, double x2, double x3, double y1, double y2, doubl
   yv = c - b * b / (4 * a);
 }
 
+namespace {
+
+// The four termination states the cost of point i compares, read once per refinement:
+// the raw port reflections of each state and its measured crosstalk.
+struct CostStates {
+  CostStates(const VnaState& vna, int i, std::string_view selector)
+      : loads(CalLoads(vna)), settings(ComputeIsolationSettings(vna, loads)), point(i) {
+    const int k = i - 1;
+    const CalStandards& c = vna.calStd;
+    struct Refs {
+      const CplxPointArray &p1, &p2, &s21, &s12;
+    };
+    const Refs ins[4] = {{c.CalShortP1, c.CalShortP2, c.CalIsoSSS21, c.CalIsoSSS12},
+                         {c.CalOpenP1, c.CalOpenP2, c.CalIsoOOS21, c.CalIsoOOS12},
+                         {c.CalLoadP1, c.CalLoadP2, c.CalIsoLLS21, c.CalIsoLLS12},
+                         {c.CalShortP1, c.CalOpenP2, c.CalIsoSOS21, c.CalIsoSOS12}};
+    const Refs non[4] = {{c.CalShortP1, c.CalOpenP2, c.CalIsoSOS21, c.CalIsoSOS12},
+                         {c.CalOpenP1, c.CalShortP2, c.CalIsoOSS21, c.CalIsoOSS12},
+                         {c.CalLoadP1, c.CalShortP2, c.CalIsoLSS21, c.CalIsoLSS12},
+                         {c.CalShortP1, c.CalLoadP2, c.CalIsoSLS21, c.CalIsoSLS12}};
+    const Refs* r = selector == kIsoInsertable ? ins : non;
+    for (int s = 0; s < 4; ++s) {
+      p1[s] = Get(r[s].p1, k);
+      p2[s] = Get(r[s].p2, k);
+      s21[s] = Get(r[s].s21, k);
+      s12[s] = Get(r[s].s12, k);
+    }
+  }
+
+  // The model's cost with the terms as they stand: each state's model isolation set by
+  // UpdateIsolation2Port, its residuals against the measurement, the magnitudes summed
+  // in order.
+  double Cost(ErrorTermSet& e) const {
+    const int k = point - 1;
+    double re[8], im[8];
+    if (settings.EnhancedIso == 1 && settings.Variant == BuildVariant::Program) {
+      // The two-port rule's model, with the point's terms read once.
+      const Cplx f0 = Get(e.ErrIf0Re, e.ErrIf0Im, k), f1 = Get(e.ErrIfP1Re, e.ErrIfP1Im, k),
+                 f2 = Get(e.ErrIfP2Re, e.ErrIfP2Im, k), r0 = Get(e.ErrIr0Re, e.ErrIr0Im, k),
+                 r1 = Get(e.ErrIrP1Re, e.ErrIrP1Im, k), r2 = Get(e.ErrIrP2Re, e.ErrIrP2Im, k);
+      Cplx isoF, isoR;
+      for (int s = 0; s < 4; ++s) {
+        isoF = IsolationModel(p1[s], f1, f0, p2[s], f2);
+        isoR = IsolationModel(p1[s], r1, r0, p2[s], r2);
+        re[2 * s] = isoF.re - s21[s].re;
+        im[2 * s] = isoF.im - s21[s].im;
+        re[2 * s + 1] = isoR.re - s12[s].re;
+        im[2 * s + 1] = isoR.im - s12[s].im;
+      }
+      Put(e.ErrIfRe, e.ErrIfIm, k, isoF);
+      Put(e.ErrIrRe, e.ErrIrIm, k, isoR);
+    } else {
+      for (int s = 0; s < 4; ++s) {
+        UpdateIsolation2Port(e, settings, p1[s].re, p1[s].im, p2[s].re, p2[s].im, point);
+        re[2 * s] = e.ErrIfRe[k] - s21[s].re;
+        im[2 * s] = e.ErrIfIm[k] - s21[s].im;
+        re[2 * s + 1] = e.ErrIrRe[k] - s12[s].re;
+        im[2 * s + 1] = e.ErrIrIm[k] - s12[s].im;
+      }
+    }
+    double mag[8];
+    for (int n = 0; n < 8; ++n) mag[n] = CplxMag(re[n], im[n]);
+    double sum = 0.0;
+    for (int n = 0; n < 8; ++n) sum += mag[n];
+    return sum / 8;
+  }
+
+  // TryIsoTerm on component t, with the cost at the terms as they stand already known
+  // (the cost is a function of the terms alone, so it need not be evaluated again).
+  // Returns the cost at the terms as it leaves them.
+  double Try(ErrorTermSet& e, double& t, double costAsTheyStand) const {
+    const double u = t;
+    t = ((1 - 2) * u) * 0.5 + u;
+    const double x1 = t, y1 = Cost(e);
+    t = u;
+    const double x2 = t, y2 = costAsTheyStand;
+    t = ((3 - 2) * u) * 0.5 + u;
+    const double x3 = t, y3 = Cost(e);
+    double xv = 0.0, yv = 0.0;
+    ParabolaVertex(x1, x2, x3, y1, y2, y3, xv, yv);
+    t = xv;
+    const double y = Cost(e);
+    if (y > y2) {
+      t = u;
+      return y2;
+    }
+    return y;
+  }
+
+  CalLoadReadings loads;
+  IsolationSettings settings;
+  int point;
+  Cplx p1[4], p2[4], s21[4], s12[4];
+};
+
+}  // namespace
+
 double IsoModelCost(VnaState& vna, int i, std::string_view selector) {
   if (!InPlan(vna, i)) return 0.0;
-  const int k = i - 1;
-  const CalStandards& c = vna.calStd;
-  const CalLoadReadings loads = CalLoads(vna);
-  const IsolationSettings settings = ComputeIsolationSettings(vna, loads);
-  struct State {
-    const CplxPointArray &p1, &p2, &s21, &s12;
-  };
-  const bool insertable = selector == kIsoInsertable;
-  const State ins[4] = {{c.CalShortP1, c.CalShortP2, c.CalIsoSSS21, c.CalIsoSSS12},
-                        {c.CalOpenP1, c.CalOpenP2, c.CalIsoOOS21, c.CalIsoOOS12},
-                        {c.CalLoadP1, c.CalLoadP2, c.CalIsoLLS21, c.CalIsoLLS12},
-                        {c.CalShortP1, c.CalOpenP2, c.CalIsoSOS21, c.CalIsoSOS12}};
-  const State non[4] = {{c.CalShortP1, c.CalOpenP2, c.CalIsoSOS21, c.CalIsoSOS12},
-                        {c.CalOpenP1, c.CalShortP2, c.CalIsoOSS21, c.CalIsoOSS12},
-                        {c.CalLoadP1, c.CalShortP2, c.CalIsoLSS21, c.CalIsoLSS12},
-                        {c.CalShortP1, c.CalLoadP2, c.CalIsoSLS21, c.CalIsoSLS12}};
-  const State* states = insertable ? ins : non;
-  ErrorTermSet& e = vna.err;
-  double sum = 0.0;
-  for (int s = 0; s < 4; ++s) {
-    const State& st = states[s];
-    UpdateIsolation2Port(e, settings, st.p1.Re[k], st.p1.Im[k], st.p2.Re[k], st.p2.Im[k], i);
-    const Cplx rf = Sub(Get(e.ErrIfRe, e.ErrIfIm, k), Get(st.s21, k));
-    const Cplx rr = Sub(Get(e.ErrIrRe, e.ErrIrIm, k), Get(st.s12, k));
-    sum += CplxMag(rf.re, rf.im);
-    sum += CplxMag(rr.re, rr.im);
-  }
-  return sum / 8;
+  return CostStates(vna, i, selector).Cost(vna.err);
 }
 
 void TryIsoTerm(VnaState& vna, double& t, int i, std::string_view selector) {
-  const double u = t;
-  double x[3], y[3];
-  for (int n = 1; n <= 3; ++n) {
-    t = ((n - 2) * u) * 0.5 + u;
-    x[n - 1] = t;
-    y[n - 1] = IsoModelCost(vna, i, selector);
-  }
-  double xv = 0.0, yv = 0.0;
-  ParabolaVertex(x[0], x[1], x[2], y[0], y[1], y[2], xv, yv);
-  t = xv;
-  if (IsoModelCost(vna, i, selector) > y[1]) t = u;
+  if (!InPlan(vna, i)) return;
+  const CostStates states(vna, i, selector);
+  states.Try(vna.err, t, states.Cost(vna.err));
 }
 
 void OptimiseIsoTerms(VnaState& vna, int i, std::string_view selector) {
   if (!InPlan(vna, i)) return;
   const int k = i - 1;
   ErrorTermSet& e = vna.err;
+  const CostStates states(vna, i, selector);
   const bool constants = selector != kIsoInsertable || vna.IsLibrary();
+  double cost = states.Cost(e);
   for (int round = 0; round < 5; ++round) {
-    if (IsoModelCost(vna, i, selector) <= kIsoCostGoal) return;
+    if (cost <= kIsoCostGoal) {
+      states.Cost(e);  // the isolation of the point left at the model, as each cost leaves it
+      return;
+    }
     for (PointArray* a : {&e.ErrIfP1Re, &e.ErrIfP1Im, &e.ErrIrP2Re, &e.ErrIrP2Im, &e.ErrIrP1Re,
                           &e.ErrIrP1Im, &e.ErrIfP2Re, &e.ErrIfP2Im})
-      TryIsoTerm(vna, (*a)[k], i, selector);
+      cost = states.Try(e, (*a)[k], cost);
     if (constants)
       for (PointArray* a : {&e.ErrIr0Re, &e.ErrIr0Im, &e.ErrIf0Re, &e.ErrIf0Im})
-        TryIsoTerm(vna, (*a)[k], i, selector);
+        cost = states.Try(e, (*a)[k], cost);
   }
 }
 

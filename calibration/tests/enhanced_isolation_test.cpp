@@ -208,6 +208,80 @@ TEST(EnhancedIsolation, RefinementLowersTheCostAndMovesTheConstantTermsOnlyWhere
   }
 }
 
+// The refinement step by step as the algorithm states it, with the cost evaluated
+// through the sweep engine's UpdateIsolation2Port at every trial: the refinement must
+// land on exactly the same terms (it saves the evaluations whose cost is known).
+double LiteralCost(VnaState& vna, int i, bool insertable) {
+  const int k = i - 1;
+  const CalStandards& c = vna.calStd;
+  const CalLoadReadings loads{c.CalLoadP1.Re, c.CalLoadP1.Im, c.CalLoadP2.Re, c.CalLoadP2.Im};
+  const IsolationSettings s{vna.cal.EnhancedIso, vna.cal.EnhIsoMeasured, vna.Variant, &loads};
+  using A = const CplxPointArray*;
+  const std::array<std::array<A, 4>, 4> st =
+      insertable ? std::array<std::array<A, 4>, 4>{{{&c.CalShortP1, &c.CalShortP2, &c.CalIsoSSS21, &c.CalIsoSSS12},
+                                                    {&c.CalOpenP1, &c.CalOpenP2, &c.CalIsoOOS21, &c.CalIsoOOS12},
+                                                    {&c.CalLoadP1, &c.CalLoadP2, &c.CalIsoLLS21, &c.CalIsoLLS12},
+                                                    {&c.CalShortP1, &c.CalOpenP2, &c.CalIsoSOS21, &c.CalIsoSOS12}}}
+                 : std::array<std::array<A, 4>, 4>{{{&c.CalShortP1, &c.CalOpenP2, &c.CalIsoSOS21, &c.CalIsoSOS12},
+                                                    {&c.CalOpenP1, &c.CalShortP2, &c.CalIsoOSS21, &c.CalIsoOSS12},
+                                                    {&c.CalLoadP1, &c.CalShortP2, &c.CalIsoLSS21, &c.CalIsoLSS12},
+                                                    {&c.CalShortP1, &c.CalLoadP2, &c.CalIsoSLS21, &c.CalIsoSLS12}}};
+  auto mag = [](double re, double im) { return std::sqrt(re * re + im * im); };
+  double sum = 0.0;
+  for (const auto& x : st) {
+    UpdateIsolation2Port(vna.err, s, x[0]->Re[k], x[0]->Im[k], x[1]->Re[k], x[1]->Im[k], i);
+    sum += mag(vna.err.ErrIfRe[k] - x[2]->Re[k], vna.err.ErrIfIm[k] - x[2]->Im[k]);
+    sum += mag(vna.err.ErrIrRe[k] - x[3]->Re[k], vna.err.ErrIrIm[k] - x[3]->Im[k]);
+  }
+  return sum / 8;
+}
+
+TEST(EnhancedIsolation, TheRefinementIsTheStepByStepSearch) {
+  for (Variant v : {Variant::TwoKit, Variant::OneKit}) {
+    for (BuildVariant build : {BuildVariant::Program, BuildVariant::Library}) {
+      SCOPED_TRACE(testing::Message() << int(v) << " library " << (build == BuildVariant::Library));
+      IsoFixture fx(v);
+      fx.vna.Variant = build;
+      const bool insertable = v == Variant::TwoKit;
+      CplxPointArray& disturbed = insertable ? fx.vna.calStd.CalIsoOOS21 : fx.vna.calStd.CalIsoOSS21;
+      disturbed.Re[100] += 2e-3;
+      disturbed.Im[100] -= 1e-3;
+      fx.vna.plan.StartFreq = 5e7 - 100e6;  // point 101 at 50 MHz: the variant does not refine
+      fx.vna.plan.StepFreq = 1e6;
+      fx.Run(v, 101);
+      VnaState literal = fx.vna;
+      OptimiseIsoTerms(fx.vna, 101, insertable ? kIsoInsertable : kIsoNonInsertable);
+
+      ErrorTermSet& e = literal.err;
+      const int k = 100;
+      std::vector<double*> comps = {&e.ErrIfP1Re[k], &e.ErrIfP1Im[k], &e.ErrIrP2Re[k], &e.ErrIrP2Im[k],
+                                    &e.ErrIrP1Re[k], &e.ErrIrP1Im[k], &e.ErrIfP2Re[k], &e.ErrIfP2Im[k]};
+      if (!insertable || build == BuildVariant::Library)
+        for (double* d : {&e.ErrIr0Re[k], &e.ErrIr0Im[k], &e.ErrIf0Re[k], &e.ErrIf0Im[k]}) comps.push_back(d);
+      for (int round = 0; round < 5; ++round) {
+        if (LiteralCost(literal, 101, insertable) <= 5e-6) break;
+        for (double* t : comps) {
+          const double u = *t;
+          double x[3], y[3];
+          for (int n = 1; n <= 3; ++n) {
+            *t = ((n - 2) * u) * 0.5 + u;
+            x[n - 1] = *t;
+            y[n - 1] = LiteralCost(literal, 101, insertable);
+          }
+          double xv = 0, yv = 0;
+          ParabolaVertex(x[0], x[1], x[2], y[0], y[1], y[2], xv, yv);
+          *t = xv;
+          if (LiteralCost(literal, 101, insertable) > y[1]) *t = u;
+        }
+      }
+      const auto got = IsoTerms(fx.vna.err, k);
+      const auto want = IsoTerms(literal.err, k);
+      for (int n = 0; n < 6; ++n) EXPECT_EQ(got[n], want[n]) << n;
+      EXPECT_NE(got, IsoTerms(fx.vna.err, 99));  // (a different point: a sanity check)
+    }
+  }
+}
+
 TEST(EnhancedIsolation, ParabolaVertexAndItsFloors) {
   struct Row {
     double x1, x2, x3, y1, y2, y3, xv, yv;
