@@ -76,6 +76,8 @@ private:
   Prompter& prompter_;
   std::array<std::unique_ptr<TableSplines>, 2> load_, short_, open_;
   std::unique_ptr<TableSplines> thru_;
+  // f squared and cubed for the frequency last evaluated.
+  mutable double powF_ = -1.0, f2_ = 0.0, f3_ = 0.0;
 };
 
 // The lumped reflection (jX - Z0) / (jX + Z0) of a reactance X in ohms.
