@@ -44,7 +44,7 @@ struct Measured {
       const OffsetVariant v = port == 1 ? OffsetVariant::Full : OffsetVariant::Rotated;
       Cplx g = s == sim::CalStd::Open    ? models.Open(kp, k + 1, f, kTwoPortOpenFloor, v)
                : s == sim::CalStd::Short ? models.Short(kp, k + 1, f, v)
-                                         : models.Load(kp, f);
+                                         : models.Load(kp, k + 1, f);
       return {g.re, g.im};
     };
     bench.OneKitSteps(vna, truth);

@@ -40,4 +40,11 @@ std::string Compute_TwoKitTerms(VnaState& vna, Prompter& prompter);
 // and the kit's calibrated thru, de-embedded. Refused without kit thru data.
 std::string Compute_ThruStdTerms(VnaState& vna, Prompter& prompter, bool enhancedIsoTicked);
 
+// "Non-insertable DUT (unknown thru cal)", and the two-port types with the electronic
+// module as the kit: both ports' one-port terms (port 2 from the port-2 kit only with the
+// module), the isolation at the thru, the two error boxes and the transmission factor,
+// whose sign follows the thru length of the length step (which asks the user). Refused
+// with the length step's text when it is cancelled; nothing is changed then.
+std::string Compute_UnknownThruTerms(VnaState& vna, Prompter& prompter, bool enhancedIsoTicked);
+
 }  // namespace vorn

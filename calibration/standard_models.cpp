@@ -18,8 +18,11 @@ struct StandardModels::TableSplines {
   // Splines through the columns of a table, all on the same frequency column. False
   // (and the splines unusable) when the frequencies do not rise strictly as the
   // spline holds them, or a value does not fit a spline knot.
-  bool Build(Prompter& p, const std::array<float, kKitTableRows>& freq,
-             std::initializer_list<const std::array<float, kKitTableRows>*> values) {
+  template <typename T>
+  bool Build(Prompter& p, const std::array<T, kKitTableRows>& freq,
+             std::initializer_list<const std::array<T, kKitTableRows>*> values) {
+    first = static_cast<float>(freq[0]);
+    last = static_cast<float>(freq[kKitTableRows - 1]);
     for (int r = 1; r < kKitTableRows; ++r)
       if (!(freq[r] > freq[r - 1])) return false;
     col.clear();
@@ -34,6 +37,17 @@ struct StandardModels::TableSplines {
     return true;
   }
   double At(std::size_t c, double f) const { return col[c].GetY(f).value; }
+  // A reflection table (columns re, im) at f; with clamp, the first or last row's value
+  // outside the table, judged by the swept frequency in 32-bit precision.
+  Cplx Refl(double f, bool clamp, double swept, const StandardDataTable& t) const {
+    if (clamp) {
+      const float s = static_cast<float>(swept);
+      if (s < first) return {t.Re[0], t.Im[0]};
+      if (s > last) return {t.Re[kKitTableRows - 1], t.Im[kKitTableRows - 1]};
+    }
+    return {At(0, f), At(1, f)};
+  }
+  float first = 0.0f, last = 0.0f;
 };
 
 StandardModels::StandardModels(const VnaState& vna, Prompter& prompter)
@@ -50,11 +64,14 @@ bool StandardModels::ShortOpenByTable(int kp) const {
   return vna_.kit.Port[kp].ShortOpenDataAvail;
 }
 
-std::string StandardModels::Prepare(std::initializer_list<int> kitPorts, bool thru) {
+std::string StandardModels::Prepare(std::initializer_list<int> kitPorts, bool thru,
+                                    bool moduleIso) {
   auto fail = [&] {
     for (auto* set : {&load_, &short_, &open_})
       for (auto& s : *set) s.reset();
     thru_.reset();
+    isoSO_.reset();
+    isoLL_.reset();
     prompter_.Message(kSplineDataError, kSplineDataTitle, MsgButtons::OK, MsgIcon::Information);
     return std::string(kSplineDataError);
   };
@@ -72,6 +89,14 @@ std::string StandardModels::Prepare(std::initializer_list<int> kitPorts, bool th
           !open_[kp]->Build(prompter_, k.OpenData.Freq, {&k.OpenData.Re, &k.OpenData.Im}))
         return fail();
     }
+  }
+  if (moduleIso && vna_.ecal.UseEcal) {
+    const EcalIsoTable &so = vna_.ecal.EcalIsoSO, &ll = vna_.ecal.EcalIsoLL;
+    isoSO_ = std::make_unique<TableSplines>();
+    isoLL_ = std::make_unique<TableSplines>();
+    if (!isoSO_->Build(prompter_, so.Freq, {&so.Re, &so.Im}) ||
+        !isoLL_->Build(prompter_, ll.Freq, {&ll.Re, &ll.Im}))
+      return fail();
   }
   if (thru && vna_.kit.ThruDataAvail) {
     const ThruDataTable& t = vna_.kit.ThruData;
@@ -110,8 +135,10 @@ Cplx StandardModels::Offset(int i, double f, Cplx g0, double delay, double loss,
   return out;
 }
 
+double StandardModels::Swept(int i) const { return vna_.plan.StartFreq + (i - 1) * vna_.plan.StepFreq; }
+
 Cplx StandardModels::Short(int kp, int i, double f, OffsetVariant v) const {
-  if (short_[kp]) return {short_[kp]->At(0, f), short_[kp]->At(1, f)};
+  if (short_[kp]) return short_[kp]->Refl(f, clamp_[kp], Swept(i), vna_.kit.Port[kp].ShortData);
   const CalKitDef& k = vna_.kit.Port[kp];
   const double x = kTwoPiLumped * f * k.ShortL;
   const Cplx g0 = LumpedGamma(x, static_cast<double>(vna_.enh.SystemZo));
@@ -119,7 +146,7 @@ Cplx StandardModels::Short(int kp, int i, double f, OffsetVariant v) const {
 }
 
 Cplx StandardModels::Open(int kp, int i, double f, double capFloor, OffsetVariant v) const {
-  if (open_[kp]) return {open_[kp]->At(0, f), open_[kp]->At(1, f)};
+  if (open_[kp]) return open_[kp]->Refl(f, clamp_[kp], Swept(i), vna_.kit.Port[kp].OpenData);
   const CalKitDef& k = vna_.kit.Port[kp];
   if (f != powF_) {  // both ports' opens are evaluated at the same frequency
     powF_ = f;
@@ -136,9 +163,17 @@ Cplx StandardModels::Open(int kp, int i, double f, double capFloor, OffsetVarian
   return Offset(i, f, g0, Kit(k.OpenDelay), Kit(k.OpenLoss), v);
 }
 
-Cplx StandardModels::Load(int kp, double f) const {
-  if (load_[kp]) return {load_[kp]->At(0, f), load_[kp]->At(1, f)};
+Cplx StandardModels::Load(int kp, int i, double f) const {
+  if (load_[kp]) return load_[kp]->Refl(f, clamp_[kp], Swept(i), vna_.kit.Port[kp].LoadData);
   return {0.0, 0.0};
+}
+
+Cplx StandardModels::ModuleIsoSO(double f) const {
+  return isoSO_ ? Cplx{isoSO_->At(0, f), isoSO_->At(1, f)} : Cplx{};
+}
+
+Cplx StandardModels::ModuleIsoLL(double f) const {
+  return isoLL_ ? Cplx{isoLL_->At(0, f), isoLL_->At(1, f)} : Cplx{};
 }
 
 ThruSParams StandardModels::Thru(double f) const {

@@ -51,7 +51,13 @@ public:
   // A table is in use when its flag is set and it was read (load) or both its tables
   // were read (short and open). Returns kComputeOk, or kSplineDataError (shown once
   // through the prompter) when a table in use cannot be splined; nothing is built then.
-  std::string Prepare(std::initializer_list<int> kitPorts, bool thru);
+  // With moduleIso (and the module in use), also the module's two isolation tables.
+  std::string Prepare(std::initializer_list<int> kitPorts, bool thru, bool moduleIso = false);
+
+  // Kit port kp's tables give their first or last row outside their frequency range
+  // (judged by the point's swept frequency in 32-bit precision) instead of
+  // extrapolating.
+  void ClampTables(int kp) { clamp_[kp] = true; }
 
   // The frequency of plan point i (1-based): StartFreq in CW mode.
   double Freq(int i) const;
@@ -59,9 +65,12 @@ public:
   // The reflections of the standards of kit port kp (0 or 1) at point i, frequency f.
   Cplx Open(int kp, int i, double f, double capFloor, OffsetVariant v) const;
   Cplx Short(int kp, int i, double f, OffsetVariant v) const;
-  Cplx Load(int kp, double f) const;
+  Cplx Load(int kp, int i, double f) const;
   // The calibrated thru at f; zeros without kit thru data.
   ThruSParams Thru(double f) const;
+  // The module's stored short/open and load/load isolation at f; 0 unless prepared.
+  Cplx ModuleIsoSO(double f) const;
+  Cplx ModuleIsoLL(double f) const;
 
   // Whether kit port kp's load, or short and open, come from its tables.
   bool LoadByTable(int kp) const;
@@ -71,11 +80,13 @@ private:
   struct TableSplines;
   Cplx Offset(int i, double f, Cplx g0, double delay, double loss, OffsetVariant v) const;
   double Kit(double x) const;  // a delay or loss as the build holds it
+  double Swept(int i) const;   // StartFreq + (i - 1) x StepFreq, CW or not
 
   const VnaState& vna_;
   Prompter& prompter_;
   std::array<std::unique_ptr<TableSplines>, 2> load_, short_, open_;
-  std::unique_ptr<TableSplines> thru_;
+  std::unique_ptr<TableSplines> thru_, isoSO_, isoLL_;
+  std::array<bool, 2> clamp_{};
   // f squared and cubed for the frequency last evaluated.
   mutable double powF_ = -1.0, f2_ = 0.0, f3_ = 0.0;
 };

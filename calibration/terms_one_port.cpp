@@ -22,7 +22,7 @@ std::string Compute_OnePortTerms(VnaState& vna, Prompter& prompter) {
     const double f = models.Freq(i);
     const Cplx gO = models.Open(0, i, f, kOnePortOpenFloor, OffsetVariant::Full);
     const Cplx gS = models.Short(0, i, f, OffsetVariant::Full);
-    const Cplx gL = models.Load(0, f);
+    const Cplx gL = models.Load(0, i, f);
     const PortErrorBox b = SolveThreeStandards(gL, gS, gO, Get(c.CalLoadP1, k),
                                                Get(c.CalShortP1, k), Get(c.CalOpenP1, k));
     VORN_SET_TERM(e, Df, k, b.directivity);

@@ -22,7 +22,7 @@ PortErrorBox SolvePort(const StandardModels& models, int kp, int i, double f, Of
   const int k = i - 1;
   const Cplx gO = models.Open(kp, i, f, kTwoPortOpenFloor, v);
   const Cplx gS = models.Short(kp, i, f, v);
-  const Cplx gL = models.Load(kp, f);
+  const Cplx gL = models.Load(kp, i, f);
   return SolveThreeStandards(gL, gS, gO, Get(load, k), Get(shrt, k), Get(open, k));
 }
 

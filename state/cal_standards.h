@@ -6,8 +6,10 @@
 //
 // Each measured quantity is a complex pair of per-point arrays (point i at index i - 1).
 
+#include <array>
 #include <string>
 
+#include "state/kit_state.h"
 #include "state/point_array.h"
 
 namespace vorn {
@@ -61,6 +63,12 @@ struct UnknownThruState {
   double UTEpsEff = 1.0;
 };
 
+// One of the module's stored isolation standards: frequency (Hz), real and imaginary
+// part of the crosstalk per row.
+struct EcalIsoTable {
+  std::array<double, kKitTableRows> Freq{}, Re{}, Im{};
+};
+
 // The electronic calibration module as the kit in use.
 struct EcalState {
   bool UseEcal = false;     // the module is the kit in use
@@ -68,6 +76,7 @@ struct EcalState {
   int EcalMode = 1;         // orientation 1 to 3
   double EcalThruLen1 = 0.0, EcalThruLen2 = 0.0;  // m
   std::string EcalConnectorSex;                   // "F-F" or "M-M"
+  EcalIsoTable EcalIsoSO, EcalIsoLL;              // "Iso_SO", "Iso_LL"
 };
 
 }  // namespace vorn

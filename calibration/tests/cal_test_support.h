@@ -90,7 +90,7 @@ struct ModelTruth {
       switch (s) {
         case sim::CalStd::Open: g = m.Open(p, k + 1, f, fl, ov); break;
         case sim::CalStd::Short: g = m.Short(p, k + 1, f, ov); break;
-        case sim::CalStd::Load: g = m.Load(p, f); break;
+        case sim::CalStd::Load: g = m.Load(p, k + 1, f); break;
       }
       return Cx(g);
     };

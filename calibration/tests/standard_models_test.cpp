@@ -147,7 +147,7 @@ TEST(StandardModels, TablesInterpolateAndExtrapolateAndNeedTheirReadFlags) {
     StandardModels models(fx.vna, fx.prompter);
     ASSERT_EQ(models.Prepare({1}, false), kComputeOk);
     for (double f : {3.3e9, 5.2e9}) {  // inside and beyond the table (5.1 GHz)
-      const C load = Cx(models.Load(1, f));
+      const C load = Cx(models.Load(1, 1, f));
       if (r.avail && r.read) {
         EXPECT_NEAR(load.real(), 0.01 + 0.004 * f * 1e-9, 1e-5);
         EXPECT_NEAR(load.imag(), -0.01, 1e-6);
