@@ -47,4 +47,10 @@ std::string Compute_ThruStdTerms(VnaState& vna, Prompter& prompter, bool enhance
 // with the length step's text when it is cancelled; nothing is changed then.
 std::string Compute_UnknownThruTerms(VnaState& vna, Prompter& prompter, bool enhancedIsoTicked);
 
+// "Insertable DUT (TRL / TRM)": the 12 terms (ErrLf = ErrSr, ErrLr = ErrSf, isolation =
+// the reflect step's transmissions) and the box terms, per point from line 1, line 2 or
+// the matched loads by the kit's line bands. Refused with "Reflect Cal Not Done" while
+// the reflect step has not been measured.
+std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter);
+
 }  // namespace vorn

@@ -271,4 +271,15 @@ void CalBench::MeasureDevice(VnaState& vna, const PointTwoPortFn& device) {
   }
 }
 
+void CalBench::MeasureInto(const PointTwoPortFn& connected, CplxPointArray& s11,
+                           CplxPointArray& s21, CplxPointArray& s12, CplxPointArray& s22) {
+  for (int k = 0; k < opt_.points; ++k) {
+    const SMatrix m = Measure(k, connected(k, Freq(k)));
+    Put(s11, k, m.s11);
+    Put(s21, k, m.s21);
+    Put(s12, k, m.s12);
+    Put(s22, k, m.s22);
+  }
+}
+
 }  // namespace vorn::sim

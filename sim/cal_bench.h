@@ -85,6 +85,10 @@ public:
   void TwoPortIsolationStep(VnaState& vna, const StandardTruthFn& truth, bool enhanced);
   // A device measured at every point into the raw arrays.
   void MeasureDevice(VnaState& vna, const PointTwoPortFn& device);
+  // What is connected measured at every point into four measured-standard arrays (the
+  // TRL steps).
+  void MeasureInto(const PointTwoPortFn& connected, CplxPointArray& s11, CplxPointArray& s21,
+                   CplxPointArray& s12, CplxPointArray& s22);
 
 private:
   struct Smooth {
