@@ -1,8 +1,8 @@
 // The error-term computations at 10001 points from standards measured through the
-// calibration bench: the two-kit 12-term computation (without enhanced isolation), and
-// the enhanced-isolation variants with their refinement running at every point above
-// 100 MHz (a crosstalk that the linear model cannot fit exactly, so the cost stays
-// above its goal).
+// calibration bench: the two-kit 12-term, unknown-thru and TRL computations (without
+// enhanced isolation), and the enhanced-isolation variants with their refinement
+// running at every point above 100 MHz (a crosstalk that the linear model cannot fit
+// exactly, so the cost stays above its goal).
 //
 // scikit-rf's SOLT.run on the same kind of data at 10001 points is timed by
 //     /usr/bin/python3 calibration/tests/oracle/time_solt.py
@@ -50,6 +50,15 @@ struct Measured {
     bench.OneKitSteps(vna, truth);
     bench.TwoKitSteps(vna, truth);
     bench.ThruStep(vna, [](int, double) { return sim::Thru(); }, true, false);
+    CalStandards& c = vna.calStd;
+    bench.MeasureInto([](int, double) { return sim::Thru(); }, c.TrlThruS11, c.TrlThruS21,
+                      c.TrlThruS12, c.TrlThruS22);
+    bench.MeasureInto([](int, double) { return sim::SMatrix{0.0, {0.0, -1.0}, {0.0, -1.0}, 0.0}; },
+                      c.TrlLine1S11, c.TrlLine1S21, c.TrlLine1S12, c.TrlLine1S22);
+    bench.MeasureInto([](int, double) { return sim::SMatrix{-1.0, 0.0, 0.0, -1.0}; }, c.TrlReflS11,
+                      c.TrlReflS21, c.TrlReflS12, c.TrlReflS22);
+    vna.kitLines.KitLine1FMin = 1e6;
+    vna.calStep.CalReflectDone = true;
     if (enhanced) {
       bench.TwoPortIsolationStep(vna, truth, true);
       // Crosstalk the linear model cannot fit: the refinement runs at every point.
@@ -81,6 +90,24 @@ void BM_TwoKitTerms(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_TwoKitTerms)->Unit(benchmark::kMillisecond);
+
+void BM_UnknownThruTerms(benchmark::State& st) {
+  Measured m(false);
+  for (auto _ : st) {
+    st.PauseTiming();
+    m.vna.err = m.saved;
+    st.ResumeTiming();
+    // The length question is answered Yes by the headless prompter.
+    benchmark::DoNotOptimize(Compute_UnknownThruTerms(m.vna, m.prompter, false));
+  }
+}
+BENCHMARK(BM_UnknownThruTerms)->Unit(benchmark::kMillisecond);
+
+void BM_TrlTerms(benchmark::State& st) {
+  Measured m(false);
+  for (auto _ : st) benchmark::DoNotOptimize(Compute_TRLTerms(m.vna, m.prompter));
+}
+BENCHMARK(BM_TrlTerms)->Unit(benchmark::kMillisecond);
 
 void BM_EnhIsoTwoKitRefined(benchmark::State& st) {
   Measured m(true);

@@ -64,10 +64,10 @@ std::pair<Cplx, Cplx> QuadraticRoots(Cplx a, Cplx b, Cplx c, Cplx d) {
   return {plus, minus};
 }
 
-// The distance of the candidate's view of the reflect from the model, in degrees,
-// single precision, brought once into [-180, 180].
-float PhaseDistance(Cplx model, Cplx seen) {
-  float d = PhaseDeg(model.re, model.im) - PhaseDeg(seen.re, seen.im);
+// The distance of the candidate's view of the reflect from the model's phase, in
+// degrees, single precision, brought once into [-180, 180].
+float PhaseDistance(float modelDeg, Cplx seen) {
+  float d = modelDeg - PhaseDeg(seen.re, seen.im);
   if (d < -180) d += 360;
   if (d > 180) d -= 360;
   return d;
@@ -115,9 +115,10 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
     const Mat2 tl = SToTOf(Get(*l, k), Sub(Get(*l12, k), xr), Sub(Get(*l21, k), xf), Get(*l22, k));
     const Mat2 tt = SToTOf(t11, t12, t21, t22);
 
-    const Mat2 m = Product(Inverse(tt), tl);
+    const Mat2 ttInv = Inverse(tt);
+    const Mat2 m = Product(ttInv, tl);
     const auto [xs, xl] = QuadraticRoots(m.m11, m.m21, m.m12, m.m22);
-    const Mat2 n = Product(tl, Inverse(tt));
+    const Mat2 n = Product(tl, ttInv);
     const auto [ys, yl] = QuadraticRoots(n.m11, n.m12, n.m21, n.m22);
 
     const Cplx r1 = Get(c.TrlReflS11, k), r2 = Get(c.TrlReflS22, k);
@@ -126,6 +127,7 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
     const Cplx g = Div(Sub(ys, r1), Sub(yl, r1));
     const Cplx sA = Root(Mul(Mul(g, b), a));
     const Cplx model = TrlReflectModel(vna, models, i);
+    const float modelDeg = PhaseDeg(model.re, model.im);
 
     struct Candidate {
       Cplx es1, es2, ert1, ert2;
@@ -137,7 +139,7 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
       cd.es2 = Div(a, s);
       cd.ert1 = Mul(Sub(ys, yl), s);
       cd.ert2 = Mul(Sub(xl, xs), cd.es2);
-      cd.d = PhaseDistance(model, OnePortCorrect(r1, ys, s, cd.ert1));
+      cd.d = PhaseDistance(modelDeg, OnePortCorrect(r1, ys, s, cd.ert1));
       return cd;
     };
     const Candidate ca = candidate(sA), cb = candidate(Neg(sA));
