@@ -8,12 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include "calibration/tests/cal_test_support.h"
+#include "calibration/tests/fixture_reader.h"
 
 namespace vorn::test {
 namespace {
@@ -21,38 +17,8 @@ namespace {
 constexpr int kColumns = 1 + 2 * 36;
 
 std::vector<std::vector<double>> ReadFixture() {
-  std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/calibration_oracle_fixture.txt");
-  EXPECT_TRUE(in.good());
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<double> row;
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while (p < end) {
-      while (p < end && *p == ' ') ++p;
-      if (p == end) break;
-      double v = 0.0;
-      const auto r = std::from_chars(p, end, v);
-      if (r.ec != std::errc()) {
-        ADD_FAILURE() << "bad number: " << line;
-        return {};
-      }
-      row.push_back(v);
-      p = r.ptr;
-    }
-    if (row.size() != kColumns) {
-      ADD_FAILURE() << "row of " << row.size() << " values";
-      return {};
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return test::ReadFixture("calibration_oracle_fixture.txt", kColumns);
 }
-
-// Complex column j (0-based after the frequency).
-C Col(const std::vector<double>& row, int j) { return {row[1 + 2 * j], row[2 + 2 * j]}; }
 
 enum Column {
   L1, S1, O1, L2, S2, O2, LL21, LL12, SS21, SS12, OO21, OO12, T11, T21, T12, T22,
