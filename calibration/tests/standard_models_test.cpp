@@ -209,3 +209,45 @@ TEST(StandardModels, TheLibraryBuildHoldsOffsetsInSinglePrecision) {
 
 }  // namespace
 }  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+TEST(StandardModels, ClampedTablesTakeTheirEndRowsByTheSweptFrequency) {
+  // Tables from 1 GHz to 6 GHz; the plan runs from 0.5 GHz in 0.5 GHz steps.
+  struct Row {
+    int point;
+    bool cw;
+    double want;  // the real part expected
+  };
+  const Row rows[] = {
+      {1, false, 0.01 + 0.004 * 1.0},   // 0.5 GHz: below the table, the first row
+      {3, false, 0.01 + 0.004 * 1.5},   // 1.5 GHz: inside, the spline
+      {15, false, 0.01 + 0.004 * 6.0},  // 7.5 GHz: above, the last row
+      {15, true, 0.01 + 0.004 * 6.0},   // CW: the swept frequency decides, the point is above
+      {5, true, 0.01 + 0.004 * 0.5},    // CW at 2.5 GHz swept: inside, spline at the CW 0.5 GHz
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "point " << r.point << " cw " << r.cw);
+    VnaState vna;
+    vna.plan.StartFreq = 0.5e9;
+    vna.plan.StepFreq = 0.5e9;
+    vna.plan.NumPoints = 15;
+    vna.plan.CWMode = r.cw;
+    CalKitDef& k = vna.kit.P1();
+    k.LoadData = LinearTable(1e9, 2.5e7, 0.01, 0.004);
+    k.LoadDataAvail = k.LoadDataRead = true;
+    ScriptedPrompter prompter;
+    StandardModels models(vna, prompter);
+    ASSERT_EQ(models.Prepare({0}, false), kComputeOk);
+    const double f = models.Freq(r.point);
+    const C unclamped = Cx(models.Load(0, r.point, f));
+    models.ClampTables(0);
+    const C load = Cx(models.Load(0, r.point, f));
+    EXPECT_NEAR(load.real(), r.want, 1e-6);
+    if (r.point == 3) EXPECT_EQ(load, unclamped);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::test

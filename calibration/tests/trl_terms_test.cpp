@@ -188,6 +188,25 @@ TEST(TrlTerms, TheLineBandsChooseTheSecondStandard) {
   }
 }
 
+TEST(TrlTerms, OnlyTheExactTextOpenSelectsTheOpenModel) {
+  VnaState vna;
+  vna.kit.P1() = LossyKit();
+  vna.plan.CWMode = true;  // the reflect model ignores CW: the swept frequency counts
+  HeadlessPrompter prompter;
+  StandardModels models(vna, prompter);
+  ASSERT_EQ(models.Prepare({0}, false), kComputeOk);
+  models.ClampTables(0);
+  const double f = vna.plan.FreqOfPoint(40);
+  const Cplx shortModel = models.Short(0, 40, f, OffsetVariant::Rotated);
+  const Cplx openModel = models.Open(0, 40, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
+  for (const char* type : {"", "Short", "open", "OPEN", "Open "}) {
+    vna.kit.TRLReflectType = type;
+    EXPECT_EQ(TrlReflectModel(vna, models, 40), shortModel) << "'" << type << "'";
+  }
+  vna.kit.TRLReflectType = "Open";
+  EXPECT_EQ(TrlReflectModel(vna, models, 40), openModel);
+}
+
 TEST(TrlTerms, WithoutTheReflectTheCalibrationIsRefused) {
   VnaState vna;
   const ErrorTermSet before = vna.err;
