@@ -29,7 +29,11 @@ void OneKitTerms(VnaState& vna, int i, Cplx fwdSO, Cplx fwdLL, Cplx revSO, Cplx 
   const Cplx ifP2 = Div(Sub(so21, Get(c.CalIsoSLS21, k)), Sub(o2, l2));
   const Cplx ifAtLoads = Sub(ls21, Mul(Sub(s2, l2), ifP2));
   const Cplx ifP1 = Div(Sub(Sub(Get(c.CalIsoOSS21, k), fwdSO), ls21), Sub(o1, l1));
-  const Cplx if0 = Sub(Sub(ifAtLoads, Mul(ifP1, l1)), Mul(ifP2, l2));
+  // The program's model takes the raw reflections: its constant is the base less the
+  // port terms at the loads. The remote library's model takes the reflections less the
+  // load readings, so there the base at the loads is the constant.
+  const bool library = vna.IsLibrary();
+  const Cplx if0 = library ? ifAtLoads : Sub(Sub(ifAtLoads, Mul(ifP1, l1)), Mul(ifP2, l2));
 
   // Reverse: the port-2 term from the same pair of states, the port-1 term from the
   // short/load state against the base at the loads.
@@ -39,7 +43,7 @@ void OneKitTerms(VnaState& vna, int i, Cplx fwdSO, Cplx fwdLL, Cplx revSO, Cplx 
   const Cplx irP2 = Div(Sub(so12, sl12), Sub(o2, l2));
   const Cplx irAtLoads = Sub(ls12, Mul(Sub(s2, l2), irP2));
   const Cplx irP1 = Div(Sub(sl12, irAtLoads), Sub(s1, l1));
-  const Cplx ir0 = Sub(Sub(irAtLoads, Mul(irP1, l1)), Mul(irP2, l2));
+  const Cplx ir0 = library ? irAtLoads : Sub(Sub(irAtLoads, Mul(irP1, l1)), Mul(irP2, l2));
 
   Put(e.ErrIfP2Re, e.ErrIfP2Im, k, ifP2);
   Put(e.ErrIf0Re, e.ErrIf0Im, k, if0);
@@ -85,10 +89,13 @@ void Compute_EnhIsoTwoKit(VnaState& vna, int i) {
 
   Put(e.ErrIfP2Re, e.ErrIfP2Im, k, ifP2);
   Put(e.ErrIfP1Re, e.ErrIfP1Im, k, ifP1);
-  Put(e.ErrIf0Re, e.ErrIf0Im, k, Sub(Sub(ll21, Mul(ifP1, l1)), Mul(ifP2, l2)));
+  // The constant of the program's model (raw reflections); the library's model takes
+  // the reflections less the load readings, so there the load/load crosstalk is it.
+  const bool library = vna.IsLibrary();
+  Put(e.ErrIf0Re, e.ErrIf0Im, k, library ? ll21 : Sub(Sub(ll21, Mul(ifP1, l1)), Mul(ifP2, l2)));
   Put(e.ErrIrP2Re, e.ErrIrP2Im, k, irP2);
   Put(e.ErrIrP1Re, e.ErrIrP1Im, k, irP1);
-  Put(e.ErrIr0Re, e.ErrIr0Im, k, Sub(Sub(ll12, Mul(irP1, l1)), Mul(irP2, l2)));
+  Put(e.ErrIr0Re, e.ErrIr0Im, k, library ? ll12 : Sub(Sub(ll12, Mul(irP1, l1)), Mul(irP2, l2)));
   if (cal::PointFreq(vna.plan, i) > kIsoRefineAboveHz) OptimiseIsoTerms(vna, i, kIsoInsertable);
 }
 

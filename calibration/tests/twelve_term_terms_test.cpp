@@ -88,6 +88,45 @@ TEST(TwoKitTerms, RecoverTheDeviceThroughRandomErrorBoxes) {
   }
 }
 
+TEST(TwoKitTerms, TheLibrarysIsolationModelRecoversTheDeviceToo) {
+  // The remote library evaluates the isolation model on the reflections less the load
+  // readings; its constant terms are the load-state crosstalk. Both builds give the
+  // device back under a linear crosstalk.
+  for (BuildVariant build : {BuildVariant::Program, BuildVariant::Library}) {
+    for (bool oneKit : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (build == BuildVariant::Library ? "library" : "program")
+                                      << (oneKit ? " one kit" : " two kits"));
+      VnaState vna;
+      vna.Variant = build;
+      vna.kit.P1() = LossyKit(1.0);
+      vna.kit.P2() = LossyKit(0.6);
+      if (oneKit) FillThruTable(vna.kit);
+      sim::CalBench bench({31, 10e6, 8.5e9, 401, true, true});
+      bench.SetPlan(vna);
+      const ModelTruth truth(vna, {0, oneKit ? 0 : 1},
+                             {OffsetVariant::Full, oneKit ? OffsetVariant::Full : OffsetVariant::Rotated},
+                             kTwoPortOpenFloor);
+      HeadlessPrompter prompter;
+      if (oneKit) {
+        bench.OneKitSteps(vna, truth.Fn());
+        const StandardModels& models = truth.Models();
+        bench.ThruStep(vna, [&](int, double f) {
+              const ThruSParams t = models.Thru(f);
+              return sim::SMatrix{Cx(t.s11), Cx(t.s12), Cx(t.s21), Cx(t.s22)};
+            }, true, true);
+        ASSERT_EQ(Compute_ThruStdTerms(vna, prompter, true), kComputeOk);
+      } else {
+        bench.TwoKitSteps(vna, truth.Fn());
+        bench.ThruStep(vna, Flush, true, false);
+        bench.TwoPortIsolationStep(vna, truth.Fn(), true);
+        ASSERT_EQ(Compute_TwoKitTerms(vna, prompter), kComputeOk);
+      }
+      bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
+      EXPECT_LT(TwelveTermRecoveryError(vna, Device, bench), 1e-9);
+    }
+  }
+}
+
 TEST(ThruStdTerms, RecoverTheDeviceThroughTheKitsLossyMismatchedThru) {
   for (const Case& cs : kCases) {
     SCOPED_TRACE(testing::Message() << "seed " << cs.seed << " switch " << cs.switchTerms

@@ -107,6 +107,56 @@ TEST(UnknownThruTerms, TheSignNeverFlipsForThruPhasesAllRoundTheCircle) {
   }
 }
 
+TEST(UnknownThruTerms, WithTheModuleAsKitPort2TakesItsOwnKitExceptInTheLibrary) {
+  // The module as the kit, its data loaded (no question), enhanced isolation with a
+  // linear crosstalk: port 2 is calibrated with the port-2 kit (rotated offset model),
+  // and above 6 GHz the module variant runs (with zero stored leakage). The library
+  // build takes the port-1 standards on port 2 whatever the kit.
+  for (BuildVariant build : {BuildVariant::Program, BuildVariant::Library}) {
+    SCOPED_TRACE(build == BuildVariant::Library ? "library" : "program");
+    VnaState vna;
+    vna.Variant = build;
+    vna.kit.P1() = LossyKit();
+    vna.kit.P2() = LossyKit(0.4);
+    vna.ecal.UseEcal = vna.ecal.EcalLoaded = true;
+    for (EcalIsoTable* t : {&vna.ecal.EcalIsoSO, &vna.ecal.EcalIsoLL})
+      for (int r = 0; r < kKitTableRows; ++r) t->Freq[r] = r * 5e7;
+    sim::CalBenchOptions o{17, 10e6, 8.5e9, 501};
+    o.switchTerms = false;
+    o.linearCrosstalk = true;
+    sim::CalBench bench(o);
+    bench.SetPlan(vna);
+    const bool library = build == BuildVariant::Library;
+    const ModelTruth truth(vna, {0, library ? 0 : 1},
+                           {OffsetVariant::Full, library ? OffsetVariant::Full : OffsetVariant::Rotated},
+                           kTwoPortOpenFloor);
+    // The one-kit steps with each port's own standards.
+    const sim::StandardTruthFn perPort = truth.Fn();
+    CalStandards& c = vna.calStd;
+    for (int k = 0; k < 501; ++k) {
+      const double f = bench.Freq(k);
+      const C l1 = perPort(1, sim::CalStd::Load, k, f), s1 = perPort(1, sim::CalStd::Short, k, f),
+              o1 = perPort(1, sim::CalStd::Open, k, f), l2 = perPort(2, sim::CalStd::Load, k, f),
+              s2 = perPort(2, sim::CalStd::Short, k, f), o2 = perPort(2, sim::CalStd::Open, k, f);
+      auto put = [](CplxPointArray& a, int at, C v) { a.Re[at] = v.real(); a.Im[at] = v.imag(); };
+      const sim::SMatrix ls = bench.MeasureStandards(k, l1, s2), sl = bench.MeasureStandards(k, s1, l2),
+                         so = bench.MeasureStandards(k, s1, o2), os = bench.MeasureStandards(k, o1, s2);
+      put(c.CalLoadP1, k, ls.s11), put(c.CalIsoLSS21, k, ls.s21), put(c.CalIsoLSS12, k, ls.s12);
+      put(c.CalLoadP2, k, sl.s22), put(c.CalIsoSLS21, k, sl.s21), put(c.CalIsoSLS12, k, sl.s12);
+      put(c.CalShortP1, k, so.s11), put(c.CalOpenP2, k, so.s22), put(c.CalIsoSOS21, k, so.s21),
+          put(c.CalIsoSOS12, k, so.s12);
+      put(c.CalOpenP1, k, os.s11), put(c.CalShortP2, k, os.s22), put(c.CalIsoOSS21, k, os.s21),
+          put(c.CalIsoOSS12, k, os.s12);
+    }
+    bench.ThruStep(vna, [](int, double f) { return ThruOfLength(0.04, f); }, true, true);
+    ScriptedPrompter prompter;
+    ASSERT_EQ(Compute_UnknownThruTerms(vna, prompter, true), kComputeOk);
+    EXPECT_TRUE(prompter.shown.empty());  // the module's data are loaded: no question
+    bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
+    EXPECT_LT(TwoBoxRecoveryError(vna, bench), 1e-9);
+  }
+}
+
 TEST(UnknownThruTerms, ACancelledLengthChangesNothing) {
   VnaState vna;
   vna.kit.P1() = LossyKit();
