@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the TRL / TRM computation that stand on their own: the one-port
+// The routines of the TRL / TRM computation that stand on their own: the one-port
 // correction of a reading and the model of the TRL reflect.
 
 #include "instrument/cplx.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the error-term computation tests: kits, the standards' truth for the
+// Shared helpers of the error-term computation tests: kits, the standards' truth for the
 // calibration bench, and the correction of the bench's device through the sweep
 // engine's own correction.
 
