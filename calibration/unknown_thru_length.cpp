@@ -84,9 +84,9 @@ std::string UnknownThruLengthStep(VnaState& vna, Prompter& prompter, const ThruP
   const EcalState& e = vna.ecal;
   const double moduleLen = ModuleThruLength(e);
   const int a = LengthWindowStart(vna.plan.NumPoints);
-  // A plan too short for the six points of the estimate is treated as one without a
-  // slope: the length is asked for.
-  const bool slope = !vna.plan.CWMode && a >= 1 && a + 5 <= vna.plan.NumPoints;
+  // A plan too short for the six points of the estimate, or without a step, is treated
+  // as one without a slope: the length is asked for.
+  const bool slope = !vna.plan.CWMode && vna.plan.StepFreq > 0 && a >= 1 && a + 5 <= vna.plan.NumPoints;
   if (!slope) {
     if (e.UseEcal && moduleLen > 0 && !vna.IsLibrary()) {
       vna.ut.UTEpsEff = 1.0;

@@ -100,6 +100,22 @@ TEST(UnknownThruLength, TheInputBoxesAskAgainUntilTheValuesAreUsable) {
   EXPECT_EQ(inputs, 9);
 }
 
+TEST(UnknownThruLength, PlansWithoutASlopeAskForTheLength) {
+  // Too few points for the six-point window, or no step: the input boxes, as in CW.
+  for (auto [n, step] : {std::pair{5, 1e8}, {201, 0.0}}) {
+    SCOPED_TRACE(n);
+    VnaState vna;
+    vna.plan = Plan(n);
+    vna.plan.StepFreq = step;
+    ScriptedPrompter prompter;
+    prompter.inputs = {"21", "3"};
+    ASSERT_EQ(UnknownThruLengthStep(vna, prompter, [](int) { return ThruPhases{}; }), kComputeOk);
+    EXPECT_EQ(vna.ut.UTLength, 21);
+    EXPECT_EQ(vna.ut.UTEpsEff, 3);
+    EXPECT_TRUE(prompter.MessageTexts().empty());
+  }
+}
+
 TEST(UnknownThruLength, CancelEndsTheStepAndChangesNothing) {
   for (int cancelAt : {0, 1}) {
     LengthFixture fx;
