@@ -107,8 +107,6 @@ void CplxSqrt(double re, double im, double& r1Re, double& r1Im, double& r2Re, do
   r2Im = -i;
 }
 
-double CplxMag(double re, double im) { return std::sqrt(re * re + im * im); }
-
 float PhaseDeg(double re, double im) {
   double a;
   if (std::fabs(re) < 1e-9) {

@@ -29,7 +29,6 @@ bool BytesToSingle(std::span<const uint8_t> bytes, float& value);
 float Bytes4ToSingle(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 
 void CplxSqrt(double re, double im, double& r1Re, double& r1Im, double& r2Re, double& r2Im);
-double CplxMag(double re, double im);
 float PhaseDeg(double re, double im);
 void PolarToRect(double magnitude, double angle, float& re, float& im);
 double MagTodB(double re, double im);
@@ -39,7 +38,10 @@ double OffsetLossFactor(double f, double loss, double delay);
 double DBmToVolts(float r, double level);
 double VoltsToDBm(float r, double v);
 
-// The complex product and quotient sit on every per-point path, so they are inline.
+// The complex product, quotient and magnitude sit on every per-point path, so they are
+// inline.
+inline double CplxMag(double re, double im) { return std::sqrt(re * re + im * im); }
+
 inline void CplxMul(double aRe, double aIm, double bRe, double bIm, double& re, double& im) {
   const double r = aRe * bRe - aIm * bIm;
   const double i = bRe * aIm + aRe * bIm;

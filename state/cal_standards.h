@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "state/kit_state.h"
 #include "state/point_array.h"
 
 namespace vorn {

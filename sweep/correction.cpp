@@ -106,11 +106,6 @@ namespace {
 
 bool PointInRange(int point) { return point >= 1 && point <= kMaxPoints; }
 
-// (a x p1) + base + (b x p2), summed in that order.
-CPair IsolationModel(CPair a, CPair p1, CPair base, CPair b, CPair p2) {
-  return Add(Add(Mul(a, p1), base), Mul(b, p2));
-}
-
 void Store(PointArray& re, PointArray& im, int k, CPair v) {
   re[k] = v.re;
   im[k] = v.im;

@@ -83,6 +83,12 @@ struct IsolationSettings {
   const CalLoadReadings* Loads = nullptr;  // BuildVariant::Library only
 };
 
+// The enhanced-isolation model of one direction: (a x p1) + base + (b x p2), summed in
+// that order, for the reflections a (port 1) and b (port 2).
+inline CPair IsolationModel(CPair a, CPair p1, CPair base, CPair b, CPair p2) {
+  return Add(Add(Mul(a, p1), base), Mul(b, p2));
+}
+
 // Brings the forward and reverse isolation of the point (1-based) up to date from the
 // reflections a (port 1) and b (port 2): with EnhancedIso = 1, If = a x IfP1 + If0 +
 // b x IfP2 and Ir = a x IrP1 + Ir0 + b x IrP2; else with EnhIsoMeasured clear If = If0

@@ -1,0 +1,175 @@
+// The TRL / TRM calibration: the 12 terms and the box terms from a thru, a line (or a
+// matched load on each port) and a high reflect that is the same on both ports; the
+// kit's short or open model only settles the sign of one root per point.
+
+#include "calibration/error_term_computations.h"
+#include "calibration/standard_models.h"
+#include "calibration/term_access.h"
+#include "calibration/trl_terms.h"
+#include "instrument/numeric.h"
+#include "sweep/complex_matrix.h"
+#include "sweep/correction.h"
+
+namespace vorn {
+
+using cal::Get;
+
+namespace {
+
+struct Mat2 {
+  Cplx m11, m12, m21, m22;
+};
+
+Mat2 SToTOf(Cplx s11, Cplx s12, Cplx s21, Cplx s22) {
+  Mat2 t;
+  SToT(s11.re, s11.im, s12.re, s12.im, s21.re, s21.im, s22.re, s22.im, t.m11.re, t.m11.im,
+       t.m12.re, t.m12.im, t.m21.re, t.m21.im, t.m22.re, t.m22.im);
+  return t;
+}
+
+Mat2 Inverse(const Mat2& a) {
+  Mat2 r;
+  CMatInv2(a.m11.re, a.m11.im, a.m12.re, a.m12.im, a.m21.re, a.m21.im, a.m22.re, a.m22.im,
+           r.m11.re, r.m11.im, r.m12.re, r.m12.im, r.m21.re, r.m21.im, r.m22.re, r.m22.im);
+  return r;
+}
+
+Mat2 Product(const Mat2& x, const Mat2& y) {
+  Mat2 r;
+  CMatMul2(x.m11.re, x.m11.im, x.m12.re, x.m12.im, x.m21.re, x.m21.im, x.m22.re, x.m22.im,
+           y.m11.re, y.m11.im, y.m12.re, y.m12.im, y.m21.re, y.m21.im, y.m22.re, y.m22.im,
+           r.m11.re, r.m11.im, r.m12.re, r.m12.im, r.m21.re, r.m21.im, r.m22.re, r.m22.im);
+  return r;
+}
+
+Cplx Root(Cplx z) {
+  Cplx r1, r2;
+  CplxSqrt(z.re, z.im, r1.re, r1.im, r2.re, r2.im);
+  return r1;
+}
+
+double Mag(Cplx z) { return CplxMag(z.re, z.im); }
+
+// The roots of c x^2 + (d - a) x - b = 0 for the eigen-quadratic of a 2 x 2 matrix,
+// (-(d - a) +- root((d - a)^2 - 4 (c x (-b)))) / (c + c): the smaller in magnitude
+// first (the larger only when strictly larger).
+std::pair<Cplx, Cplx> QuadraticRoots(Cplx a, Cplx b, Cplx c, Cplx d) {
+  const Cplx dma = Sub(d, a);
+  const Cplx disc = Sub(Mul(dma, dma), Mul({4, 0}, Mul(c, Neg(b))));
+  const Cplx r = Root(disc);
+  const Cplx twoC = Add(c, c);
+  const Cplx plus = Div(Add(Neg(dma), r), twoC);
+  const Cplx minus = Div(Sub(Neg(dma), r), twoC);
+  if (Mag(minus) < Mag(plus)) return {minus, plus};
+  return {plus, minus};
+}
+
+// The distance of the candidate's view of the reflect from the model's phase, in
+// degrees, single precision, brought once into [-180, 180].
+float PhaseDistance(float modelDeg, Cplx seen) {
+  float d = modelDeg - PhaseDeg(seen.re, seen.im);
+  if (d < -180) d += 360;
+  if (d > 180) d -= 360;
+  return d;
+}
+
+}  // namespace
+
+Cplx OnePortCorrect(Cplx m, Cplx ed, Cplx es, Cplx ert) {
+  const Cplx d = Sub(m, ed);
+  return Div(d, Add(Mul(es, d), ert));
+}
+
+Cplx TrlReflectModel(const VnaState& vna, const StandardModels& models, int i) {
+  const double f = vna.plan.StartFreq + (i - 1) * vna.plan.StepFreq;
+  if (vna.kit.TRLReflectType == "Open")
+    return models.Open(0, i, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
+  return models.Short(0, i, f, OffsetVariant::Rotated);
+}
+
+std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
+  if (!cal::PlanFits(vna.plan)) return kNoSweepPlan;
+  if (!vna.calStep.CalReflectDone) return kReflectNotDone;
+  StandardModels models(vna, prompter);
+  if (std::string s = models.Prepare({0}, false); s != kComputeOk) return s;
+  models.ClampTables(0);
+  const CalStandards& c = vna.calStd;
+  const KitLineBands& bands = vna.kitLines;
+  ErrorTermSet& e = vna.err;
+  const Cplx one = One();
+  for (int i = 1; i <= vna.plan.NumPoints; ++i) {
+    const int k = i - 1;
+    const double f = vna.plan.StartFreq + k * vna.plan.StepFreq;
+    const bool line1 = bands.KitLine1FMin > 0 && f >= bands.KitLine1FMin && f > bands.KitLine2FMax;
+    const bool line2 = !line1 && bands.KitLine2FMin > 0 && f >= bands.KitLine2FMin;
+    const CplxPointArray* l = line1   ? &c.TrlLine1S11
+                              : line2 ? &c.TrlLine2S11
+                                      : &c.TrlMatchS11;
+    const CplxPointArray* l21 = line1 ? &c.TrlLine1S21 : line2 ? &c.TrlLine2S21 : &c.TrlMatchS21;
+    const CplxPointArray* l12 = line1 ? &c.TrlLine1S12 : line2 ? &c.TrlLine2S12 : &c.TrlMatchS12;
+    const CplxPointArray* l22 = line1 ? &c.TrlLine1S22 : line2 ? &c.TrlLine2S22 : &c.TrlMatchS22;
+
+    const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
+    const Cplx t11 = Get(c.TrlThruS11, k), t22 = Get(c.TrlThruS22, k);
+    const Cplx t21 = Sub(Get(c.TrlThruS21, k), xf), t12 = Sub(Get(c.TrlThruS12, k), xr);
+    const Mat2 tl = SToTOf(Get(*l, k), Sub(Get(*l12, k), xr), Sub(Get(*l21, k), xf), Get(*l22, k));
+    const Mat2 tt = SToTOf(t11, t12, t21, t22);
+
+    const Mat2 ttInv = Inverse(tt);
+    const Mat2 m = Product(ttInv, tl);
+    const auto [xs, xl] = QuadraticRoots(m.m11, m.m21, m.m12, m.m22);
+    const Mat2 n = Product(tl, ttInv);
+    const auto [ys, yl] = QuadraticRoots(n.m11, n.m12, n.m21, n.m22);
+
+    const Cplx r1 = Get(c.TrlReflS11, k), r2 = Get(c.TrlReflS22, k);
+    const Cplx a = Div(Sub(ys, t11), Sub(yl, t11));
+    const Cplx b = Div(Add(xl, r2), Add(xs, r2));
+    const Cplx g = Div(Sub(ys, r1), Sub(yl, r1));
+    const Cplx sA = Root(Mul(Mul(g, b), a));
+    const Cplx model = TrlReflectModel(vna, models, i);
+    const float modelDeg = PhaseDeg(model.re, model.im);
+
+    struct Candidate {
+      Cplx es1, es2, ert1, ert2;
+      float d;
+    };
+    auto candidate = [&](Cplx s) {
+      Candidate cd;
+      cd.es1 = s;
+      cd.es2 = Div(a, s);
+      cd.ert1 = Mul(Sub(ys, yl), s);
+      cd.ert2 = Mul(Sub(xl, xs), cd.es2);
+      cd.d = PhaseDistance(modelDeg, OnePortCorrect(r1, ys, s, cd.ert1));
+      return cd;
+    };
+    const Candidate ca = candidate(sA), cb = candidate(Neg(sA));
+    const Candidate& kept = std::abs(cb.d) < std::abs(ca.d) ? cb : ca;
+
+    const Cplx match = Sub(one, Mul(kept.es1, kept.es2));
+    const Cplx etf = Mul(t21, match), etr = Mul(t12, match);
+    VORN_SET_TERM(e, Df, k, ys);
+    VORN_SET_TERM(e, Sf, k, kept.es1);
+    VORN_SET_TERM(e, Rf, k, kept.ert1);
+    VORN_SET_TERM(e, Lf, k, kept.es2);
+    VORN_SET_TERM(e, Tf, k, etf);
+    VORN_SET_TERM(e, If, k, xf);
+    VORN_SET_TERM(e, Dr, k, Neg(xs));
+    VORN_SET_TERM(e, Sr, k, kept.es2);
+    VORN_SET_TERM(e, Rr, k, kept.ert2);
+    VORN_SET_TERM(e, Lr, k, kept.es1);
+    VORN_SET_TERM(e, Tr, k, etr);
+    VORN_SET_TERM(e, Ir, k, xr);
+    VORN_SET_TERM(e, BoxA11, k, one);
+    VORN_SET_TERM(e, BoxA12, k, Neg(ys));
+    VORN_SET_TERM(e, BoxA21, k, kept.es1);
+    VORN_SET_TERM(e, BoxA22, k, Sub(kept.ert1, Mul(ys, kept.es1)));
+    VORN_SET_TERM(e, BoxB11, k, one);
+    VORN_SET_TERM(e, BoxB12, k, Neg(kept.es2));
+    VORN_SET_TERM(e, BoxB21, k, Neg(xs));
+    VORN_SET_TERM(e, BoxB22, k, Sub(kept.ert2, Mul(kept.es2, Neg(xs))));
+    VORN_SET_TERM(e, BoxK, k, etr);
+  }
+  return kComputeOk;
+}
+
+}  // namespace vorn

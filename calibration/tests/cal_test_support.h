@@ -1,0 +1,127 @@
+#pragma once
+// Shared helpers of the error-term computation tests: kits, the standards' truth for the
+// calibration bench, and the correction of the bench's device through the sweep
+// engine's own correction.
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <functional>
+#include <memory>
+
+#include "calibration/error_term_computations.h"
+#include "calibration/standard_models.h"
+#include "platform/prompter.h"
+#include "sim/cal_bench.h"
+#include "sim/rf_models.h"
+#include "state/vna_state.h"
+#include "sweep/correction.h"
+
+namespace vorn::test {
+
+using C = std::complex<double>;
+inline C Cx(Cplx p) { return {p.re, p.im}; }
+inline Cplx P(C c) { return {c.real(), c.imag()}; }
+
+// A realistic kit: lumped open and short behind lossy offsets.
+inline CalKitDef LossyKit(double scale = 1.0) {
+  CalKitDef k;
+  k.C0 = 2.5e-15 * scale;
+  k.C1 = 2.9e-25;
+  k.C2 = -1e-35;
+  k.C3 = 2.4e-46;
+  k.ShortL = 12e-12 * scale;
+  k.OpenDelay = 31e-12 * scale;
+  k.ShortDelay = 27e-12 * scale;
+  k.OpenLoss = 1.3;
+  k.ShortLoss = 1.1;
+  return k;
+}
+
+// A mismatched, lossy, non-reciprocal device: a 35-ohm line with loss, an attenuator
+// of different forward and reverse loss, a shunt capacitance.
+inline sim::SMatrix Device(double f) {
+  sim::LineSpec ls;
+  ls.lengthM = 0.071;
+  ls.lossDbPerMAt1GHz = 6.0;
+  ls.impedance = 35.0;
+  ls.velocityFactor = 0.69;
+  const sim::SMatrix line = sim::Line(ls, f);
+  sim::SMatrix att = sim::Attenuator(3.0);
+  att.s12 *= 0.4;
+  att.s11 = std::polar(0.08, -2 * sim::kPi * f * 20e-12);
+  const double y = 2 * sim::kPi * f * 0.3e-12;
+  const C d(2.0, y * 50);
+  const sim::SMatrix shunt{C(0, -y * 50) / d, 2.0 / d, 2.0 / d, C(0, -y * 50) / d};
+  return sim::Cascade(sim::Cascade(line, att), shunt);
+}
+
+// A lossy, mismatched thru: a 45-ohm line of 30 mm.
+inline sim::SMatrix LossyThru(double f) {
+  sim::LineSpec ls;
+  ls.lengthM = 0.03;
+  ls.lossDbPerMAt1GHz = 4.0;
+  ls.impedance = 45.0;
+  ls.velocityFactor = 0.7;
+  return sim::Line(ls, f);
+}
+
+// The standards' truth from the program's own kit models (the kit defines its
+// standards): per port the kit port, the offset model and the capacitance floor the
+// computation uses.
+struct ModelTruth {
+  struct Held {
+    explicit Held(const VnaState& vna) : models(vna, prompter) {}
+    HeadlessPrompter prompter;
+    StandardModels models;
+  };
+  ModelTruth(const VnaState& vna, std::array<int, 2> kitPort, std::array<OffsetVariant, 2> v,
+             double floor)
+      : held(std::make_shared<Held>(vna)), kitPort(kitPort), variant(v), floor(floor) {
+    EXPECT_EQ(held->models.Prepare({0, 1}, true), kComputeOk);
+  }
+  sim::StandardTruthFn Fn() const {
+    return [h = held, kp = kitPort, v = variant, fl = floor](int port, sim::CalStd s, int k,
+                                                              double f) {
+      const StandardModels& m = h->models;
+      const int p = kp[port - 1];
+      const OffsetVariant ov = v[port - 1];
+      Cplx g;
+      switch (s) {
+        case sim::CalStd::Open: g = m.Open(p, k + 1, f, fl, ov); break;
+        case sim::CalStd::Short: g = m.Short(p, k + 1, f, ov); break;
+        case sim::CalStd::Load: g = m.Load(p, k + 1, f); break;
+      }
+      return Cx(g);
+    };
+  }
+  const StandardModels& Models() const { return held->models; }
+  std::shared_ptr<Held> held;
+  std::array<int, 2> kitPort;
+  std::array<OffsetVariant, 2> variant;
+  double floor;
+};
+
+// The bench's device corrected by the 12-term correction of the sweep engine (the
+// isolation updated first, as the collector does); the largest distance to the truth
+// over all points and parameters.
+inline double TwelveTermRecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
+                                      const sim::CalBench& bench) {
+  const CalLoadReadings loads{vna.calStd.CalLoadP1.Re, vna.calStd.CalLoadP1.Im,
+                              vna.calStd.CalLoadP2.Re, vna.calStd.CalLoadP2.Im};
+  const IsolationSettings iso{vna.cal.EnhancedIso, vna.cal.EnhIsoMeasured, vna.Variant, &loads};
+  const PointData& d = vna.data;
+  double worst = 0.0;
+  for (int k = 0; k < vna.plan.NumPoints; ++k) {
+    const SPoint m{{d.RawS11Re[k], d.RawS11Im[k]}, {d.RawS12Re[k], d.RawS12Im[k]},
+                   {d.RawS21Re[k], d.RawS21Im[k]}, {d.RawS22Re[k], d.RawS22Im[k]}};
+    UpdateIsolation2Port(vna.err, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
+    const SPoint s = Correct12Term(m, TwelveTermsAt(vna.err, k));
+    const sim::SMatrix t = dev(bench.Freq(k));
+    for (auto [a, b] : {std::pair{s.s11, t.s11}, {s.s21, t.s21}, {s.s12, t.s12}, {s.s22, t.s22}})
+      worst = std::max(worst, std::abs(Cx(a) - b));
+  }
+  return worst;
+}
+
+}  // namespace vorn::test
