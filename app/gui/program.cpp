@@ -153,6 +153,17 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
     if (!text.empty()) graphInput_.KeyPress(static_cast<unsigned char>(text[0]));
   };
 
+  EcalBoxLinks ecalLinks;
+  ecalLinks.InterpolateFactoryTerms = [this] {
+    InterpolateFactoryTerms(state_, *prompter_, state_.plan.StartFreq, state_.plan.StepFreq, state_.plan.NumPoints);
+  };
+  kits_ = std::make_unique<KitDialogs>(state_, svc_, KitFormLinks{}, window_.get(), link_.get(), ecalLinks);
+  calHost_.CalKitApply = [this] { kits_->KitForm().Remote_CalKitApply(); };
+  calHost_.LoadEcal = [this](int mode) {
+    return kits_->EcalBox() ? kits_->EcalBox()->Load_Ecal(mode) : std::string();
+  };
+  measFiles_ = std::make_unique<MeasFilesWindows>(state_, *prompter_, *graph_, window_.get());
+
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.
   window_->onClose = [this] {
@@ -336,6 +347,20 @@ void Program::OnCommand(const std::string& name) {
       dialog.Show();
       view.RunModal();
     }
+  } else if (name == "LoadCal") {
+    calCommands_->LoadCal_Click();
+  } else if (name == "SaveCal") {
+    calCommands_->SaveCal_Click();
+  } else if (name == "SaveStatus") {
+    calCommands_->SaveStatus_Click();
+  } else if (name == "CalKit") {
+    kits_->ShowKitForm();
+  } else if (name == "SaveMeasurements") {
+    measFiles_->ShowSaveMeasurements();
+  } else if (name == "LoadMeasFile") {
+    measFiles_->ShowLoadMeasurements();
+  } else if (name == "CompareData") {
+    measFiles_->ShowCompareData();
   } else if (name == "ViewLog") {
     OpenFile(SystemLogPath(state_));
   } else if (name == "UsersGuide") {

@@ -8,7 +8,9 @@
 
 #include "app/cal_file_commands_port.h"
 #include "app/cal_file_port.h"
+#include "calkit/gui/kit_dialogs.h"
 #include "graph/graph_display.h"
+#include "measfiles/gui/meas_files_views.h"
 #include "app/gui/main_window.h"
 #include "app/gui/notice_windows.h"
 #include "app/main_timers.h"
@@ -149,6 +151,8 @@ private:
   MovingAverages averages_;
   std::unique_ptr<LoopMovingAverages> averagers_;
   std::unique_ptr<GraphDisplay> graph_;
+  std::unique_ptr<KitDialogs> kits_;
+  std::unique_ptr<MeasFilesWindows> measFiles_;
   std::unique_ptr<CollectorStack> stack_;
   std::unique_ptr<ContextCollectors> collectors_;
   std::unique_ptr<CommandSettings> loopSettings_;
