@@ -101,7 +101,7 @@ void MakeDemoCalState(int set, VnaState& s) {
       SetChannels(s,
                   {{{"dB", 0, 1, 10, "S21", "LogMag"},
                     {"dB", 0, 1, 10, "S11", "LogMag"},
-                    {"ns", 0, 0, 5, "S21", "Group Delay"},
+                    {"ns", 0, 9, 5, "S21", "Group Delay"},
                     {"U", 0, 5, 1, "S11", "Smith"}}},
                   "all");
       break;
