@@ -140,6 +140,7 @@ void DiagnosticsTestsController::Command1_Click() {
   const double userLevel = state_.plan.Port1Level;
   try {
     RunTests();
+    if (hooks_.testsFinished) hooks_.testsFinished();
   } catch (const AnalyserSilent&) {
     state_.plan.Port1Level = userLevel;
   }

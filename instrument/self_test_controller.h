@@ -45,6 +45,9 @@ struct DiagnosticsHooks {
   int* returnToStart = nullptr;
   // The current date (short-date format) and time, for the diagnostic log.
   std::function<std::pair<std::string, std::string>()> dateTime;
+  // Called when a test run has gone through every test (the remote library's InsDiag
+  // reports "Tests completed" after it).
+  std::function<void()> testsFinished;
 };
 
 // The hooks the instrument layer can fill: the self-test's one-point upload and single

@@ -53,6 +53,7 @@ struct SelfTestFixture : test::ServiceSimFixture {
     // The program's own upload and readers; the simulator reads the one-point record back.
     DiagnosticsHooks hooks = MakeDiagnosticsHooks(state, uploader, stream, prompter);
     hooks.dateTime = [] { return std::make_pair(std::string("18/12/2026"), std::string("22:30:00")); };
+    hooks.testsFinished = [this] { ++runsFinished; };
     dialog = std::make_unique<DiagnosticsTestsController>(state, link, svc, hooks);
   }
   std::vector<std::string> Verdicts() const {
@@ -63,6 +64,7 @@ struct SelfTestFixture : test::ServiceSimFixture {
     dialog->Show();
     dialog->Command1_Click();
   }
+  int runsFinished = 0;
 };
 
 TEST_F(SelfTestFixture, AHealthyAnalyserPassesAndTheLogGetsFiveLines) {
@@ -73,6 +75,7 @@ TEST_F(SelfTestFixture, AHealthyAnalyserPassesAndTheLogGetsFiveLines) {
   EXPECT_TRUE(planSide.plan->RecordAt(523968) != nullptr);
   EXPECT_EQ(planSide.plan->goToAddress, 523968);
   EXPECT_EQ(Verdicts(), (std::vector<std::string>{"OK", " OK", " OK", " OK"}));
+  EXPECT_EQ(runsFinished, 1);
   EXPECT_EQ(state.plan.Port1Level, -2.0);  // the user's level, rounded halves to even
   EXPECT_EQ(CommandsNamed("I"), 118);
   EXPECT_EQ(CommandsNamed("T"), 118);
@@ -186,6 +189,7 @@ TEST_F(SelfTestFixture, ASilentAnalyserStopsTheTestWithNoResponse) {
   drv.SetSilent(analyser, true);
   Run();
   EXPECT_EQ(Verdicts(), (std::vector<std::string>(4, "No Response")));
+  EXPECT_EQ(runsFinished, 0) << "a run the analyser broke off has not finished";
   const auto texts = prompter.inner.MessageTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "No Response"), 1);
   EXPECT_EQ(prompter.inner.shown.back().title, "Synth Test");

@@ -4,6 +4,8 @@
 #include <limits>
 #include <set>
 
+#include "remote/remote_connection.h"
+#include "remote/remote_dialogs.h"
 #include "remote/remote_methods.h"
 #include "remote/remote_values.h"
 #include "remote/tests/remote_rig.h"
@@ -141,6 +143,41 @@ TEST(RemoteMethods, BadArgumentsNeverCrashAnyMethod) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace vorn::remote::test
+
+namespace vorn::remote::test {
+namespace {
+
+bool NoUi() { return false; }
+bool HasUi() { return true; }
+
+TEST(RemoteDialogs, InsDiagNeedsAnAnalyserAndAUserInterfaceAndReportsTheRun) {
+  RemoteRig r;
+  Session& s = *r.session;
+  ASSERT_EQ(FND(s), 123);
+  int shown = 0;
+  bool finishRun = false;
+  DialogHooks hooks;
+  hooks.diagnostics = [&](Session& session) {
+    ++shown;
+    if (finishRun) session.lib().DiagDone = true;
+  };
+  SetDialogHooks(hooks);
+  SetUserInterfaceProbe(&NoUi);
+  EXPECT_EQ(InsDiag(s), kNoUserInterface);
+  EXPECT_EQ(shown, 0);
+  SetUserInterfaceProbe(&HasUi);
+  EXPECT_EQ(InsDiag(s), "Tests not performed");  // closed without a full run
+  finishRun = true;
+  EXPECT_EQ(InsDiag(s), "Tests completed");
+  finishRun = false;
+  EXPECT_EQ(InsDiag(s), "Tests not performed") << "DiagDone is cleared before each showing";
+  EXPECT_EQ(shown, 3);
+  SetUserInterfaceProbe(nullptr);
+  SetDialogHooks({});
 }
 
 }  // namespace

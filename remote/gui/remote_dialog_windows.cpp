@@ -1,0 +1,39 @@
+#include "remote/gui/remote_dialog_windows.h"
+
+#include "base/date_time_text.h"
+#include "instrument/gui/self_test_view.h"
+#include "instrument/point_stream.h"
+#include "instrument/self_test_controller.h"
+#include "remote/remote_dialogs.h"
+#include "sweep/point_readers.h"
+
+namespace vorn::remote {
+namespace {
+
+// The diagnostics dialog on the session's analyser, modally; a run through every test
+// sets DiagDone.
+void ShowDiagnostics(Session& s) {
+  UsbLinkStream stream(s.link());
+  PointReaders readers(s.state(), stream, s.services());
+  DiagnosticsHooks hooks = MakeDiagnosticsHooks(s.state(), s.plan(), stream, s.prompter());
+  hooks.readPointRaw8 = [&readers](RawPoint16& v, int bw, int lowFreq, int point) {
+    return readers.ReadPointRaw8(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                                 v[12], v[13], v[14], v[15], bw, lowFreq, point);
+  };
+  hooks.dateTime = LocalDateTime;
+  hooks.testsFinished = [&s] { s.lib().DiagDone = true; };
+  DiagnosticsTestsController dialog(s.state(), s.link(), s.services(), hooks);
+  DiagnosticsTestsView view(dialog);
+  dialog.Show();
+  view.RunModal();
+}
+
+}  // namespace
+
+void InstallDialogWindows() {
+  DialogHooks hooks;
+  hooks.diagnostics = ShowDiagnostics;
+  SetDialogHooks(std::move(hooks));
+}
+
+}  // namespace vorn::remote
