@@ -1,0 +1,49 @@
+#include "siggen/synth_module.h"
+
+#include <dlfcn.h>
+
+#include <memory>
+
+#include "platform/usb/libftdi_driver.h"
+#include "siggen/synth_platform_hook.h"
+
+namespace vorn {
+
+namespace {
+
+// The thread's platform and session. The library's dialogs are hidden: messages get
+// their first button.
+struct ThreadModule {
+  SystemClock systemClock;
+  std::unique_ptr<FtDriver> ownDriver;
+  HeadlessPrompter prompter;
+  NullEventPump pump;
+  std::unique_ptr<SynthSession> session;
+
+  ThreadModule() {
+    FtDriver* driver = nullptr;
+    Clock* clock = &systemClock;
+    auto hook = reinterpret_cast<VornSynthPlatformFn>(dlsym(RTLD_DEFAULT, kSynthPlatformHook));
+    if (hook) {
+      const VornSynthPlatform p = hook();
+      driver = p.driver;
+      if (p.clock) clock = p.clock;
+    }
+    if (driver == nullptr) {
+      ownDriver = std::make_unique<LibFtdiDriver>(systemClock);
+      driver = ownDriver.get();
+    }
+    session = std::make_unique<SynthSession>(*driver, clock);
+    session->prompter = &prompter;
+    session->pump = &pump;
+  }
+};
+
+}  // namespace
+
+SynthSession& ThreadSynthSession() {
+  thread_local ThreadModule module;
+  return *module.session;
+}
+
+}  // namespace vorn

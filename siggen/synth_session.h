@@ -1,0 +1,25 @@
+#pragma once
+// One synthesizer session: the link, the module state and the services the library's
+// operations talk to the user and the message loop through.
+
+#include "platform/event_pump.h"
+#include "platform/progress.h"
+#include "platform/prompter.h"
+#include "siggen/synth_link.h"
+#include "siggen/synth_panel.h"
+#include "siggen/synth_state.h"
+
+namespace vorn {
+
+struct SynthSession {
+  SynthSession(FtDriver& driver, Clock* clock) : link(driver, clock) {}
+
+  SynthLink link;
+  SynthState state;
+  Prompter* prompter = nullptr;
+  EventPump* pump = nullptr;
+  Progress* progress = nullptr;  // the calibration-load splash
+  SynthPanelHooks* panel = nullptr;
+};
+
+}  // namespace vorn
