@@ -152,7 +152,11 @@ int16_t SynthLevelWordAt(const SynthCalTables& tables, double f, float level, in
 
   const int16_t w0 = SynthLevelWordInRecord(Record(table, k), level, direction);
   if (frac == 0.0f) return w0;
-  const int16_t w1 = SynthLevelWordInRecord(Record(table, k + 1), level, direction);
+  return InterpolateLevelWords(w0, SynthLevelWordInRecord(Record(table, k + 1), level, direction),
+                               frac);
+}
+
+int16_t InterpolateLevelWords(int16_t w0, int16_t w1, float frac) {
   const float step = std::floor(static_cast<float>(w1 - w0) * frac);
   const float w = static_cast<float>(w0) + step;
   return static_cast<int16_t>(std::clamp(w, 0.0f, static_cast<float>(kMaxLevelWord)));

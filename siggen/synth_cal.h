@@ -57,6 +57,9 @@ int16_t SynthLevelWordAt(const SynthCalTables& tables, double f, float level, in
 // One record's word: direction +1 for table A, -1 for table B.
 int16_t SynthLevelWordInRecord(std::string_view record, float level, int direction);
 
+// w0 + floor((w1 - w0) x frac) in 32-bit floating point, within 0..16383.
+int16_t InterpolateLevelWords(int16_t w0, int16_t w1, float frac);
+
 // Level j (1..35) of a 70-byte record in dBm; 0 where the record is short.
 float CalRecordLevel(std::string_view record, int j);
 

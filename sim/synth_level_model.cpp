@@ -42,10 +42,9 @@ double SynthSimGridFreq(int k) {
 double SynthSimModelLevel(int output, int k, int j) {
   if (output == 1) {
     // About +20 dBm at the first step with a ripple of 1 dB across the grid and a
-    // roll-off towards the top; 1.3 or 1.4 dB per step.
+    // roll-off towards the top; 1.4 dB per step.
     const double top = Tenths(20.5 + std::sin(0.37 * k) - 1.5 * (k / 169.0) * (k / 169.0));
-    const double slope = k < 90 ? 1.4 : 1.3;
-    return Tenths(top - slope * (j - 1));
+    return Tenths(top - 1.4 * (j - 1));
   }
   const double bottom = Tenths(-28.0 + 0.8 * std::sin(0.23 * k));
   return Tenths(bottom + 1.2 * (j - 1));
