@@ -2,25 +2,15 @@
 
 namespace vorn {
 
-namespace {
-
-constexpr uint32_t kReadTimeoutMs = 4000;
-constexpr uint32_t kWriteTimeoutMs = 4000;
-constexpr uint32_t kTransferSize = 512;
-constexpr uint8_t kLatencyMs = 1;
-constexpr uint8_t kXon = 0x11;
-constexpr uint8_t kXoff = 0x13;
-constexpr uint32_t kBaudRate = 31250;
-
-}  // namespace
-
 std::string ConfigureFtPort(FtDriver& driver, FtHandle h, bool setBaud) {
-  if (driver.SetTimeouts(h, kReadTimeoutMs, kWriteTimeoutMs) != FT_OK) return "SetTimeouts Failed";
-  if (driver.SetUSBParameters(h, kTransferSize, kTransferSize) != FT_OK) return "Set USB Failed";
-  if (driver.SetLatencyTimer(h, kLatencyMs) != FT_OK) return "Latency Timer Set Failed";
-  if (driver.SetFlowControl(h, FT_FLOW_RTS_CTS, kXon, kXoff) != FT_OK)
+  if (driver.SetTimeouts(h, kUsbReadTimeoutMs, kUsbWriteTimeoutMs) != FT_OK)
+    return "SetTimeouts Failed";
+  if (driver.SetUSBParameters(h, kUsbTransferSize, kUsbTransferSize) != FT_OK)
+    return "Set USB Failed";
+  if (driver.SetLatencyTimer(h, kUsbLatencyMs) != FT_OK) return "Latency Timer Set Failed";
+  if (driver.SetFlowControl(h, FT_FLOW_RTS_CTS, kUsbXon, kUsbXoff) != FT_OK)
     return "Flow Control Set Failed";
-  if (setBaud && driver.SetBaudRate(h, kBaudRate) != FT_OK) return "Set baud rate failed";
+  if (setBaud && driver.SetBaudRate(h, kUsb2BaudRate) != FT_OK) return "Set baud rate failed";
   return "OK";
 }
 

@@ -10,6 +10,15 @@
 
 namespace vorn {
 
+// Driver settings applied after every open.
+inline constexpr uint32_t kUsbReadTimeoutMs = 4000;
+inline constexpr uint32_t kUsbWriteTimeoutMs = 4000;
+inline constexpr uint32_t kUsbTransferSize = 512;
+inline constexpr uint8_t kUsbLatencyMs = 1;
+inline constexpr uint8_t kUsbXon = 0x11;
+inline constexpr uint8_t kUsbXoff = 0x13;
+inline constexpr uint32_t kUsb2BaudRate = 31250;
+
 // What an open attempt came to: the answer text ("OK" or the first failure) and
 // whether the device was opened at all (a failed setting closes it again).
 struct FtOpenResult {

@@ -1,5 +1,8 @@
 #include "siggen/synth_commands.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "base/byte_string.h"
 #include "instrument/numeric.h"
 
@@ -7,35 +10,43 @@ namespace vorn {
 
 namespace {
 
-bool Append3(std::string& s, int32_t value) {
-  int hi = 0, mid = 0, lo = 0;
-  if (!Split3Bytes(value, hi, mid, lo)) return false;
-  s += ByteString({hi, mid, lo});
-  return true;
-}
+// A big-endian field of 1, 2 or 3 bytes.
+struct Field {
+  int32_t value;
+  int bytes;
+};
 
-bool Append2(std::string& s, int32_t value) {
-  int hi = 0, lo = 0;
-  if (!Split2Bytes(value, hi, lo)) return false;
-  s += ByteString({hi, lo});
-  return true;
+// The prefix and its fields; nothing when a field does not fit its bytes.
+std::optional<std::string> Command(std::string s, std::initializer_list<Field> fields) {
+  for (const Field& f : fields) {
+    int hi = 0, mid = 0, lo = 0;
+    bool ok = false;
+    if (f.bytes == 3) {
+      ok = Split3Bytes(f.value, hi, mid, lo);
+      if (ok) s += ByteString({hi, mid, lo});
+    } else if (f.bytes == 2) {
+      ok = Split2Bytes(f.value, hi, lo);
+      if (ok) s += ByteString({hi, lo});
+    } else {
+      ok = AppendByte(s, f.value);
+    }
+    if (!ok) return std::nullopt;
+  }
+  return s;
 }
-
-bool Append1(std::string& s, int32_t value) { return AppendByte(s, value); }
 
 }  // namespace
 
 std::optional<std::string> SynthMemReadCmd(int32_t count, int32_t address) {
-  std::string s = "P";
-  if (!Append1(s, count) || !Append2(s, address)) return std::nullopt;
-  return s;
+  return Command("P", {{count, 1}, {address, 2}});
 }
 
 std::optional<std::string> SynthMemWriteCmd(int32_t address, const std::string& data) {
-  std::string s = "W";
-  if (data.empty() || !Append1(s, static_cast<int32_t>(data.size())) || !Append3(s, address))
-    return std::nullopt;
-  return s + data;
+  if (data.empty()) return std::nullopt;
+  std::optional<std::string> s =
+      Command("W", {{static_cast<int32_t>(std::min<size_t>(data.size(), 256)), 1}, {address, 3}});
+  if (!s) return std::nullopt;
+  return *s + data;
 }
 
 std::optional<std::string> SynthRecordWriteCmd(int32_t address, const SynthRecordBytes& record) {
@@ -43,34 +54,18 @@ std::optional<std::string> SynthRecordWriteCmd(int32_t address, const SynthRecor
 }
 
 std::optional<std::string> SynthRunPointCmd(int32_t address) {
-  std::string s = "YI";
-  if (!Append3(s, address)) return std::nullopt;
-  return s;
+  return Command("YI", {{address, 3}});
 }
 
-std::optional<std::string> SynthPhaseCmd(int32_t word) {
-  std::string s = "YQ";
-  if (!Append2(s, word)) return std::nullopt;
-  return s;
-}
+std::optional<std::string> SynthPhaseCmd(int32_t word) { return Command("YQ", {{word, 2}}); }
 
-std::optional<std::string> SynthTriggerCmd(int32_t mode) {
-  std::string s = "YT";
-  if (!Append1(s, mode)) return std::nullopt;
-  return s;
-}
+std::optional<std::string> SynthTriggerCmd(int32_t mode) { return Command("YT", {{mode, 1}}); }
 
-std::optional<std::string> SynthListModeCmd(int32_t mode) {
-  std::string s = "YA";
-  if (!Append1(s, mode)) return std::nullopt;
-  return s;
-}
+std::optional<std::string> SynthListModeCmd(int32_t mode) { return Command("YA", {{mode, 1}}); }
 
 std::optional<std::string> SynthListRunCmd(const std::string& prefix, int32_t address,
                                            int32_t count, int32_t dwellField) {
-  std::string s = prefix;
-  if (!Append3(s, address) || !Append2(s, count) || !Append2(s, dwellField)) return std::nullopt;
-  return s;
+  return Command(prefix, {{address, 3}, {count, 2}, {dwellField, 2}});
 }
 
 }  // namespace vorn
