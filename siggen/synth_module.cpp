@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/usb/libftdi_driver.h"
+#include "siggen/synth_panel_controller.h"
 #include "siggen/synth_platform_hook.h"
 
 namespace vorn {
@@ -19,6 +20,7 @@ struct ThreadModule {
   HeadlessPrompter prompter;
   NullEventPump pump;
   std::unique_ptr<SynthSession> session;
+  std::unique_ptr<SynthPanelController> panel;
 
   ThreadModule() {
     FtDriver* driver = nullptr;
@@ -36,6 +38,9 @@ struct ThreadModule {
     session = std::make_unique<SynthSession>(*driver, clock);
     session->prompter = &prompter;
     session->pump = &pump;
+    panel = std::make_unique<SynthPanelController>(*session);
+    session->panel = panel.get();
+    session->controller = panel.get();
   }
 };
 

@@ -11,6 +11,8 @@
 
 namespace vorn {
 
+class SynthPanelController;
+
 struct SynthSession {
   SynthSession(FtDriver& driver, Clock* clock) : link(driver, clock) {}
 
@@ -20,6 +22,8 @@ struct SynthSession {
   EventPump* pump = nullptr;
   Progress* progress = nullptr;  // the calibration-load splash
   SynthPanelHooks* panel = nullptr;
+  // The control panel, when the session has one (it is also `panel`).
+  SynthPanelController* controller = nullptr;
 };
 
 }  // namespace vorn

@@ -10,6 +10,7 @@
 #include "base/text_number.h"
 #include "siggen/synth_commands.h"
 #include "siggen/synth_module.h"
+#include "siggen/synth_remote_modes.h"
 #include "siggen/synth_settings.h"
 #include "siggen/synth_variant.h"
 #include "siggen/synth_writer.h"
@@ -47,11 +48,6 @@ int16_t FinishFind(SynthSession& s, const std::string& openResult) {
   }
   s.state.SynthSerial = serial;
   return serial;
-}
-
-std::string Upper(std::string t) {
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return t;
 }
 
 }  // namespace
@@ -143,16 +139,28 @@ std::string Synvex_01_vorn::LockStatus() {
 }
 
 std::string Synvex_01_vorn::SetSigGen(const Synvex01Variant& Mode, const Synvex01Variant& P1,
-                                      const Synvex01Variant& P2, const Synvex01Variant&,
-                                      const Synvex01Variant&, const Synvex01Variant&) {
+                                      const Synvex01Variant& P2, const Synvex01Variant& P3,
+                                      const Synvex01Variant& P4, const Synvex01Variant& P5) {
   SynthSession& s = Session();
-  const std::string mode = Upper(VariantToText(Mode));
+  const std::string mode = UpperText(VariantToText(Mode));
   if (!s.state.Connected) return kNotFound;
   if (mode == "CW") {
     if (s.state.SynthSerial == 0) return "Error. No instrument.";
     return SetCW(s, VariantToDouble(P1), VariantToSingle(P2));
   }
   if (mode == "PHASE") return SetPhaseDeg(s, VariantToDouble(P1), VariantToSingle(P2));
+  if (mode == "FM")
+    return StartFM(s, VariantToDouble(P1), VariantToDouble(P2), VariantToSingle(P3),
+                   VariantToText(P4), VariantToText(P5));
+  if (mode == "FMEXT")
+    return StartExtFM(s, VariantToDouble(P1), VariantToDouble(P2), VariantToSingle(P3),
+                      VariantToText(P4));
+  if (mode == "AM")
+    return StartAM(s, VariantToDouble(P1), VariantToSingle(P2), VariantToSingle(P3),
+                   VariantToText(P4), VariantToText(P5));
+  if (mode == "AMEXT")
+    return StartExtAM(s, VariantToDouble(P1), VariantToSingle(P2), VariantToSingle(P3),
+                      VariantToText(P4));
   if (mode == "SETTRIGGER") return SetTrigger(s, VariantToInt16(P1));
   if (mode == "STEPTRIGGER") {
     s.state.StepTrigger = VariantToInt16(P1) != 0 ? 1 : 0;

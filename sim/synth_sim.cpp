@@ -123,7 +123,7 @@ std::optional<size_t> SynthSim::ArgBytes(std::string_view prefix, std::string_vi
   static const std::pair<const char*, size_t> kFixed[] = {
       {"Q", 0},  {"H", 0},  {"V", 0},  {"P", 3},  {"YI", 3}, {"YQ", 2}, {"YT", 1},
       {"Y9", 0}, {"YA", 1}, {"YB", 7}, {"Yb", 7}, {"X", 7},  {"x", 7},  {"YD", 7},
-      {"Yd", 7}, {"YR", 6}, {"YS", 0}, {"Z", 8}};
+      {"Yd", 7}, {"YR", 6}, {"YS", 8192}, {"Z", 8}};
   if (prefix == "W") {
     if (rest.empty()) return std::nullopt;
     return 4 + static_cast<size_t>(static_cast<uint8_t>(rest[0]));
@@ -196,6 +196,17 @@ void SynthSim::Run(const std::string& prefix, std::string_view args) {
     if (status_) Reply(std::string(1, static_cast<char>(*status_)));
   } else if (prefix == "YA") {
     listMode_ = static_cast<uint8_t>(args[0]);
+  } else if (prefix == "YB" || prefix == "Yb" || prefix == "X" || prefix == "x" ||
+             prefix == "YD" || prefix == "Yd") {
+    listRun_ = {prefix, BigEndian(args.substr(0, 3)), static_cast<int>(BigEndian(args.substr(3, 2))),
+                static_cast<int>(BigEndian(args.substr(5, 2)))};
+  } else if (prefix == "Z") {
+    extFmWord_ = BigEndian(args.substr(0, 4));
+    extFmScale_ = BigEndian(args.substr(5, 3));
+  } else if (prefix == "YS") {
+    extAm_.assign(4096, 0);
+    for (size_t i = 0; i < 4096; ++i)
+      extAm_[i] = static_cast<uint8_t>(args[2 * i]) * 256 + static_cast<uint8_t>(args[2 * i + 1]);
   }
 }
 
@@ -216,6 +227,11 @@ SynthSimPoint SynthSim::Decode(std::string_view record) const {
   p.level2Dbm = SynthSimDecodeLevel(CalTable(2), 2, p.f2Hz, p.level2Word);
   p.bandOk = InBand(p.code1, p.f1Hz, false) && (word2 == 0 || InBand(p.code2, p.f2Hz, true));
   return p;
+}
+
+double SynthSim::ExtAmLevel(size_t i, double fHz) const {
+  if (i >= extAm_.size()) return 0.0;
+  return SynthSimDecodeLevel(CalTable(1), 1, fHz, extAm_[i]);
 }
 
 SynthSimPoint SynthSim::PointAt(uint32_t address) const { return Decode(PointBytes(address, 14)); }

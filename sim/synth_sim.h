@@ -9,7 +9,8 @@
 // Commands (multi-byte fields big-endian): "Q" -> alive byte; "H"; "V" -> 3 version
 // bytes; "P" n a2 -> n bytes of calibration memory (0xFF past its end); "W" n a3 data;
 // "YI" a3 runs the record at a3; "YQ" w2; "YT" m; "Y9" -> status byte; "YA" m;
-// "YB"/"Yb"/"X"/"x"/"YD"/"Yd" a3 n2 d2; "YR" w2 w2 d2; "YS"; "Z" 8 bytes. A byte that
+// "YB"/"Yb"/"X"/"x"/"YD"/"Yd" a3 n2 d2; "YR" w2 w2 d2; "YS" and the 4096 words of
+// the external-AM table (8192 bytes, high byte first); "Z" 8 bytes. A byte that
 // begins no command is logged as unknown and dropped. Faults (a failed open, a short
 // reply, a failed write, an unplug) come from SimDriver.
 
@@ -40,6 +41,14 @@ struct SynthSimPoint {
   // The frequency lies inside its band code's range (a wrong code would lock the
   // synthesizer elsewhere or not at all).
   bool bandOk = false;
+};
+
+// The last list run ("YB", "Yb", "X", "x", "YD", "Yd").
+struct SynthSimListRun {
+  std::string prefix;
+  uint32_t address = 0;
+  int count = 0;
+  int dwell = 0;
 };
 
 class SynthSim : public SimUsbDevice {
@@ -89,6 +98,13 @@ public:
   int TriggerMode() const { return triggerMode_; }
   int ListMode() const { return listMode_; }
   size_t PointWrites() const { return pointWrites_; }
+  const SynthSimListRun& LastListRun() const { return listRun_; }
+  // External FM: the synthesizer-1 word and the 24-bit deviation scale of "Z".
+  uint32_t ExtFmWord() const { return extFmWord_; }
+  uint32_t ExtFmScale() const { return extFmScale_; }
+  // External AM: the 4096 level words of the last "YS", decoded to dBm at f.
+  const std::vector<int>& ExtAmWords() const { return extAm_; }
+  double ExtAmLevel(size_t i, double fHz) const;
 
   const std::vector<SimCommandRecord>& Commands() const { return log_; }
   std::vector<std::string> CommandNames() const;
@@ -115,6 +131,10 @@ private:
   int triggerMode_ = 0;
   int listMode_ = 0;
   size_t pointWrites_ = 0;
+  SynthSimListRun listRun_;
+  uint32_t extFmWord_ = 0;
+  uint32_t extFmScale_ = 0;
+  std::vector<int> extAm_;
   std::vector<SimCommandRecord> log_;
   std::string pending_;
   std::deque<uint8_t> out_;

@@ -1,0 +1,116 @@
+#pragma once
+// The signal generator's control panel without its window: the boxes, options, check
+// boxes, buttons and status-bar panels as fields, the handlers as methods. One panel
+// per session; it is loaded at its first use and then only hidden.
+//
+// Selecting an option or ticking/unticking a check box from code runs that control's
+// Click handling when its value changes, as a user's click does; selecting an option
+// already selected, or setting a box to the state it has, runs nothing.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "instrument/dialog_control.h"
+#include "siggen/synth_modulation.h"
+#include "siggen/synth_panel.h"
+#include "siggen/synth_session.h"
+
+namespace vorn {
+
+inline constexpr const char* kPanelCaption = "KT52-88-17 Signal generator utility";
+
+// Option buttons of the panel, by their number.
+enum class PanelOption {
+  FmOff = 1, Fm400 = 2, Fm1k = 3, FreqFree = 4, FreqRise = 5, FreqFall = 6,
+  LevelFree = 7, LevelRise = 8, LevelFall = 9, AmOff = 10, Am400 = 11, Am1k = 12,
+  FmExt = 13, AmExt = 14,
+};
+
+class SynthPanelController final : public SynthPanelHooks {
+public:
+  explicit SynthPanelController(SynthSession& session);
+
+  // Loads the panel (hidden) when it is not loaded yet.
+  void EnsureLoaded();
+  bool Loaded() const { return loaded_; }
+
+  void Form_Load();
+  void Form_QueryUnload();  // the close box: the panel hides instead
+  void Command10_Click();   // Exit
+  void Command23_Click();   // RF off
+  // The CW buttons: 1 set frequency, 2/3 frequency up/down, 4 set phase, 5/6 phase
+  // up/down, 7 set level, 8/9 level up/down.
+  void CwButton_Click(int command);
+
+  // Options and check boxes. Select/SetCheck from code; UserClick as a click would.
+  void SelectOption(PanelOption o);
+  void DeselectOption(PanelOption o);
+  bool OptionValue(PanelOption o) const;
+  void UserClickOption(PanelOption o);
+  void SetCheck(int k, bool ticked);  // Check1..Check6
+  bool CheckValue(int k) const;
+
+  void SetCWFromPanel();
+  void ReapplyActiveMode(const std::string& status);
+  std::optional<int> PollLockStatus();
+  void ShowLockStatus(std::optional<int> status, double fHz);
+
+  // SynthPanelHooks
+  void ShowRfOff() override;
+  void ShowTriggerMode(int mode) override;
+
+  // Stop buttons Command12, 14, 16, 18, 20 not bold (all five or the four of the
+  // sweeps and hops but the level sweep).
+  void StopButtonsPlain(bool includingLevelSweep = true);
+  DialogControl& StopButton(int command);  // 12, 14, 16, 18 or 20
+
+  // Boxes
+  std::string Text1 = "1000.00";  // frequency, MHz
+  std::string Text2 = "10.00";    // frequency step, MHz
+  std::string Text3 = "0.00";     // phase, deg
+  std::string Text4 = "10.00";    // phase step, deg
+  std::string Text5 = "0.0";      // output level, dBm
+  std::string Text6 = "0.5";      // amplitude step, dB
+  std::string Text7 = "10.0";     // FM deviation, kHz
+  std::string Text24 = "50";      // AM depth, percent
+
+  DialogControl Form{kPanelCaption};
+  DialogControl Command12{"Stop"}, Command14{"Stop"}, Command16{"Stop"}, Command18{"Stop"},
+      Command20{"Stop"};
+  DialogControl Command23{"ON"};
+  bool Visible = false;
+  bool ModulationOn = false;
+  // Status panels 1..7 (index 0 unused).
+  std::array<std::string, 8> Status{"",         "Status : CW", "Trg: Free run", "SN: 0000",
+                                    "SW: V0.0", "HW ID: 0XJHJ", "UI SW: V0.2", "Unlocked"};
+
+private:
+  struct Option {
+    PanelOption id;
+    int group;
+    bool value;
+  };
+  Option* Find(PanelOption o);
+  const Option* Find(PanelOption o) const;
+  void RunOptionClick(PanelOption o);
+  void TriggerOption_Click(PanelOption o);
+  void FmOff_Click();
+  void FmStart_Click(const ModulationRate& rate);
+  void FmExt_Click();
+  void AmOff_Click();
+  void AmStart_Click(PanelOption o);
+  // The "Frequency set" box, corrected to the range with the two messages.
+  double ReadCarrierWithMessages();
+  double LimitCarrierWithMessages(double fHz);
+  void FrequencyLevelButton(int command);
+  void PhaseButton(int command);
+  void Message(const std::string& text, const std::string& title, MsgIcon icon);
+
+  SynthSession& s_;
+  bool loaded_ = false;
+  std::array<Option, 14> options_;
+  std::array<bool, 7> checks_{};
+};
+
+}  // namespace vorn
