@@ -10,6 +10,8 @@
 #include "base/text_number.h"
 #include "siggen/synth_commands.h"
 #include "siggen/synth_module.h"
+#include "siggen/synth_panel_controller.h"
+#include "siggen/synth_panel_show.h"
 #include "siggen/synth_remote_modes.h"
 #include "siggen/synth_settings.h"
 #include "siggen/synth_variant.h"
@@ -83,8 +85,13 @@ std::string Synvex_01_vorn::GenOff() {
 std::string Synvex_01_vorn::ShowUI() {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
-  // The control panel is not part of this build yet.
-  return {};
+  if (s.controller) {
+    s.controller->EnsureLoaded();
+    s.controller->Visible = true;
+    if (SynthPanelShower show = GetSynthPanelShower()) show(*s.controller);
+    s.controller->Visible = false;
+  }
+  return "OK";
 }
 
 std::string Synvex_01_vorn::SetFrequency(const Synvex01Variant& Freq, const Synvex01Variant& Pwr) {

@@ -1,0 +1,200 @@
+#include "siggen/gui/synth_panel_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "siggen/synth_panel_show.h"
+
+namespace vorn {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+
+// Frame captions are bold, the controls inside them are not (call once the frame is
+// filled).
+QGroupBox* BoldTitle(QGroupBox* box) {
+  QFont plain = box->font();
+  plain.setBold(false);  // set explicitly, or the children inherit the bold caption
+  QFont f = plain;
+  f.setBold(true);
+  box->setFont(f);
+  for (QWidget* w : box->findChildren<QWidget*>())
+    if (qobject_cast<QGroupBox*>(w) == nullptr) w->setFont(plain);
+  return box;
+}
+
+}  // namespace
+
+template <class F>
+void SynthPanelView::Act(F handler) {
+  for (auto& [field, edit] : boxes_) *field = edit->text().toLatin1().toStdString();
+  handler();
+  Sync();
+  if (!c_.Visible) done(0);
+}
+
+SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent)
+    : QDialog(parent), c_(controller) {
+  setModal(true);
+  auto* grid = new QGridLayout;
+
+  // A frame with boxes (label, field, unit) and buttons (caption, CW command number).
+  auto cwFrame = [&](const char* title, std::initializer_list<std::tuple<const char*, std::string*, const char*>> rows,
+                     std::initializer_list<std::pair<const char*, int>> buttons) {
+    auto* box = new QGroupBox(title);
+    auto* l = new QGridLayout(box);
+    int r = 0;
+    for (const auto& [label, field, unit] : rows) {
+      auto* edit = new QLineEdit;
+      boxes_[field] = edit;
+      l->addWidget(new QLabel(label), r, 0);
+      l->addWidget(edit, r, 1);
+      l->addWidget(new QLabel(unit), r, 2);
+      ++r;
+    }
+    auto* row = new QHBoxLayout;
+    for (const auto& [caption, command] : buttons) {
+      auto* b = new QPushButton(caption);
+      connect(b, &QPushButton::clicked, this, [this, command = command] {
+        Act([&] { c_.CwButton_Click(command); });
+      });
+      row->addWidget(b);
+    }
+    l->addLayout(row, r, 0, 1, 3);
+    return BoldTitle(box);
+  };
+  auto optionFrame = [&](const char* title, std::initializer_list<std::pair<const char*, PanelOption>> opts,
+                         std::string* field, const char* label, const char* unit) {
+    auto* box = new QGroupBox(title);
+    auto* l = new QGridLayout(box);
+    int col = 0;
+    for (const auto& [caption, id] : opts) {
+      auto* o = new QRadioButton(caption);
+      o->setAutoExclusive(false);  // the controller decides what is selected
+      options_[id] = o;
+      connect(o, &QRadioButton::clicked, this, [this, id = id] {
+        Act([&] { c_.UserClickOption(id); });
+      });
+      l->addWidget(o, 0, col++);
+    }
+    if (field) {
+      auto* edit = new QLineEdit;
+      boxes_[field] = edit;
+      l->addWidget(new QLabel(label), 1, 0);
+      l->addWidget(edit, 1, 1, 1, 2);
+      l->addWidget(new QLabel(unit), 1, 3);
+    }
+    return BoldTitle(box);
+  };
+  auto stopFrame = [&](const char* title, int stop, QWidget* extra = nullptr) {
+    auto* box = new QGroupBox(title);
+    auto* l = new QVBoxLayout(box);
+    if (extra) l->addWidget(extra);
+    auto* b = new QPushButton("Stop");
+    stops_[stop] = b;
+    l->addWidget(b);
+    return BoldTitle(box);
+  };
+
+  grid->addWidget(cwFrame("Frequency set", {{"Frequency", &c_.Text1, "MHz"}, {"Frequency step", &c_.Text2, "MHz"}},
+                          {{"Set frequency", 1}, {"Up", 2}, {"Down", 3}}), 0, 0);
+  grid->addWidget(cwFrame("Phase set", {{"Phase", &c_.Text3, "deg"}, {"Phase step", &c_.Text4, "deg"}},
+                          {{"Set phase", 4}, {"Up", 5}, {"Down", 6}}), 1, 0);
+  grid->addWidget(cwFrame("Amplitude set", {{"Output level", &c_.Text5, "dBm"}, {"Amplitude step", &c_.Text6, "dBm"}},
+                          {{"Set level", 7}, {"Up", 8}, {"Down", 9}}), 2, 0);
+  auto* rfBox = new QGroupBox("Swtich RF Off");
+  rf_ = new QPushButton;
+  connect(rf_, &QPushButton::clicked, this, [this] { Act([&] { c_.Command23_Click(); }); });
+  (new QVBoxLayout(rfBox))->addWidget(rf_);
+  BoldTitle(rfBox);
+  rf_->setFont(rfBox->font());  // the RF button is bold like the frame captions
+  grid->addWidget(rfBox, 3, 0);
+
+  grid->addWidget(stopFrame("Frequency sweep", 12,
+                            optionFrame("Trigger", {{"Free run", PanelOption::FreqFree},
+                                                    {"Ext +edge", PanelOption::FreqRise},
+                                                    {"Ext -edge", PanelOption::FreqFall}},
+                                        nullptr, "", "")), 0, 1);
+  grid->addWidget(stopFrame("Level sweep", 20,
+                            optionFrame("Trigger", {{"Free run", PanelOption::LevelFree},
+                                                    {"Ext +edge", PanelOption::LevelRise},
+                                                    {"Ext -edge", PanelOption::LevelFall}},
+                                        nullptr, "", "")), 1, 1);
+  grid->addWidget(optionFrame("FM Modulation", {{"Off", PanelOption::FmOff}, {"400Hz", PanelOption::Fm400},
+                                                {"1kHz", PanelOption::Fm1k}, {"Ext", PanelOption::FmExt}},
+                              &c_.Text7, "Deviation", "kHz"), 2, 1);
+  grid->addWidget(optionFrame("AM Modulation", {{"Off", PanelOption::AmOff}, {"400Hz", PanelOption::Am400},
+                                                {"1kHz", PanelOption::Am1k}, {"Ext", PanelOption::AmExt}},
+                              &c_.Text24, "Depth", "%"), 3, 1);
+  grid->addWidget(stopFrame("Frequency hop", 14), 0, 2);
+  grid->addWidget(stopFrame("Phase hop", 16), 1, 2);
+  grid->addWidget(stopFrame("Level hop", 18), 2, 2);
+  auto* exit = new QPushButton("Exit");
+  QFont bold = exit->font();
+  bold.setBold(true);
+  exit->setFont(bold);
+  connect(exit, &QPushButton::clicked, this, [this] { Act([&] { c_.Command10_Click(); }); });
+  grid->addWidget(exit, 3, 2);
+
+  auto* bar = new QStatusBar;
+  bar->setSizeGripEnabled(false);
+  for (int i = 1; i <= 7; ++i) {
+    status_[static_cast<size_t>(i)] = new QLabel;
+    bar->addWidget(status_[static_cast<size_t>(i)], 1);
+  }
+  auto* outer = new QVBoxLayout(this);
+  outer->addLayout(grid);
+  outer->addWidget(bar);
+  Sync();
+}
+
+void SynthPanelView::Sync() {
+  setWindowTitle(Q(c_.Form.Caption));
+  for (auto& [field, edit] : boxes_) edit->setText(Q(*field));
+  for (auto& [id, o] : options_) o->setChecked(c_.OptionValue(id));
+  for (auto& [command, b] : stops_) {
+    QFont f = b->font();
+    f.setBold(c_.StopButton(command).Bold);
+    b->setFont(f);
+  }
+  rf_->setText(Q(c_.Command23.Caption));
+  for (size_t i = 1; i < status_.size(); ++i) status_[i]->setText(Q(c_.Status[i]));
+}
+
+void SynthPanelView::RunModal() {
+  Sync();
+  if (c_.Visible) exec();
+}
+
+void SynthPanelView::closeEvent(QCloseEvent* e) {
+  // The close box hides the panel instead of destroying it.
+  e->ignore();
+  Act([&] { c_.Form_QueryUnload(); });
+}
+
+namespace {
+
+void ShowModal(SynthPanelController& panel) {
+  // Only a widgets application can show it, and only on its own thread.
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (app == nullptr || QThread::currentThread() != app->thread()) return;
+  SynthPanelView view(panel);
+  view.RunModal();
+}
+
+}  // namespace
+
+void InstallSynthPanelView() { SetSynthPanelShower(&ShowModal); }
+
+}  // namespace vorn

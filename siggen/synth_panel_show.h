@@ -1,0 +1,15 @@
+#pragma once
+// How ShowUI puts the control panel on screen: the Qt view registers a function that
+// shows it modally and returns when the panel is hidden again. Without one (no window
+// system in the process) the panel stays hidden.
+
+namespace vorn {
+
+class SynthPanelController;
+
+using SynthPanelShower = void (*)(SynthPanelController& panel);
+
+void SetSynthPanelShower(SynthPanelShower shower);
+SynthPanelShower GetSynthPanelShower();
+
+}  // namespace vorn

@@ -1,0 +1,82 @@
+#include "siggen/gui/synth_panel_view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/tests/qt_test_app.h"
+#include "siggen/synth_panel_show.h"
+#include "siggen/tests/synth_fixture.h"
+
+namespace vorn::test {
+namespace {
+
+struct PanelViewFixture : ::testing::Test, SynthRig {
+  SynthPanelController p{s};
+  PanelViewFixture() {
+    TestApp();
+    s.panel = &p;
+    s.controller = &p;
+  }
+};
+
+template <class W>
+W* ByText(QWidget& root, const QString& text) {
+  for (W* w : root.findChildren<W*>())
+    if (w->text() == text) return w;
+  return nullptr;
+}
+
+TEST_F(PanelViewFixture, MirrorsTheControllerAndForwardsClicks) {
+  Find();
+  p.EnsureLoaded();
+  SynthPanelView view(p);
+  EXPECT_EQ(view.windowTitle(), "KT52-88-17 Signal generator utility");
+  ASSERT_NE(ByText<QLineEdit>(view, "1000.00"), nullptr);
+  ByText<QLineEdit>(view, "1000.00")->setText("0.1");
+  prompter.answers = {MsgResult::OK};
+  ByText<QPushButton>(view, "Set frequency")->click();
+  EXPECT_EQ(prompter.MessageTexts(), (std::vector<std::string>{"Value < 0.3MHz not allowed"}));
+  EXPECT_NE(ByText<QLineEdit>(view, "0.30000"), nullptr);  // written back through the view
+  EXPECT_NEAR(sim.Output().f1Hz, 300e3, 1.0);
+
+  QRadioButton* fm400 = ByText<QRadioButton>(view, "400Hz");
+  ASSERT_NE(fm400, nullptr);
+  fm400->click();
+  EXPECT_TRUE(fm400->isChecked());
+  EXPECT_EQ(p.Status[1], "Status: FM 400Hz");
+
+  ByText<QPushButton>(view, "ON")->click();
+  EXPECT_NE(ByText<QPushButton>(view, "OFF"), nullptr);
+
+  view.resize(900, 560);
+  const QImage image = view.grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(image.save(QString::fromStdString(
+      (std::filesystem::temp_directory_path() / "siggen_panel.png").string())));
+}
+
+TEST_F(PanelViewFixture, ShowUiWithoutAViewLeavesThePanelHidden) {
+  Find();
+  SetSynthPanelShower(nullptr);
+  EXPECT_EQ(synth.ShowUI(), "OK");
+  EXPECT_TRUE(p.Loaded());
+  EXPECT_FALSE(p.Visible);
+  p.Status[1] = "Status: FM 1kHz";
+  // The library's ShowUI with the view installed, closed at once by Exit.
+  SetSynthPanelShower([](SynthPanelController& panel) {
+    SynthPanelView view(panel);
+    panel.Command10_Click();
+    view.RunModal();  // hidden already: returns without a loop
+  });
+  EXPECT_EQ(synth.ShowUI(), "OK");
+  EXPECT_EQ(p.Status[1], "Status: CW");
+  SetSynthPanelShower(nullptr);
+}
+
+}  // namespace
+}  // namespace vorn::test
