@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,15 +64,21 @@ Call Invoke(Synvex01Object* o, const char* method, std::vector<Synvex01Arg> args
 struct SimState {
   int running = 0;
   double f1 = 0, level1 = 0, f2 = 0, level2 = 0;
-  int bandOk = 0, serial = 0, phase = 0;
+  int bandOk = 0, serial = 0, phase = 0, listMode = 0, trigger = 0;
+  std::string runPrefix;
+  int runCount = 0;
+  size_t extAmWords = 0;
 };
 
 SimState State() {
   char buf[256];
   Lib().simState(buf, sizeof buf);
   SimState s;
-  std::sscanf(buf, "%d %lf %lf %lf %lf %d %d %d", &s.running, &s.f1, &s.level1, &s.f2, &s.level2,
-              &s.bandOk, &s.serial, &s.phase);
+  char prefix[8] = "";
+  std::sscanf(buf, "%d %lf %lf %lf %lf %d %d %d %d %d %7s %d %zu", &s.running, &s.f1, &s.level1,
+              &s.f2, &s.level2, &s.bandOk, &s.serial, &s.phase, &s.listMode, &s.trigger, prefix,
+              &s.runCount, &s.extAmWords);
+  s.runPrefix = prefix;
   return s;
 }
 
@@ -196,6 +203,56 @@ TEST_F(DlopenClient, AFailedOpenAnswersZero) {
   EXPECT_EQ(Invoke(object, "FND").text, "0");
   EXPECT_EQ(Invoke(object, "SetFrequency", {Num(1000), Num(0)}).text,
             "Error. No instrument connected.");
+}
+
+// One scripted run of the multi-mode entry's modes through the C interface.
+TEST_F(DlopenClient, MultiModeScript) {
+  ASSERT_EQ(Invoke(object, "FND").text, std::to_string(State().serial));
+  auto mode = [&](std::vector<Synvex01Arg> args) {
+    while (args.size() < 6) args.push_back(Synvex01Arg{SYNVEX01_ARG_EMPTY, 0, nullptr});
+    return Invoke(object, "SetSigGen", args);
+  };
+  struct Step {
+    std::vector<Synvex01Arg> args;
+    const char* answer;
+    std::function<void(const SimState&)> check;
+  };
+  const std::vector<Step> script = {
+      {{Text("cw"), Num(3000), Num(-7.25)}, "OK",
+       [](const SimState& s) {
+         EXPECT_NEAR(s.f1, 3e9, 5.0);
+         EXPECT_NEAR(s.level1, -7.2, 0.05);  // rounded to one decimal
+       }},
+      {{Text("PHASE"), Num(1000), Num(90)}, "OK", [](const SimState& s) { EXPECT_EQ(s.phase, 82); }},
+      {{Text("SETTRIGGER"), Num(2)}, "OK", [](const SimState& s) { EXPECT_EQ(s.trigger, 2); }},
+      {{Text("FM"), Num(1000), Num(50), Num(0), Text("400Hz"), Text("ON")}, "OK",
+       [](const SimState& s) {
+         EXPECT_EQ(s.listMode, 1);
+         EXPECT_EQ(s.runPrefix, "X");
+         EXPECT_EQ(s.runCount, 72);
+         EXPECT_EQ(s.trigger, 0);  // every modulation start runs free
+       }},
+      {{Text("FM"), Num(1000), Num(50), Num(0), Text(""), Text("OFF")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.listMode, 0); }},
+      {{Text("FMEXT"), Num(100), Num(40), Num(0), Text("ON")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.listMode, 1); }},
+      {{Text("AM"), Num(1000), Num(30), Num(0), Text("1KHZ"), Text("ON")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.runCount, 36); }},
+      {{Text("AMEXT"), Num(1000), Num(30), Num(0), Text("ON")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.extAmWords, 4096u); }},
+      {{Text("AM"), Num(1000), Num(95), Num(0), Text(""), Text("ON")},
+       "Error. Modulation depth is 5-90%.", nullptr},
+      {{Text("STEPTRIGGER"), Num(1)}, "OK", nullptr},
+      {{Text("NOSUCHMODE")}, "", nullptr},
+  };
+  for (const Step& step : script) {
+    const Call r = mode(step.args);
+    EXPECT_EQ(r.text, step.answer) << step.args[0].text;
+    if (step.check) step.check(State());
+  }
+  EXPECT_EQ(Invoke(object, "GenOff").text, "OK");
+  EXPECT_NEAR(State().f1, 193e6, 1.0);
+  EXPECT_EQ(Invoke(object, "ShowUI").text, "OK");  // no window system here: stays hidden
 }
 
 TEST(DlopenLibrary, ExportsOnlyItsInterface) {

@@ -50,15 +50,19 @@ __attribute__((visibility("default"))) VornSynthPlatform vorn_synth_platform() {
   return VornSynthPlatform{&h.driver, &h.clock};
 }
 
-// "running f1Hz level1Dbm f2Hz level2Dbm bandOk serial phaseWord" of this thread's
-// synthesizer.
+// "running f1Hz level1Dbm f2Hz level2Dbm bandOk serial phaseWord listMode triggerMode
+// runPrefix runCount extAmWords" of this thread's synthesizer (runPrefix "-" before any
+// list run).
 __attribute__((visibility("default"))) int vorn_synth_sim_state(char* out, int size) {
   HostThread& h = Host();
   const vorn::SynthSimPoint& p = h.synth.Output();
   char text[256];
-  std::snprintf(text, sizeof text, "%d %.3f %.4f %.3f %.4f %d %d %d", h.synth.Running() ? 1 : 0,
-                p.f1Hz, p.level1Dbm, p.f2Hz, p.level2Dbm, p.bandOk ? 1 : 0, h.serial,
-                h.synth.PhaseWord());
+  const vorn::SynthSimListRun& run = h.synth.LastListRun();
+  std::snprintf(text, sizeof text, "%d %.3f %.4f %.3f %.4f %d %d %d %d %d %s %d %zu",
+                h.synth.Running() ? 1 : 0, p.f1Hz, p.level1Dbm, p.f2Hz, p.level2Dbm,
+                p.bandOk ? 1 : 0, h.serial, h.synth.PhaseWord(), h.synth.ListMode(),
+                h.synth.TriggerMode(), run.prefix.empty() ? "-" : run.prefix.c_str(), run.count,
+                h.synth.ExtAmWords().size());
   return CopyOut(text, out, size);
 }
 
