@@ -281,14 +281,7 @@ void SynthPanelController::FrequencyLevelButton(int c) {
   level = Limit(level, -25.0, 17.0);
   Text5 = FormatMask(level, kLevelMask);
 
-  WritePlanPoints(s_.link, s_.state, kSynthCwPoint, 1, f, 1000.0, kSynthOffsetHz,
-                  static_cast<float>(level), kSynthLevel2Dbm);
-  s_.link.CheckSynth();
-  if (s_.link.NoResponse()) {
-    Message("No Response", kSignalGen, MsgIcon::Critical);
-    return;
-  }
-  if (auto cmd = SynthRunPointCmd(kSynthCwPoint)) s_.link.SendSynth(*cmd);
+  if (!WriteAndRunCw(f, level)) return;
   std::string noted = Status[1];
   SelectOption(PanelOption::FmOff);
   SelectOption(PanelOption::AmOff);
@@ -336,14 +329,19 @@ void SynthPanelController::SetCWFromPanel() {
   Text1 = FormatMask(f / 1e6, kFreqMask);
   const double level = Limit(RoundHalfEven(Val(Text5), 1), -25.0, 17.0);
   Text5 = FormatMask(level, kLevelMask);
-  WritePlanPoints(s_.link, s_.state, kSynthCwPoint, 1, f, 1000.0, kSynthOffsetHz,
+  WriteAndRunCw(f, level);
+}
+
+bool SynthPanelController::WriteAndRunCw(double fHz, double level) {
+  WritePlanPoints(s_.link, s_.state, kSynthCwPoint, 1, fHz, 1000.0, kSynthOffsetHz,
                   static_cast<float>(level), kSynthLevel2Dbm);
   s_.link.CheckSynth();
   if (s_.link.NoResponse()) {
     Message("No Response", kSignalGen, MsgIcon::Critical);
-    return;
+    return false;  // written, not run
   }
   if (auto cmd = SynthRunPointCmd(kSynthCwPoint)) s_.link.SendSynth(*cmd);
+  return true;
 }
 
 void SynthPanelController::ReapplyActiveMode(const std::string& status) {

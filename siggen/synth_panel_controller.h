@@ -104,6 +104,9 @@ private:
   double ReadCarrierWithMessages();
   double LimitCarrierWithMessages(double fHz);
   void FrequencyLevelButton(int command);
+  // The CW point written, the alive test, "YI": false ("No Response" shown) when the
+  // synthesizer did not answer.
+  bool WriteAndRunCw(double fHz, double level);
   void PhaseButton(int command);
   void Message(const std::string& text, const std::string& title, MsgIcon icon);
 

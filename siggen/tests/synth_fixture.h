@@ -14,6 +14,7 @@
 #include "platform/prompter.h"
 #include "platform/usb/sim_driver.h"
 #include "siggen/include/synvex01_vorn.h"
+#include "siggen/synth_panel_controller.h"
 #include "siggen/synth_session.h"
 #include "sim/synth_sim.h"
 
@@ -76,5 +77,22 @@ struct SynthRig {
 };
 
 struct SynthFixture : ::testing::Test, SynthRig {};
+
+// The rig with the control panel wired in, as the library runs it.
+struct PanelRig : SynthRig {
+  SynthPanelController p{s};
+  PanelRig() {
+    s.panel = &p;
+    s.controller = &p;
+  }
+  // FND, the panel loaded, then a clean log.
+  void FindAndLoad() {
+    Find();
+    p.EnsureLoaded();
+    Forget();
+  }
+};
+
+struct PanelFixture : ::testing::Test, PanelRig {};
 
 }  // namespace vorn::test

@@ -11,18 +11,8 @@
 namespace vorn::test {
 namespace {
 
-// A session with its control panel, as the library runs it.
-struct ModulationFixture : SynthFixture {
-  SynthPanelController panelController{s};
-  ModulationFixture() {
-    s.panel = &panelController;
-    s.controller = &panelController;
-  }
-  void FindAndLoad() {
-    Find();
-    panelController.EnsureLoaded();
-    Forget();
-  }
+struct ModulationFixture : PanelFixture {
+  SynthPanelController& panelController = p;
   // The commands after the table writes.
   std::vector<std::string> NonWrites() const {
     std::vector<std::string> out;

@@ -7,21 +7,6 @@
 namespace vorn::test {
 namespace {
 
-struct PanelRig : SynthRig {
-  SynthPanelController p{s};
-  PanelRig() {
-    s.panel = &p;
-    s.controller = &p;
-  }
-  void FindAndLoad() {
-    Find();
-    p.EnsureLoaded();
-    Forget();
-  }
-};
-
-struct PanelFixture : ::testing::Test, PanelRig {};
-
 TEST_F(PanelFixture, LoadAsksRetryOrCancelUntilTheSynthesizerAnswers) {
   drv.FailNext(SimCall::OpenEx, 4);  // the first two opens (two attempts each) fail
   prompter.answers = {MsgResult::Retry, MsgResult::Retry};

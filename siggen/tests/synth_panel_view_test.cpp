@@ -15,13 +15,8 @@
 namespace vorn::test {
 namespace {
 
-struct PanelViewFixture : ::testing::Test, SynthRig {
-  SynthPanelController p{s};
-  PanelViewFixture() {
-    TestApp();
-    s.panel = &p;
-    s.controller = &p;
-  }
+struct PanelViewFixture : PanelFixture {
+  PanelViewFixture() { TestApp(); }
 };
 
 template <class W>
