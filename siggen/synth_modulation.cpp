@@ -33,6 +33,7 @@ void RunInternalFM(SynthSession& s, double fHz, double devHz, float level,
                    const ModulationRate& rate) {
   MakeFMTable(s.link, s.state, kSynthPlanBase, rate.points, fHz, devHz, kSynthOffsetHz, level,
               kSynthLevel2Dbm);
+  s.state.PlanAreaOverwritten = true;
   RunTable(s, rate);
 }
 
@@ -97,6 +98,7 @@ void RunInternalAM(SynthSession& s, double fHz, float depthPercent, float level,
     WritePlanPoints(s.link, s.state, kSynthPlanBase + kSynthRecordSize * i, 1, fHz, 100.0,
                     kSynthOffsetHz, AmLevel(vi), kSynthLevel2Dbm);
   }
+  s.state.PlanAreaOverwritten = true;
   RunTable(s, rate);
 }
 

@@ -12,12 +12,28 @@ namespace vorn {
 
 namespace {
 
-// The thread's platform and session. The library's dialogs are hidden: messages get
-// their first button.
+// Messages of a library without a window: the first button, except that a Retry /
+// Cancel question is cancelled (nobody is there to retry, and retrying alone would
+// never end).
+class LibraryPrompter final : public Prompter {
+public:
+  MsgResult Message(const std::string&, const std::string&, MsgButtons buttons,
+                    MsgIcon) override {
+    return buttons == MsgButtons::RetryCancel ? MsgResult::Cancel : DefaultAnswer(buttons);
+  }
+  std::optional<std::string> Input(const std::string&, const std::string&,
+                                   const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenFile(const FileDialogSpec&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const FileDialogSpec&) override { return std::nullopt; }
+};
+
+// The thread's platform and session.
 struct ThreadModule {
   SystemClock systemClock;
   std::unique_ptr<FtDriver> ownDriver;
-  HeadlessPrompter prompter;
+  LibraryPrompter prompter;
   NullEventPump pump;
   std::unique_ptr<SynthSession> session;
   std::unique_ptr<SynthPanelController> panel;

@@ -6,6 +6,7 @@
 #include "base/format_mask.h"
 #include "base/text_number.h"
 #include "siggen/synth_commands.h"
+#include "siggen/synth_freq_sweep.h"
 #include "siggen/synth_settings.h"
 #include "siggen/synth_writer.h"
 
@@ -80,9 +81,31 @@ void SynthPanelController::UserClickOption(PanelOption o) {
 
 void SynthPanelController::SetCheck(int k, bool ticked) {
   if (k < 1 || k > 6) return;
-  // The plan and step-mode boxes have no handling of their own in this build.
+  const bool changed = checks_[static_cast<size_t>(k)] != ticked;
   checks_[static_cast<size_t>(k)] = ticked;
+  // Unticking "Get plan from file" of the frequency sweep resets its boxes and stops the
+  // sweep. Reading a plan file on ticking, and the other boxes' handling, are not part
+  // of this build.
+  if (changed && k == 1 && !ticked) {
+    ResetSweepFields();
+    Command12_Click();
+  }
 }
+
+void SynthPanelController::ResetSweepFields() {
+  EnsureLoaded();
+  s_.state.FreqPlanFromFile = false;
+  Text8 = "1000.000";
+  Text9 = "2000.000";
+  Text10 = "10.00";
+  Text11 = "100";
+  Text5 = "0.0";
+  Text8Box.Enabled = Text9Box.Enabled = Text10Box.Enabled = true;
+  SetCheck(1, false);
+}
+
+void SynthPanelController::Command11_Click() { FreqSweepStart(s_, *this); }
+void SynthPanelController::Command12_Click() { FreqSweepStop(s_, *this); }
 
 bool SynthPanelController::CheckValue(int k) const {
   return k >= 1 && k <= 6 && checks_[static_cast<size_t>(k)];
@@ -345,8 +368,11 @@ bool SynthPanelController::WriteAndRunCw(double fHz, double level) {
 }
 
 void SynthPanelController::ReapplyActiveMode(const std::string& status) {
-  // The sweep restarts ("Status: Freq sweep", "Status: Level sweep") belong to the
-  // sweep handlers, which this build does not have yet.
+  // The level sweep's restart ("Status: Level sweep") is not part of this build.
+  if (status == "Status: Freq sweep") {
+    Command11_Click();
+    return;
+  }
   struct Restart {
     const char* status;
     PanelOption option;

@@ -39,6 +39,10 @@ public:
   void Form_QueryUnload();  // the close box: the panel hides instead
   void Command10_Click();   // Exit
   void Command23_Click();   // RF off
+  void Command11_Click();   // frequency sweep Start
+  void Command12_Click();   // frequency sweep Stop
+  // ClearFPlan: the frequency-sweep boxes back to their defaults.
+  void ResetSweepFields();
   // The CW buttons: 1 set frequency, 2/3 frequency up/down, 4 set phase, 5/6 phase
   // up/down, 7 set level, 8/9 level up/down.
   void CwButton_Click(int command);
@@ -74,6 +78,11 @@ public:
   std::string Text6 = "0.5";      // amplitude step, dB
   std::string Text7 = "10.0";     // FM deviation, kHz
   std::string Text24 = "50";      // AM depth, percent
+  std::string Text8 = "1000.000";  // sweep start, MHz
+  std::string Text9 = "2000.000";  // sweep stop, MHz
+  std::string Text10 = "10.00";    // sweep step, MHz
+  std::string Text11 = "100";      // sweep dwell, us
+  DialogControl Text8Box, Text9Box, Text10Box;  // enabled states of the sweep boxes
 
   DialogControl Form{kPanelCaption};
   DialogControl Command12{"Stop"}, Command14{"Stop"}, Command16{"Stop"}, Command18{"Stop"},

@@ -2,6 +2,7 @@
 // The signal generator's module state: one set per client thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "siggen/synth_cal.h"
 #include "siggen/synth_record.h"
@@ -19,6 +20,16 @@ struct SynthState {
   int16_t TriggerMode = 0;
   SynthBandClasses classes;
   SynthCalTables cal;
+
+  // The frequency plan (at most 9001 points, Hz).
+  std::vector<double> PlanFreqs;
+  int32_t PlanCount = 0;
+  float PlanLevel = 0.0f;
+  int32_t PlanDwell = 0;
+  bool FreqPlanFromFile = false;
+  // Something else (a modulation table) has been written over the plan's records
+  // since the plan was last written.
+  bool PlanAreaOverwritten = false;
 };
 
 }  // namespace vorn

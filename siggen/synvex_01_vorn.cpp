@@ -9,6 +9,8 @@
 
 #include "base/text_number.h"
 #include "siggen/synth_commands.h"
+#include "siggen/synth_freq_plan.h"
+#include "siggen/synth_freq_sweep.h"
 #include "siggen/synth_module.h"
 #include "siggen/synth_panel_controller.h"
 #include "siggen/synth_panel_show.h"
@@ -120,22 +122,31 @@ std::string Synvex_01_vorn::ReadFplan(const std::string&) {
   return {};  // plan files: not part of this build yet
 }
 
-std::string Synvex_01_vorn::SetFreqPlan(const Synvex01Variant&, const Synvex01Variant&,
-                                        const Synvex01Variant&, const Synvex01Variant&,
-                                        const Synvex01Variant&) {
+std::string Synvex_01_vorn::SetFreqPlan(const Synvex01Variant& F1, const Synvex01Variant& Fs,
+                                        const Synvex01Variant& k, const Synvex01Variant& T,
+                                        const Synvex01Variant& P0) {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
-  return {};  // frequency plans: not part of this build yet
+  const std::string answer = BuildFreqPlan(s, VariantToDouble(F1), VariantToDouble(Fs),
+                                           VariantToInt32(k), VariantToInt32(T),
+                                           VariantToSingle(P0));
+  s.state.FreqPlanLoaded = answer == "OK";
+  return answer;
 }
 
 std::string Synvex_01_vorn::GoFreqSweep() {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
   if (!s.state.FreqPlanLoaded) return "Error. No freq plan.";
-  return {};  // sweeps: not part of this build yet
+  return RunFreqSweep(s);
 }
 
-std::string Synvex_01_vorn::ClearFPlan() { return "OK"; }
+std::string Synvex_01_vorn::ClearFPlan() {
+  SynthSession& s = Session();
+  s.state.FreqPlanFromFile = false;
+  if (s.controller) s.controller->ResetSweepFields();
+  return "OK";
+}
 
 std::string Synvex_01_vorn::DLLVer() { return "V1.0 Jan 2019"; }
 
@@ -168,6 +179,7 @@ std::string Synvex_01_vorn::SetSigGen(const Synvex01Variant& Mode, const Synvex0
   if (mode == "AMEXT")
     return StartExtAM(s, VariantToDouble(P1), VariantToSingle(P2), VariantToSingle(P3),
                       VariantToText(P4));
+  if (mode == "FREQSWEEP") return GoSigGenFreqSweep(s, UpperText(VariantToText(P1)));
   if (mode == "SETTRIGGER") return SetTrigger(s, VariantToInt16(P1));
   if (mode == "STEPTRIGGER") {
     s.state.StepTrigger = VariantToInt16(P1) != 0 ? 1 : 0;
