@@ -1,12 +1,13 @@
 // The signal generator's hot paths on the simulated synthesizer: FND (open, identity
 // records and the calibration-table load, about 500 memory reads) and one CW setting
-// (two level words and one record write).
+// (two level words and one record write), and a 9001-point frequency plan written.
 
 #include <benchmark/benchmark.h>
 
 #include "platform/clock.h"
 #include "platform/usb/sim_driver.h"
 #include "siggen/include/synvex01_vorn.h"
+#include "siggen/synth_freq_plan.h"
 #include "siggen/synth_session.h"
 #include "siggen/synth_settings.h"
 #include "sim/synth_sim.h"
@@ -47,5 +48,15 @@ void BM_SetCW(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SetCW)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildFreqPlan9001(benchmark::State& state) {
+  Rig rig;
+  rig.synth.FND();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vorn::BuildFreqPlan(rig.session, 100, 0.5, 9001, 100, 0));
+    rig.Forget();
+  }
+}
+BENCHMARK(BM_BuildFreqPlan9001)->Unit(benchmark::kMillisecond);
 
 }  // namespace
