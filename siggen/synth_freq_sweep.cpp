@@ -10,6 +10,7 @@
 #include "siggen/synth_modulation.h"
 #include "siggen/synth_panel_controller.h"
 #include "siggen/synth_settings.h"
+#include "siggen/sweep_plan_file.h"
 
 namespace vorn {
 
@@ -81,8 +82,11 @@ std::string GoSigGenFreqSweep(SynthSession& s, const std::string& onOff) {
     }
     return "OK";
   }
-  // Reading a plan through the file dialog is not part of this build.
-  if (!s.state.FreqPlanLoaded || s.state.PlanCount < 1) return "Error. No freq plan.";
+  if (!s.state.FreqPlanLoaded) {
+    if (!ReadFreqSweepPlanFile(s, false, {})) return "Error. No freq plan.";
+    s.state.FreqPlanLoaded = true;
+  }
+  if (s.state.PlanCount < 1) return "Error. No freq plan.";
   const double start = s.state.PlanFreqs.front();
   const double stop = s.state.PlanFreqs[static_cast<size_t>(s.state.PlanCount - 1)];
   if (!(stop > start)) return "Error. Incorrect Start/Stop freq values.";

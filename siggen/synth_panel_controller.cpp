@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/format_mask.h"
+#include "base/number_text.h"
 #include "base/text_number.h"
 #include "siggen/synth_commands.h"
 #include "siggen/synth_freq_sweep.h"
@@ -102,6 +103,21 @@ void SynthPanelController::ResetSweepFields() {
   Text5 = "0.0";
   Text8Box.Enabled = Text9Box.Enabled = Text10Box.Enabled = true;
   SetCheck(1, false);
+}
+
+void SynthPanelController::ShowPlanInForm() {
+  EnsureLoaded();
+  const SynthState& st = s_.state;
+  if (st.PlanCount >= 1 && static_cast<size_t>(st.PlanCount) <= st.PlanFreqs.size()) {
+    Text8 = FormatMask(st.PlanFreqs.front() / 1e6, "###0.000");
+    Text9 = FormatMask(st.PlanFreqs[static_cast<size_t>(st.PlanCount - 1)] / 1e6, "###0.000");
+  }
+  Text10 = "-";
+  Text5 = GeneralTextSingle(st.PlanLevel);
+  Text11 = IntegerText(st.PlanDwell);
+  Text8Box.Enabled = Text9Box.Enabled = Text10Box.Enabled = false;
+  checks_[1] = true;
+  s_.state.FreqPlanFromFile = true;
 }
 
 void SynthPanelController::Command11_Click() { FreqSweepStart(s_, *this); }

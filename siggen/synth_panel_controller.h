@@ -43,6 +43,9 @@ public:
   void Command12_Click();   // frequency sweep Stop
   // ClearFPlan: the frequency-sweep boxes back to their defaults.
   void ResetSweepFields();
+  // A plan read by ReadFplan shown in the frequency-sweep frame ("Get plan from file"
+  // ticked without its Click handling).
+  void ShowPlanInForm();
   // The CW buttons: 1 set frequency, 2/3 frequency up/down, 4 set phase, 5/6 phase
   // up/down, 7 set level, 8/9 level up/down.
   void CwButton_Click(int command);

@@ -2,6 +2,8 @@
 // One synthesizer session: the link, the module state and the services the library's
 // operations talk to the user and the message loop through.
 
+#include <string>
+
 #include "platform/event_pump.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
@@ -24,6 +26,9 @@ struct SynthSession {
   SynthPanelHooks* panel = nullptr;
   // The control panel, when the session has one (it is also `panel`).
   SynthPanelController* controller = nullptr;
+  // Where plan files with a relative name are found and where the file dialog opens;
+  // empty: the process's current folder (which the library never changes).
+  std::string planFolder;
 };
 
 }  // namespace vorn

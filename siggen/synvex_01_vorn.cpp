@@ -11,6 +11,7 @@
 #include "siggen/synth_commands.h"
 #include "siggen/synth_freq_plan.h"
 #include "siggen/synth_freq_sweep.h"
+#include "siggen/sweep_plan_file.h"
 #include "siggen/synth_module.h"
 #include "siggen/synth_panel_controller.h"
 #include "siggen/synth_panel_show.h"
@@ -116,10 +117,16 @@ std::string Synvex_01_vorn::SetPhase(const Synvex01Variant& Ph) {
   return SetCwPhase(s, VariantToDouble(Ph));
 }
 
-std::string Synvex_01_vorn::ReadFplan(const std::string&) {
+std::string Synvex_01_vorn::ReadFplan(const std::string& FileName) {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
-  return {};  // plan files: not part of this build yet
+  if (!ReadFreqSweepPlanFile(s, FileName != "?", FileName)) {
+    s.state.FreqPlanLoaded = false;
+    return "Error reading file.";
+  }
+  if (s.controller) s.controller->ShowPlanInForm();
+  s.state.FreqPlanLoaded = true;
+  return "OK";
 }
 
 std::string Synvex_01_vorn::SetFreqPlan(const Synvex01Variant& F1, const Synvex01Variant& Fs,
@@ -179,6 +186,12 @@ std::string Synvex_01_vorn::SetSigGen(const Synvex01Variant& Mode, const Synvex0
   if (mode == "AMEXT")
     return StartExtAM(s, VariantToDouble(P1), VariantToSingle(P2), VariantToSingle(P3),
                       VariantToText(P4));
+  if (mode == "READFREQPLAN") {
+    const std::string name = VariantToText(P1);
+    if (!ReadFreqSweepPlanFile(s, name != "?", name)) return "Error";
+    s.state.FreqPlanLoaded = true;
+    return "OK";
+  }
   if (mode == "FREQSWEEP") return GoSigGenFreqSweep(s, UpperText(VariantToText(P1)));
   if (mode == "SETTRIGGER") return SetTrigger(s, VariantToInt16(P1));
   if (mode == "STEPTRIGGER") {
