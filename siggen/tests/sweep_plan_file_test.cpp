@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "siggen/tests/synth_fixture.h"
 
 namespace vorn::test {
@@ -104,7 +106,11 @@ TEST(SweepPlanParse, HeadValues) {
 }
 
 struct PlanFileFixture : PanelFixture {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "siggen_plan_test";
+  // One folder per test and process: tests may run in parallel.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("siggen_plan_" + std::to_string(::getpid()) + "_" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   PlanFileFixture() {
     std::filesystem::create_directories(dir);
     s.planFolder = dir.string();
