@@ -68,4 +68,8 @@ std::optional<std::string> SynthListRunCmd(const std::string& prefix, int32_t ad
   return Command(prefix, {{address, 3}, {count, 2}, {dwellField, 2}});
 }
 
+std::optional<std::string> SynthPhaseHopCmd(int32_t word1, int32_t word2, int32_t dwellField) {
+  return Command("YR", {{word1, 2}, {word2, 2}, {dwellField, 2}});
+}
+
 }  // namespace vorn

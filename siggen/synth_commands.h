@@ -36,6 +36,9 @@ std::optional<std::string> SynthListModeCmd(int32_t mode);
 std::optional<std::string> SynthListRunCmd(const std::string& prefix, int32_t address,
                                            int32_t count, int32_t dwellField);
 
+// "YR" word1(2) word2(2) dwell field(2): the phase hop.
+std::optional<std::string> SynthPhaseHopCmd(int32_t word1, int32_t word2, int32_t dwellField);
+
 inline const std::string kSynthAliveCmd = "Q";
 inline const std::string kSynthHelloCmd = "H";
 inline const std::string kSynthVersionCmd = "V";

@@ -86,6 +86,15 @@ public:
   std::string Text10 = "10.00";    // sweep step, MHz
   std::string Text11 = "100";      // sweep dwell, us
   DialogControl Text8Box, Text9Box, Text10Box;  // enabled states of the sweep boxes
+  // Hop frames
+  std::string Text12 = "1000.00000";  // frequency 1, MHz
+  std::string Text13 = "1010.00000";  // frequency 2, MHz
+  std::string Text14 = "100";         // frequency hop dwell, us
+  std::string Text15 = "90.00";       // phase step, deg
+  std::string Text16 = "100";         // phase hop dwell, us
+  std::string Text17 = "0.0";         // level 1, dBm
+  std::string Text18 = "-10.0";       // level 2, dBm
+  std::string Text19 = "100";         // level hop dwell, us
 
   DialogControl Form{kPanelCaption};
   DialogControl Command12{"Stop"}, Command14{"Stop"}, Command16{"Stop"}, Command18{"Stop"},

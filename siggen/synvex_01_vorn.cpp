@@ -11,6 +11,7 @@
 #include "siggen/synth_commands.h"
 #include "siggen/synth_freq_plan.h"
 #include "siggen/synth_freq_sweep.h"
+#include "siggen/synth_hops.h"
 #include "siggen/sweep_plan_file.h"
 #include "siggen/synth_module.h"
 #include "siggen/synth_panel_controller.h"
@@ -186,6 +187,15 @@ std::string Synvex_01_vorn::SetSigGen(const Synvex01Variant& Mode, const Synvex0
   if (mode == "AMEXT")
     return StartExtAM(s, VariantToDouble(P1), VariantToSingle(P2), VariantToSingle(P3),
                       VariantToText(P4));
+  if (mode == "FREQHOP")
+    return GoSigGenFHop(s, VariantToDouble(P1), VariantToDouble(P2), VariantToSingle(P3),
+                        VariantToInt32(P4), VariantToText(P5));
+  if (mode == "PHASEHOP")
+    return GoSigGenPhHop(s, VariantToInt32(P1), VariantToInt32(P2), VariantToInt32(P3),
+                         VariantToText(P4));
+  if (mode == "LEVELHOP")
+    return GoSigGenLevelHop(s, VariantToDouble(P1), VariantToSingle(P2), VariantToSingle(P3),
+                            VariantToInt32(P4), VariantToText(P5));
   if (mode == "READFREQPLAN") {
     const std::string name = VariantToText(P1);
     if (!ReadFreqSweepPlanFile(s, name != "?", name)) return "Error";
