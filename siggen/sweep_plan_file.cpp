@@ -197,11 +197,16 @@ PlanParse ParseSweepPlan(std::string_view text, PlanKind kind) {
   return r;
 }
 
-bool ReadFreqSweepPlanFile(SynthSession& s, bool useName, const std::string& name) {
-  auto fail = [&](const std::string& message) {
-    if (!message.empty() && s.prompter)
+namespace {
+
+// The parsed plan of a file chosen by name or through the dialog; the reader's
+// messages shown when `messages`.
+PlanParse LoadPlan(SynthSession& s, PlanKind kind, bool useName, const std::string& name,
+                   bool messages) {
+  auto fail = [&](std::string message) {
+    if (messages && !message.empty() && s.prompter)
       s.prompter->Message(message, {}, MsgButtons::OK, MsgIcon::None);
-    return false;
+    return PlanParse{false, std::move(message), {}};
   };
   std::filesystem::path path;
   if (useName) {
@@ -214,14 +219,31 @@ bool ReadFreqSweepPlanFile(SynthSession& s, bool useName, const std::string& nam
     spec.filterIndex = 2;
     spec.initialDir = s.planFolder;
     const std::optional<std::string> chosen = s.prompter ? s.prompter->OpenFile(spec) : std::nullopt;
-    if (!chosen) return fail("Error reading freq sweep plan.");
+    if (!chosen) return fail(ErrorText(kind));
     path = *chosen;
   }
   std::string bytes;
-  if (!ReadWholeFile(path, bytes).ok) return fail("Error reading freq sweep plan.");
-  PlanParse parsed = ParseSweepPlan(bytes, PlanKind::Frequency);
+  if (!ReadWholeFile(path, bytes).ok) return fail(ErrorText(kind));
+  PlanParse parsed = ParseSweepPlan(bytes, kind);
   if (!parsed.ok) return fail(parsed.message);
+  return parsed;
+}
 
+bool TakeLevelPlan(SynthSession& s, PlanParse parsed) {
+  SynthState& st = s.state;
+  st.LevelPlanFromFile = parsed.ok;
+  if (!parsed.ok) return false;
+  st.LevelPlanLevels.assign(parsed.plan.values.begin(), parsed.plan.values.end());
+  if (parsed.plan.freqHz > 0.0) st.LevelPlanFreq = parsed.plan.freqHz;
+  if (parsed.plan.dwellGiven) st.LevelPlanDwell = parsed.plan.dwell;
+  return true;
+}
+
+}  // namespace
+
+bool ReadFreqSweepPlanFile(SynthSession& s, bool useName, const std::string& name) {
+  PlanParse parsed = LoadPlan(s, PlanKind::Frequency, useName, name, true);
+  if (!parsed.ok) return false;
   SynthState& st = s.state;
   if (parsed.plan.levelGiven) st.PlanLevel = parsed.plan.level;
   if (parsed.plan.dwellGiven) st.PlanDwell = parsed.plan.dwell;
@@ -229,6 +251,25 @@ bool ReadFreqSweepPlanFile(SynthSession& s, bool useName, const std::string& nam
   st.PlanCount = static_cast<int32_t>(st.PlanFreqs.size());
   // More band changes than the table holds: the plan cannot be played.
   if (useName && !WritePlanRecords(s, st.PlanLevel)) return false;
+  return true;
+}
+
+bool ReadPowerPlan(SynthSession& s) {
+  return TakeLevelPlan(s, LoadPlan(s, PlanKind::Level, false, {}, true));
+}
+
+bool ReadPowerPlan2(SynthSession& s, const std::string& name) {
+  return TakeLevelPlan(s, LoadPlan(s, PlanKind::LevelByName, true, name, false));
+}
+
+bool ReadComplexPlan(SynthSession& s, const std::string& name) {
+  const bool dialog = name.empty() || name == "?";
+  PlanParse parsed = LoadPlan(s, PlanKind::Complex, !dialog, name, true);
+  if (!parsed.ok) return false;
+  SynthState& st = s.state;
+  st.ComplexPlanPoints = std::move(parsed.plan.complex);
+  if (parsed.plan.freqHz > 0.0) st.ComplexPlanFreq = parsed.plan.freqHz;
+  if (parsed.plan.dwellGiven) st.ComplexPlanDwell = parsed.plan.dwell;
   return true;
 }
 

@@ -46,5 +46,11 @@ PlanParse ParseSweepPlan(std::string_view text, PlanKind kind);
 // false, through the file dialog; shows the reader's messages. By name the plan is
 // also written into the synthesizer. True when the plan was taken.
 bool ReadFreqSweepPlanFile(SynthSession& s, bool useName, const std::string& name);
+// A level plan through the file dialog (with messages), or by name without any message
+// (levels up to 17 dBm kept).
+bool ReadPowerPlan(SynthSession& s);
+bool ReadPowerPlan2(SynthSession& s, const std::string& name);
+// A complex plan by name, or through the file dialog for "?" or an empty name.
+bool ReadComplexPlan(SynthSession& s, const std::string& name);
 
 }  // namespace vorn

@@ -95,6 +95,11 @@ public:
   std::string Text17 = "0.0";         // level 1, dBm
   std::string Text18 = "-10.0";       // level 2, dBm
   std::string Text19 = "100";         // level hop dwell, us
+  // Level sweep frame
+  std::string Text20 = "0.0";    // start level, dBm
+  std::string Text21 = "-10.0";  // stop level, dBm
+  std::string Text22 = "1.0";    // amplitude step, dB
+  std::string Text23 = "100";    // dwell, us
 
   DialogControl Form{kPanelCaption};
   DialogControl Command12{"Stop"}, Command14{"Stop"}, Command16{"Stop"}, Command18{"Stop"},

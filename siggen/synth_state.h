@@ -2,6 +2,7 @@
 // The signal generator's module state: one set per client thread.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "siggen/synth_cal.h"
@@ -27,6 +28,14 @@ struct SynthState {
   float PlanLevel = 0.0f;
   int32_t PlanDwell = 0;
   bool FreqPlanFromFile = false;
+  // The level plan and the complex plan (phase in degrees, level in dBm).
+  std::vector<float> LevelPlanLevels;
+  double LevelPlanFreq = 0.0;
+  int32_t LevelPlanDwell = 0;
+  bool LevelPlanFromFile = false;
+  std::vector<std::pair<float, float>> ComplexPlanPoints;
+  double ComplexPlanFreq = 0.0;
+  int32_t ComplexPlanDwell = 0;
   // Something else (a modulation table) has been written over the plan's records
   // since the plan was last written.
   bool PlanAreaOverwritten = false;

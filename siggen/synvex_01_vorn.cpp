@@ -12,6 +12,7 @@
 #include "siggen/synth_freq_plan.h"
 #include "siggen/synth_freq_sweep.h"
 #include "siggen/synth_hops.h"
+#include "siggen/synth_plan_sweeps.h"
 #include "siggen/sweep_plan_file.h"
 #include "siggen/synth_module.h"
 #include "siggen/synth_panel_controller.h"
@@ -202,6 +203,18 @@ std::string Synvex_01_vorn::SetSigGen(const Synvex01Variant& Mode, const Synvex0
     s.state.FreqPlanLoaded = true;
     return "OK";
   }
+  if (mode == "READPOWERPLAN") {
+    const std::string name = VariantToText(P1);
+    const bool ok = name == "?" ? ReadPowerPlan(s) : ReadPowerPlan2(s, name);
+    return ok ? "OK" : "Error";
+  }
+  if (mode == "LEVSWEEP") return GoSigGenLevSweep(s, UpperText(VariantToText(P1)));
+  if (mode == "READCOMPLEXPLAN") {
+    if (!ReadComplexPlan(s, VariantToText(P1))) return "Error reading frequency plan.";
+    s.state.ComplexPlanLoaded = true;
+    return "OK";
+  }
+  if (mode == "COMPLEXSWEEP") return GoSigGenCplxSweep(s, UpperText(VariantToText(P1)));
   if (mode == "FREQSWEEP") return GoSigGenFreqSweep(s, UpperText(VariantToText(P1)));
   if (mode == "SETTRIGGER") return SetTrigger(s, VariantToInt16(P1));
   if (mode == "STEPTRIGGER") {
