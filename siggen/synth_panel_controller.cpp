@@ -172,6 +172,9 @@ void SynthPanelController::Form_Load() {
   loaded_ = true;
   s_.state.FreqPlanLoaded = false;
   s_.state.ComplexPlanLoaded = false;
+  s_.state.FreqPlanFromFile = false;
+  s_.state.LevelPlanFromFile = false;
+  s_.state.PlanCount = 0;
   ModulationOn = false;
   Status[1] = "Status: CW";
   if (!s_.state.Connected) {
@@ -201,7 +204,7 @@ void SynthPanelController::Form_Load() {
   Status[6] = "UI SW: V0.3 May 14";
 }
 
-void SynthPanelController::Form_QueryUnload() {
+void SynthPanelController::EndModulationAndRunFree() {
   if (ModulationOn) {
     s_.link.SendSynth(kSynthAliveCmd);
     s_.link.ReadSynth(1);
@@ -210,20 +213,19 @@ void SynthPanelController::Form_QueryUnload() {
   s_.state.RequestedTriggerMode = 0;
   SetTriggerMode(s_);
   SelectOption(PanelOption::FreqFree);
+}
+
+void SynthPanelController::Form_QueryUnload() {
+  EndModulationAndRunFree();
   Status[1] = "Status: CW";
   Command12.Bold = Command14.Bold = Command16.Bold = false;
+  s_.state.FreqPlanFromFile = false;
+  s_.state.LevelPlanFromFile = false;
   Visible = false;
 }
 
 void SynthPanelController::Command10_Click() {
-  if (ModulationOn) {
-    s_.link.SendSynth(kSynthAliveCmd);
-    s_.link.ReadSynth(1);
-    SelectOption(PanelOption::FmOff);
-  }
-  s_.state.RequestedTriggerMode = 0;
-  SetTriggerMode(s_);
-  SelectOption(PanelOption::FreqFree);
+  EndModulationAndRunFree();
   SelectOption(PanelOption::LevelFree);
   Status[1] = "Status: CW";
   StopButtonsPlain();

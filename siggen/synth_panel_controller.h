@@ -130,6 +130,8 @@ private:
   double ReadCarrierWithMessages();
   double LimitCarrierWithMessages(double fHz);
   void FrequencyLevelButton(int command);
+  // Exit and close: a modulation started here ended, the trigger back to free run.
+  void EndModulationAndRunFree();
   // The CW point written, the alive test, "YI": false ("No Response" shown) when the
   // synthesizer did not answer.
   bool WriteAndRunCw(double fHz, double level);
