@@ -386,9 +386,12 @@ bool SynthPanelController::WriteAndRunCw(double fHz, double level) {
 }
 
 void SynthPanelController::ReapplyActiveMode(const std::string& status) {
-  // The level sweep's restart ("Status: Level sweep") is not part of this build.
   if (status == "Status: Freq sweep") {
     Command11_Click();
+    return;
+  }
+  if (status == "Status: Level sweep") {
+    Command19_Click();
     return;
   }
   struct Restart {

@@ -41,6 +41,16 @@ public:
   void Command23_Click();   // RF off
   void Command11_Click();   // frequency sweep Start
   void Command12_Click();   // frequency sweep Stop
+  void Command13_Click();   // frequency hop Start
+  void Command14_Click();   // frequency hop Stop
+  void Command15_Click();   // phase hop Start
+  void Command16_Click();   // phase hop Stop
+  void Command17_Click();   // level hop Start
+  void Command18_Click();   // level hop Stop
+  void Command19_Click();   // level sweep Start
+  void Command20_Click();   // level sweep Stop
+  void Command21_Click();   // complex sweep Start
+  void Command22_Click();   // complex sweep Stop
   // ClearFPlan: the frequency-sweep boxes back to their defaults.
   void ResetSweepFields();
   // A plan read by ReadFplan shown in the frequency-sweep frame ("Get plan from file"
@@ -137,6 +147,8 @@ private:
   bool WriteAndRunCw(double fHz, double level);
   void PhaseButton(int command);
   void Message(const std::string& text, const std::string& title, MsgIcon icon);
+  // The hops' common start: free run, "Free run" selected.
+  void HopStart();
 
   SynthSession& s_;
   bool loaded_ = false;

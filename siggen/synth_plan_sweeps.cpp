@@ -74,6 +74,11 @@ std::string GoSigGenCplxSweep(SynthSession& s, const std::string& onOff) {
     if (p) p->Status[1] = "Status: CW";
     return "OK";
   }
+  return StartComplexSweep(s, Stepped(s.state));
+}
+
+std::string StartComplexSweep(SynthSession& s, bool stepMode) {
+  SynthPanelController* p = Panel(s);
   const SynthState& st = s.state;
   if (!st.ComplexPlanLoaded) return "Error. No plan.";
   const double f = st.ComplexPlanFreq;
@@ -97,7 +102,7 @@ std::string GoSigGenCplxSweep(SynthSession& s, const std::string& onOff) {
   }
   s.state.PlanAreaOverwritten = true;
   if (auto cmd = SynthListModeCmd(1)) s.link.SendSynth(*cmd);
-  if (auto cmd = SynthListRunCmd(Stepped(st) ? "Yd" : "YD", kSynthPlanBase,
+  if (auto cmd = SynthListRunCmd(stepMode ? "Yd" : "YD", kSynthPlanBase,
                                  static_cast<int32_t>(st.ComplexPlanPoints.size()),
                                  st.ComplexPlanDwell - 15))
     s.link.SendSynth(*cmd);

@@ -13,5 +13,8 @@ namespace vorn {
 std::string GoSigGenLevSweep(SynthSession& s, const std::string& onOff);
 // "OK" or "Error. No plan.".
 std::string GoSigGenCplxSweep(SynthSession& s, const std::string& onOff);
+// The complex sweep's start, "Yd" (a record per trigger) when stepMode: "OK" or
+// "Error. No plan.".
+std::string StartComplexSweep(SynthSession& s, bool stepMode);
 
 }  // namespace vorn
