@@ -51,6 +51,8 @@ public:
   void Command20_Click();   // level sweep Stop
   void Command21_Click();   // complex sweep Start
   void Command22_Click();   // complex sweep Stop
+  // The Start / Stop button with that command number (11 to 22).
+  void Click(int command);
   // ClearFPlan: the frequency-sweep boxes back to their defaults.
   void ResetSweepFields();
   // A plan read by ReadFplan shown in the frequency-sweep frame ("Get plan from file"

@@ -26,6 +26,24 @@ double Limit(double v, double lo, double hi) {
 
 }  // namespace
 
+void SynthPanelController::Click(int command) {
+  switch (command) {
+    case 11: Command11_Click(); break;
+    case 12: Command12_Click(); break;
+    case 13: Command13_Click(); break;
+    case 14: Command14_Click(); break;
+    case 15: Command15_Click(); break;
+    case 16: Command16_Click(); break;
+    case 17: Command17_Click(); break;
+    case 18: Command18_Click(); break;
+    case 19: Command19_Click(); break;
+    case 20: Command20_Click(); break;
+    case 21: Command21_Click(); break;
+    case 22: Command22_Click(); break;
+    default: break;
+  }
+}
+
 void SynthPanelController::HopStart() {
   s_.state.RequestedTriggerMode = 0;
   SetTriggerMode(s_);

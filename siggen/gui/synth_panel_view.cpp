@@ -97,13 +97,35 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
     }
     return BoldTitle(box);
   };
-  auto stopFrame = [&](const char* title, int stop, QWidget* extra = nullptr) {
+  // A mode frame: its boxes, an optional inner frame, and Start / Stop.
+  auto modeFrame = [&](const char* title,
+                       std::initializer_list<std::tuple<const char*, std::string*, const char*>> rows,
+                       int start, int stop, QWidget* extra = nullptr) {
     auto* box = new QGroupBox(title);
-    auto* l = new QVBoxLayout(box);
-    if (extra) l->addWidget(extra);
-    auto* b = new QPushButton("Stop");
-    stops_[stop] = b;
-    l->addWidget(b);
+    auto* l = new QGridLayout(box);
+    int r = 0;
+    for (const auto& [label, field, unit] : rows) {
+      auto* edit = new QLineEdit;
+      boxes_[field] = edit;
+      l->addWidget(new QLabel(label), r, 0);
+      l->addWidget(edit, r, 1);
+      l->addWidget(new QLabel(unit), r, 2);
+      ++r;
+    }
+    if (extra) l->addWidget(extra, r++, 0, 1, 3);
+    auto* startButton = new QPushButton("Start");
+    connect(startButton, &QPushButton::clicked, this, [this, start] {
+      Act([&] { c_.Click(start); });
+    });
+    auto* stopButton = new QPushButton("Stop");
+    connect(stopButton, &QPushButton::clicked, this, [this, stop] {
+      Act([&] { c_.Click(stop); });
+    });
+    if (stop != 22) stops_[stop] = stopButton;
+    auto* row = new QHBoxLayout;
+    row->addWidget(startButton);
+    row->addWidget(stopButton);
+    l->addLayout(row, r, 0, 1, 3);
     return BoldTitle(box);
   };
 
@@ -121,12 +143,18 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
   rf_->setFont(rfBox->font());  // the RF button is bold like the frame captions
   grid->addWidget(rfBox, 3, 0);
 
-  grid->addWidget(stopFrame("Frequency sweep", 12,
+  grid->addWidget(modeFrame("Frequency sweep",
+                            {{"Start frequency", &c_.Text8, "MHz"}, {"Stop frequency", &c_.Text9, "MHz"},
+                             {"Step size", &c_.Text10, "MHz"}, {"Dwell", &c_.Text11, "us"}},
+                            11, 12,
                             optionFrame("Trigger", {{"Free run", PanelOption::FreqFree},
                                                     {"Ext +edge", PanelOption::FreqRise},
                                                     {"Ext -edge", PanelOption::FreqFall}},
                                         nullptr, "", "")), 0, 1);
-  grid->addWidget(stopFrame("Level sweep", 20,
+  grid->addWidget(modeFrame("Level sweep",
+                            {{"Start level", &c_.Text20, "dBm"}, {"Stop level", &c_.Text21, "dBm"},
+                             {"Amplitude step", &c_.Text22, "dB"}, {"Dwell", &c_.Text23, "us"}},
+                            19, 20,
                             optionFrame("Trigger", {{"Free run", PanelOption::LevelFree},
                                                     {"Ext +edge", PanelOption::LevelRise},
                                                     {"Ext -edge", PanelOption::LevelFall}},
@@ -137,9 +165,18 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
   grid->addWidget(optionFrame("AM Modulation", {{"Off", PanelOption::AmOff}, {"400Hz", PanelOption::Am400},
                                                 {"1kHz", PanelOption::Am1k}, {"Ext", PanelOption::AmExt}},
                               &c_.Text24, "Depth", "%"), 3, 1);
-  grid->addWidget(stopFrame("Frequency hop", 14), 0, 2);
-  grid->addWidget(stopFrame("Phase hop", 16), 1, 2);
-  grid->addWidget(stopFrame("Level hop", 18), 2, 2);
+  grid->addWidget(modeFrame("Frequency hop",
+                            {{"Frequency 1", &c_.Text12, "MHz"}, {"Frequency 2", &c_.Text13, "MHz"},
+                             {"Dwell", &c_.Text14, "us"}},
+                            13, 14), 0, 2);
+  grid->addWidget(modeFrame("Phase hop",
+                            {{"Phase step", &c_.Text15, "deg"}, {"Dwell time", &c_.Text16, "us"}},
+                            15, 16), 1, 2);
+  grid->addWidget(modeFrame("Level hop",
+                            {{"Level 1", &c_.Text17, "dBm"}, {"Level 2", &c_.Text18, "dBm"},
+                             {"Dwell time", &c_.Text19, "us"}},
+                            17, 18), 2, 2);
+  grid->addWidget(modeFrame("Complex sweep", {}, 21, 22), 4, 1);
   auto* exit = new QPushButton("Exit");
   QFont bold = exit->font();
   bold.setBold(true);

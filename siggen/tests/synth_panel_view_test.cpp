@@ -48,7 +48,7 @@ TEST_F(PanelViewFixture, MirrorsTheControllerAndForwardsClicks) {
   ByText<QPushButton>(view, "ON")->click();
   EXPECT_NE(ByText<QPushButton>(view, "OFF"), nullptr);
 
-  view.resize(900, 560);
+  view.resize(1100, 760);
   const QImage image = view.grab().toImage();
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(image.save(QString::fromStdString(
