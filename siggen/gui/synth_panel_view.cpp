@@ -49,11 +49,9 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
   setModal(true);
   auto* grid = new QGridLayout;
 
-  // A frame with boxes (label, field, unit) and buttons (caption, CW command number).
-  auto cwFrame = [&](const char* title, std::initializer_list<std::tuple<const char*, std::string*, const char*>> rows,
-                     std::initializer_list<std::pair<const char*, int>> buttons) {
-    auto* box = new QGroupBox(title);
-    auto* l = new QGridLayout(box);
+  using BoxRows = std::initializer_list<std::tuple<const char*, std::string*, const char*>>;
+  // Rows of label, box and unit from the top of a frame's grid; the next free row.
+  auto addBoxes = [&](QGridLayout* l, BoxRows rows) {
     int r = 0;
     for (const auto& [label, field, unit] : rows) {
       auto* edit = new QLineEdit;
@@ -63,6 +61,14 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
       l->addWidget(new QLabel(unit), r, 2);
       ++r;
     }
+    return r;
+  };
+  // A frame with boxes (label, field, unit) and buttons (caption, CW command number).
+  auto cwFrame = [&](const char* title, BoxRows rows,
+                     std::initializer_list<std::pair<const char*, int>> buttons) {
+    auto* box = new QGroupBox(title);
+    auto* l = new QGridLayout(box);
+    int r = addBoxes(l, rows);
     auto* row = new QHBoxLayout;
     for (const auto& [caption, command] : buttons) {
       auto* b = new QPushButton(caption);
@@ -98,20 +104,11 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
     return BoldTitle(box);
   };
   // A mode frame: its boxes, an optional inner frame, and Start / Stop.
-  auto modeFrame = [&](const char* title,
-                       std::initializer_list<std::tuple<const char*, std::string*, const char*>> rows,
-                       int start, int stop, QWidget* extra = nullptr) {
+  auto modeFrame = [&](const char* title, BoxRows rows, int start, int stop,
+                       QWidget* extra = nullptr) {
     auto* box = new QGroupBox(title);
     auto* l = new QGridLayout(box);
-    int r = 0;
-    for (const auto& [label, field, unit] : rows) {
-      auto* edit = new QLineEdit;
-      boxes_[field] = edit;
-      l->addWidget(new QLabel(label), r, 0);
-      l->addWidget(edit, r, 1);
-      l->addWidget(new QLabel(unit), r, 2);
-      ++r;
-    }
+    int r = addBoxes(l, rows);
     if (extra) l->addWidget(extra, r++, 0, 1, 3);
     auto* startButton = new QPushButton("Start");
     connect(startButton, &QPushButton::clicked, this, [this, start] {
