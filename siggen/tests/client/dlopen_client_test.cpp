@@ -2,9 +2,12 @@
 // through the C interface alone, with the simulated synthesizer of the test host.
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -217,6 +220,17 @@ TEST_F(DlopenClient, MultiModeScript) {
     const char* answer;
     std::function<void(const SimState&)> check;
   };
+  // Plan files of the three kinds.
+  const std::string dir = (std::filesystem::temp_directory_path() /
+                           ("synvex_client_" + std::to_string(::getpid())))
+                              .string();
+  std::filesystem::create_directories(dir);
+  const std::string freqPlan = dir + "/f.dat";
+  const std::string levelPlan = dir + "/l.dat";
+  const std::string complexPlan = dir + "/c.dat";
+  std::ofstream(freqPlan) << "[FREQUENCYSWEEP]\n[LEVEL]\n-10\n[DWELL]\n100\n[PLAN]\n1, 100\n2, 200\n3, 300\n";
+  std::ofstream(levelPlan) << "[LEVELSWEEP]\n[FREQUENCY]\n1000\n[DWELL]\n100\n[PLAN]\n1, 0\n2, -5\n";
+  std::ofstream(complexPlan) << "[COMPLEXSWEEP]\n[FREQUENCY]\n1000\n[DWELL]\n100\n[PLAN]\n1, 0, 0\n2, 90, -3\n";
   const std::vector<Step> script = {
       {{Text("cw"), Num(3000), Num(-7.25)}, "OK",
        [](const SimState& s) {
@@ -242,6 +256,29 @@ TEST_F(DlopenClient, MultiModeScript) {
        [](const SimState& s) { EXPECT_EQ(s.extAmWords, 4096u); }},
       {{Text("AM"), Num(1000), Num(95), Num(0), Text(""), Text("ON")},
        "Error. Modulation depth is 5-90%.", nullptr},
+      {{Text("FREQHOP"), Num(1000), Num(1010), Num(0), Num(100), Text("ON")}, "OK",
+       [](const SimState& s) {
+         EXPECT_EQ(s.runPrefix, "YB");
+         EXPECT_EQ(s.runCount, 2);
+       }},
+      {{Text("PHASEHOP"), Num(0), Num(90), Num(100), Text("ON")}, "OK", nullptr},
+      {{Text("LEVELHOP"), Num(1000), Num(0), Num(-10), Num(100), Text("ON")}, "OK",
+       [](const SimState& s) {
+         EXPECT_EQ(s.listMode, 15);
+         EXPECT_EQ(s.runPrefix, "X");
+       }},
+      {{Text("READFREQPLAN"), Text(freqPlan.c_str())}, "OK", nullptr},
+      {{Text("FREQSWEEP"), Text("on")}, "OK",
+       [](const SimState& s) {
+         EXPECT_EQ(s.runPrefix, "YB");
+         EXPECT_EQ(s.runCount, 3);
+       }},
+      {{Text("READPOWERPLAN"), Text(levelPlan.c_str())}, "OK", nullptr},
+      {{Text("LEVSWEEP"), Text("on")}, "True",
+       [](const SimState& s) { EXPECT_EQ(s.runCount, 2); }},
+      {{Text("READCOMPLEXPLAN"), Text(complexPlan.c_str())}, "OK", nullptr},
+      {{Text("COMPLEXSWEEP"), Text("ON")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.runPrefix, "YD"); }},
       {{Text("STEPTRIGGER"), Num(1)}, "OK", nullptr},
       {{Text("NOSUCHMODE")}, "", nullptr},
   };
@@ -252,6 +289,7 @@ TEST_F(DlopenClient, MultiModeScript) {
   }
   EXPECT_EQ(Invoke(object, "GenOff").text, "OK");
   EXPECT_NEAR(State().f1, 193e6, 1.0);
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(Invoke(object, "ShowUI").text, "OK");  // no window system here: stays hidden
 }
 
