@@ -8,6 +8,7 @@
 #include "base/text_number.h"
 #include "siggen/synth_commands.h"
 #include "siggen/synth_freq_sweep.h"
+#include "siggen/sweep_plan_file.h"
 #include "siggen/synth_settings.h"
 #include "siggen/synth_writer.h"
 
@@ -84,12 +85,62 @@ void SynthPanelController::SetCheck(int k, bool ticked) {
   if (k < 1 || k > 6) return;
   const bool changed = checks_[static_cast<size_t>(k)] != ticked;
   checks_[static_cast<size_t>(k)] = ticked;
-  // Unticking "Get plan from file" of the frequency sweep resets its boxes and stops the
-  // sweep. Reading a plan file on ticking, and the other boxes' handling, are not part
-  // of this build.
-  if (changed && k == 1 && !ticked) {
-    ResetSweepFields();
-    Command12_Click();
+  if (changed) CheckClick(k);
+}
+
+void SynthPanelController::UserClickCheck(int k) {
+  if (k < 1 || k > 6) return;
+  checks_[static_cast<size_t>(k)] = !checks_[static_cast<size_t>(k)];
+  CheckClick(k);
+}
+
+// The "Get plan from file" boxes: ticked, a plan is read through the file dialog and
+// shown; unticked, the frame's boxes go back to their defaults. The step-mode boxes
+// have no handling (the starts read them).
+void SynthPanelController::CheckClick(int k) {
+  SynthState& st = s_.state;
+  const bool ticked = checks_[static_cast<size_t>(k)];
+  if (k == 1) {
+    if (!ticked) {
+      ResetSweepFields();
+      Command12_Click();
+    } else if (ReadFreqSweepPlanFile(s_, false, {})) {
+      ShowPlanInForm();
+    } else {
+      st.FreqPlanFromFile = false;
+      SetCheck(1, false);
+      Text8Box.Enabled = Text9Box.Enabled = Text10Box.Enabled = true;
+    }
+  } else if (k == 2) {
+    if (!ticked) {
+      st.LevelPlanFromFile = false;
+      Text20 = "0.0";
+      Text21 = "-10.0  ";
+      Text22 = "1.00";
+      Text23 = "100";
+      Text1 = "1000.00";
+      Text20Box.Enabled = Text21Box.Enabled = Text22Box.Enabled = true;
+      Command20_Click();
+    } else if (ReadPowerPlan(s_)) {
+      Text20 = FormatMask(st.LevelPlanLevels.front(), kLevelMask);
+      Text21 = FormatMask(st.LevelPlanLevels.back(), kLevelMask);
+      Text22 = "-";
+      Text1 = FormatMask(st.LevelPlanFreq / 1e6, "###0.0000");
+      Text23 = IntegerText(st.LevelPlanDwell);
+      st.LevelPlanFromFile = true;
+      Text20Box.Enabled = Text21Box.Enabled = Text22Box.Enabled = false;
+    } else {
+      st.LevelPlanFromFile = false;
+      SetCheck(2, false);
+      Text20Box.Enabled = Text21Box.Enabled = Text22Box.Enabled = true;
+    }
+  } else if (k == 3) {
+    if (ticked && ReadComplexPlan(s_, {})) {
+      st.ComplexPlanLoaded = true;
+    } else {
+      st.ComplexPlanLoaded = false;
+      if (ticked) SetCheck(3, false);
+    }
   }
 }
 

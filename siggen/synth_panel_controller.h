@@ -68,6 +68,7 @@ public:
   bool OptionValue(PanelOption o) const;
   void UserClickOption(PanelOption o);
   void SetCheck(int k, bool ticked);  // Check1..Check6
+  void UserClickCheck(int k);         // a click toggles the box and runs its handling
   bool CheckValue(int k) const;
 
   void SetCWFromPanel();
@@ -108,6 +109,7 @@ public:
   std::string Text18 = "-10.0";       // level 2, dBm
   std::string Text19 = "100";         // level hop dwell, us
   // Level sweep frame
+  DialogControl Text20Box, Text21Box, Text22Box;
   std::string Text20 = "0.0";    // start level, dBm
   std::string Text21 = "-10.0";  // stop level, dBm
   std::string Text22 = "1.0";    // amplitude step, dB
@@ -132,6 +134,7 @@ private:
   Option* Find(PanelOption o);
   const Option* Find(PanelOption o) const;
   void RunOptionClick(PanelOption o);
+  void CheckClick(int k);
   void TriggerOption_Click(PanelOption o);
   void FmOff_Click();
   void FmStart_Click(const ModulationRate& rate);

@@ -1,6 +1,7 @@
 #include "siggen/gui/synth_panel_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -105,11 +106,20 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
   };
   // A mode frame: its boxes, an optional inner frame, and Start / Stop.
   auto modeFrame = [&](const char* title, BoxRows rows, int start, int stop,
-                       QWidget* extra = nullptr) {
+                       QWidget* extra = nullptr, int planBox = 0, int stepBox = 0) {
     auto* box = new QGroupBox(title);
     auto* l = new QGridLayout(box);
     int r = addBoxes(l, rows);
     if (extra) l->addWidget(extra, r++, 0, 1, 3);
+    int col = 0;
+    for (auto [caption, k] : {std::pair{"Get plan from file", planBox}, std::pair{"Step mode", stepBox}}) {
+      if (k == 0) continue;
+      auto* check = new QCheckBox(caption);
+      checks_[k] = check;
+      connect(check, &QCheckBox::clicked, this, [this, k = k] { Act([&] { c_.UserClickCheck(k); }); });
+      l->addWidget(check, r, col++);
+    }
+    if (col > 0) ++r;
     auto* startButton = new QPushButton("Start");
     connect(startButton, &QPushButton::clicked, this, [this, start] {
       Act([&] { c_.Click(start); });
@@ -147,7 +157,8 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
                             optionFrame("Trigger", {{"Free run", PanelOption::FreqFree},
                                                     {"Ext +edge", PanelOption::FreqRise},
                                                     {"Ext -edge", PanelOption::FreqFall}},
-                                        nullptr, "", "")), 0, 1);
+                                        nullptr, "", ""),
+                            1, 4), 0, 1);
   grid->addWidget(modeFrame("Level sweep",
                             {{"Start level", &c_.Text20, "dBm"}, {"Stop level", &c_.Text21, "dBm"},
                              {"Amplitude step", &c_.Text22, "dB"}, {"Dwell", &c_.Text23, "us"}},
@@ -155,7 +166,8 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
                             optionFrame("Trigger", {{"Free run", PanelOption::LevelFree},
                                                     {"Ext +edge", PanelOption::LevelRise},
                                                     {"Ext -edge", PanelOption::LevelFall}},
-                                        nullptr, "", "")), 1, 1);
+                                        nullptr, "", ""),
+                            2, 5), 1, 1);
   grid->addWidget(optionFrame("FM Modulation", {{"Off", PanelOption::FmOff}, {"400Hz", PanelOption::Fm400},
                                                 {"1kHz", PanelOption::Fm1k}, {"Ext", PanelOption::FmExt}},
                               &c_.Text7, "Deviation", "kHz"), 2, 1);
@@ -173,7 +185,7 @@ SynthPanelView::SynthPanelView(SynthPanelController& controller, QWidget* parent
                             {{"Level 1", &c_.Text17, "dBm"}, {"Level 2", &c_.Text18, "dBm"},
                              {"Dwell time", &c_.Text19, "us"}},
                             17, 18), 2, 2);
-  grid->addWidget(modeFrame("Complex sweep", {}, 21, 22), 4, 1);
+  grid->addWidget(modeFrame("Complex sweep", {}, 21, 22, nullptr, 3, 6), 4, 1);
   auto* exit = new QPushButton("Exit");
   QFont bold = exit->font();
   bold.setBold(true);
@@ -197,6 +209,11 @@ void SynthPanelView::Sync() {
   setWindowTitle(Q(c_.Form.Caption));
   for (auto& [field, edit] : boxes_) edit->setText(Q(*field));
   for (auto& [id, o] : options_) o->setChecked(c_.OptionValue(id));
+  for (auto& [k, check] : checks_) check->setChecked(c_.CheckValue(k));
+  for (auto [field, enabled] : {std::pair{&c_.Text8, c_.Text8Box.Enabled}, {&c_.Text9, c_.Text9Box.Enabled},
+                                {&c_.Text10, c_.Text10Box.Enabled}, {&c_.Text20, c_.Text20Box.Enabled},
+                                {&c_.Text21, c_.Text21Box.Enabled}, {&c_.Text22, c_.Text22Box.Enabled}})
+    boxes_[field]->setEnabled(enabled);
   for (auto& [command, b] : stops_) {
     QFont f = b->font();
     f.setBold(c_.StopButton(command).Bold);

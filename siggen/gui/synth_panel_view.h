@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QCheckBox;
 class QCloseEvent;
 
 namespace vorn {
@@ -39,6 +40,7 @@ private:
   std::map<std::string*, QLineEdit*> boxes_;
   std::map<PanelOption, QRadioButton*> options_;
   std::map<int, QPushButton*> stops_;
+  std::map<int, QCheckBox*> checks_;
   QPushButton* rf_ = nullptr;
   std::array<QLabel*, 8> status_{};
 };

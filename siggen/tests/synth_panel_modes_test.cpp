@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "siggen/tests/synth_fixture.h"
 
 namespace vorn::test {
@@ -140,6 +145,85 @@ TEST_F(PanelModes, FrequencyAndLevelHopsRefuseBadBoxes) {
   EXPECT_EQ(p.Text18, "-25.0");
   EXPECT_NEAR(sim.PointAt(1038).level1Dbm, -25.0, 0.05);
   EXPECT_EQ(p.Status[1], "Status: Level hop");
+}
+
+}  // namespace
+}  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+struct PlanBoxes : PanelFixture {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("siggen_boxes_" + std::to_string(::getpid()) + "_" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  PlanBoxes() { std::filesystem::create_directories(dir); }
+  ~PlanBoxes() override { std::filesystem::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  }
+};
+
+TEST_F(PlanBoxes, GetPlanFromFileBoxes) {
+  FindAndLoad();
+  // Frequency sweep: the plan is read and shown, written only by Start.
+  prompter.files = {Write("f.dat", "[FREQUENCYSWEEP]\n[LEVEL]\n-5\n[DWELL]\n200\n[PLAN]\n1, 100\n2, 150\n3, 400\n")};
+  const size_t writes = sim.PointWrites();
+  p.UserClickCheck(1);
+  EXPECT_TRUE(p.CheckValue(1));
+  EXPECT_EQ(p.Text8, "100.000");
+  EXPECT_EQ(p.Text9, "400.000");
+  EXPECT_EQ(p.Text10, "-");
+  EXPECT_EQ(p.Text11, "200");
+  EXPECT_FALSE(p.Text9Box.Enabled);
+  EXPECT_EQ(sim.PointWrites(), writes);
+  p.Text5 = "-5";
+  p.Command11_Click();
+  EXPECT_EQ(sim.LastListRun().count, 3);
+  EXPECT_NEAR(sim.PointAt(1024 + 28).f1Hz, 400e6, 1.0);
+  // Unticked: the defaults and a stop.
+  p.UserClickCheck(1);
+  EXPECT_EQ(p.Text8, "1000.000");
+  EXPECT_TRUE(p.Text9Box.Enabled);
+  EXPECT_EQ(sim.ListMode(), 0);
+
+  // A cancelled dialog leaves the box unticked, with the reader's message.
+  prompter.files = {std::nullopt};
+  prompter.shown.clear();
+  p.UserClickCheck(1);
+  EXPECT_FALSE(p.CheckValue(1));
+  EXPECT_EQ(prompter.MessageTexts(), (std::vector<std::string>{"Error reading freq sweep plan."}));
+
+  // Level sweep.
+  prompter.files = {Write("l.dat", "[LEVELSWEEP]\n[FREQUENCY]\n750\n[DWELL]\n300\n[PLAN]\n1, -1\n2, -2\n3, -4\n")};
+  p.UserClickCheck(2);
+  EXPECT_EQ(p.Text20, "-1.0");
+  EXPECT_EQ(p.Text21, "-4.0");
+  EXPECT_EQ(p.Text1, "750.0000");
+  EXPECT_EQ(p.Text23, "300");
+  EXPECT_TRUE(s.state.LevelPlanFromFile);
+  p.Command19_Click();
+  EXPECT_EQ(sim.LastListRun().count, 3);
+  EXPECT_NEAR(sim.PointAt(1024 + 28).level1Dbm, -4.0, 0.05);
+  p.UserClickCheck(2);
+  EXPECT_EQ(p.Text21, "-10.0  ");
+  EXPECT_FALSE(s.state.LevelPlanFromFile);
+
+  // Complex sweep: the box loads the plan, Start runs it.
+  p.Command21_Click();
+  EXPECT_EQ(prompter.MessageTexts().back(), "Please load plan by clicking on 'Get plan from file'");
+  prompter.files = {Write("c.dat", "[COMPLEXSWEEP]\n[FREQUENCY]\n100\n[DWELL]\n100\n[PLAN]\n1, 90, 0\n2, 0, -3\n")};
+  p.UserClickCheck(3);
+  EXPECT_TRUE(s.state.ComplexPlanLoaded);
+  p.Command21_Click();
+  EXPECT_EQ(sim.LastListRun().prefix, "YD");
+  EXPECT_EQ(p.Status[1], "Status: CPLX");
+  // Starting a frequency sweep unticks it and so unloads the plan.
+  p.Command11_Click();
+  EXPECT_FALSE(p.CheckValue(3));
+  EXPECT_FALSE(s.state.ComplexPlanLoaded);
 }
 
 }  // namespace
