@@ -6,27 +6,43 @@
 
 #include "platform/usb/libftdi_driver.h"
 #include "siggen/synth_panel_controller.h"
+#include "siggen/synth_panel_show.h"
 #include "siggen/synth_platform_hook.h"
 
 namespace vorn {
 
 namespace {
 
-// Messages of a library without a window: the first button, except that a Retry /
-// Cancel question is cancelled (nobody is there to retry, and retrying alone would
-// never end).
+// The library's messages and file dialogs: real boxes when the client runs a window
+// system on this thread; otherwise the first button, except that a Retry / Cancel
+// question is cancelled (nobody is there to retry, and retrying alone would never
+// end), and dialogs are cancelled.
 class LibraryPrompter final : public Prompter {
 public:
-  MsgResult Message(const std::string&, const std::string&, MsgButtons buttons,
-                    MsgIcon) override {
+  MsgResult Message(const std::string& text, const std::string& title, MsgButtons buttons,
+                    MsgIcon icon) override {
+    if (Prompter* w = Window()) return w->Message(text, title, buttons, icon);
     return buttons == MsgButtons::RetryCancel ? MsgResult::Cancel : DefaultAnswer(buttons);
   }
-  std::optional<std::string> Input(const std::string&, const std::string&,
-                                   const std::string&) override {
+  std::optional<std::string> Input(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText) override {
+    if (Prompter* w = Window()) return w->Input(prompt, title, defaultText);
     return std::nullopt;
   }
-  std::optional<std::string> OpenFile(const FileDialogSpec&) override { return std::nullopt; }
-  std::optional<std::string> SaveFile(const FileDialogSpec&) override { return std::nullopt; }
+  std::optional<std::string> OpenFile(const FileDialogSpec& spec) override {
+    if (Prompter* w = Window()) return w->OpenFile(spec);
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFile(const FileDialogSpec& spec) override {
+    if (Prompter* w = Window()) return w->SaveFile(spec);
+    return std::nullopt;
+  }
+
+private:
+  static Prompter* Window() {
+    SynthWindowPrompter get = GetSynthWindowPrompter();
+    return get ? get() : nullptr;
+  }
 };
 
 // The thread's platform and session.

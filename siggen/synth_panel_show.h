@@ -5,11 +5,18 @@
 
 namespace vorn {
 
+class Prompter;
 class SynthPanelController;
 
 using SynthPanelShower = void (*)(SynthPanelController& panel);
 
 void SetSynthPanelShower(SynthPanelShower shower);
 SynthPanelShower GetSynthPanelShower();
+
+// The message boxes of a window system, when the calling thread can show them (the
+// library's messages then appear as real boxes); nullptr otherwise.
+using SynthWindowPrompter = Prompter* (*)();
+void SetSynthWindowPrompter(SynthWindowPrompter prompter);
+SynthWindowPrompter GetSynthWindowPrompter();
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "platform/qt/qt_prompter.h"
 #include "siggen/synth_panel_show.h"
 
 namespace vorn {
@@ -236,16 +237,29 @@ void SynthPanelView::closeEvent(QCloseEvent* e) {
 
 namespace {
 
-void ShowModal(SynthPanelController& panel) {
-  // Only a widgets application can show it, and only on its own thread.
+// Only a widgets application can show windows, and only on its own thread.
+bool WindowsHere() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (app == nullptr || QThread::currentThread() != app->thread()) return;
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+void ShowModal(SynthPanelController& panel) {
+  if (!WindowsHere()) return;
   SynthPanelView view(panel);
   view.RunModal();
 }
 
+Prompter* WindowPrompter() {
+  if (!WindowsHere()) return nullptr;
+  static QtPrompter prompter;
+  return &prompter;
+}
+
 }  // namespace
 
-void InstallSynthPanelView() { SetSynthPanelShower(&ShowModal); }
+void InstallSynthPanelView() {
+  SetSynthPanelShower(&ShowModal);
+  SetSynthWindowPrompter(&WindowPrompter);
+}
 
 }  // namespace vorn
