@@ -105,21 +105,7 @@ TEST(SweepPlanParse, HeadValues) {
             "Error reading freq sweep plan.");
 }
 
-struct PlanFileFixture : PanelFixture {
-  // One folder per test and process: tests may run in parallel.
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("siggen_plan_" + std::to_string(::getpid()) + "_" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  PlanFileFixture() {
-    std::filesystem::create_directories(dir);
-    s.planFolder = dir.string();
-  }
-  ~PlanFileFixture() override { std::filesystem::remove_all(dir); }
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
-};
+using PlanFileFixture = PlanFolderFixture;
 
 TEST_F(PlanFileFixture, ReadFplanByNameWritesThePlan) {
   FindAndLoad();

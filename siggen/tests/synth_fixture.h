@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,5 +98,24 @@ struct PanelRig : SynthRig {
 };
 
 struct PanelFixture : ::testing::Test, PanelRig {};
+
+// A panel fixture with a folder of its own for plan files (one per test and process,
+// as tests may run in parallel), which is the session's plan folder.
+struct PlanFolderFixture : PanelFixture {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("siggen_" + std::to_string(::getpid()) + "_" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  PlanFolderFixture() {
+    std::filesystem::create_directories(dir);
+    s.planFolder = dir.string();
+  }
+  ~PlanFolderFixture() override { std::filesystem::remove_all(dir); }
+  // Writes a file into the folder; its full path.
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  }
+};
 
 }  // namespace vorn::test

@@ -153,18 +153,7 @@ TEST_F(PanelModes, FrequencyAndLevelHopsRefuseBadBoxes) {
 namespace vorn::test {
 namespace {
 
-struct PlanBoxes : PanelFixture {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("siggen_boxes_" + std::to_string(::getpid()) + "_" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  PlanBoxes() { std::filesystem::create_directories(dir); }
-  ~PlanBoxes() override { std::filesystem::remove_all(dir); }
-  std::string Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir / name, std::ios::binary) << text;
-    return (dir / name).string();
-  }
-};
+using PlanBoxes = PlanFolderFixture;
 
 TEST_F(PlanBoxes, GetPlanFromFileBoxes) {
   FindAndLoad();

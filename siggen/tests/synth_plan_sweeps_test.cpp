@@ -13,20 +13,7 @@
 namespace vorn::test {
 namespace {
 
-struct PlanSweepFixture : PanelFixture {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("siggen_sweeps_" + std::to_string(::getpid()) + "_" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  PlanSweepFixture() {
-    std::filesystem::create_directories(dir);
-    s.planFolder = dir.string();
-  }
-  ~PlanSweepFixture() override { std::filesystem::remove_all(dir); }
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
-};
+using PlanSweepFixture = PlanFolderFixture;
 
 TEST_F(PlanSweepFixture, LevelSweepFromAPlanFile) {
   FindAndLoad();
