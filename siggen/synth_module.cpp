@@ -13,6 +13,11 @@ namespace vorn {
 
 namespace {
 
+SynthWindowServices* WindowServices() {
+  SynthWindowServicesFn get = GetSynthWindowServices();
+  return get ? get() : nullptr;
+}
+
 // The library's messages and file dialogs: real boxes when the client runs a window
 // system on this thread; otherwise the first button, except that a Retry / Cancel
 // question is cancelled (nobody is there to retry, and retrying alone would never
@@ -40,8 +45,36 @@ public:
 
 private:
   static Prompter* Window() {
-    SynthWindowPrompter get = GetSynthWindowPrompter();
-    return get ? get() : nullptr;
+    SynthWindowServices* w = WindowServices();
+    return w ? w->prompter : nullptr;
+  }
+};
+
+// The calibration-load splash and the message-loop yield, when there are windows.
+class LibraryProgress final : public Progress {
+public:
+  void SetValue(int value) override {
+    value_ = value;
+    if (Progress* w = Window()) w->SetValue(value);
+  }
+  int Value() const override { return value_; }
+  void SetVisible(bool visible) override {
+    if (Progress* w = Window()) w->SetVisible(visible);
+  }
+
+private:
+  static Progress* Window() {
+    SynthWindowServices* w = WindowServices();
+    return w ? w->splash : nullptr;
+  }
+  int value_ = 0;
+};
+
+class LibraryPump final : public EventPump {
+public:
+  void ProcessEvents() override {
+    SynthWindowServices* w = WindowServices();
+    if (w && w->pump) w->pump->ProcessEvents();
   }
 };
 
@@ -50,7 +83,8 @@ struct ThreadModule {
   SystemClock systemClock;
   std::unique_ptr<FtDriver> ownDriver;
   LibraryPrompter prompter;
-  NullEventPump pump;
+  LibraryProgress progress;
+  LibraryPump pump;
   std::unique_ptr<SynthSession> session;
   std::unique_ptr<SynthPanelController> panel;
 
@@ -70,6 +104,7 @@ struct ThreadModule {
     session = std::make_unique<SynthSession>(*driver, clock);
     session->prompter = &prompter;
     session->pump = &pump;
+    session->progress = &progress;
     panel = std::make_unique<SynthPanelController>(*session);
     session->panel = panel.get();
     session->controller = panel.get();

@@ -234,7 +234,8 @@ void SynthPanelController::Form_Load() {
       s_.state.Connected = s_.link.OpenSynth(kSynthDescription) == "OK";
       if (s_.state.Connected) {
         // The tables must arrive whole, else the synthesizer counts as not found.
-        if (LoadCalEEPROM(s_.link, s_.state.cal, s_.progress, s_.pump)) break;
+        if (s_.pump) s_.pump->ProcessEvents();
+        if (LoadCalWithSplash(s_)) break;
         s_.link.CloseSynth();
         s_.state.Connected = false;
       }

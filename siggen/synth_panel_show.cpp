@@ -6,12 +6,12 @@ namespace vorn {
 
 namespace {
 std::atomic<SynthPanelShower> shower{nullptr};
-std::atomic<SynthWindowPrompter> windowPrompter{nullptr};
+std::atomic<SynthWindowServicesFn> windowServices{nullptr};
 }  // namespace
 
 void SetSynthPanelShower(SynthPanelShower s) { shower.store(s); }
 SynthPanelShower GetSynthPanelShower() { return shower.load(); }
-void SetSynthWindowPrompter(SynthWindowPrompter p) { windowPrompter.store(p); }
-SynthWindowPrompter GetSynthWindowPrompter() { return windowPrompter.load(); }
+void SetSynthWindowServices(SynthWindowServicesFn f) { windowServices.store(f); }
+SynthWindowServicesFn GetSynthWindowServices() { return windowServices.load(); }
 
 }  // namespace vorn

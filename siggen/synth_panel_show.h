@@ -13,10 +13,19 @@ using SynthPanelShower = void (*)(SynthPanelController& panel);
 void SetSynthPanelShower(SynthPanelShower shower);
 SynthPanelShower GetSynthPanelShower();
 
-// The message boxes of a window system, when the calling thread can show them (the
-// library's messages then appear as real boxes); nullptr otherwise.
-using SynthWindowPrompter = Prompter* (*)();
-void SetSynthWindowPrompter(SynthWindowPrompter prompter);
-SynthWindowPrompter GetSynthWindowPrompter();
+class EventPump;
+class Progress;
+
+// What a window system offers the library when the calling thread can use it: message
+// boxes and file dialogs, the "Initialising" splash with its progress bar, and the
+// message-loop yield. The function answers nullptr when the thread has none.
+struct SynthWindowServices {
+  Prompter* prompter = nullptr;
+  Progress* splash = nullptr;
+  EventPump* pump = nullptr;
+};
+using SynthWindowServicesFn = SynthWindowServices* (*)();
+void SetSynthWindowServices(SynthWindowServicesFn services);
+SynthWindowServicesFn GetSynthWindowServices();
 
 }  // namespace vorn

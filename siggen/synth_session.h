@@ -31,4 +31,12 @@ struct SynthSession {
   std::string planFolder;
 };
 
+// LoadCalEEPROM with the "Initialising" splash shown while it reads.
+inline bool LoadCalWithSplash(SynthSession& s) {
+  if (s.progress) s.progress->SetVisible(true);
+  const bool ok = LoadCalEEPROM(s.link, s.state.cal, s.progress, s.pump);
+  if (s.progress) s.progress->SetVisible(false);
+  return ok;
+}
+
 }  // namespace vorn

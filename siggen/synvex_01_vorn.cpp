@@ -46,7 +46,7 @@ int16_t FinishFind(SynthSession& s, const std::string& openResult) {
     if (ReadSynthHardwareInfo(s, records)) {
       serial = SerialFromRecord(records[2]);
       s.state.Connected = true;
-      if (!LoadCalEEPROM(s.link, s.state.cal, s.progress, s.pump)) {
+      if (!LoadCalWithSplash(s)) {
         serial = 0;
         s.state.Connected = false;
       }

@@ -1,5 +1,6 @@
 #include "siggen/gui/synth_panel_view.h"
 
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -8,12 +9,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_prompter.h"
 #include "siggen/synth_panel_show.h"
 
@@ -249,17 +253,56 @@ void ShowModal(SynthPanelController& panel) {
   view.RunModal();
 }
 
-Prompter* WindowPrompter() {
+// The "Initialising" window shown while the calibration tables are read.
+class Splash final : public Progress {
+public:
+  void SetValue(int value) override {
+    Make();
+    if (bar_) bar_->setValue(value);
+  }
+  int Value() const override { return bar_ ? bar_->value() : 0; }
+
+  void SetVisible(bool visible) override {
+    Make();
+    if (window_) window_->setVisible(visible);
+    if (visible) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+
+private:
+  void Make() {
+    if (window_) return;
+    // Not owned by a static: the window goes with the application's quit, never after
+    // the application itself.
+    window_ = new QWidget(nullptr, Qt::Dialog);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     window_.data(), &QObject::deleteLater);
+    window_->setWindowTitle("Initialising");
+    auto* l = new QVBoxLayout(window_.data());
+    auto* label = new QLabel("Loading Data from ROM");
+    label->setStyleSheet("color: green; font-weight: bold; font-style: italic;");
+    bar_ = new QProgressBar;
+    bar_->setRange(0, 100);
+    l->addWidget(label);
+    l->addWidget(bar_);
+  }
+  QPointer<QWidget> window_;
+  QPointer<QProgressBar> bar_;
+};
+
+SynthWindowServices* WindowServices() {
   if (!WindowsHere()) return nullptr;
   static QtPrompter prompter;
-  return &prompter;
+  static Splash splash;
+  static QtEventPump pump;
+  static SynthWindowServices services{&prompter, &splash, &pump};
+  return &services;
 }
 
 }  // namespace
 
 void InstallSynthPanelView() {
   SetSynthPanelShower(&ShowModal);
-  SetSynthWindowPrompter(&WindowPrompter);
+  SetSynthWindowServices(&WindowServices);
 }
 
 }  // namespace vorn

@@ -75,3 +75,29 @@ TEST_F(PanelViewFixture, ShowUiWithoutAViewLeavesThePanelHidden) {
 
 }  // namespace
 }  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+// With the view installed and a widgets application on this thread, the library's
+// session shows the splash while FND reads the tables and asks through real boxes.
+TEST_F(PanelViewFixture, SplashDuringTheTableLoad) {
+  InstallSynthPanelView();
+  SynthWindowServices* w = GetSynthWindowServices()();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->splash, nullptr);
+  s.progress = w->splash;
+  s.pump = w->pump;
+  EXPECT_EQ(synth.FND(), 1234);
+  EXPECT_EQ(w->splash->Value(), 100);
+  QWidget* splash = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowTitle() == "Initialising") splash = top;
+  ASSERT_NE(splash, nullptr);
+  EXPECT_FALSE(splash->isVisible());  // hidden again once the tables are in
+  SetSynthPanelShower(nullptr);
+  SetSynthWindowServices(nullptr);
+}
+
+}  // namespace
+}  // namespace vorn::test
