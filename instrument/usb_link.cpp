@@ -1,13 +1,13 @@
 #include "instrument/usb_link.h"
 
+#include "instrument/ft_port.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace vorn {
 
 namespace {
-
-bool AliveAnswer(const std::string& reply) { return reply == "R" || reply == "S" || reply == "T"; }
 
 // Reserve no more than this for a reply up front; longer replies simply grow.
 constexpr int32_t kReserveCap = 65536;
@@ -25,34 +25,14 @@ bool UsbLink::ReplayActive() const {
 // Open, configure, close
 
 std::string UsbLink::Configure(FtHandle h, bool secondSlot) {
-  if (driver_.SetTimeouts(h, kUsbReadTimeoutMs, kUsbWriteTimeoutMs) != FT_OK)
-    return "SetTimeouts Failed";
-  if (driver_.SetUSBParameters(h, kUsbTransferSize, kUsbTransferSize) != FT_OK)
-    return "Set USB Failed";
-  if (driver_.SetLatencyTimer(h, kUsbLatencyMs) != FT_OK) return "Latency Timer Set Failed";
-  if (driver_.SetFlowControl(h, FT_FLOW_RTS_CTS, kUsbXon, kUsbXoff) != FT_OK)
-    return "Flow Control Set Failed";
-  if (secondSlot && driver_.SetBaudRate(h, kUsb2BaudRate) != FT_OK) return "Set baud rate failed";
-  return kUsbOk;
+  return ConfigureFtPort(driver_, h, secondSlot);
 }
 
 std::string UsbLink::OpenSlot(FtHandle& slot, const std::string& arg, uint32_t flags,
                               bool secondSlot, bool recordDescription) {
-  FtHandle opened = 0;
-  if (driver_.OpenEx(arg, flags, &opened) != FT_OK) {
-    // The device may still be held by this slot's previous handle: let it go, reset the
-    // port and try once more.
-    driver_.Close(slot);
-    driver_.CyclePort(slot);
-    opened = 0;
-    if (driver_.OpenEx(arg, flags, &opened) != FT_OK) return kUsbOpenFailed;
-  }
-  slot = opened;
-  if (recordDescription) usbDescription_ = arg;
-
-  std::string result = Configure(slot, secondSlot);
-  if (result != kUsbOk && driver_.Close(slot) != FT_OK) result = kUsbCloseFailed;
-  return result;
+  FtOpenResult r = OpenFtPort(driver_, slot, arg, flags, secondSlot);
+  if (r.opened && recordDescription) usbDescription_ = arg;
+  return r.result;
 }
 
 std::string UsbLink::OpenUSB(const std::string& description) {
@@ -221,9 +201,7 @@ std::string UsbLink::Purge(FtHandle h) {
     if (demo_) demo_->Demo_Purge();
     return kUsbOk;
   }
-  if (driver_.Purge(h, FT_PURGE_RX) != FT_OK) return kUsbError;
-  if (driver_.Purge(h, FT_PURGE_TX) != FT_OK) return kUsbError;
-  return kUsbOk;
+  return PurgeFtPort(driver_, h);
 }
 
 std::string UsbLink::PurgeUSB() { return Purge(handle_); }
@@ -236,12 +214,12 @@ std::string UsbLink::CheckInstrument() {
   state_.run.NoResponse = false;
   if (Demo()) return {};
   SendUSB("Q");
-  if (AliveAnswer(ReadUSB(1))) return {};
+  if (IsAliveAnswer(ReadUSB(1))) return {};
   if (OpenUSB("VornVNA 506") == kUsbOk) {
     WaitMs(500);
     PurgeUSB();
     SendUSB("Q");
-    if (AliveAnswer(ReadUSB(1))) return {};
+    if (IsAliveAnswer(ReadUSB(1))) return {};
   }
   state_.run.NoResponse = true;
   return state_.IsLibrary() ? "E" : "";
@@ -278,16 +256,6 @@ void UsbLink::StopSweep() {
   PurgeUSB();
 }
 
-void UsbLink::WaitMs(int32_t ms) {
-  Clock* clock = svc_.clock;
-  if (clock == nullptr) return;
-  const uint32_t start = clock->NowMs();
-  // Ends at the first reading more than ms after the start; wrap-safe.
-  for (;;) {
-    const int64_t elapsed = ElapsedMs(start, clock->NowMs());
-    if (elapsed > ms) return;
-    clock->Spin();
-  }
-}
+void UsbLink::WaitMs(int32_t ms) { BusyWaitMs(svc_.clock, ms); }
 
 }  // namespace vorn

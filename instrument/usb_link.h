@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "instrument/ft_port.h"
 #include "platform/services.h"
 #include "platform/usb/ft_driver.h"
 #include "state/vna_state.h"
@@ -27,14 +28,6 @@ inline constexpr const char* kNoResponseText = "No Response";
 inline constexpr const char* kUsbRecoverMessage =
     "USB error. Unplug and replug the USB connector to continue";
 
-// Driver settings applied after every open.
-inline constexpr uint32_t kUsbReadTimeoutMs = 4000;
-inline constexpr uint32_t kUsbWriteTimeoutMs = 4000;
-inline constexpr uint32_t kUsbTransferSize = 512;
-inline constexpr uint8_t kUsbLatencyMs = 1;
-inline constexpr uint8_t kUsbXon = 0x11;
-inline constexpr uint8_t kUsbXoff = 0x13;
-inline constexpr uint32_t kUsb2BaudRate = 31250;
 // The longest command SendUSBBlock writes in one call.
 inline constexpr size_t kUsbBlockMax = 1002;
 

@@ -1,0 +1,306 @@
+// A client of libSynvex01_vorn.so as a program would use it: loaded with dlopen, driven
+// through the C interface alone, with the simulated synthesizer of the test host.
+
+#include <dlfcn.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "siggen/include/synvex01_vorn.h"
+
+namespace {
+
+struct Api {
+  void* host = nullptr;
+  void* lib = nullptr;
+  decltype(&Synvex01_Create) create = nullptr;
+  decltype(&Synvex01_Release) release = nullptr;
+  decltype(&Synvex01_Invoke) invoke = nullptr;
+  decltype(&Synvex01_InvokeDispId) invokeId = nullptr;
+  decltype(&Synvex01_GetDispId) dispId = nullptr;
+  int (*simState)(char*, int) = nullptr;
+  int (*simControl)(const char*) = nullptr;
+
+  Api() {
+    host = dlopen(SYNVEX_SIM_HOST, RTLD_NOW | RTLD_GLOBAL);
+    lib = dlopen(SYNVEX01_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!host || !lib) return;
+    create = reinterpret_cast<decltype(create)>(dlsym(lib, "Synvex01_Create"));
+    release = reinterpret_cast<decltype(release)>(dlsym(lib, "Synvex01_Release"));
+    invoke = reinterpret_cast<decltype(invoke)>(dlsym(lib, "Synvex01_Invoke"));
+    invokeId = reinterpret_cast<decltype(invokeId)>(dlsym(lib, "Synvex01_InvokeDispId"));
+    dispId = reinterpret_cast<decltype(dispId)>(dlsym(lib, "Synvex01_GetDispId"));
+    simState = reinterpret_cast<decltype(simState)>(dlsym(host, "vorn_synth_sim_state"));
+    simControl = reinterpret_cast<decltype(simControl)>(dlsym(host, "vorn_synth_sim_control"));
+  }
+  bool ok() const { return create && release && invoke && invokeId && dispId && simState; }
+};
+
+Api& Lib() {
+  static Api api;
+  return api;
+}
+
+Synvex01Arg Num(double v) { return Synvex01Arg{SYNVEX01_ARG_NUMBER, v, nullptr}; }
+Synvex01Arg Text(const char* t) { return Synvex01Arg{SYNVEX01_ARG_TEXT, 0.0, t}; }
+
+struct Call {
+  int status;
+  std::string text;
+};
+
+Call Invoke(Synvex01Object* o, const char* method, std::vector<Synvex01Arg> args = {}) {
+  char buf[256];
+  buf[0] = '\0';
+  const int st = Lib().invoke(o, method, args.data(), static_cast<int>(args.size()), buf,
+                              sizeof buf);
+  return {st, st >= 0 ? std::string(buf) : std::string()};
+}
+
+struct SimState {
+  int running = 0;
+  double f1 = 0, level1 = 0, f2 = 0, level2 = 0;
+  int bandOk = 0, serial = 0, phase = 0, listMode = 0, trigger = 0;
+  std::string runPrefix;
+  int runCount = 0;
+  size_t extAmWords = 0;
+};
+
+SimState State() {
+  char buf[256];
+  Lib().simState(buf, sizeof buf);
+  SimState s;
+  char prefix[8] = "";
+  std::sscanf(buf, "%d %lf %lf %lf %lf %d %d %d %d %d %7s %d %zu", &s.running, &s.f1, &s.level1,
+              &s.f2, &s.level2, &s.bandOk, &s.serial, &s.phase, &s.listMode, &s.trigger, prefix,
+              &s.runCount, &s.extAmWords);
+  s.runPrefix = prefix;
+  return s;
+}
+
+class DlopenClient : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Lib().ok()) << dlerror();
+    object = Lib().create();
+    ASSERT_NE(object, nullptr);
+  }
+  void TearDown() override {
+    if (object) {
+      Invoke(object, "CloseSigGen");
+      Lib().release(object);
+    }
+  }
+  Synvex01Object* object = nullptr;
+};
+
+TEST_F(DlopenClient, FindsTheSimulatedSynthesizerAndSetsTheCwOutput) {
+  const Call found = Invoke(object, "FND");
+  ASSERT_EQ(found.status, static_cast<int>(found.text.size()));
+  EXPECT_EQ(found.text, std::to_string(State().serial));
+
+  EXPECT_EQ(Invoke(object, "SetFrequency", {Num(1000), Num(0)}).text, "OK");
+  const SimState s = State();
+  EXPECT_EQ(s.running, 1);
+  EXPECT_NEAR(s.f1, 1e9, 1.0);
+  EXPECT_NEAR(s.level1, 0.0, 0.05);
+  EXPECT_NEAR(s.f2, 1004.1e6, 5.0);
+  EXPECT_NEAR(s.level2, 3.0, 0.05);
+  EXPECT_EQ(s.bandOk, 1);
+
+  // Texts that are numbers are taken as numbers; the dispatch id reaches the same method.
+  EXPECT_EQ(Invoke(object, "setfrequency", {Text(" 2500.5 "), Text("-7.5")}).text, "OK");
+  EXPECT_NEAR(State().f1, 2500.5e6, 10.0);
+  EXPECT_NEAR(State().level1, -7.5, 0.05);
+  EXPECT_EQ(Lib().dispId("SetPhase"), SYNVEX01_DISPID_BASE + 6);
+  char buf[64];
+  Synvex01Arg ph = Num(90);
+  EXPECT_EQ(Lib().invokeId(object, SYNVEX01_DISPID_BASE + 6, &ph, 1, buf, sizeof buf), 2);
+  EXPECT_STREQ(buf, "OK");
+  EXPECT_EQ(State().phase, 41);  // 4096 / 100 in the 2-4 GHz band
+
+  EXPECT_EQ(Invoke(object, "LockStatus").text, "Locked");
+  Lib().simControl("status 5");
+  EXPECT_EQ(Invoke(object, "LockStatus").text, "PLL and AGC Unlocked!");
+  Lib().simControl("status 0");
+}
+
+TEST_F(DlopenClient, AnswersWithoutAnInstrument) {
+  struct Case {
+    const char* method;
+    std::vector<Synvex01Arg> args;
+    const char* answer;
+  };
+  const std::vector<Case> cases = {
+      {"CloseSigGen", {}, "Error. No instrument found."},
+      {"GenOff", {}, "Error. No instrument found."},
+      {"SetSigGen", {Text("CW"), Num(1000), Num(0), Num(0), Num(0), Num(0)},
+       "Error. No instrument found."},
+      {"ShowUI", {}, "Error. No instrument connected."},
+      {"SetFrequency", {Num(1000), Num(0)}, "Error. No instrument connected."},
+      {"SetPhase", {Num(45)}, "Error. No instrument connected."},
+      {"ReadFplan", {Text("plan.txt")}, "Error. No instrument connected."},
+      {"SetFreqPlan", {Num(1000), Num(1), Num(101), Num(100), Num(-10)},
+       "Error. No instrument connected."},
+      {"GoFreqSweep", {}, "Error. No instrument connected."},
+      {"LockStatus", {}, "Error. No instrument connected."},
+      {"ClearFPlan", {}, "OK"},
+      {"DLLVer", {}, "V1.0 Jan 2019"},
+  };
+  for (const Case& c : cases) {
+    const Call r = Invoke(object, c.method, c.args);
+    EXPECT_GE(r.status, 0) << c.method;
+    EXPECT_EQ(r.text, c.answer) << c.method;
+  }
+  // Failures of the call itself are statuses, never exceptions.
+  EXPECT_EQ(Invoke(object, "NoSuchMethod").status, SYNVEX01_E_UNKNOWN_METHOD);
+  EXPECT_EQ(Invoke(object, "SetPhase").status, SYNVEX01_E_ARG_COUNT);
+  EXPECT_EQ(Invoke(object, "FND").text, std::to_string(State().serial));
+  EXPECT_EQ(Invoke(object, "SetFrequency", {Text("abc"), Num(0)}).status,
+            SYNVEX01_E_TYPE_MISMATCH);
+  EXPECT_EQ(Invoke(object, "SetSigGen", {Text("SETTRIGGER"), Num(1e9), Num(0), Num(0), Num(0),
+                                         Num(0)}).status,
+            SYNVEX01_E_OVERFLOW);
+  EXPECT_EQ(Lib().invoke(nullptr, "FND", nullptr, 0, nullptr, 0), SYNVEX01_E_NULL);
+}
+
+TEST_F(DlopenClient, TwoThreadsKeepTwoStates) {
+  // This thread finds its synthesizer; another thread has its own state and its own
+  // synthesizer, and sees nothing of this one.
+  ASSERT_EQ(Invoke(object, "FND").text, std::to_string(State().serial));
+  ASSERT_EQ(Invoke(object, "SetFrequency", {Num(1500), Num(5)}).text, "OK");
+  const int mine = State().serial;
+
+  std::string before, found, after;
+  int theirs = 0;
+  double theirFreq = 0;
+  std::thread other([&] {
+    Synvex01Object* o = Lib().create();
+    before = Invoke(o, "SetFrequency", {Num(100), Num(0)}).text;
+    found = Invoke(o, "FND").text;
+    after = Invoke(o, "SetFrequency", {Num(100), Num(0)}).text;
+    theirs = State().serial;
+    theirFreq = State().f1;
+    Invoke(o, "CloseSigGen");
+    Lib().release(o);
+  });
+  other.join();
+
+  EXPECT_EQ(before, "Error. No instrument connected.");
+  EXPECT_EQ(found, std::to_string(theirs));
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(after, "OK");
+  EXPECT_NEAR(theirFreq, 100e6, 1.0);
+  EXPECT_NEAR(State().f1, 1500e6, 1.0);  // this thread's synthesizer untouched
+}
+
+TEST_F(DlopenClient, AFailedOpenAnswersZero) {
+  Lib().simControl("fail-open");
+  EXPECT_EQ(Invoke(object, "FND").text, "0");
+  EXPECT_EQ(Invoke(object, "SetFrequency", {Num(1000), Num(0)}).text,
+            "Error. No instrument connected.");
+}
+
+// One scripted run of the multi-mode entry's modes through the C interface.
+TEST_F(DlopenClient, MultiModeScript) {
+  ASSERT_EQ(Invoke(object, "FND").text, std::to_string(State().serial));
+  auto mode = [&](std::vector<Synvex01Arg> args) {
+    while (args.size() < 6) args.push_back(Synvex01Arg{SYNVEX01_ARG_EMPTY, 0, nullptr});
+    return Invoke(object, "SetSigGen", args);
+  };
+  struct Step {
+    std::vector<Synvex01Arg> args;
+    const char* answer;
+    std::function<void(const SimState&)> check;
+  };
+  // Plan files of the three kinds.
+  const std::string dir = (std::filesystem::temp_directory_path() /
+                           ("synvex_client_" + std::to_string(::getpid())))
+                              .string();
+  std::filesystem::create_directories(dir);
+  const std::string freqPlan = dir + "/f.dat";
+  const std::string levelPlan = dir + "/l.dat";
+  const std::string complexPlan = dir + "/c.dat";
+  std::ofstream(freqPlan) << "[FREQUENCYSWEEP]\n[LEVEL]\n-10\n[DWELL]\n100\n[PLAN]\n1, 100\n2, 200\n3, 300\n";
+  std::ofstream(levelPlan) << "[LEVELSWEEP]\n[FREQUENCY]\n1000\n[DWELL]\n100\n[PLAN]\n1, 0\n2, -5\n";
+  std::ofstream(complexPlan) << "[COMPLEXSWEEP]\n[FREQUENCY]\n1000\n[DWELL]\n100\n[PLAN]\n1, 0, 0\n2, 90, -3\n";
+  const std::vector<Step> script = {
+      {{Text("cw"), Num(3000), Num(-7.25)}, "OK",
+       [](const SimState& s) {
+         EXPECT_NEAR(s.f1, 3e9, 5.0);
+         EXPECT_NEAR(s.level1, -7.2, 0.05);  // rounded to one decimal
+       }},
+      {{Text("PHASE"), Num(1000), Num(90)}, "OK", [](const SimState& s) { EXPECT_EQ(s.phase, 82); }},
+      {{Text("SETTRIGGER"), Num(2)}, "OK", [](const SimState& s) { EXPECT_EQ(s.trigger, 2); }},
+      {{Text("FM"), Num(1000), Num(50), Num(0), Text("400Hz"), Text("ON")}, "OK",
+       [](const SimState& s) {
+         EXPECT_EQ(s.listMode, 1);
+         EXPECT_EQ(s.runPrefix, "X");
+         EXPECT_EQ(s.runCount, 72);
+         EXPECT_EQ(s.trigger, 0);  // every modulation start runs free
+       }},
+      {{Text("FM"), Num(1000), Num(50), Num(0), Text(""), Text("OFF")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.listMode, 0); }},
+      {{Text("FMEXT"), Num(100), Num(40), Num(0), Text("ON")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.listMode, 1); }},
+      {{Text("AM"), Num(1000), Num(30), Num(0), Text("1KHZ"), Text("ON")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.runCount, 36); }},
+      {{Text("AMEXT"), Num(1000), Num(30), Num(0), Text("ON")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.extAmWords, 4096u); }},
+      {{Text("AM"), Num(1000), Num(95), Num(0), Text(""), Text("ON")},
+       "Error. Modulation depth is 5-90%.", nullptr},
+      {{Text("FREQHOP"), Num(1000), Num(1010), Num(0), Num(100), Text("ON")}, "OK",
+       [](const SimState& s) {
+         EXPECT_EQ(s.runPrefix, "YB");
+         EXPECT_EQ(s.runCount, 2);
+       }},
+      {{Text("PHASEHOP"), Num(0), Num(90), Num(100), Text("ON")}, "OK", nullptr},
+      {{Text("LEVELHOP"), Num(1000), Num(0), Num(-10), Num(100), Text("ON")}, "OK",
+       [](const SimState& s) {
+         EXPECT_EQ(s.listMode, 15);
+         EXPECT_EQ(s.runPrefix, "X");
+       }},
+      {{Text("READFREQPLAN"), Text(freqPlan.c_str())}, "OK", nullptr},
+      {{Text("FREQSWEEP"), Text("on")}, "OK",
+       [](const SimState& s) {
+         EXPECT_EQ(s.runPrefix, "YB");
+         EXPECT_EQ(s.runCount, 3);
+       }},
+      {{Text("READPOWERPLAN"), Text(levelPlan.c_str())}, "OK", nullptr},
+      {{Text("LEVSWEEP"), Text("on")}, "True",
+       [](const SimState& s) { EXPECT_EQ(s.runCount, 2); }},
+      {{Text("READCOMPLEXPLAN"), Text(complexPlan.c_str())}, "OK", nullptr},
+      {{Text("COMPLEXSWEEP"), Text("ON")}, "OK",
+       [](const SimState& s) { EXPECT_EQ(s.runPrefix, "YD"); }},
+      {{Text("STEPTRIGGER"), Num(1)}, "OK", nullptr},
+      {{Text("NOSUCHMODE")}, "", nullptr},
+  };
+  for (const Step& step : script) {
+    const Call r = mode(step.args);
+    EXPECT_EQ(r.text, step.answer) << step.args[0].text;
+    if (step.check) step.check(State());
+  }
+  EXPECT_EQ(Invoke(object, "GenOff").text, "OK");
+  EXPECT_NEAR(State().f1, 193e6, 1.0);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(Invoke(object, "ShowUI").text, "OK");  // no window system here: stays hidden
+}
+
+TEST(DlopenLibrary, ExportsOnlyItsInterface) {
+  ASSERT_TRUE(Lib().ok());
+  EXPECT_NE(dlsym(Lib().lib, "Synvex01_StatusText"), nullptr);
+  // Internal code stays hidden: neither the link nor the shared runtime layer leaks.
+  EXPECT_EQ(dlsym(Lib().lib, "_ZN4vorn9SynthLink8OpenSynthERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"), nullptr);
+  EXPECT_EQ(dlsym(Lib().lib, "_ZN4vorn10GeneralTextEd"), nullptr);
+  // The class is there for C++ clients.
+  EXPECT_NE(dlsym(Lib().lib, "_ZN14Synvex_01_vorn3FNDEv"), nullptr);
+}
+
+}  // namespace
