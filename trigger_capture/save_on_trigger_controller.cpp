@@ -1,0 +1,159 @@
+#include "trigger_capture/save_on_trigger_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/text_number.h"
+#include "state/point_array.h"
+
+namespace vorn {
+
+namespace {
+
+struct LiveArrays {
+  PointArray* re;
+  PointArray* im;
+  CaptPart partRe, partIm;
+};
+
+// The live corrected arrays of the parameters chosen, with their capture parts.
+std::vector<LiveArrays> Chosen(PointData& d, const CaptParams& p) {
+  std::vector<LiveArrays> out;
+  if (p.s11) out.push_back({&d.CorrS11Re, &d.CorrS11Im, CaptPart::S11Re, CaptPart::S11Im});
+  if (p.s21) out.push_back({&d.CorrS21Re, &d.CorrS21Im, CaptPart::S21Re, CaptPart::S21Im});
+  if (p.s12) out.push_back({&d.CorrS12Re, &d.CorrS12Im, CaptPart::S12Re, CaptPart::S12Im});
+  if (p.s22) out.push_back({&d.CorrS22Re, &d.CorrS22Im, CaptPart::S22Re, CaptPart::S22Im});
+  return out;
+}
+
+std::string Whole(long long n) { return std::to_string(n); }
+
+}  // namespace
+
+SaveOnTriggerController::SaveOnTriggerController(VnaState& state, const Services& services,
+                                                 AuxGraph& graph, std::function<void()> stopRun)
+    : state_(state), svc_(services), graph_(graph), stopRun_(std::move(stopRun)) {
+  Form.Caption = "Save on trigger utility";
+  Form.Visible = false;
+  Text1.Caption = "16";
+  Text1.ToolTip = "Enter number of sweeps to capture (max 1024). Once reached sweeping will stop.";
+  Text2.Caption = "0";
+  Text2.ToolTip = "Shows actual number of sweeps captured.";
+  Text3.Caption = "10";
+  Text4.Caption = "-40";
+  if (state_.sot.SaveonTrigTarget == 0) state_.sot.SaveonTrigTarget = 16;
+}
+
+void SaveOnTriggerController::Form_Load() {
+  loaded_ = true;
+  Y1_axis = {"LogMag", "Phase", "LinMag", "Real", "Imag"};
+  Y1_axisIndex = 0;
+  CaptureSweepInit();
+  Text1.Caption = Whole(state_.sot.SaveonTrigTarget);
+  Text2.Caption = Whole(state_.sot.SaveonTrigCount);
+  graph_.Clear();
+  graph_.SetGridDivisions(10, 10);
+  graph_.SetCaptions("Freq (MHz)", "(dB)");
+  graph_.SetRange(RoundHalfEven(set_.CaptStartFreq / 1e6, 2), RoundHalfEven(set_.CaptStopFreq / 1e6, 2),
+                  Val(Text4.Caption), Val(Text3.Caption));
+}
+
+void SaveOnTriggerController::Show() {
+  if (!loaded_) Form_Load();
+  Form.Visible = true;
+}
+
+void SaveOnTriggerController::CaptureSweepInit() {
+  // The dialog is made at its first use; making it starts the capture.
+  if (!loaded_) {
+    Form_Load();
+    return;
+  }
+  const SweepPlan& plan = state_.plan;
+  set_.CaptStartFreq = plan.StartFreq;
+  set_.CaptStopFreq = plan.StopFreq;
+  set_.CaptStepFreq = plan.StepFreq;
+  set_.CaptNumPoints = std::clamp(plan.NumPoints, 0, kMaxPoints);
+  state_.sot.SaveonTrigCount = 0;
+  Text2.Caption = "0";
+  graph_.Clear();
+}
+
+void SaveOnTriggerController::CaptureSweep() {
+  SaveOnTrigState& sot = state_.sot;
+  const int target = ClampCaptureTarget(sot.SaveonTrigTarget);
+  const int s = std::max(sot.SaveonTrigCount, 0) + 1;
+  // A sweep beyond the set's 1024 or beyond the target (lowered while the run went on)
+  // is not taken: the run ends here.
+  if (s > kCaptureSweeps || s > target) {
+    StopRun();
+    return;
+  }
+  sot.SaveonTrigCount = s;
+  const int points = std::clamp(set_.CaptNumPoints, 0, kMaxPoints);
+  for (const LiveArrays& a : Chosen(state_.data, CaptureParams(state_.cal))) {
+    for (int p = 1; p <= points; ++p) {
+      const std::size_t k = static_cast<std::size_t>(p - 1);
+      set_.Put(a.partRe, p, s, (*a.re)[k], points, target);
+      set_.Put(a.partIm, p, s, (*a.im)[k], points, target);
+    }
+  }
+  if (s == 1) RecordCalType();
+  ShowCount();
+}
+
+void SaveOnTriggerController::ShowCount() {
+  const int s = state_.sot.SaveonTrigCount;
+  Text2.Caption = Whole(s);
+  if (!state_.IsLibrary() && svc_.status != nullptr)
+    svc_.status->SetPanel(kSotStatusPanel, "Sweeps captured: " + Whole(s) + " ");
+}
+
+std::string SaveOnTriggerController::Copy_Sweep(int sweep) {
+  if (sweep < 1 || sweep > kCaptureSweeps || sweep > state_.sot.SaveonTrigCount) return "Invalid sweep";
+  const SweepPlan& plan = state_.plan;
+  if (set_.CaptNumPoints != plan.NumPoints || set_.CaptStartFreq != plan.StartFreq ||
+      set_.CaptStopFreq != plan.StopFreq)
+    return "Sweep plans do not match";
+  const int points = std::clamp(plan.NumPoints, 0, kMaxPoints);
+  PointData& d = state_.data;
+  for (const LiveArrays& a : Chosen(d, CopyBackParams(state_.cal))) {
+    PointArray& re = *a.re;
+    PointArray& im = *a.im;
+    for (int p = 1; p <= points; ++p) {
+      re[static_cast<std::size_t>(p - 1)] = set_.At(a.partRe, p, sweep);
+      im[static_cast<std::size_t>(p - 1)] = set_.At(a.partIm, p, sweep);
+    }
+  }
+  return "OK";
+}
+
+void SaveOnTriggerController::Command3_Click() {
+  double n = RoundHalfEven(Val(Text1.Caption));
+  if (n <= 1 || n > kCaptureSweeps) {
+    if (svc_.prompter) svc_.prompter->Message(kInvalidTargetText);
+    n = n <= 1 ? kCaptureMinTarget : kCaptureSweeps;
+  }
+  state_.sot.SaveonTrigTarget = static_cast<int>(n);
+  Text1.Caption = Whole(state_.sot.SaveonTrigTarget);
+  // A target at or below what a running capture holds ends the run now.
+  if (state_.run.Measuring && state_.sot.SaveOnTrigArmed == 1 && state_.plan.TrigMode > 0 &&
+      state_.sot.SaveonTrigCount >= state_.sot.SaveonTrigTarget)
+    StopRun();
+}
+
+void SaveOnTriggerController::SetTargetFromQuestion(double n) {
+  const double r = RoundHalfEven(n);
+  state_.sot.SaveonTrigTarget =
+      ClampCaptureTarget(std::isfinite(r) ? static_cast<long long>(std::clamp(r, -1e9, 1e9)) : 0);
+  if (!loaded_) Form_Load();
+  Text1.Caption = Whole(state_.sot.SaveonTrigTarget);
+}
+
+void SaveOnTriggerController::StopRun() {
+  if (!state_.run.Measuring) return;
+  state_.run.Measuring = false;
+  if (stopRun_) stopRun_();
+}
+
+}  // namespace vorn

@@ -1,0 +1,79 @@
+#pragma once
+// The "Save on trigger utility" dialog's capture side, UI-free: preparing a capture,
+// appending each triggered sweep, the recorded calibration type, copying a captured
+// sweep back into the live data and the target entry. The measurement loops reach it as
+// their SaveOnTrigger port.
+//
+// The capture never passes the 1024 sweeps the set holds nor the target: a sweep that
+// would go beyond either is not taken and the run is stopped; lowering the target to or
+// below the count while a run goes on stops it at once.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "instrument/dialog_control.h"
+#include "platform/services.h"
+#include "state/vna_state.h"
+#include "sweep/loop_ports.h"
+#include "trigger_capture/aux_graph.h"
+#include "trigger_capture/capture_set.h"
+
+namespace vorn {
+
+inline constexpr int kSotStatusPanel = 11;
+inline constexpr const char* kInvalidTargetText =
+    "Invalid number of sweeps to capture. Valid number is between 2 and 1024. Number will be "
+    "set to nearest valid value.";
+
+class SaveOnTriggerController final : public SaveOnTrigger {
+public:
+  // stopRun: the main window's STOP handler, run when the capture ends a run itself.
+  SaveOnTriggerController(VnaState& state, const Services& services, AuxGraph& graph,
+                          std::function<void()> stopRun);
+
+  // SaveOnTrigger
+  void CaptureSweepInit() override;
+  void CaptureSweep() override;
+
+  void RecordCalType() { vorn::RecordCalType(set_, state_.cal); }
+  // "OK", "Invalid sweep" or "Sweep plans do not match".
+  std::string Copy_Sweep(int sweep);
+
+  // The dialog.
+  void Form_Load();
+  void Show();
+  void Command1_Click() { Form.Visible = false; }  // "Exit"
+  // A close request from the frame: refused, the dialog hidden. True: cancel the close.
+  bool QueryUnload() {
+    Form.Visible = false;
+    return true;
+  }
+  void Command3_Click();  // "Apply target"
+  // The main window's target question was answered with n.
+  void SetTargetFromQuestion(double n);
+
+  const CaptureSet& Set() const { return set_; }
+  CaptureSet& MutableSet() { return set_; }
+
+  DialogControl Form;
+  DialogControl Text1;  // target
+  DialogControl Text2;  // number captured
+  DialogControl Text3;  // Ymax
+  DialogControl Text4;  // Ymin
+  std::vector<std::string> Y1_axis;
+  int Y1_axisIndex = -1;
+
+private:
+  void ShowCount();
+  void StopRun();
+
+  VnaState& state_;
+  const Services& svc_;
+  AuxGraph& graph_;
+  std::function<void()> stopRun_;
+  CaptureSet set_;
+  bool loaded_ = false;
+};
+
+}  // namespace vorn
