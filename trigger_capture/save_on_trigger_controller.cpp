@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/text_file.h"
 #include "base/text_number.h"
 #include "state/point_array.h"
 
@@ -148,6 +149,80 @@ void SaveOnTriggerController::SetTargetFromQuestion(double n) {
       ClampCaptureTarget(std::isfinite(r) ? static_cast<long long>(std::clamp(r, -1e9, 1e9)) : 0);
   if (!loaded_) Form_Load();
   Text1.Caption = Whole(state_.sot.SaveonTrigTarget);
+}
+
+void SaveOnTriggerController::Save_status_Click() {
+  Prompter& ui = *svc_.prompter;
+  const int count = std::clamp(state_.sot.SaveonTrigCount, 0, kCaptureSweeps);
+  if (count == 0) {
+    ui.Message("No data has been captured. No file will be written.");
+    return;
+  }
+  FileDialogSpec spec;
+  spec.filter = "All Files (*.*)|*.*|status_files(*.sta)|*.sta|";
+  spec.filterIndex = 2;
+  spec.initialDir = state_.folders.DataFolder;
+  spec.overwritePrompt = true;
+  const std::optional<std::string> file = ui.SaveFile(spec);
+  if (!file) return;
+  SotPanelSettings panel = Panel;
+  panel.formatIndex = Y1_axisIndex;
+  panel.ymax = Text3.Caption;
+  panel.ymin = Text4.Caption;
+  const FileResult written =
+      WriteFileReplacing(*file, WriteSotStatus(set_, state_.sot.SaveonTrigTarget, count, panel));
+  if (!written.ok) {
+    ui.Message(written.error, "Save status", MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  ui.Message("Status and data saved.");
+}
+
+void SaveOnTriggerController::Load_status_Click() {
+  Prompter& ui = *svc_.prompter;
+  FileDialogSpec spec;
+  spec.filter = "All Files (*.*)|*.*|cal_files(*.cal)|*.cal|sta_files(*.sta)|*.sta|";
+  spec.filterIndex = 3;
+  spec.initialDir = state_.folders.DataFolder;
+  spec.overwritePrompt = false;
+  const std::optional<std::string> file = ui.OpenFile(spec);
+  if (!file) return;
+  std::string bytes;
+  const FileResult read = ReadWholeFile(*file, bytes);
+  if (!read.ok) {
+    ui.Message(read.error, "Load status", MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  SotFileContent c;
+  std::string error;
+  switch (ReadSotStatus(bytes, c, error)) {
+    case SotReadResult::NotAStatusFile:
+      ui.Message("Not a valid Save on Trigger status and data file. Aborting.");
+      return;
+    case SotReadResult::Invalid:
+      ui.Message(error, "Load status", MsgButtons::OK, MsgIcon::Exclamation);
+      return;
+    case SotReadResult::Ok: break;
+  }
+  // The whole file is good: it replaces the capture.
+  set_.CaptStartFreq = c.startFreq;
+  set_.CaptStopFreq = c.stopFreq;
+  set_.CaptNumPoints = c.numPoints;
+  set_.CaptStepFreq = (c.stopFreq - c.startFreq) / (c.numPoints - 1);
+  state_.sot.SaveonTrigTarget = ClampCaptureTarget(c.target);
+  state_.sot.SaveonTrigCount = c.count;
+  Text1.Caption = " " + Whole(state_.sot.SaveonTrigTarget);
+  Text2.Caption = " " + Whole(c.count);
+  Y1_axisIndex = c.panel.formatIndex;
+  Text3.Caption = c.panel.ymax;
+  Text4.Caption = c.panel.ymin;
+  Panel = c.panel;
+  std::size_t k = 0;
+  for (int s = 1; s <= c.count; ++s)
+    for (int p = 1; p <= c.numPoints; ++p)
+      for (int q = 0; q < kCaptParts; ++q)
+        set_.Put(static_cast<CaptPart>(q), p, s, c.values[k++], c.numPoints, c.count);
+  ApplyCalWord(set_, c.calWord);
 }
 
 void SaveOnTriggerController::StopRun() {

@@ -18,6 +18,7 @@
 #include "sweep/loop_ports.h"
 #include "trigger_capture/aux_graph.h"
 #include "trigger_capture/capture_set.h"
+#include "trigger_capture/sot_status_file.h"
 
 namespace vorn {
 
@@ -52,6 +53,9 @@ public:
   void Command3_Click();  // "Apply target"
   // The main window's target question was answered with n.
   void SetTargetFromQuestion(double n);
+  // File > "Save status and data" / "Load status and data".
+  void Save_status_Click();
+  void Load_status_Click();
 
   const CaptureSet& Set() const { return set_; }
   CaptureSet& MutableSet() { return set_; }
@@ -63,6 +67,9 @@ public:
   DialogControl Text4;  // Ymin
   std::vector<std::string> Y1_axis;
   int Y1_axisIndex = -1;
+  // The plot and save panels' boxes, options and texts the status file keeps (Text3,
+  // Text4 and the format list are the controls above).
+  SotPanelSettings Panel;
 
 private:
   void ShowCount();
