@@ -225,6 +225,87 @@ void SaveOnTriggerController::Load_status_Click() {
   ApplyCalWord(set_, c.calWord);
 }
 
+void SaveOnTriggerController::Command4_Click() {
+  Prompter& ui = *svc_.prompter;
+  const int count = std::clamp(state_.sot.SaveonTrigCount, 0, kCaptureSweeps);
+  if (count == 0) {
+    ui.Message("No data has been captured. Nothing to save.");
+    return;
+  }
+  // The calibration in force now decides what can be saved.
+  const CalFlags& cal = state_.cal;
+  std::array<int, 4>& box = Panel.saveParams;
+  const struct {
+    int index;
+    bool missing;
+    const char* text;
+  } checks[] = {{0, cal.CalS21, "No data for S11 - see current calibration."},
+                {1, cal.CalS11, "No data for S21 - see current calibration."},
+                {2, !cal.Cal12Term, "No data for S12 - see current calibration."},
+                {3, !cal.Cal12Term, "No data for S22 - see current calibration."}};
+  for (const auto& c : checks) {
+    if (box[static_cast<std::size_t>(c.index)] == 1 && c.missing) {
+      ui.Message(c.text);
+      box[static_cast<std::size_t>(c.index)] = 0;
+    }
+  }
+  const SotLayout layout = LayoutOfOptions(Panel.formats);
+  const bool byParameter = Panel.sortByParameter == 1;
+  const bool single = Panel.saveSingleFreq == 1;
+  if (layout == SotLayout::None) {
+    ui.Message("No save format selected.");
+    return;
+  }
+  if (byParameter && layout == SotLayout::Touch) {
+    ui.Message("Touchstone format not available with the sort by parameter option. Select a differnt format.");
+    return;
+  }
+
+  FileDialogSpec spec;
+  spec.filter = "All Files (*.*)|*.*|data_files(*.dat)|*.dat|";
+  if (layout == SotLayout::Touch) {
+    const int ticked = (box[0] == 1) + (box[1] == 1) + (box[2] == 1) + (box[3] == 1);
+    if (ticked == 4) {
+      spec.filter = "All Files (*.*)|*.*|spara_files(*.s2p)|*.s2p|";
+    } else if (box[0] + box[1] + box[2] + box[3] == 1) {
+      spec.filter = "All Files (*.*)|*.*|spara_files(*.s1p)|*.s1p|";
+    } else {
+      ui.Message("Incorrect s-parameter selected. Touchstone formats supported are for 2 ports (all 4 "
+                 "s-parameters) or 1 port (single s-parameter)");
+      return;
+    }
+  }
+  spec.filterIndex = 2;
+  spec.initialDir = state_.folders.DataFolder;
+  spec.overwritePrompt = true;
+  const std::optional<std::string> file = ui.SaveFile(spec);
+  if (!file) return;
+  const SotParams params{box[0] == 1, box[1] == 1, box[2] == 1, box[3] == 1};
+  if (byParameter && !params[0] && !params[1] && !params[2] && !params[3]) {
+    ui.Message("No parameter selected.");
+    return;
+  }
+  const int point = single ? SotSinglePoint(set_, Val(Panel.saveFreq)) : 0;
+  SotFiles files;
+  if (byParameter && !single) {
+    files = SaveSortByPara(set_, count, params, layout, *file);
+  } else if (byParameter) {
+    files = SaveSortByPara1(set_, count, params, layout, point, *file);
+  } else {
+    SotTouchstoneHeader header;
+    header.systemZo = state_.enh.SystemZo;
+    if (TouchstoneHeader) header = TouchstoneHeader();
+    files = SaveSortBySweep(set_, count, params, layout, point, header, *file);
+  }
+  for (const auto& [name, bytes] : files) {
+    const FileResult written = WriteFileReplacing(name, bytes);
+    if (!written.ok) {
+      ui.Message(written.error, "Save Measurements", MsgButtons::OK, MsgIcon::Exclamation);
+      return;
+    }
+  }
+}
+
 void SaveOnTriggerController::StopRun() {
   if (!state_.run.Measuring) return;
   state_.run.Measuring = false;

@@ -18,6 +18,7 @@
 #include "sweep/loop_ports.h"
 #include "trigger_capture/aux_graph.h"
 #include "trigger_capture/capture_set.h"
+#include "trigger_capture/sot_export.h"
 #include "trigger_capture/sot_status_file.h"
 
 namespace vorn {
@@ -56,6 +57,11 @@ public:
   // File > "Save status and data" / "Load status and data".
   void Save_status_Click();
   void Load_status_Click();
+  // "Save" of the "Save captured data" panel.
+  void Command4_Click();
+  // The active channel's reference plane for the Touchstone header (the display set-up
+  // fills it in); unset: no plane, in air.
+  std::function<SotTouchstoneHeader()> TouchstoneHeader;
 
   const CaptureSet& Set() const { return set_; }
   CaptureSet& MutableSet() { return set_; }

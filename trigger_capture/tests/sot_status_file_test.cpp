@@ -10,7 +10,7 @@
 
 #include "base/text_file.h"
 #include "platform/services.h"
-#include "trigger_capture/save_on_trigger_controller.h"
+#include "trigger_capture/tests/dialog_fixture.h"
 
 namespace vorn {
 namespace {
@@ -20,16 +20,7 @@ using Strings = std::vector<std::string>;
 
 double Code(int q, int s, int p) { return q * 1e8 + s * 1e5 + p + 0.25; }
 
-struct StatusRig : ::testing::Test {
-  StatusRig() {
-    dir = fs::temp_directory_path() /
-          ("vorn_sot_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    state.folders.DataFolder = dir.string();
-  }
-  ~StatusRig() override { fs::remove_all(dir); }
+struct StatusRig : sot_test::DialogFixture {
 
   // A capture of `sweeps` sweeps of the plan in force taken through the controller.
   void Capture(SaveOnTriggerController& c, int sweeps) {
@@ -60,12 +51,6 @@ struct StatusRig : ::testing::Test {
     return out;
   }
 
-  fs::path dir;
-  VnaState state;
-  TestServices ts;
-  Services svc = ts.Get();
-  RecordingAuxGraph graph;
-  SaveOnTriggerController sot{state, svc, graph, nullptr};
 };
 
 TEST_F(StatusRig, TheFileBeginsAsTheExampleAndHoldsTwoLinesAPoint) {
