@@ -1,6 +1,7 @@
 #include "trigger_capture/save_on_trigger_controller.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "base/text_file.h"
@@ -42,6 +43,7 @@ SaveOnTriggerController::SaveOnTriggerController(VnaState& state, const Services
   Text2.ToolTip = "Shows actual number of sweeps captured.";
   Text3.Caption = "10";
   Text4.Caption = "-40";
+  Text8.Caption = "1";
   if (state_.sot.SaveonTrigTarget == 0) state_.sot.SaveonTrigTarget = 16;
 }
 
@@ -233,22 +235,8 @@ void SaveOnTriggerController::Command4_Click() {
     return;
   }
   // The calibration in force now decides what can be saved.
-  const CalFlags& cal = state_.cal;
   std::array<int, 4>& box = Panel.saveParams;
-  const struct {
-    int index;
-    bool missing;
-    const char* text;
-  } checks[] = {{0, cal.CalS21, "No data for S11 - see current calibration."},
-                {1, cal.CalS11, "No data for S21 - see current calibration."},
-                {2, !cal.Cal12Term, "No data for S12 - see current calibration."},
-                {3, !cal.Cal12Term, "No data for S22 - see current calibration."}};
-  for (const auto& c : checks) {
-    if (box[static_cast<std::size_t>(c.index)] == 1 && c.missing) {
-      ui.Message(c.text);
-      box[static_cast<std::size_t>(c.index)] = 0;
-    }
-  }
+  UntickUncalibrated(box);
   const SotLayout layout = LayoutOfOptions(Panel.formats);
   const bool byParameter = Panel.sortByParameter == 1;
   const bool single = Panel.saveSingleFreq == 1;
@@ -303,6 +291,73 @@ void SaveOnTriggerController::Command4_Click() {
       ui.Message(written.error, "Save Measurements", MsgButtons::OK, MsgIcon::Exclamation);
       return;
     }
+  }
+}
+
+void SaveOnTriggerController::UntickUncalibrated(std::array<int, 4>& box) {
+  const CalFlags& cal = state_.cal;
+  const struct {
+    int index;
+    bool missing;
+    const char* text;
+  } checks[] = {{0, cal.CalS21, "No data for S11 - see current calibration."},
+                {1, cal.CalS11, "No data for S21 - see current calibration."},
+                {2, !cal.Cal12Term, "No data for S12 - see current calibration."},
+                {3, !cal.Cal12Term, "No data for S22 - see current calibration."}};
+  for (const auto& c : checks) {
+    if (box[static_cast<std::size_t>(c.index)] == 1 && c.missing) {
+      svc_.prompter->Message(c.text);
+      box[static_cast<std::size_t>(c.index)] = 0;
+    }
+  }
+}
+
+void SaveOnTriggerController::Command2_Click() {
+  Prompter& ui = *svc_.prompter;
+  PlotRequest r;
+  r.yMax = Val(Text3.Caption);
+  r.yMin = Val(Text4.Caption);
+  const int count = std::clamp(state_.sot.SaveonTrigCount, 0, kCaptureSweeps);
+  if (count == 0) {
+    ui.Message("No data has been captured. Nothing to plot.");
+    return;
+  }
+  if (!(r.yMax > r.yMin)) {
+    ui.Message("Invalid graph Y-axis values. Ymax has to be greater than Ymin.");
+    return;
+  }
+  const bool single = Panel.plotSingleFreq == 1;
+  std::string text = Panel.sweepList;
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (text.size() >= 3 && text.find("ALL") != std::string::npos) {
+    const int n = !single && count > kPlotMaxSweeps ? kPlotMaxSweeps : count;
+    r.list.assign(kSweepListSize, 0);
+    r.list[0] = n;
+    for (int t = 1; t <= n; ++t) r.list[static_cast<std::size_t>(t)] = t;
+  } else {
+    r.list = ParseSweepList(text, count);
+  }
+  if (r.list[0] == 0 || r.list[0] > count || r.list[1] == 0) {
+    ui.Message("Invalid sweeps value(s) entered.");
+    return;
+  }
+  UntickUncalibrated(Panel.plotParams);
+  for (int q = 0; q < 4; ++q) r.params[static_cast<std::size_t>(q)] = Panel.plotParams[static_cast<std::size_t>(q)] == 1;
+  if (Check12.Value) {
+    const double ref = Val(Text8.Caption);
+    if (ref < 1 || ref > count) {
+      ui.Message("Invalid sweep number for normalisation.");
+      Check12.Value = false;
+    } else {
+      r.refSweep = static_cast<int>(RoundHalfEven(ref));
+    }
+  }
+  r.formatIndex = Y1_axisIndex;
+  if (single) {
+    r.point = SotSinglePoint(set_, Val(Panel.plotFreq));
+    PlotSingleFreq(graph_, set_, r);
+  } else {
+    PlotSweeps(graph_, set_, r);
   }
 }
 

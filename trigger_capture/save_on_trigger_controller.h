@@ -17,6 +17,7 @@
 #include "state/vna_state.h"
 #include "sweep/loop_ports.h"
 #include "trigger_capture/aux_graph.h"
+#include "trigger_capture/capture_plots.h"
 #include "trigger_capture/capture_set.h"
 #include "trigger_capture/sot_export.h"
 #include "trigger_capture/sot_status_file.h"
@@ -59,6 +60,8 @@ public:
   void Load_status_Click();
   // "Save" of the "Save captured data" panel.
   void Command4_Click();
+  // "Plot" of the "Plot captured data" panel.
+  void Command2_Click();
   // The active channel's reference plane for the Touchstone header (the display set-up
   // fills it in); unset: no plane, in air.
   std::function<SotTouchstoneHeader()> TouchstoneHeader;
@@ -76,9 +79,14 @@ public:
   // The plot and save panels' boxes, options and texts the status file keeps (Text3,
   // Text4 and the format list are the controls above).
   SotPanelSettings Panel;
+  DialogControl Check12;  // "Normalise to sweep" (Value)
+  DialogControl Text8;    // its sweep number
 
 private:
   void ShowCount();
+  // Unticks the boxes (S11, S21, S12, S22) of parameters the calibration in force has
+  // no data for, each with its message.
+  void UntickUncalibrated(std::array<int, 4>& box);
   void StopRun();
 
   VnaState& state_;
