@@ -44,12 +44,11 @@ ItemWriter& ItemWriter::Single(float v) {
 
 ItemWriter& ItemWriter::Double(double v) {
   Separate();
-  std::string t = GeneralText(v);
-  // Fifteen digits round the doubles next to the largest one beyond it, which no reader
-  // takes: those are written as the largest fifteen-digit value instead.
+  // Fifteen digits round the doubles above the largest fifteen-digit value beyond the
+  // largest double, which no reader takes: those are written as that value instead.
   constexpr double kLargestFifteenDigits = 1.79769313486231e308;
-  if (std::isfinite(v) && !CDbl(t).ok()) t = GeneralText(std::copysign(kLargestFifteenDigits, v));
-  text_ += t;
+  if (std::isfinite(v) && std::fabs(v) > kLargestFifteenDigits) v = std::copysign(kLargestFifteenDigits, v);
+  text_ += GeneralText(v);
   return *this;
 }
 

@@ -26,26 +26,34 @@ int ClampCaptureTarget(long long n) {
 }
 
 double CaptureSet::At(CaptPart part, int p, int s) const {
-  if (p < 1 || p > kMaxPoints || s < 1 || s > kCaptureSweeps) return 0.0;
-  const std::vector<double>& a = parts_[static_cast<std::size_t>(part)];
-  const std::size_t i = Index(p, s);
-  return i < a.size() ? a[i] : 0.0;
+  const Block& b = parts_[static_cast<std::size_t>(part)];
+  if (p < 1 || p > b.points || s < 1 || s > b.sweeps) return 0.0;
+  return b.v[static_cast<std::size_t>(p - 1) * static_cast<std::size_t>(b.sweeps) + static_cast<std::size_t>(s - 1)];
 }
 
 bool CaptureSet::Put(CaptPart part, int p, int s, double v, int reservePoints, int reserveSweeps) {
   if (p < 1 || p > kMaxPoints || s < 1 || s > kCaptureSweeps) return false;
-  std::vector<double>& a = parts_[static_cast<std::size_t>(part)];
+  Block& b = parts_[static_cast<std::size_t>(part)];
   const int rp = std::clamp(std::max(reservePoints, p), 1, kMaxPoints);
   const int rs = std::clamp(std::max(reserveSweeps, s), 1, kCaptureSweeps);
-  const std::size_t need = Index(rp, rs) + 1;
-  if (a.size() < need) a.resize(need, 0.0);
-  a[Index(p, s)] = v;
+  if (rp > b.points || rs > b.sweeps) {
+    // Grown to the larger of both sizes, every value kept at its point and sweep.
+    Block grown;
+    grown.points = std::max(rp, b.points);
+    grown.sweeps = std::max(rs, b.sweeps);
+    grown.v.assign(static_cast<std::size_t>(grown.points) * static_cast<std::size_t>(grown.sweeps), 0.0);
+    for (int q = 0; q < b.points; ++q)
+      std::copy_n(b.v.begin() + static_cast<std::ptrdiff_t>(q) * b.sweeps, b.sweeps,
+                  grown.v.begin() + static_cast<std::ptrdiff_t>(q) * grown.sweeps);
+    b = std::move(grown);
+  }
+  b.v[static_cast<std::size_t>(p - 1) * static_cast<std::size_t>(b.sweeps) + static_cast<std::size_t>(s - 1)] = v;
   return true;
 }
 
 std::size_t CaptureSet::ReservedBytes() const {
   std::size_t n = 0;
-  for (const auto& a : parts_) n += a.size() * sizeof(double);
+  for (const auto& b : parts_) n += b.v.size() * sizeof(double);
   return n;
 }
 

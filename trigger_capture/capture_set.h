@@ -3,8 +3,9 @@
 //
 // The value of point p (1 to 10001) of sweep s (1 to 1024) is element
 // (p - 1) x 1024 + (s - 1) of its array, so the sweeps of one point lie side by side.
-// An array is reserved when a capture first needs it, as far as the point count and
-// target of that capture reach, and only grows afterwards; nothing is ever cleared, so
+// An array holds as many points and sweeps as the captures and loads so far needed (the
+// point count and target in force when a capture is armed), its sweeps of one point
+// side by side; it only grows, keeping every value. Nothing is ever cleared, so
 // elements beyond the current count keep what an earlier capture or load left in them
 // (0 before the first). An element never reserved reads as 0.
 
@@ -45,18 +46,19 @@ struct CaptureSet {
 
   // Element of point p, sweep s (both 1-based); 0 when outside what was ever reserved.
   double At(CaptPart part, int p, int s) const;
-  // Writes that element, reserving the array as far as `reserve` (points, sweeps)
-  // reaches when it is shorter. False, writing nothing, for p or s out of range.
+  // Writes that element, growing the array to hold `reservePoints` points and
+  // `reserveSweeps` sweeps (and p and s) when it holds fewer. False, writing nothing,
+  // for p or s out of range.
   bool Put(CaptPart part, int p, int s, double v, int reservePoints, int reserveSweeps);
   // Bytes reserved over all eight arrays.
   std::size_t ReservedBytes() const;
 
-  static std::size_t Index(int p, int s) {
-    return static_cast<std::size_t>(p - 1) * kCaptureSweeps + static_cast<std::size_t>(s - 1);
-  }
-
 private:
-  std::array<std::vector<double>, kCaptParts> parts_{};
+  struct Block {
+    std::vector<double> v;  // point p, sweep s at (p - 1) x sweeps + (s - 1)
+    int points = 0, sweeps = 0;
+  };
+  std::array<Block, kCaptParts> parts_{};
 };
 
 // Sets one calibration-type flag from the calibration in force (12-term: CalAllSet;

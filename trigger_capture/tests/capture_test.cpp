@@ -144,7 +144,7 @@ TEST(Capture, NeverMoreThan1024SweepsNorPastTheTarget) {
   EXPECT_EQ(rig.w.state.sot.SaveonTrigCount, 1024);
   EXPECT_EQ(rig.w.timing.sweepsBegun, 1025);
   EXPECT_TRUE(rig.Holds(1024, {true, true, true, true}));
-  EXPECT_EQ(rig.sot.Set().ReservedBytes(), 8u * ((3 - 1) * 1024 + 1024) * sizeof(double));
+  EXPECT_EQ(rig.sot.Set().ReservedBytes(), 8u * 3u * 1024u * sizeof(double)) << "three points of 1024 sweeps";
 
   // Lowering the target to the count while the run goes on ends it at once.
   CaptureRig low;
@@ -249,6 +249,27 @@ TEST(Capture, TheDialogOpensOnceAndKeepsItsState) {
   rig.sot.Show();
   EXPECT_EQ(rig.sot.Text1.Caption, "typed") << "shown again as it was";
   EXPECT_EQ(rig.graph.calls.size(), 5u);
+}
+
+TEST(CaptureSetTest, GrowsKeepingEveryValueAndReadsZeroBeyond) {
+  CaptureSet set;
+  EXPECT_EQ(set.At(CaptPart::S21Re, 1, 1), 0.0);
+  for (int p = 1; p <= 3; ++p)
+    for (int s = 1; s <= 2; ++s) ASSERT_TRUE(set.Put(CaptPart::S21Re, p, s, Code(1, s, p), 3, 2));
+  EXPECT_EQ(set.ReservedBytes(), 3u * 2u * sizeof(double));
+  ASSERT_TRUE(set.Put(CaptPart::S21Re, 5, 4, -1.0, 5, 4));  // a larger capture
+  for (int p = 1; p <= 3; ++p)
+    for (int s = 1; s <= 2; ++s) EXPECT_EQ(set.At(CaptPart::S21Re, p, s), Code(1, s, p)) << p << " " << s;
+  EXPECT_EQ(set.At(CaptPart::S21Re, 4, 3), 0.0);
+  EXPECT_EQ(set.At(CaptPart::S21Re, 5, 4), -1.0);
+  EXPECT_EQ(set.At(CaptPart::S21Re, 6, 1), 0.0) << "beyond the block";
+  EXPECT_EQ(set.At(CaptPart::S11Re, 1, 1), 0.0) << "another part, never reserved";
+  for (const auto& [p, s] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{10002, 1}, std::pair{1, 1025}})
+    EXPECT_FALSE(set.Put(CaptPart::S21Re, p, s, 1.0, 1, 1));
+  // Five sweeps of 10001 points of all four parameters.
+  CaptureSet five;
+  for (int q = 0; q < kCaptParts; ++q) five.Put(static_cast<CaptPart>(q), 1, 1, 0.0, 10001, 5);
+  EXPECT_EQ(five.ReservedBytes(), 8u * 10001u * 5u * sizeof(double));  // 3.2 MB
 }
 
 }  // namespace
