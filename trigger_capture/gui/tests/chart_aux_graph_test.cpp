@@ -1,0 +1,63 @@
+// The dialog's graph on Qt Charts, offscreen: the plots drive it through its interface;
+// a picture of 16 sweeps of S21 is grabbed for a look.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLegendMarker>
+#include <cmath>
+#include <cstdlib>
+
+#include "trigger_capture/capture_plots.h"
+#include "trigger_capture/gui/chart_aux_graph.h"
+
+namespace vorn {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "trigger_capture_gui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+TEST(ChartAuxGraphTest, SixteenSweepsOfS21) {
+  App();
+  CaptureSet set;
+  set.CaptStartFreq = 1e6;
+  set.CaptStepFreq = 1e6;
+  set.CaptNumPoints = 201;
+  set.CaptStopFreq = 201e6;
+  for (int s = 1; s <= 16; ++s)
+    for (int p = 1; p <= 201; ++p) {
+      const double mag = std::pow(10.0, (-3.0 - 0.1 * s - 10.0 * p / 201.0) / 20.0);
+      set.Put(CaptPart::S21Re, p, s, mag * std::cos(0.01 * p), 201, 16);
+      set.Put(CaptPart::S21Im, p, s, mag * std::sin(0.01 * p), 201, 16);
+    }
+  ChartAuxGraph graph;
+  graph.View()->resize(900, 500);
+  PlotRequest r;
+  r.yMin = -20;
+  r.yMax = 0;
+  r.params = {false, true, false, false};
+  r.list = ParseSweepList("1-16", 16);
+  PlotSweeps(graph, set, r);
+  ASSERT_EQ(graph.Elements(), 16);
+  const auto series = graph.View()->chart()->series();
+  ASSERT_EQ(series.size(), 16);
+  auto* first = qobject_cast<QLineSeries*>(series[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name(), "S21_1");
+  EXPECT_EQ(first->count(), 201);
+  EXPECT_EQ(first->pen().color(), QColor(127, 102, 200));
+  EXPECT_EQ(graph.View()->chart()->title(), "Magnitude (dB)");
+  const char* out = std::getenv("VORN_PICTURES");
+  if (out != nullptr) graph.View()->grab().save(QString(out) + "/sot_16_sweeps.png");
+}
+
+}  // namespace
+}  // namespace vorn
