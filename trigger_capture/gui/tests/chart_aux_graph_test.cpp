@@ -8,25 +8,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/tests/qt_test_app.h"
 #include "trigger_capture/capture_plots.h"
 #include "trigger_capture/gui/chart_aux_graph.h"
 
 namespace vorn {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "trigger_capture_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 TEST(ChartAuxGraphTest, SixteenSweepsOfS21) {
-  App();
+  TestApp();
   CaptureSet set;
   set.CaptStartFreq = 1e6;
   set.CaptStepFreq = 1e6;
