@@ -33,6 +33,9 @@ public:
   virtual void SetElementShown(bool on) = 0;
   virtual void SetElementIdentification(bool on) = 0;
   virtual void PlotPoint(double x, double y, int element) = 0;
+  // Writes the graph's picture to path in the format its extension names (bmp, png,
+  // gif, tif, jpg); the description of the failure, empty on success.
+  virtual std::string SavePicture(const std::string& path) = 0;
 };
 
 class RecordingAuxGraph final : public AuxGraph {
@@ -76,7 +79,13 @@ public:
       elements[static_cast<std::size_t>(element)].points.emplace_back(x, y);
   }
 
+  std::string SavePicture(const std::string& path) override {
+    calls.push_back("picture " + path);
+    return pictureError;
+  }
+
   std::vector<std::string> calls;
+  std::string pictureError;
   std::vector<double> range;
   std::string title;
   std::vector<Element> elements{1};

@@ -361,6 +361,25 @@ void SaveOnTriggerController::Command2_Click() {
   }
 }
 
+void SaveOnTriggerController::Save_Graphics_Click() {
+  FileDialogSpec spec;
+  spec.filter =
+      "Bitmat (*.bmp)|*.bmp|PNG_files(*.png)|*.png|GIF_files(*.gif)|*.gif|TIF_files(*.tif)|*.tif|"
+      "JPEG_files(*.jpg)|*.jpg|";
+  spec.filterIndex = 5;
+  spec.initialDir = state_.folders.DataFolder;
+  spec.overwritePrompt = true;
+  const std::optional<std::string> file = svc_.prompter->SaveFile(spec);
+  if (!file) return;
+  const std::string error = graph_.SavePicture(*file);
+  if (!error.empty()) svc_.prompter->Message(error, "Save Graphics", MsgButtons::OK, MsgIcon::Exclamation);
+}
+
+void SaveOnTriggerController::Help_SOT_Click() {
+  // A document the system cannot open is not reported.
+  if (OpenDocument) OpenDocument(state_.folders.DataPath + "SOT_Help.pdf");
+}
+
 void SaveOnTriggerController::StopRun() {
   if (!state_.run.Measuring) return;
   state_.run.Measuring = false;

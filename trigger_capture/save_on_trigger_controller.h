@@ -62,6 +62,12 @@ public:
   void Command4_Click();
   // "Plot" of the "Plot captured data" panel.
   void Command2_Click();
+  // File > "Save Graphics"; Help.
+  void Save_Graphics_Click();
+  void Help_SOT_Click();
+  // Opens a document with its associated program (the program plugs in the desktop's
+  // opener); false when it could not.
+  std::function<bool(const std::string&)> OpenDocument;
   // The active channel's reference plane for the Touchstone header (the display set-up
   // fills it in); unset: no plane, in air.
   std::function<SotTouchstoneHeader()> TouchstoneHeader;

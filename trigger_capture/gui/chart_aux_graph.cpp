@@ -1,7 +1,13 @@
 #include "trigger_capture/gui/chart_aux_graph.h"
 
+#include <QBuffer>
+#include <cctype>
 #include <QLegendMarker>
 #include <QPen>
+#include <QPixmap>
+#include <filesystem>
+
+#include "base/text_file.h"
 
 namespace vorn {
 
@@ -95,6 +101,24 @@ void ChartAuxGraph::SetElementIdentification(bool on) {
 void ChartAuxGraph::PlotPoint(double x, double y, int element) {
   if (element < 0 || element >= static_cast<int>(series_.size())) return;
   pending_[static_cast<std::size_t>(element)].append(QPointF(x, y));
+}
+
+std::string ChartAuxGraph::SavePicture(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const char* format = ext == ".bmp"                    ? "BMP"
+                       : ext == ".png"                  ? "PNG"
+                       : ext == ".gif"                  ? "GIF"
+                       : ext == ".tif" || ext == ".tiff" ? "TIFF"
+                       : ext == ".jpg" || ext == ".jpeg" ? "JPG"
+                                                         : nullptr;
+  if (format == nullptr) return "Unknown picture format: use .bmp, .png, .gif, .tif or .jpg";
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!View()->grab().save(&buffer, format)) return std::string("No picture writer for ") + format;
+  const FileResult written = WriteFileReplacing(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return written.ok ? std::string() : written.error;
 }
 
 }  // namespace vorn

@@ -40,6 +40,7 @@ public:
   void SetElementShown(bool on) override;
   void SetElementIdentification(bool on) override;
   void PlotPoint(double x, double y, int element) override;
+  std::string SavePicture(const std::string& path) override;
 
 private:
   QLineSeries* Current() { return series_[static_cast<std::size_t>(current_)]; }

@@ -236,5 +236,40 @@ TEST_F(Plots, ThePlotButtonsChecks) {
   for (const auto& el : graph.elements) EXPECT_TRUE(el.points.empty());
 }
 
+TEST_F(Plots, SaveGraphicsAndHelp) {
+  sot.Show();
+  sot.Save_Graphics_Click();  // cancelled: nothing
+  EXPECT_EQ(ts.prompter.shown.size(), 1u);
+  const auto& spec = ts.prompter.shown[0].file;
+  EXPECT_EQ(spec.filterIndex, 5);
+  EXPECT_EQ(spec.initialDir, dir.string());
+  EXPECT_TRUE(spec.overwritePrompt);
+  EXPECT_EQ(graph.calls.back(), "range");
+
+  ts.prompter.files.push_back((dir / "g.jpg").string());
+  sot.Save_Graphics_Click();
+  EXPECT_EQ(graph.calls.back(), "picture " + (dir / "g.jpg").string());
+  EXPECT_TRUE(ts.prompter.MessageTexts().empty());
+
+  graph.pictureError = "Disk full";
+  ts.prompter.files.push_back((dir / "g.png").string());
+  sot.Save_Graphics_Click();
+  ASSERT_EQ(ts.prompter.MessageTexts(), (Strings{"Disk full"}));
+  EXPECT_EQ(ts.prompter.shown.back().title, "Save Graphics");
+  EXPECT_EQ(ts.prompter.shown.back().icon, MsgIcon::Exclamation);
+
+  // Help opens the document in the data folder; a failure is not reported.
+  state.folders.DataPath = "/data/";
+  std::vector<std::string> opened;
+  sot.OpenDocument = [&opened](const std::string& d) {
+    opened.push_back(d);
+    return false;
+  };
+  ts.prompter.shown.clear();
+  sot.Help_SOT_Click();
+  EXPECT_EQ(opened, (Strings{"/data/SOT_Help.pdf"}));
+  EXPECT_TRUE(ts.prompter.shown.empty());
+}
+
 }  // namespace
 }  // namespace vorn

@@ -7,6 +7,9 @@
 #include <QLegendMarker>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+
+#include "base/text_file.h"
 
 #include "platform/tests/qt_test_app.h"
 #include "trigger_capture/capture_plots.h"
@@ -47,6 +50,28 @@ TEST(ChartAuxGraphTest, SixteenSweepsOfS21) {
   EXPECT_EQ(graph.View()->chart()->title(), "Magnitude (dB)");
   const char* out = std::getenv("VORN_PICTURES");
   if (out != nullptr) graph.View()->grab().save(QString(out) + "/sot_16_sweeps.png");
+}
+
+TEST(ChartAuxGraphTest, ThePictureIsWrittenInTheFormatOfItsExtension) {
+  TestApp();
+  ChartAuxGraph graph;
+  graph.View()->resize(300, 200);
+  const std::string dir = ::testing::TempDir();
+  const struct {
+    const char* name;
+    const char* magic;  // the file's first bytes
+  } files[] = {{"sot_g.png", "\x89PNG"}, {"sot_g.jpg", "\xFF\xD8"}, {"sot_g.BMP", "BM"}};
+  for (const auto& f : files) {
+    const std::string path = dir + "/" + f.name;
+    EXPECT_EQ(graph.SavePicture(path), "") << f.name;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes).ok);
+    EXPECT_EQ(bytes.rfind(f.magic, 0), 0u) << f.name;
+    std::filesystem::remove(path);
+  }
+  EXPECT_NE(graph.SavePicture(dir + "/sot_g.xyz"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/sot_g.xyz"));
+  EXPECT_NE(graph.SavePicture(dir + "/no/such/folder/g.png"), "");
 }
 
 }  // namespace
