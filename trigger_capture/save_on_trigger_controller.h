@@ -73,6 +73,7 @@ public:
   std::function<SotTouchstoneHeader()> TouchstoneHeader;
 
   const CaptureSet& Set() const { return set_; }
+  const VnaState& State() const { return state_; }
   CaptureSet& MutableSet() { return set_; }
 
   DialogControl Form;

@@ -19,6 +19,8 @@ QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 ChartAuxGraph::ChartAuxGraph(QWidget* parent)
     : chart_(new QChart), view_(new QChartView(chart_, parent)), x_(new QValueAxis), y_(new QValueAxis) {
+  x_->setLabelFormat("%.6g");
+  y_->setLabelFormat("%.6g");
   chart_->addAxis(x_, Qt::AlignBottom);
   chart_->addAxis(y_, Qt::AlignLeft);
   chart_->legend()->setAlignment(Qt::AlignRight);
