@@ -380,6 +380,19 @@ void SaveOnTriggerController::Help_SOT_Click() {
   if (OpenDocument) OpenDocument(state_.folders.DataPath + "SOT_Help.pdf");
 }
 
+void SaveOnTriggerController::Print_form_Click() {
+  if (Printer == nullptr) return;
+  Printer->BusyPointer(true);
+  std::string error;
+  switch (Printer->ChoosePrinter(error)) {
+    case WindowPrinter::Choice::Cancelled: break;  // silently
+    case WindowPrinter::Choice::Failed: break;
+    case WindowPrinter::Choice::Print: error = Printer->PrintWindow(); break;
+  }
+  Printer->BusyPointer(false);
+  if (!error.empty()) svc_.prompter->Message(error);
+}
+
 void SaveOnTriggerController::StopRun() {
   if (!state_.run.Measuring) return;
   state_.run.Measuring = false;

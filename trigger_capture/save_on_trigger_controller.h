@@ -21,6 +21,7 @@
 #include "trigger_capture/capture_set.h"
 #include "trigger_capture/sot_export.h"
 #include "trigger_capture/sot_status_file.h"
+#include "trigger_capture/window_printer.h"
 
 namespace vorn {
 
@@ -65,6 +66,9 @@ public:
   // File > "Save Graphics"; Help.
   void Save_Graphics_Click();
   void Help_SOT_Click();
+  // File > "Print Form" through the window printer the view provides.
+  void Print_form_Click();
+  WindowPrinter* Printer = nullptr;
   // Opens a document with its associated program (the program plugs in the desktop's
   // opener); false when it could not.
   std::function<bool(const std::string&)> OpenDocument;

@@ -35,6 +35,9 @@ SaveOnTriggerView::SaveOnTriggerView(SaveOnTriggerController& c, ChartAuxGraph& 
   file->addAction("Save status and data", this, [this] { Run([this] { c_.Save_status_Click(); }); });
   file->addAction("Load status and data", this, [this] { Run([this] { c_.Load_status_Click(); }); });
   file->addAction("Save Graphics", this, [this] { Run([this] { c_.Save_Graphics_Click(); }); });
+  file->addAction("Print Form", this, [this] { Run([this] { c_.Print_form_Click(); }); });
+  printer_ = std::make_unique<QtWindowPrinter>(*this);
+  c_.Printer = printer_.get();
   menu->addAction("Help", this, [this] { Run([this] { c_.Help_SOT_Click(); }); });
   top->setMenuBar(menu);
 
@@ -131,6 +134,10 @@ SaveOnTriggerView::SaveOnTriggerView(SaveOnTriggerController& c, ChartAuxGraph& 
   side->addStretch();
   connect(exit, &QPushButton::clicked, this, [this] { Run([this] { c_.Command1_Click(); }); });
   Sync();
+}
+
+SaveOnTriggerView::~SaveOnTriggerView() {
+  if (c_.Printer == printer_.get()) c_.Printer = nullptr;
 }
 
 void SaveOnTriggerView::Sync() {

@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <array>
 
+#include <memory>
+
 #include "trigger_capture/gui/chart_aux_graph.h"
+#include "trigger_capture/gui/qt_window_printer.h"
 #include "trigger_capture/save_on_trigger_controller.h"
 
 class QCheckBox;
@@ -22,6 +25,7 @@ class SaveOnTriggerView final : public QDialog {
   Q_OBJECT
 public:
   SaveOnTriggerView(SaveOnTriggerController& c, ChartAuxGraph& graph, QWidget* parent = nullptr);
+  ~SaveOnTriggerView() override;
   // Controller fields to widgets.
   void Sync();
   // Widgets to controller fields.
@@ -40,6 +44,7 @@ private:
   }
 
   SaveOnTriggerController& c_;
+  std::unique_ptr<QtWindowPrinter> printer_;
   QLineEdit* target_ = nullptr;
   QLabel* captured_ = nullptr;
   QComboBox* format_ = nullptr;

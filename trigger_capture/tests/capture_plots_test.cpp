@@ -271,5 +271,48 @@ TEST_F(Plots, SaveGraphicsAndHelp) {
   EXPECT_TRUE(ts.prompter.shown.empty());
 }
 
+class RecordingPrinter final : public WindowPrinter {
+public:
+  Choice ChoosePrinter(std::string& error) override {
+    log.push_back("choose");
+    error = chooseError;
+    return choice;
+  }
+  std::string PrintWindow() override {
+    log.push_back("print");
+    return printError;
+  }
+  void BusyPointer(bool on) override { log.push_back(on ? "busy" : "pointer"); }
+  Choice choice = Choice::Print;
+  std::string chooseError, printError;
+  Strings log;
+};
+
+TEST_F(Plots, PrintFormRestoresThePointerOnEveryPath) {
+  RecordingPrinter printer;
+  sot.Print_form_Click();  // no printer: nothing
+  sot.Printer = &printer;
+  const struct {
+    WindowPrinter::Choice choice;
+    const char *chooseError, *printError;
+    Strings log, messages;
+  } cases[] = {
+      {WindowPrinter::Choice::Print, "", "", {"busy", "choose", "print", "pointer"}, {}},
+      {WindowPrinter::Choice::Cancelled, "", "", {"busy", "choose", "pointer"}, {}},
+      {WindowPrinter::Choice::Failed, "Printer error", "", {"busy", "choose", "pointer"}, {"Printer error"}},
+      {WindowPrinter::Choice::Print, "", "Out of paper", {"busy", "choose", "print", "pointer"}, {"Out of paper"}},
+  };
+  for (const auto& c : cases) {
+    printer.log.clear();
+    printer.choice = c.choice;
+    printer.chooseError = c.chooseError;
+    printer.printError = c.printError;
+    ts.prompter.shown.clear();
+    sot.Print_form_Click();
+    EXPECT_EQ(printer.log, c.log);
+    EXPECT_EQ(ts.prompter.MessageTexts(), c.messages);
+  }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include "platform/tests/qt_test_app.h"
 #include "trigger_capture/capture_plots.h"
 #include "trigger_capture/gui/chart_aux_graph.h"
+#include "trigger_capture/gui/qt_window_printer.h"
 
 namespace vorn {
 namespace {
@@ -72,6 +73,21 @@ TEST(ChartAuxGraphTest, ThePictureIsWrittenInTheFormatOfItsExtension) {
   EXPECT_NE(graph.SavePicture(dir + "/sot_g.xyz"), "");
   EXPECT_FALSE(std::filesystem::exists(dir + "/sot_g.xyz"));
   EXPECT_NE(graph.SavePicture(dir + "/no/such/folder/g.png"), "");
+}
+
+TEST(QtWindowPrinterTest, PrintsTheWindowOntoAPage) {
+  TestApp();
+  ChartAuxGraph graph;
+  graph.View()->resize(400, 300);
+  QtWindowPrinter printer(*graph.View());
+  const std::string pdf = ::testing::TempDir() + "/sot_print.pdf";
+  printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+  printer.Printer().setOutputFileName(QString::fromStdString(pdf));
+  EXPECT_EQ(printer.PrintWindow(), "");
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(pdf, bytes).ok);
+  EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+  std::filesystem::remove(pdf);
 }
 
 }  // namespace
