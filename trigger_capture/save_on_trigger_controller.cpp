@@ -278,12 +278,12 @@ void SaveOnTriggerController::Command4_Click() {
   if (byParameter && !single) {
     files = SaveSortByPara(set_, count, params, layout, *file);
   } else if (byParameter) {
-    files = SaveSortByPara1(set_, count, params, layout, point, *file);
+    files = SaveSortByPara1(set_, count, params, layout, point, *file, state_.IsLibrary());
   } else {
     SotTouchstoneHeader header;
     header.systemZo = state_.enh.SystemZo;
     if (TouchstoneHeader) header = TouchstoneHeader();
-    files = SaveSortBySweep(set_, count, params, layout, point, header, *file);
+    files = SaveSortBySweep(set_, count, params, layout, point, header, *file, state_.IsLibrary());
   }
   for (const auto& [name, bytes] : files) {
     const FileResult written = WriteFileReplacing(name, bytes);

@@ -119,16 +119,38 @@ SotFiles SaveSortByPara(const CaptureSet& set, int count, const SotParams& param
 }
 
 SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
-                         int point, const std::string& chosen) {
+                         int point, const std::string& chosen, bool libraryForm) {
   SotFiles files;
   for (int q = 0; q < 4; ++q) {
     if (!params[static_cast<std::size_t>(q)]) continue;
-    std::string bytes = GeneralText(FreqMHz(set, point));
-    bytes += layout == SotLayout::Real ? "," : kLineEnd;
-    for (int s = 1; s <= Sweeps(count); ++s) {
-      bytes += IntegerText(s) + ",";
-      for (const Value& v : At(set, layout, q, point, s)) bytes += Written(v) + ",";
-      bytes += std::string(" ") + kLineEnd;
+    std::string bytes;
+    if (libraryForm) {
+      const std::vector<const char*> patterns = Patterns(layout, q == 0 || q == 3);
+      PrintLine line;
+      line.Number(FreqMHz(set, point));
+      if (layout == SotLayout::Real) {
+        line.Zone();
+      } else {
+        bytes += line.Line();
+        line.Clear();
+      }
+      for (int s = 1; s <= Sweeps(count); ++s) {
+        line.Integer(s).Zone();
+        const std::vector<Value> values = At(set, layout, q, point, s);
+        for (std::size_t i = 0; i < values.size() && i < patterns.size(); ++i)
+          line.Text(FormatMask(values[i].v, patterns[i])).Zone();
+        line.Text(" ");
+        bytes += line.Line();
+        line.Clear();
+      }
+    } else {
+      bytes = GeneralText(FreqMHz(set, point));
+      bytes += layout == SotLayout::Real ? "," : kLineEnd;
+      for (int s = 1; s <= Sweeps(count); ++s) {
+        bytes += IntegerText(s) + ",";
+        for (const Value& v : At(set, layout, q, point, s)) bytes += Written(v) + ",";
+        bytes += std::string(" ") + kLineEnd;
+      }
     }
     files.emplace_back(SotExportName(chosen, kTags[q]), std::move(bytes));
   }
@@ -136,7 +158,8 @@ SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotParams& para
 }
 
 SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
-                         int point, const SotTouchstoneHeader& header, const std::string& chosen) {
+                         int point, const SotTouchstoneHeader& header, const std::string& chosen,
+                         bool libraryForm) {
   SotFiles files;
   const bool touch = layout == SotLayout::Touch;
   const char* sep = touch ? " " : ",";
@@ -145,19 +168,48 @@ SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& para
     if (touch) {
       const double mm = header.refPlaneLengthM * 1000.0 / std::sqrt(header.effDielectric);
       PrintLine ref;
-      ref.Text("! ").Text("Ref Plane: ").Number(mm);
+      ref.Text("! ").Text("Ref Plane: ");
+      if (libraryForm) {
+        ref.Text(FormatMask(mm, "###0.000"));
+      } else {
+        ref.Number(mm);
+      }
       std::string first = ref.Content();
-      if (!first.empty() && first.back() == ' ') first.pop_back();
+      if (!libraryForm && !first.empty() && first.back() == ' ') first.pop_back();
       bytes += first + " mm" + kLineEnd;
       PrintLine zo;
-      zo.Text("# MHZ S MA R ").Zone().Number(Val(FormatMask(header.systemZo, "##0")));
-      std::string second = zo.Content();
-      bytes += second + kLineEnd;
+      zo.Text("# MHZ S MA R ").Zone();
+      if (libraryForm) {
+        zo.Text(FormatMask(header.systemZo, "##0"));
+      } else {
+        zo.Number(Val(FormatMask(header.systemZo, "##0")));
+      }
+      bytes += zo.Line();
       bytes += std::string("!") + kLineEnd;
     }
     const int from = point > 0 ? point : 1;
     const int to = point > 0 ? point : Points(set);
     for (int p = from; p <= to; ++p) {
+      if (libraryForm) {
+        PrintLine line;
+        if (touch) {
+          line.Text(FormatMask(FreqMHz(set, p), "###0.0000")).Zone();
+        } else {
+          line.Number(FreqMHz(set, p)).Zone();
+        }
+        for (int q = 0; q < 4; ++q) {
+          if (!params[static_cast<std::size_t>(q)]) continue;
+          std::vector<const char*> patterns = Patterns(layout, q == 0 || q == 3);
+          if (touch) patterns = {Patterns(SotLayout::Mag, q == 0 || q == 3)[0], "##0.00"};
+          if (layout == SotLayout::Phase) patterns = {"#0.00###"};
+          const std::vector<Value> values = At(set, layout, q, p, s);
+          for (std::size_t i = 0; i < values.size() && i < patterns.size(); ++i)
+            line.Text(FormatMask(values[i].v, patterns[i])).Zone();
+        }
+        line.Text(" ");
+        bytes += line.Line();
+        continue;
+      }
       bytes += GeneralText(FreqMHz(set, p)) + sep;
       for (int q = 0; q < 4; ++q) {
         if (!params[static_cast<std::size_t>(q)]) continue;

@@ -34,8 +34,9 @@ using SotFiles = std::vector<std::pair<std::string, std::string>>;
 
 SotFiles SaveSortByPara(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
                         const std::string& chosen);
+// libraryForm: the remote library's printed form (values by pattern, print zones).
 SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
-                         int point, const std::string& chosen);
+                         int point, const std::string& chosen, bool libraryForm = false);
 
 // The Touchstone header's values: reference-plane length (m) and effective dielectric
 // constant of the active channel, the system impedance.
@@ -46,6 +47,7 @@ struct SotTouchstoneHeader {
 };
 // point 0: every point; else only that one.
 SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
-                         int point, const SotTouchstoneHeader& header, const std::string& chosen);
+                         int point, const SotTouchstoneHeader& header, const std::string& chosen,
+                         bool libraryForm = false);
 
 }  // namespace vorn

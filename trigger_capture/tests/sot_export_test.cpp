@@ -264,5 +264,38 @@ TEST_F(ExportRig, TouchstoneFilesReadBackInScikitRf) {
   EXPECT_EQ(numbers, 3) << row;
 }
 
+TEST_F(ExportRig, TheLibraryPrintsByPatternInZones) {
+  // The example of the program's form, in the remote library's build.
+  state.Variant = BuildVariant::Library;
+  Captured(2, 1, 1e9);
+  Put(1, 1, 1, FromDbDeg(-3.5, 45.25));
+  Put(1, 1, 2, FromDbDeg(-3.25, 44.5));
+  sot.Panel.saveParams = {0, 1, 0, 0};
+  Options(1);
+  auto zone = [](std::string text) {  // text padded to the start of the next zone
+    const std::size_t end = (text.size() / 14 + 1) * 14;
+    return text + std::string(end - text.size(), ' ');
+  };
+  sot.Panel.sortByParameter = 1;
+  sot.Panel.saveSingleFreq = 1;
+  sot.Panel.saveFreq = "1000";
+  Save("one.dat");
+  EXPECT_EQ(File("one_S21.dat"), " 1000 \r\n" + zone(zone(zone(" 1 ") + "-3.50E0") + "45.25") + " \r\n" +
+                                     zone(zone(zone(" 2 ") + "-3.25E0") + "44.50") + " \r\n");
+
+  sot.Panel.sortByParameter = 0;
+  sot.Panel.saveSingleFreq = 0;
+  Save("sweep.dat");
+  EXPECT_EQ(File("sweep_1.dat"), zone(zone(zone(" 1000 ") + "-3.50E0") + "45.25") + " \r\n");
+
+  // Touchstone: the frequency by "###0.0000", magnitude by the parameter's pattern and
+  // angle by "##0.00"; the header's plane by "###0.000", two spaces before the impedance.
+  Options(4);
+  sot.TouchstoneHeader = [] { return SotTouchstoneHeader{0.0125, 2.25, 50.0}; };
+  Save("t.s1p");
+  EXPECT_EQ(File("t_1.s1p"), "! Ref Plane: 8.333 mm\r\n# MHZ S MA R  50\r\n!\r\n" +
+                                 zone(zone(zone("1000.0000") + "6.683E-1") + "45.25") + " \r\n");
+}
+
 }  // namespace
 }  // namespace vorn
