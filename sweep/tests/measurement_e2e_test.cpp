@@ -17,6 +17,7 @@
 #include "sim/analyser_sweep.h"
 #include "sim/analyser_sweep_timing.h"
 #include "sweep/loop_adapters.h"
+#include "sweep/tests/full_stack_measurement.h"
 #include "sweep/tests/loop_fakes.h"
 
 namespace vorn {
@@ -227,69 +228,9 @@ TEST_F(SimMeasurement, PulledCableEndsTheMeasurementAndStartWorksAfterReconnecti
   }
 }
 
-// The whole stack: the real collectors, point readers, enhancements and formatting on
-// the link, the analyser rendering a 6 dB attenuator through an ideal error model.
-struct FullStackMeasurement : ::testing::Test {
-  static constexpr int kPoints = 101;
-  TestServices ts;
-  Services svc = ts.Get();
-  VnaState state;
-  AnalyserSim analyser;
-  sim::AnalyserSweep sweep;
-  TimedAnalyserDevice device{analyser, ts.clock};
-  SimDriver drv{ts.clock};
-  UsbLink usb{state, drv, svc};
-  UsbLoopLink link{usb};
-  UsbLinkStream stream{usb};
-  PointReaders readers{state, stream, svc};
-  MovingAverages averages;
-  LoopMovingAverages averagers{averages};
-  RecordingGraphPort graphPort;
-  TraceFormatter formatter{state, graphPort, svc};
-  CollectorStack stack{state, svc, readers, LinkQueue(usb), averages, formatter, graphPort};
-  ContextCollectors collectors{stack.Context()};
-  loop_test::EventLog log;
-  DialogFields fields;
-  InstrumentTableReader tables{state, usb, svc, fields};
-  PlanUploader planUpload{state, usb, tables, svc, fields};
-  SettingsCommands commands{state, usb, tables, planUpload, svc, fields};
-  CommandSettings settings{commands};
-  EngineGraph graph{state, svc, graphPort};
-  loop_test::FakeSaveOnTrigger sot{state, log};
-  MainWindowHooks hooks;
-  MeasurementController controller{state,
-                                   MeasurementPorts{link, collectors, averagers, settings, graph, sot},
-                                   svc, hooks};
-  std::function<void()> onYield;
-  int sweepsSeen = 0;
-
-  void SetUp() override {
-    state.run.SweepSet = true;
-    sim::AttachSweep(analyser, sweep);
-    sweep.renderer.connection = sim::ConnectDevice([](double) { return sim::Attenuator(6.0); });
-    state.plan.NumPoints = kPoints;
-    state.plan.StartFreq = 10e6;
-    state.plan.StepFreq = 10e6;
-    for (int i = 1; i <= kPoints; ++i) sweep.fixedPlan.freqs.push_back(state.plan.FreqOfPoint(i));
-    device.Timing().points = kPoints;
-    drv.Attach(device);
-    ASSERT_EQ(usb.OpenUSB("VornVNA Series Analyzer"), "OK");
-    state.run.InstrumentConnected = true;
-    state.cal.CalOn = true;
-    state.cal.Cal12Term = true;
-    for (int k = 0; k < kPoints; ++k)
-      state.err.ErrRfRe[k] = state.err.ErrRrRe[k] = state.err.ErrTfRe[k] = state.err.ErrTrRe[k] = 1.0;
-    const char* params[] = {"S11", "S21", "S12", "S22"};
-    for (int c = 0; c < 4; ++c) {
-      state.display.DisplayChannels[c].Parameter = params[c];
-      state.display.DisplayChannels[c].IsActive = true;
-    }
-    ts.pump.onYield = [this](long count) {
-      if (count > 2'000'000) throw std::runtime_error("the loop does not end");
-      ts.clock.Advance(1);
-      if (onYield) onYield();
-    };
-  }
+// The whole stack on the simulated analyser (sweep/tests/full_stack_measurement.h).
+struct FullStackMeasurement : ::testing::Test, testing::FullStackRig {
+  void SetUp() override { ASSERT_TRUE(Connect()); }
 };
 
 TEST_F(FullStackMeasurement, FreeRunningTwelveTermSweepsCorrectTheDevice) {
