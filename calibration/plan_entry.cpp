@@ -148,6 +148,7 @@ void CalibrationController::Command1_Click() {
   SweepPlan& p = state_.plan;
   CalFlags& c = state_.cal;
   const bool lib = Lib();
+  if (state_.calStep.CalStepRunning) return;  // locked while a step measures
   // 1. Demo mode.
   if (!lib && state_.run.InDemoMode) {
     Say("This function is not available in demo mode. Using default sweep plan.");

@@ -7,6 +7,8 @@
 
 #include "calibration/calibration_controller.h"
 
+#include <iterator>
+
 namespace vorn {
 
 namespace {
@@ -69,10 +71,18 @@ void CalibrationController::StepButton(DialogControl& button, const char* title,
   Timer* t1 = lib ? nullptr : svc_.timers.Timer1;
   if (t1) t1->SetEnabled(false);
   inst_.ForceCalCWTime();
+  // Nothing but "Abort Cal" can be clicked until the step ends.
+  DialogControl* locked[] = {&M_Cal, &S_Cal, &O_Cal, &Iso_Cal, &Thru_Cal, &Command1};
+  bool wasEnabled[std::size(locked)];
+  for (std::size_t i = 0; i < std::size(locked); ++i) {
+    wasEnabled[i] = locked[i]->Enabled;
+    locked[i]->Enabled = false;
+  }
   if (state_.ecal.UseEcal && other_) other_->ConnectEcalWarning();
   // 4 to 8; a refusal skips the marking.
   if (RouteStep(which)) FinishStep(button, which);
   // 10.
+  for (std::size_t i = 0; i < std::size(locked); ++i) locked[i]->Enabled = wasEnabled[i];
   App_Cal.Caption = "Apply Cal";
   f.AbortCal = false;
   f.CalStepRunning = false;

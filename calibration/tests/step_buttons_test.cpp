@@ -89,6 +89,11 @@ TEST_F(StepButtons, AbortCalStopsTheStepAndLeavesItUndone) {
   rig->onYield = [&](long) {
     if (!s.calStep.CalStepRunning) return;
     sawAbortCaption = rig->cal->App_Cal.Caption == "Abort Cal";
+    EXPECT_FALSE(rig->cal->M_Cal.Enabled || rig->cal->O_Cal.Enabled || rig->cal->Command1.Enabled);
+    const int plan = rig->ir.state.plan.NumPoints;
+    rig->cal->SelectPoints(1);
+    rig->cal->Command1_Click();  // the plan cannot change under a step
+    EXPECT_EQ(rig->ir.state.plan.NumPoints, plan);
     // A second step while the first runs does nothing.
     rig->cal->M_Cal_Click();
     ++clicksWhileRunning;
@@ -105,6 +110,7 @@ TEST_F(StepButtons, AbortCalStopsTheStepAndLeavesItUndone) {
   EXPECT_FALSE(s.calStep.CalLoadDone);
   EXPECT_EQ(rig->cal->ProgressBar1.Exact(), 0.0f);
   EXPECT_EQ(rig->cal->App_Cal.Caption, "Apply Cal");
+  EXPECT_TRUE(rig->cal->M_Cal.Enabled && rig->cal->O_Cal.Enabled && rig->cal->Command1.Enabled);
   EXPECT_FALSE(s.calStep.AbortCal);
   EXPECT_FALSE(s.calStep.CalStepRunning);
   EXPECT_FALSE(s.cal.CalS11);
