@@ -267,52 +267,54 @@ void ShortOpenRow(CalStandards& s, bool p1Flag, Dest& s11, Dest& s21, Dest& s22,
 
 }  // namespace
 
-void CalibrationController::Match_Cal4(bool p1Flag) {
-  Member m{p1Flag ? "Matched Load on Port 1 / Short on Port 2" : "Matched Load on Port 2 / Short on Port 1",
-           "Load Cal", "Iso Cal"};
-  m.readers = Readers::FwdThenRev;
-  LoadShortRow(state_.calStd, p1Flag, m.s11, m.s21, m.s22, m.s12);
+namespace {
+
+// The pairs of one-kit and unknown-thru standards share their rows: both directions,
+// everything stored averaged, no averages text and no idle point.
+template <class Row, class MemberT>
+void PairRow(MemberT& m, CalStandards& s, bool p1Flag, Readers readers, Row row) {
+  m.readers = readers;
+  row(s, p1Flag, m.s11, m.s21, m.s22, m.s12);
   m.averageAll = true;
-  m.reset = ProgressReset::BeforeSweepCommand;
   m.averagesPanel = false;
   m.idlePoint = false;
+}
+
+const char* LoadShortPrompt(bool p1Flag) {
+  return p1Flag ? "Matched Load on Port 1 / Short on Port 2" : "Matched Load on Port 2 / Short on Port 1";
+}
+const char* ShortOpenPrompt(bool p1Flag) {
+  return p1Flag ? "Short on Port 1 / Open on Port 2" : "Open on Port 1 / Short on Port 2";
+}
+
+}  // namespace
+
+void CalibrationController::Match_Cal4(bool p1Flag) {
+  Member m{LoadShortPrompt(p1Flag), "Load Cal", "Iso Cal"};
+  PairRow(m, state_.calStd, p1Flag, Readers::FwdThenRev, LoadShortRow);
+  m.reset = ProgressReset::BeforeSweepCommand;
   RunAcquisition(m);
 }
 
 void CalibrationController::Match_Cal5(bool p1Flag) {
-  Member m{p1Flag ? "Matched Load on Port 1 / Short on Port 2" : "Matched Load on Port 2 / Short on Port 1",
-           "Load Cal", "Iso Cal"};
-  m.readers = Readers::Both;
-  LoadShortRow(state_.calStd, p1Flag, m.s11, m.s21, m.s22, m.s12);
-  m.averageAll = true;
+  Member m{LoadShortPrompt(p1Flag), "Load Cal", "Iso Cal"};
+  PairRow(m, state_.calStd, p1Flag, Readers::Both, LoadShortRow);
   m.prompt_rule = Lib() ? PromptRule::UnlessEcal : PromptRule::UnlessEcalLoaded;
   m.reset = ProgressReset::BeforeSweepCommand;
-  m.averagesPanel = false;
-  m.idlePoint = false;
   RunAcquisition(m);
 }
 
 void CalibrationController::ShortOpen_Cal(bool p1Flag) {
-  Member m{p1Flag ? "Short on Port 1 / Open on Port 2" : "Open on Port 1 / Short on Port 2", "Open Cal",
-           "Short/Open Cal"};
-  m.readers = Readers::FwdThenRev;
-  ShortOpenRow(state_.calStd, p1Flag, m.s11, m.s21, m.s22, m.s12);
-  m.averageAll = true;
+  Member m{ShortOpenPrompt(p1Flag), "Open Cal", "Short/Open Cal"};
+  PairRow(m, state_.calStd, p1Flag, Readers::FwdThenRev, ShortOpenRow);
   m.prompt_rule = Lib() ? PromptRule::UnlessEcal : PromptRule::Always;
-  m.averagesPanel = false;
-  m.idlePoint = false;
   RunAcquisition(m);
 }
 
 void CalibrationController::ShortOpen_Cal2(bool p1Flag) {
-  Member m{p1Flag ? "Short on Port 1 / Open on Port 2" : "Open on Port 1 / Short on Port 2", "Open Cal",
-           "Short/Open Cal"};
-  m.readers = Readers::Both;
-  ShortOpenRow(state_.calStd, p1Flag, m.s11, m.s21, m.s22, m.s12);
-  m.averageAll = true;
+  Member m{ShortOpenPrompt(p1Flag), "Open Cal", "Short/Open Cal"};
+  PairRow(m, state_.calStd, p1Flag, Readers::Both, ShortOpenRow);
   m.prompt_rule = Lib() ? PromptRule::Always : PromptRule::UnlessEcalLoaded;
-  m.averagesPanel = false;
-  m.idlePoint = false;
   RunAcquisition(m);
 }
 

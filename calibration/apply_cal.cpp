@@ -58,9 +58,13 @@ void CalibrationController::AppendCalLog(const std::string& panel3) {
 bool CalibrationController::ComputeTerms(CalKind kind) {
   CalFlags& c = state_.cal;
   const bool ecal = !Lib() && state_.ecal.UseEcal;
-  auto interpolateFactory = [this] {
+  // The unknown-thru terms, with the factory corrections on the plan first.
+  auto unknownThru = [this, &c] {
+    c.CalUT = true;
     if (!state_.factory.MiscCorrOff) InterpolateFactory();
+    return terms_.Compute_UnknownThruTerms();
   };
+  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru) c.EnhancedIso = Check3.Value ? 1 : 0;
   switch (kind) {
     case CalKind::S11:
     case CalKind::S11S21:
@@ -71,29 +75,14 @@ bool CalibrationController::ComputeTerms(CalKind kind) {
     case CalKind::S21:
       return true;  // the response terms follow the flags
     case CalKind::TwoKit:
-      if (ecal) {
-        c.CalUT = true;
-        interpolateFactory();
-        return terms_.Compute_UnknownThruTerms();
-      }
-      c.CalUT = false;
-      return terms_.Compute_TwoKitTerms();
     case CalKind::OneKit:
-      c.EnhancedIso = Check3.Value ? 1 : 0;
-      if (ecal) {
-        c.CalUT = true;
-        interpolateFactory();
-        return terms_.Compute_UnknownThruTerms();
-      }
+      if (ecal) return unknownThru();
       c.CalUT = false;
-      return terms_.Compute_ThruStdTerms();
+      return kind == CalKind::TwoKit ? terms_.Compute_TwoKitTerms() : terms_.Compute_ThruStdTerms();
     case CalKind::TRL:
       return terms_.Compute_TRLTerms();
     case CalKind::UnknownThru:
-      c.EnhancedIso = Check3.Value ? 1 : 0;
-      c.CalUT = true;
-      interpolateFactory();
-      return terms_.Compute_UnknownThruTerms();
+      return unknownThru();
   }
   return false;
 }

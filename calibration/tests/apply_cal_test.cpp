@@ -18,7 +18,8 @@ using cal_test::CalRig;
 using C = CalibrationController;
 
 struct Steps {
-  bool load, shrt, open, iso, thru, line, reflect, match;
+  bool load = false, shrt = false, open = false, iso = false, thru = false, line = false, reflect = false,
+       match = false;
 };
 
 void SetSteps(CalStepState& f, const Steps& s) {

@@ -42,23 +42,22 @@ struct RecordingOtherSteps final : CalOtherSteps {
   void Isolation_Cal(int which) override { calls.push_back("Isolation_Cal" + std::to_string(which)); }
   void TRL_LineCal(const std::string& s) override { calls.push_back("TRL_LineCal:" + s); }
   void TRL_ReflectCal(const std::string&) override { calls.push_back("TRL_ReflectCal"); }
+  // The dialog's two buttons as the user leaves them: both measured or neither.
+  void LeaveDialog(StepDialogButtons& d, const char* first, const char* second) {
+    d.Command1.Caption = first;
+    d.Command2.Caption = second;
+    if (measureBothInDialogs) {
+      d.Command1.Caption += " *";
+      d.Command2.Caption += " *";
+    }
+  }
   void ShowMatchCal() override {
     calls.push_back("MatchCal");
-    cal->MatchCal.Command1.Caption = "Port 1 Load, Port 2 Short";
-    cal->MatchCal.Command2.Caption = "Port 1 Short, Port 2 Load";
-    if (measureBothInDialogs) {
-      cal->MatchCal.Command1.Caption += " *";
-      cal->MatchCal.Command2.Caption += " *";
-    }
+    LeaveDialog(cal->MatchCal, "Port 1 Load, Port 2 Short", "Port 1 Short, Port 2 Load");
   }
   void ShowShortCal() override {
     calls.push_back("ShortCal");
-    cal->ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
-    cal->ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
-    if (measureBothInDialogs) {
-      cal->ShortCal.Command1.Caption += " *";
-      cal->ShortCal.Command2.Caption += " *";
-    }
+    LeaveDialog(cal->ShortCal, "Port 1 Short, Port 2 Open", "Port 1 Open, Port 2 Short");
   }
   void ShowOpenCal() override { calls.push_back("OpenCal"); }
   void ConnectEcalWarning() override { calls.push_back("ConnectEcalWarning"); }
