@@ -101,7 +101,9 @@ TEST_F(ApplyCal, CompletenessMessages) {
       EXPECT_EQ(s.title, "Apply Calibration") << c.label;
       EXPECT_EQ(s.icon, s.buttons == MsgButtons::YesNo ? MsgIcon::None : MsgIcon::Exclamation) << c.label;
     }
-    if (!c.applied) EXPECT_TRUE(rig->terms.calls.empty()) << c.label;
+    if (!c.applied) {
+      EXPECT_TRUE(rig->terms.calls.empty()) << c.label;
+    }
     TearDown();
   }
 }

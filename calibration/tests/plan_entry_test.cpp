@@ -114,7 +114,9 @@ TEST(PlanEntry, ApplyChecksRoundsAndUploadsThePlan) {
     EXPECT_EQ(rig.ir.ts.status.Panel(6), c.panel6) << c.label;
     EXPECT_EQ(rig.ir.ts.status.Panel(7), "Pts: " + std::to_string(c.points)) << c.label;
     for (const auto& s : rig.ir.ts.prompter.shown)
-      if (s.title == "Sweep Freq Set") EXPECT_EQ(s.icon, MsgIcon::Exclamation) << c.label;
+      if (s.title == "Sweep Freq Set") {
+        EXPECT_EQ(s.icon, MsgIcon::Exclamation) << c.label;
+      }
     ExpectUploadedPlan(rig, c.label);
   }
 }
@@ -187,7 +189,9 @@ TEST_F(PlanWithCal, KeepRestoreOrInterpolate) {
     EXPECT_EQ(s.cal.InterpolateCal, c.interpolate) << c.start << "-" << c.stop;
     EXPECT_DOUBLE_EQ(s.plan.StartFreq, c.planStart) << c.start << "-" << c.stop;
     EXPECT_EQ(s.plan.NumPoints, c.planPoints) << c.start << "-" << c.stop;
-    if (!c.calKept) EXPECT_EQ(rig.ir.ts.status.Panel(3), "UnCal");
+    if (!c.calKept) {
+      EXPECT_EQ(rig.ir.ts.status.Panel(3), "UnCal");
+    }
     if (c.calKept && !c.interpolate) {
       EXPECT_DOUBLE_EQ(s.err.ErrDfRe[50], 0.05);  // the stored terms, as measured
     }

@@ -160,7 +160,9 @@ TEST_F(StepButtons, RoutingByType) {
     ((*rig->cal).*c.button)();
     EXPECT_EQ(rig->others.calls, c.other) << c.caption;
     const auto cmds = rig->ir.TakeCommands();
-    if (*c.sweep) EXPECT_EQ(std::count(cmds.begin(), cmds.end(), c.sweep), 1) << c.caption;
+    if (*c.sweep) {
+      EXPECT_EQ(std::count(cmds.begin(), cmds.end(), c.sweep), 1) << c.caption;
+    }
     DialogControl* b = c.button == &C::M_Cal_Click ? &rig->cal->M_Cal
                        : c.button == &C::S_Cal_Click ? &rig->cal->S_Cal
                        : c.button == &C::O_Cal_Click ? &rig->cal->O_Cal
