@@ -127,8 +127,9 @@ void CalibrationWindow::Build() {
   auto* steps = new QHBoxLayout;
   auto* refl = Frame(this, "Reflection");
   auto* rl = new QHBoxLayout(refl);
-  auto step = [&](QLayout* l, DialogControl& ctl, void (CalibrationController::*h)()) {
-    QPushButton* p = b.Button(ctl, [this, h] { (cal_.*h)(); });
+  CalibrationController* controller = &cal_;
+  auto step = [&b, controller, this](QLayout* l, DialogControl& ctl, void (CalibrationController::*h)()) {
+    QPushButton* p = b.Button(ctl, [controller, h] { (controller->*h)(); });
     l->addWidget(p);
     coloured_.push_back({p, &ctl});
   };
