@@ -1,5 +1,7 @@
 #include "instrument/plan_records.h"
 
+#include "base/text_number.h"
+
 #include <array>
 #include <cmath>
 
@@ -116,7 +118,9 @@ std::string GoToPointCommand(int address) {
 
 std::optional<std::string> PlanStatusText(const VnaState& state) {
   const CalFlags& c = state.cal;
-  const bool q = static_cast<float>(state.plan.Port1Level) != static_cast<float>(c.CalLevel) || c.InterpolateCal;
+  // The calibration's level is stored rounded to whole dBm; the level in force is compared
+  // rounded the same way.
+  const bool q = RoundHalfEven(state.plan.Port1Level) != static_cast<double>(c.CalLevel) || c.InterpolateCal;
   std::optional<std::string> text;
   if (c.CalS11) text = q ? "S11 Cal ?" : "S11 Cal";
   if (c.CalS21) text = q ? "S21 Cal ?" : "S21 Cal";

@@ -1,0 +1,241 @@
+// "Apply Cal": the completeness checks, the error terms of the selected type, the
+// calibration flags and texts, the calibration log line and the storing of the
+// calibration with its plan. While a step runs the same button aborts it.
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/date_time_text.h"
+#include "base/format_mask.h"
+#include "base/print_line.h"
+#include "base/text_number.h"
+#include "calibration/calibration_controller.h"
+#include "calibration/stored_terms.h"
+#include "sweep/graph_port.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr const char* kApplyTitle = "Apply Calibration";
+
+bool AppendText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (!out) return false;
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::string CalLogFileName(int serialNumber) {
+  return FormatMask(serialNumber, "0000") + "-log.txt";
+}
+
+std::string CalLogLine(const std::string& panel3, const std::string& panel5, const std::string& date,
+                       const std::string& time) {
+  PrintLine line;
+  line.Text("Cal complete: ").Text(panel3).Text(" - ").Text(panel5).Text(". ").Text(date).Zone().Text(time);
+  return line.Line();
+}
+
+void CalibrationController::AppendCalLog(const std::string& panel3) {
+  const Folders& f = state_.folders;
+  const std::string panel5 = svc_.status ? svc_.status->Panel(5) : std::string();
+  const auto [date, time] = LocalDateTime();
+  const std::string line = CalLogLine(panel3, panel5, date, time);
+  const std::filesystem::path path = std::filesystem::path(f.DataPath + CalLogFileName(state_.id.SerialNumber));
+  if (AppendText(path, line)) return;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(f.DataFolder), ec);
+  if (AppendText(path, line)) return;
+  // The calibration is applied either way; only the log line is lost, and the user is told.
+  Say("Calibration log could not be written: " + path.string(), kApplyTitle, MsgButtons::OK,
+      MsgIcon::Exclamation);
+}
+
+bool CalibrationController::ComputeTerms(CalKind kind) {
+  CalFlags& c = state_.cal;
+  const bool ecal = !Lib() && state_.ecal.UseEcal;
+  // The unknown-thru terms, with the factory corrections on the plan first.
+  auto unknownThru = [this, &c] {
+    c.CalUT = true;
+    if (!state_.factory.MiscCorrOff) InterpolateFactory();
+    return terms_.Compute_UnknownThruTerms();
+  };
+  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru) c.EnhancedIso = Check3.Value ? 1 : 0;
+  switch (kind) {
+    case CalKind::S11:
+    case CalKind::S11S21:
+      if (!terms_.Compute_OnePortTerms()) return false;
+      c.CalUT = false;
+      if (kind == CalKind::S11S21) c.EnhancedIso = 1;
+      return true;
+    case CalKind::S21:
+      return true;  // the response terms follow the flags
+    case CalKind::TwoKit:
+    case CalKind::OneKit:
+      if (ecal) return unknownThru();
+      c.CalUT = false;
+      return kind == CalKind::TwoKit ? terms_.Compute_TwoKitTerms() : terms_.Compute_ThruStdTerms();
+    case CalKind::TRL:
+      return terms_.Compute_TRLTerms();
+    case CalKind::UnknownThru:
+      return unknownThru();
+  }
+  return false;
+}
+
+void CalibrationController::App_Cal_Click() {
+  const bool lib = Lib();
+  CalStepState& f = state_.calStep;
+  CalFlags& c = state_.cal;
+  const SweepPlan& p = state_.plan;
+  // 1, 2.
+  if (!lib && state_.run.InDemoMode) {
+    Say("This function is not available in demo mode. Using default calibration.");
+    return;
+  }
+  if (f.CalStepRunning) {
+    f.AbortCal = true;
+    return;
+  }
+  // 3. Completeness.
+  const CalKind kind = SelectedKind();
+  auto refuse = [this](const char* text) {
+    Say(text, kApplyTitle, MsgButtons::OK, MsgIcon::Exclamation);
+  };
+  auto askIsolation = [this](const char* text, const char* title) {
+    return Say(text, title, MsgButtons::YesNo) == MsgResult::Yes;
+  };
+  const bool reflections = f.CalLoadDone && f.CalShortDone && f.CalOpenDone;
+  if (kind == CalKind::S11 && !reflections) return refuse("S11 Calibration Not Complete");
+  if ((kind == CalKind::S11S21 || kind == CalKind::TwoKit || kind == CalKind::OneKit ||
+       kind == CalKind::UnknownThru) &&
+      !(reflections && f.CalThruStepDone))
+    return refuse("Calibration Not Complete");
+  if (kind == CalKind::S11S21 && !f.CalIsoDone &&
+      !askIsolation("Isolation Not Done. Continue?", kApplyTitle))
+    return;
+  if (kind == CalKind::S21) {
+    if (!f.CalThruStepDone) return refuse("Through Cal Not Done");
+    if (!f.CalIsoDone && !askIsolation("Isolation Not Done. Continue?", kApplyTitle)) return;
+  }
+  if (kind == CalKind::TRL) {
+    const KitLineBands& k = state_.kitLines;
+    if (!f.CalThruStepDone || !f.CalReflectDone) return refuse("Through or Reflect Cal Not Done");
+    const bool twoLines = k.KitLine1FMin > 0 && k.KitLine2FMin > 0;
+    // With two bands the match covers the sweep below the second band; a stop at the
+    // band's lower edge still needs it, so that no band is left without a standard.
+    const bool matchNeeded = twoLines ? p.StopFreq <= k.KitLine2FMin : true;
+    if (matchNeeded && !f.CalMatchDone) return refuse("Match Cal Not Done");
+    bool lineNeeded = false;
+    if (twoLines) lineNeeded = p.StopFreq > k.KitLine2FMin;
+    else if (k.KitLine1FMin > 0) lineNeeded = p.StopFreq > k.KitLine1FMin;
+    if (lineNeeded && !f.CalLineDone) return refuse("Delay Line Cal Not Done");
+    if (lib && !f.CalIsoDone) {
+      if (!askIsolation("Isolation step not done, continue anyway?", "")) return;
+      for (CplxPointArray* a : {&state_.calStd.CalIsoLLS21, &state_.calStd.CalIsoLLS12}) {
+        a->Re.Fill(0.0);
+        a->Im.Fill(0.0);
+      }
+    }
+  }
+  if (lib && kind == CalKind::S11S21) Check3.Value = true;
+  // 4. Error terms.
+  if (!ComputeTerms(kind)) {
+    Say("The error-term computation for this calibration type is not available.", kApplyTitle,
+        MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  // 5. Flags and the calibration text.
+  c.CalOn = true;
+  std::string text;
+  switch (kind) {
+    case CalKind::S11:
+      c.CalS11 = true;
+      c.CalS21 = c.CalS11S21 = c.Cal12Term = c.CalUT = c.CalTRL = false;
+      c.CalType = "S11";
+      text = "S11 Cal";
+      break;
+    case CalKind::S21:
+      c.CalS21 = true;
+      c.CalS11 = c.CalS11S21 = c.Cal12Term = c.CalUT = c.CalTRL = false;
+      c.CalType = "S21";
+      text = "S21 Cal";
+      break;
+    case CalKind::TwoKit:
+    case CalKind::OneKit:
+    case CalKind::UnknownThru:
+      c.Cal12Term = true;
+      c.CalS11 = c.CalS21 = c.CalS11S21 = c.CalTRL = false;
+      c.CalType = (lib && kind != CalKind::TwoKit) ? "Alln" : "All";
+      text = c.CalUT ? "12 Term Cal (U/T)" : "12 Term Cal";
+      break;
+    case CalKind::S11S21:
+      c.CalS11S21 = true;
+      c.CalS11 = c.CalS21 = c.Cal12Term = c.CalUT = c.CalTRL = false;
+      c.CalType = "both";
+      text = "S11+S21 Cal";
+      break;
+    case CalKind::TRL:
+      c.CalTRL = c.Cal12Term = true;
+      c.CalS11 = c.CalS21 = c.CalS11S21 = c.CalUT = false;
+      text = "12 Term Cal (TRL)";
+      break;
+  }
+  Panel(3, text);
+  Panel(4, "P1 Level: " + FormatMask(p.Port1Level, "#0") + "dBm");
+  // 6.
+  if (kind == CalKind::S21) terms_.Compute_ResponseTerms();
+  if (kind == CalKind::S11S21) terms_.Compute_S11S21Terms();
+  // 7, 8. Buttons and step state.
+  SetCalTypeButtons();
+  Iso_Cal.Caption = "Isolation";
+  Thru_Cal.Caption = "Through";
+  if (lib) {
+    M_Cal.Caption = "Load";
+    S_Cal.Caption = "Short";
+    O_Cal.Caption = "Open";
+  }
+  OpenCal.Command1.Caption = "Port 1 Open";
+  OpenCal.Command2.Caption = "Port 2 Open";
+  ShortCal.Command1.Caption = "Port 1 Short";
+  ShortCal.Command2.Caption = "Port 2 Short";
+  MatchCal.Command1.Caption = "Port 1 Load / Port 2 Short";
+  MatchCal.Command2.Caption = "Port 2 Load / Port 1 Short";
+  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru) {
+    ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
+    ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
+    ThruCalForm.Command1.Caption = "Measure";
+    O_Cal.Enabled = false;
+    Iso_Cal.Enabled = !Check3.Value;
+    S_Cal.Caption = "Short/Open";
+  }
+  ClearStepFlags();
+  f.CalZoWarnPending = true;
+  if (!lib) f.CalLineDone = f.CalReflectDone = f.CalMatchDone = false;
+  // 9. Reference plane.
+  EnhancementState& e = state_.enh;
+  e.RefPlaneDelay = 0.0;
+  e.RefPlaneLengthS11 = e.RefPlaneLengthS21 = e.RefPlaneLengthS12 = e.RefPlaneLengthS22 = 0.0;
+  e.RefPlaneDelayS11 = e.RefPlaneDelayS21 = e.RefPlaneDelayS12 = e.RefPlaneDelayS22 = 0.0;
+  e.RefPlaneLength = 0.0f;
+  if (!lib && hooks_.EnhanceRefPlaneText) hooks_.EnhanceRefPlaneText("0");
+  // 10. The level the calibration belongs to.
+  c.CalLevel = static_cast<int>(RoundHalfEven(p.Port1Level));
+  // 11, 12.
+  if (!lib) {
+    if (graph_) graph_->RedrawGraph(true);
+    AppendCalLog(text);
+  }
+  // 13.
+  CopyTerms(state_);
+  c.InterpolateCal = false;
+  if (!lib && hooks_.SetCalButtonColour) hooks_.SetCalButtonColour(SchemeColour::Button);
+  if (hooks_.Hide) hooks_.Hide();
+  if (!lib) state_.ecal.EcalWarned = false;
+}
+
+}  // namespace vorn

@@ -1,0 +1,400 @@
+// The calibration dialog: controls, load step, the choice of the calibration type and
+// the relabelling of the step buttons, "Enhanced isolation", "Info" and "Close".
+
+#include "calibration/calibration_controller.h"
+
+#include <algorithm>
+
+#include "base/format_mask.h"
+#include "base/number_text.h"
+#include "instrument/factory_terms.h"
+
+namespace vorn {
+
+const std::array<const char*, kNumPointsChoices> kPointsChoiceTexts = {
+    "51",   "101",  "201",  "401",  "512 (TDR)", "801",  "1001", "1024 (TD)", "2001", "2048 (TD)",
+    "3001", "4001", "4096 (TD)", "5001", "6001", "7001", "8001", "9001", "10001"};
+const std::array<int, kNumPointsChoices> kPointsChoiceCounts = {
+    51, 101, 201, 401, 512, 801, 1001, 1024, 2001, 2048, 3001, 4001, 4096, 5001, 6001, 7001, 8001, 9001, 10001};
+
+int PointsChoiceIndex(int numPoints) {
+  if (numPoints == 0) return 1;
+  for (int k = 0; k < kNumPointsChoices; ++k)
+    if (kPointsChoiceCounts[static_cast<std::size_t>(k)] == numPoints) return k;
+  return -1;
+}
+
+bool IsTimeDomainCount(int n) { return n == 512 || n == 1024 || n == 2048 || n == 4096; }
+
+namespace {
+
+DialogControl Ctl(const char* caption, const char* tip = "", bool bold = false) {
+  DialogControl c;
+  c.Caption = caption;
+  c.ToolTip = tip;
+  c.Bold = bold;
+  return c;
+}
+
+constexpr const char* kEcalNotLoaded =
+    "Electronic cal kit either not connected or has not been loaded. Please check using the "
+    "calibration kit facility.";
+
+}  // namespace
+
+CalibrationController::CalibrationController(VnaState& state, const Services& services,
+                                             CalInstrument& instrument, CalTermComputer& terms,
+                                             CalWindowHooks hooks, CalOtherSteps* otherSteps,
+                                             GraphPort* graph)
+    : state_(state), svc_(services), inst_(instrument), terms_(terms), hooks_(std::move(hooks)),
+      other_(otherSteps), graph_(graph) {
+  const bool lib = Lib();
+  Option1 = Ctl("MHz");
+  Option1.Value = true;
+  Option2 = Ctl("kHz");
+  Option8 = Ctl("GHz");
+  Check1 = Ctl("Centre/Span format", "Option to enter frequencies as centre and span");
+  Label1 = Ctl("Start");
+  Text1.ToolTip = "Start frequency";
+  Label2 = Ctl("Stop");
+  Text2.ToolTip = "Stop frequency";
+  Label3 = Ctl("Step");
+  Text3.ToolTip = "Calculated frequency step";
+  Text3.Enabled = false;
+  Label4 = Ctl("Sweep Points", "Number of points in the sweep");
+  Command2 = Ctl("TDR Opts");
+  Label6 = Ctl("Level (dBm)");
+  Text6 = Ctl("0.0");
+  Label11 = Ctl("(+10 to -20)");
+  Label12 = Ctl("CW mode");
+  Label13 = Ctl("use Start freq");
+  Check2 = Ctl("", "Set CW (time) sweep. CW Frequency is Sart value above");
+  Label10 = Ctl("Time /point (ms)");
+  Text7 = Ctl("10");
+  Command1 = Ctl("Apply", "Click to apply frequency plan");
+  Label5 = Ctl("Port 1 / Port 2", "Kit used on port 1 / 2");
+  Text4.ToolTip = "Kit used on port 1 / 2";
+  Text4.Enabled = false;
+  Label7 = Ctl("Port 2", "Kit used on port 2");
+  Text5.ToolTip = "Kit used on port 2";
+  Option3 = Ctl("S11", "Reflection calibration (1 port correction)");
+  Option4 = Ctl("S21", "Frequency response and isolation correction");
+  Option4.Value = true;
+  Option6 = Ctl("S11 + S21",
+                lib ? "One port correction plus frequency response, isolation and source match correction"
+                    : "One port correction plus frequency response, isolation and source match "
+                      "correction. Not supported with Zentrix.");
+  Label8 = Ctl("All");
+  Option5 = Ctl("Insertable DUT(2 cal kits)",
+                lib ? "Select to carry out a full 12-term calibration (2 cal kits required)"
+                    : "Select to carry out a full 12-term calibration (2 cal kits required). If using "
+                      "Zentrix then an unknown thru cal will be carried out.");
+  Option7 = Ctl("Non-insertable DUT (1 cal kit)",
+                lib ? "Select to carry out a full 12-term calibration for DUT with same sex connection at "
+                      "both ports (1 cal kit required, characterised thru' needed)"
+                    : "Select to carry out a full 12-term calibration (2 cal kits and calibrated thru "
+                      "required). If using Zentrix then an unknown thru cal will be carried out.");
+  Option9 = Ctl("Non-insertable DUT (unknown thru cal)",
+                lib ? "Select to carry out a full 8-term calibration for DUT with same sex connection at "
+                      "both ports (1 cal kit required, can use an uncharacterised thru')"
+                    : "Select to carry out an unknown thru cal suitable for a non-insertable DUT.");
+  Option10 = Ctl("Insertable DUT (TRL / TRM)");
+  M_Cal = Ctl("Load", "Click to measure matched load Standard");
+  S_Cal = Ctl("Short", "Click to measure short (and open) circuit Standard");
+  O_Cal = Ctl("Open", "Click to measure open circuit Standard");
+  Iso_Cal = Ctl("Isolation", "Click to measure isolation");
+  Thru_Cal = Ctl("Through", "Click to measure through connection");
+  Check3 = Ctl("Enhanced isolation",
+               "Check for enhanced isolation calibration for  DUTs with poor match - best when using  IF "
+               "bandwidth < 1 kHz");
+  Command3 = Ctl("Info", "Click to see further information about enhanced isolation calibration");
+  App_Cal = Ctl("Apply Cal", "Click to apply calibration", true);
+  Cls_Cal = Ctl(lib ? "Close Window" : "Close", "Click to exit", true);
+  for (DialogControl* b : {&M_Cal, &S_Cal, &O_Cal, &Iso_Cal, &Thru_Cal}) b->Colour = SchemeColour::Button;
+  if (!lib)
+    for (DialogControl* b : {&Command1, &Command2, &Command3, &App_Cal, &Cls_Cal})
+      b->Colour = SchemeColour::Button;
+}
+
+void CalibrationController::Show() {
+  if (!Loaded) Form_Load();
+}
+
+void CalibrationController::Panel(int panel, const std::string& text) {
+  if (!Lib() && svc_.status) svc_.status->SetPanel(panel, text);
+}
+
+MsgResult CalibrationController::Say(const std::string& text, const std::string& title,
+                                     MsgButtons buttons, MsgIcon icon) {
+  if (!svc_.prompter) return DefaultAnswer(buttons);
+  return svc_.prompter->Message(text, title, buttons, icon);
+}
+
+void CalibrationController::Yield() {
+  if (svc_.pump) svc_.pump->ProcessEvents();
+}
+
+void CalibrationController::InterpolateFactory() {
+  HeadlessPrompter quiet;
+  Prompter& p = svc_.prompter ? *svc_.prompter : static_cast<Prompter&>(quiet);
+  InterpolateFactoryTerms(state_, p, state_.plan.StartFreq, state_.plan.StepFreq, state_.plan.NumPoints);
+}
+
+CalKind CalibrationController::SelectedKind() const {
+  if (Option3.Value) return CalKind::S11;
+  if (Option6.Value) return CalKind::S11S21;
+  if (Option5.Value) return CalKind::TwoKit;
+  if (Option7.Value) return CalKind::OneKit;
+  if (Option9.Value) return CalKind::UnknownThru;
+  if (Option10.Value) return CalKind::TRL;
+  return CalKind::S21;
+}
+
+DialogControl* CalibrationController::SelectedTypeOption() {
+  for (DialogControl* o : {&Option3, &Option4, &Option6, &Option5, &Option7, &Option9, &Option10})
+    if (o->Value) return o;
+  return nullptr;
+}
+
+void CalibrationController::SelectType(DialogControl& option) {
+  if (option.Value) return;
+  for (DialogControl* o : {&Option3, &Option4, &Option6, &Option5, &Option7, &Option9, &Option10})
+    o->Value = false;
+  option.Value = true;
+  if (&option == &Option3) Option3_Click();
+  else if (&option == &Option4) Option4_Click();
+  else if (&option == &Option6) Option6_Click();
+  else if (&option == &Option5) Option5_Click();
+  else if (&option == &Option7) Option7_Click();
+  else if (&option == &Option9) Option9_Click();
+  else if (&option == &Option10) Option10_Click();
+}
+
+void CalibrationController::Select(DialogControl& option) {
+  if (&option == &Option1 || &option == &Option2 || &option == &Option8) {
+    if (option.Value) return;
+    Option1.Value = Option2.Value = Option8.Value = false;
+    option.Value = true;
+    if (&option == &Option1) Option1_Click();
+    else if (&option == &Option2) Option2_Click();
+    else Option8_Click();
+    return;
+  }
+  SelectType(option);
+}
+
+void CalibrationController::SetCheck(DialogControl& box, bool value) {
+  if (box.Value == value) return;
+  box.Value = value;
+  if (&box == &Check1) Check1_Click();
+  else if (&box == &Check2) Check2_Click();
+  else if (&box == &Check3) Check3_Click();
+}
+
+void CalibrationController::SetStepCaptionsPlain() {
+  M_Cal.Caption = "Load";
+  S_Cal.Caption = "Short";
+  O_Cal.Caption = "Open";
+  Iso_Cal.Caption = "Isolation";
+  Thru_Cal.Caption = "Through";
+}
+
+void CalibrationController::ClearStepFlags() {
+  CalStepState& f = state_.calStep;
+  f.CalLoadDone = f.CalShortDone = f.CalOpenDone = f.CalIsoDone = f.CalThruStepDone = false;
+}
+
+void CalibrationController::Form_Load() {
+  Loaded = true;
+  CalStepState& f = state_.calStep;
+  const SweepPlan& p = state_.plan;
+  f.AbortCal = false;
+  f.CalStepRunning = false;
+  PntsComboItems.assign(kPointsChoiceTexts.begin(), kPointsChoiceTexts.end());
+  PntsComboIndex = PointsChoiceIndex(p.NumPoints);
+  if (p.StartFreq != 0.0) {
+    Text1.Caption = FormatMask(p.StartFreq / 1e6, "###0.000");
+    Text2.Caption = FormatMask(p.StopFreq / 1e6, "###0.000");
+    Text3.Caption = FormatMask(p.StepFreq / 1e6, "##0.000");
+  } else {
+    Text1.Caption = "0.300";
+    Text2.Caption = "8000.000";
+    Text3.Caption = "29.970";
+  }
+  const CalFlags& c = state_.cal;
+  if (c.CalType == "both") SelectType(Option6);
+  else if (c.CalType == "S21") SelectType(Option4);
+  else if (c.CalType == "S11") SelectType(Option3);
+  else if (c.CalType == "All") SelectType(Option5);
+  if (c.CalS21) SelectType(Option4);
+  if (c.CalS11) SelectType(Option3);
+  if (c.CalS11S21) SelectType(Option6);
+  if (c.Cal12Term) SelectType(Option5);
+  SetStepCaptionsPlain();
+  if (Option3.Value) Thru_Cal.Enabled = Iso_Cal.Enabled = false;
+  if (Option5.Value) {
+    Thru_Cal.Enabled = true;
+    Iso_Cal.Enabled = false;
+  }
+  ClearStepFlags();
+  if (p.CWMode) {
+    Text7.Enabled = true;
+    Text7.Caption = GeneralText(p.CWTime);
+    SetCheck(Check2, true);
+  } else {
+    Text7.Enabled = false;
+    SetCheck(Check2, false);
+  }
+  if (state_.settings.AverChangePending) {
+    state_.plan.NumAverages = state_.settings.NumAveragesSet;
+    inst_.RestartAveraging();
+  }
+  Text4.Caption = state_.kit.P1().Name;
+  Text5.Caption = state_.kit.P2().Name;
+  f.CalZoWarnPending = true;
+  IsoMethod = 0;
+}
+
+void CalibrationController::SetCalTypeButtons() {
+  CalStepState& f = state_.calStep;
+  const bool ecal = state_.ecal.UseEcal;
+  for (DialogControl* b : {&M_Cal, &S_Cal, &O_Cal, &Iso_Cal, &Thru_Cal}) {
+    b->Colour = SchemeColour::Button;
+    b->Enabled = false;
+  }
+  SetStepCaptionsPlain();
+  Text5.Enabled = false;
+  switch (SelectedKind()) {
+    case CalKind::S11:
+      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = true;
+      Check3.Value = false;
+      Check3.Enabled = false;
+      ClearStepFlags();
+      break;
+    case CalKind::S21:
+      Iso_Cal.Enabled = Thru_Cal.Enabled = true;
+      Check3.Value = false;
+      Check3.Enabled = false;
+      ClearStepFlags();
+      break;
+    case CalKind::S11S21:
+      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Thru_Cal.Enabled = true;
+      Check3.Value = true;
+      Check3.Enabled = false;
+      ClearStepFlags();
+      break;
+    case CalKind::TwoKit:
+      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Thru_Cal.Enabled = true;
+      Iso_Cal.Enabled = !ecal;
+      Check3.Enabled = !ecal;
+      if (ecal) Check3.Value = true;
+      Text5.Enabled = true;
+      ClearStepFlags();
+      break;
+    case CalKind::OneKit:
+    case CalKind::UnknownThru:
+      M_Cal.Enabled = S_Cal.Enabled = Thru_Cal.Enabled = true;
+      S_Cal.Caption = "Short/Open";
+      Check3.Enabled = !ecal;
+      if (ecal) Check3.Value = true;
+      Iso_Cal.Enabled = !Check3.Value;
+      break;
+    case CalKind::TRL:
+      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Thru_Cal.Enabled = true;
+      M_Cal.Caption = "Line";
+      S_Cal.Caption = "Reflect";
+      O_Cal.Caption = "Load";
+      Check3.Enabled = false;
+      f.CalLineDone = f.CalReflectDone = f.CalMatchDone = false;
+      Text5.Enabled = true;
+      break;
+  }
+  f.CalZoWarnPending = true;
+}
+
+void CalibrationController::Option3_Click() {
+  Yield();
+  SetCalTypeButtons();
+}
+void CalibrationController::Option4_Click() {
+  Yield();
+  SetCalTypeButtons();
+}
+void CalibrationController::Option6_Click() {
+  Yield();
+  SetCalTypeButtons();
+}
+void CalibrationController::Option10_Click() {
+  if (Lib()) return;  // the library's build has no handler here
+  Yield();
+  SetCalTypeButtons();
+}
+
+void CalibrationController::Option5_Click() {
+  Yield();
+  SetCalTypeButtons();
+  if (state_.run.SweepSet && state_.ecal.UseEcal) InterpolateFactory();
+}
+
+void CalibrationController::Option9_Click() {
+  Yield();
+  SetCalTypeButtons();
+  if (state_.run.SweepSet) InterpolateFactory();
+}
+
+void CalibrationController::Option7_Click() {
+  Yield();
+  if (state_.kit.ThruDataAvail) {
+    SetCalTypeButtons();
+    return;
+  }
+  if (!Lib() && state_.ecal.UseEcal) {
+    Say(kEcalNotLoaded);
+    return;
+  }
+  Say("Cal kit (Port 1/2) does not have calibrated Thru Standard.", "Calibration", MsgButtons::OK,
+      MsgIcon::Exclamation);
+  SelectType(Option5);
+}
+
+void CalibrationController::Check3_Click() {
+  if (Check3.Value) {
+    if (Option9.Value || Option7.Value) Iso_Cal.Enabled = false;
+  } else {
+    Iso_Cal.Enabled = !Option3.Value;
+  }
+}
+
+void CalibrationController::Command3_Click() {
+  if (hooks_.ShowIsoInfo) hooks_.ShowIsoInfo();
+}
+
+void CalibrationController::Cls_Cal_Click() {
+  if (!Lib() && hooks_.SetCalButtonColour) hooks_.SetCalButtonColour(SchemeColour::Button);
+  if (hooks_.Hide) hooks_.Hide();
+}
+
+void CalibrationController::Form_QueryUnload() { Cls_Cal_Click(); }
+
+void CalibrationController::DelCal() {
+  CalFlags& c = state_.cal;
+  c.Cal12Term = c.CalS21 = c.CalS11 = c.CalS11S21 = false;
+  Panel(3, "UnCal");
+}
+
+void CalibrationController::UpdateCalFreqParameters() {
+  const SweepPlan& p = state_.plan;
+  const int k = PointsChoiceIndex(p.NumPoints);
+  if (k >= 0) PntsComboIndex = k;
+  SetCheck(Check1, false);
+  if (p.FreqUnit == 1e3) Select(Option2);
+  else if (p.FreqUnit == 1e9) Select(Option8);
+  else Select(Option1);
+  const double u = p.FreqUnit > 0.0 ? p.FreqUnit : 1e6;
+  const bool khz = p.FreqUnit == 1e3;
+  Text1.Caption = FormatMask(p.StartFreq / u, khz ? "#######.00" : "###0.00000");
+  Text2.Caption = FormatMask(p.StopFreq / u, khz ? "#######.00" : "###0.00000");
+  Text3.Caption = FormatMask(p.StepFreq / u, khz ? "#######0.00" : "###0.00000");
+}
+
+}  // namespace vorn

@@ -1,0 +1,276 @@
+// The step buttons "Load" / "Line", "Short" / "Short/Open" / "Reflect", "Open" / "Load"
+// and "Isolation": the checks before a step, the routing to the acquisition of the
+// selected type, and the marking of a completed step.
+//
+// While a step runs every step control is locked (StepControlsEnabled), so that no
+// second step starts inside the first; only "Abort Cal" stays live.
+
+#include "calibration/calibration_controller.h"
+
+#include <iterator>
+
+namespace vorn {
+
+namespace {
+
+enum Which { kIso = 0, kLoad = 1, kOpen = 2, kShort = 3 };
+
+constexpr const char* kEcalNotLoaded =
+    "Electronic cal kit either not connected or has not been loaded. Please check using the "
+    "calibration kit facility.";
+constexpr const char* kEcalMismatch =
+    "Electronic cal kit configuration does not match the selected calibration. Check the cal "
+    "configuration.";
+
+}  // namespace
+
+void CalibrationController::Iso_Cal_Click() { StepButton(Iso_Cal, "Isolation Cal", kIso); }
+void CalibrationController::M_Cal_Click() { StepButton(M_Cal, "Load Cal", kLoad); }
+void CalibrationController::O_Cal_Click() { StepButton(O_Cal, "Open Cal", kOpen); }
+void CalibrationController::S_Cal_Click() { StepButton(S_Cal, "Short Cal", kShort); }
+
+void CalibrationController::StepButton(DialogControl& button, const char* title, int which) {
+  CalStepState& f = state_.calStep;
+  const bool lib = Lib();
+  if (f.CalStepRunning) return;  // locked while a step runs
+  const CalKind kind = SelectedKind();
+  // 1. Demo mode: only the look of a step.
+  if (!lib && state_.run.InDemoMode) {
+    for (int v = 1; v <= 100; ++v) {
+      ProgressBar1.SetExact(static_cast<float>(v));
+      inst_.WaitMs(5);
+    }
+    switch (which) {
+      case kIso: button.Caption = "Isolation *"; break;
+      case kLoad: button.Caption = kind == CalKind::TRL ? "Line *" : "Load *"; break;
+      case kOpen: button.Caption = kind == CalKind::TRL ? "Load *" : "Open *"; break;
+      default:
+        button.Caption = (kind == CalKind::OneKit || kind == CalKind::UnknownThru) ? "Short/Open *"
+                         : kind == CalKind::TRL                                  ? "Reflect *"
+                                                                                 : "Short *";
+    }
+    return;
+  }
+  // 2. Checks.
+  if (!state_.run.SweepSet) {
+    Say("Set Freq Sweep First", title, MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  if (state_.plan.TrigModeApplied != 0) {
+    Say("Set Trigger to Free Run First", title, MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  if (f.CalZoWarnPending && state_.enh.SystemZo != 50.0f) {
+    Say("System impedance not set to 50 ohms. Ensure your cal kit suits the value chosen.", "Calibration",
+        MsgButtons::OK, MsgIcon::Information);
+    f.CalZoWarnPending = false;
+  }
+  // 3. The step starts.
+  App_Cal.Caption = "Abort Cal";
+  f.CalStepRunning = true;
+  Timer* t1 = lib ? nullptr : svc_.timers.Timer1;
+  if (t1) t1->SetEnabled(false);
+  inst_.ForceCalCWTime();
+  // Nothing but "Abort Cal" can be clicked until the step ends.
+  DialogControl* locked[] = {&M_Cal, &S_Cal, &O_Cal, &Iso_Cal, &Thru_Cal, &Command1};
+  bool wasEnabled[std::size(locked)];
+  for (std::size_t i = 0; i < std::size(locked); ++i) {
+    wasEnabled[i] = locked[i]->Enabled;
+    locked[i]->Enabled = false;
+  }
+  if (state_.ecal.UseEcal && other_) other_->ConnectEcalWarning();
+  // 4 to 8; a refusal skips the marking.
+  if (RouteStep(which)) FinishStep(button, which);
+  // 10.
+  for (std::size_t i = 0; i < std::size(locked); ++i) locked[i]->Enabled = wasEnabled[i];
+  App_Cal.Caption = "Apply Cal";
+  f.AbortCal = false;
+  f.CalStepRunning = false;
+  inst_.RestoreCWTime();
+  if (t1) t1->SetEnabled(true);
+}
+
+bool CalibrationController::RouteStep(int which) {
+  CalStepState& f = state_.calStep;
+  const EcalState& ec = state_.ecal;
+  const bool ecal = ec.UseEcal;
+  const bool lib = Lib();
+  auto refuse = [&](const char* text) {
+    Say(text);
+    return false;
+  };
+  // The module's sequence after its refusals.
+  auto module = [&](const char* mode, const std::string& conn, bool modeOk) {
+    if (!ec.EcalLoaded) return refuse(kEcalNotLoaded);
+    if (!modeOk) return refuse(kEcalMismatch);
+    if (other_) other_->Cal_with_Ecal(mode, conn);
+    else f.AbortCal = true;  // the module's sequence is not available here
+    return true;
+  };
+  auto other = [&](auto&& call) {
+    if (other_) call(*other_);
+    else f.AbortCal = true;  // the step is not available here
+    return true;
+  };
+  const std::string c1 = (ec.EcalMode == 1 || ec.EcalMode == 2) ? "F-F" : "M-F";
+  const std::string c2 = ec.EcalMode == 2 ? "F-M" : "M-F";
+  switch (SelectedKind()) {
+    case CalKind::S11:
+      if (which == kIso) return true;
+      if (ecal) return module("S11", c1, true);
+      if (which == kLoad) Match_Cal();
+      else if (which == kShort) Short_Cal();
+      else Open_Cal();
+      return true;
+    case CalKind::S21:
+      if (which == kIso) other([](CalOtherSteps& o) { o.Isolation_Cal(1); });
+      return true;
+    case CalKind::S11S21:
+      if (ecal)
+        return refuse(lib ? "This calibration option is not supported with Zentrix. Use onf the other 2 port "
+                            "calibrations instead."
+                          : "This calibration option is not supported with E-Cal. Use onf the other 2 port "
+                            "calibrations instead.");
+      if (which == kLoad) {
+        Match_Cal3();
+        if (!f.AbortCal) f.CalIsoDone = true;
+      } else if (which == kShort) {
+        Short_Cal3();
+      } else if (which == kOpen) {
+        Open_Cal3();
+      } else {
+        other([](CalOtherSteps& o) { o.Isolation_Cal(3); });
+      }
+      return true;
+    case CalKind::TwoKit:
+      if (ecal) return module("Insertable", c2, ec.EcalMode == 2 || ec.EcalMode == 3);
+      if (which == kLoad) Match_Cal2();
+      else if (which == kShort) Short_Cal2();
+      else if (which == kOpen) Open_Cal2();
+      else other([](CalOtherSteps& o) { o.Isolation_Cal(4); });
+      return true;
+    case CalKind::OneKit:
+    case CalKind::UnknownThru: {
+      const bool oneKit = SelectedKind() == CalKind::OneKit;
+      if (which == kIso) return other([oneKit](CalOtherSteps& o) { o.Isolation_Cal(oneKit ? 4 : 5); });
+      if (which == kOpen) {
+        if (oneKit) other([](CalOtherSteps& o) { o.ShowOpenCal(); });
+        return true;
+      }
+      if (ecal) return module("U/T_Cal", "F-F", ec.EcalMode == 1);
+      if (!other_) {
+        f.AbortCal = true;
+        return true;
+      }
+      // A step dialog left with a combination unmeasured: the step is not complete.
+      if (which == kLoad) {
+        other_->ShowMatchCal();
+        if (MatchCal.Command1.Caption == "Port 1 Load, Port 2 Short" ||
+            MatchCal.Command2.Caption == "Port 1 Short, Port 2 Load")
+          f.AbortCal = true;
+      } else {
+        other_->ShowShortCal();
+        if (ShortCal.Command1.Caption == "Port 1 Short, Port 2 Open" ||
+            ShortCal.Command2.Caption == "Port 1 Open, Port 2 Short")
+          f.AbortCal = true;
+      }
+      return true;
+    }
+    case CalKind::TRL:
+      if (which == kLoad) return LineSteps();
+      if (which == kOpen) return other([](CalOtherSteps& o) { o.TRL_LineCal("Match"); });
+      if (which == kShort) return other([](CalOtherSteps& o) { o.TRL_ReflectCal(""); });
+      if (lib) other([](CalOtherSteps& o) { o.Isolation_Cal(0); });
+      return true;
+  }
+  return true;
+}
+
+bool CalibrationController::LineSteps() {
+  CalStepState& f = state_.calStep;
+  const KitLineBands& k = state_.kitLines;
+  const double stop = state_.plan.StopFreq;
+  const double start = state_.plan.StartFreq;
+  if (k.KitLine1FMin == 0 && k.KitLine2FMin == 0) {
+    Say("Current calibration kit has no delay lines. Line step is not available.");
+    return false;
+  }
+  if (stop > k.KitLine1FMax && stop > k.KitLine2FMax) {
+    Say("Stop frequency exceeds cal kit delay line(s) max frequency. Unable to proceed with this step.");
+    return false;
+  }
+  if (stop < k.KitLine1FMin && stop < k.KitLine2FMin) {
+    Say("Stop frequency is below the cal kit delay line(s) min frequency. Only TRM cal possible.");
+    f.CalLineDone = true;  // the calibration goes on as TRM
+    return false;
+  }
+  std::vector<std::string> lines;
+  if (k.KitLine1FMin > 0 && k.KitLine2FMin > 0) {
+    if (stop > k.KitLine2FMin && stop <= k.KitLine2FMax) {
+      lines = {"Line 2"};
+    } else if (stop > k.KitLine2FMax) {
+      lines = {"Line 1"};
+      if (start < k.KitLine1FMin) lines.push_back("Line 2");
+    }
+  } else if (k.KitLine1FMin < stop && stop <= k.KitLine1FMax) {
+    lines = {"Line 1"};
+  }
+  if (!other_ && !lines.empty()) {
+    f.AbortCal = true;
+    return true;
+  }
+  for (const std::string& l : lines) {
+    other_->TRL_LineCal(l);
+    if (f.AbortCal) return true;
+  }
+  if (!lines.empty() || Lib()) f.CalLineDone = true;
+  return true;
+}
+
+void CalibrationController::FinishStep(DialogControl& button, int which) {
+  CalStepState& f = state_.calStep;
+  const CalKind kind = SelectedKind();
+  const bool twoPortOneKit = kind == CalKind::OneKit || kind == CalKind::UnknownThru;
+  if (!f.AbortCal) {
+    button.Colour = SchemeColour::ButtonOn;
+    switch (which) {
+      case kIso:
+        button.Caption = "Isolation *";
+        f.CalIsoDone = true;
+        break;
+      case kLoad:
+        button.Caption = kind == CalKind::TRL ? "Line *" : "Load *";
+        f.CalLoadDone = true;
+        if (kind == CalKind::S11S21) f.CalIsoDone = true;
+        break;
+      case kOpen:
+        button.Caption = kind == CalKind::TRL ? "Load *" : "Open *";
+        f.CalOpenDone = true;
+        if (kind == CalKind::TRL) f.CalMatchDone = true;
+        break;
+      default:
+        if (twoPortOneKit) {
+          button.Caption = "Short/Open *";
+          f.CalShortDone = f.CalOpenDone = true;
+        } else if (kind == CalKind::TRL) {
+          button.Caption = "Reflect *";
+          f.CalReflectDone = true;
+        } else {
+          button.Caption = "Short *";
+          f.CalShortDone = true;
+        }
+    }
+    return;
+  }
+  switch (which) {
+    case kIso: button.Caption = "Isolation"; break;
+    case kLoad: button.Caption = kind == CalKind::TRL ? "Line" : "Load"; break;
+    case kOpen: button.Caption = "Open"; break;
+    default:
+      button.Caption = twoPortOneKit ? "Short/Open" : kind == CalKind::TRL ? "Reflect" : "Short";
+      button.Colour = SchemeColour::Button;
+  }
+  ProgressBar1.SetExact(0.0f);
+}
+
+}  // namespace vorn

@@ -1,0 +1,131 @@
+#pragma once
+// The calibration dialog on a simulated analyser: the real link, settings commands,
+// plan upload and point readers, the analyser's sweeps rendered from what the test
+// connects (ideal error model, so a raw reading is the connected S-parameter), a
+// recording error-term computation and recording window hooks.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calibration/calibration_controller.h"
+#include "instrument/low_freq_demod.h"
+#include "instrument/point_stream.h"
+#include "instrument/tests/instrument_rig.h"
+#include "sim/analyser_sweep.h"
+#include "sweep/graph_port.h"
+#include "sweep/point_readers.h"
+
+namespace vorn::cal_test {
+
+struct RecordingTerms final : CalTermComputer {
+  std::vector<std::string> calls;
+  bool available = true;
+  bool Rec(const char* name) {
+    calls.emplace_back(name);
+    return available;
+  }
+  bool Compute_OnePortTerms() override { return Rec("OnePort"); }
+  bool Compute_ResponseTerms() override { return Rec("Response"); }
+  bool Compute_S11S21Terms() override { return Rec("S11S21"); }
+  bool Compute_TwoKitTerms() override { return Rec("TwoKit"); }
+  bool Compute_ThruStdTerms() override { return Rec("ThruStd"); }
+  bool Compute_UnknownThruTerms() override { return Rec("UnknownThru"); }
+  bool Compute_TRLTerms() override { return Rec("TRL"); }
+};
+
+struct RecordingOtherSteps final : CalOtherSteps {
+  std::vector<std::string> calls;
+  CalibrationController* cal = nullptr;
+  bool measureBothInDialogs = true;
+  void Isolation_Cal(int which) override { calls.push_back("Isolation_Cal" + std::to_string(which)); }
+  void TRL_LineCal(const std::string& s) override { calls.push_back("TRL_LineCal:" + s); }
+  void TRL_ReflectCal(const std::string&) override { calls.push_back("TRL_ReflectCal"); }
+  // The dialog's two buttons as the user leaves them: both measured or neither.
+  void LeaveDialog(StepDialogButtons& d, const char* first, const char* second) {
+    d.Command1.Caption = first;
+    d.Command2.Caption = second;
+    if (measureBothInDialogs) {
+      d.Command1.Caption += " *";
+      d.Command2.Caption += " *";
+    }
+  }
+  void ShowMatchCal() override {
+    calls.push_back("MatchCal");
+    LeaveDialog(cal->MatchCal, "Port 1 Load, Port 2 Short", "Port 1 Short, Port 2 Load");
+  }
+  void ShowShortCal() override {
+    calls.push_back("ShortCal");
+    LeaveDialog(cal->ShortCal, "Port 1 Short, Port 2 Open", "Port 1 Open, Port 2 Short");
+  }
+  void ShowOpenCal() override { calls.push_back("OpenCal"); }
+  void ConnectEcalWarning() override { calls.push_back("ConnectEcalWarning"); }
+  void Cal_with_Ecal(const std::string& mode, const std::string& conn) override {
+    calls.push_back("Cal_with_Ecal:" + mode + ":" + conn);
+  }
+};
+
+struct CalRig {
+  explicit CalRig(BuildVariant variant = BuildVariant::Program) : ir(21, variant) {
+    sim::AttachSweep(ir.sim, sweep);
+    sweep.plan = [this] {
+      sim::SweepPlanView v;
+      const SweepPlan& p = ir.state.plan;
+      for (int i = 1; i <= p.NumPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
+      v.bwIndex = p.BandwidthIndex;
+      return v;
+    };
+    ir.state.factory.MiscCorrOff = true;
+    InitLowFreqFilter(ir.state.rd.LowFreqFIR);
+    ir.ts.pump.onYield = [this](long count) {
+      ir.ts.clock.Advance(1);
+      if (onYield) onYield(count);
+    };
+    CalWindowHooks h;
+    h.SetCalButtonColour = [this](SchemeColour c) { calButton.push_back(c); };
+    h.Hide = [this] { ++hides; };
+    h.UpdateDisplayButtons = [this] { ++displayButtons; };
+    h.Repaint = [this] { ++repaints; };
+    readers = std::make_unique<PointReaders>(ir.state, stream, ir.svc);
+    inst = std::make_unique<LinkCalInstrument>(*ir.link, *ir.settings, *ir.uploader, *readers);
+    cal = std::make_unique<CalibrationController>(ir.state, ir.svc, *inst, terms, h, &others, &graph);
+    others.cal = cal.get();
+  }
+
+  // Connects a two-port whose four S-parameters are the given constants.
+  void ConnectTagged(sim::Cplx s11, sim::Cplx s21, sim::Cplx s12, sim::Cplx s22) {
+    sim::SMatrix m;
+    m.s11 = s11;
+    m.s21 = s21;
+    m.s12 = s12;
+    m.s22 = s22;
+    sweep.renderer.connection = sim::ConnectDevice([m](double) { return m; });
+  }
+
+  // Types the plan into the sweep frame (MHz, start / stop) and applies it.
+  void ApplyPlan(const std::string& start, const std::string& stop, int pointsIndex) {
+    cal->Text1.Caption = start;
+    cal->Text2.Caption = stop;
+    cal->SelectPoints(pointsIndex);
+    cal->Command1_Click();
+  }
+
+  std::vector<std::string> Messages() const { return ir.ts.prompter.MessageTexts(); }
+  void ClearMessages() { ir.ts.prompter.shown.clear(); }
+
+  InstrumentRig ir;
+  sim::AnalyserSweep sweep;
+  UsbLinkStream stream{*ir.link};
+  std::unique_ptr<PointReaders> readers;
+  std::unique_ptr<LinkCalInstrument> inst;
+  RecordingTerms terms;
+  RecordingOtherSteps others;
+  RecordingGraphPort graph;
+  std::unique_ptr<CalibrationController> cal;
+  std::vector<SchemeColour> calButton;
+  int hides = 0, displayButtons = 0, repaints = 0;
+  std::function<void(long)> onYield;
+};
+
+}  // namespace vorn::cal_test

@@ -1,0 +1,71 @@
+// The calibration dialog's view: the widgets follow the controller, a click goes to its
+// handler, and pictures of the dialog for the S11 and a two-port type.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+
+#include "calibration/gui/calibration_window.h"
+#include "calibration/tests/cal_rig.h"
+#include "platform/tests/qt_test_app.h"
+
+namespace vorn {
+namespace {
+
+using cal_test::CalRig;
+
+template <class W>
+W* Showing(QWidget& w, const QString& text) {
+  for (auto* b : w.findChildren<W*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+void SavePicture(QWidget& w, const char* name) {
+  const QImage image = w.grab().toImage();
+  if (const char* keep = std::getenv("VORN_KEEP_PICTURES")) image.save(QString(keep) + "/" + name);
+  image.save(QString::fromStdString(std::string("/tmp/") + name));
+  EXPECT_GT(image.width(), 200);
+}
+
+TEST(CalibrationWindow, FollowsTheControllerAndForwardsClicks) {
+  TestApp();
+  CalRig rig;
+  rig.ir.StartUp();
+  rig.ir.state.kit.P1().Name = "N-male";
+  CalibrationWindow window(*rig.cal, rig.ir.state.colours);
+  rig.cal->Show();
+  window.Sync();
+  auto* combo = window.findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->count(), 19);
+  EXPECT_EQ(combo->currentText(), "101");
+  ASSERT_NE(Showing<QLineEdit>(window, "N-male"), nullptr);
+  // S11 chosen in the view: the transmission steps disabled.
+  Showing<QRadioButton>(window, "S11")->click();
+  EXPECT_EQ(rig.cal->SelectedKind(), CalKind::S11);
+  EXPECT_FALSE(Showing<QPushButton>(window, "Isolation")->isEnabled());
+  EXPECT_TRUE(Showing<QPushButton>(window, "Load")->isEnabled());
+  window.resize(window.sizeHint());
+  SavePicture(window, "calibration_s11.png");
+  // The two-kit type after a measured load.
+  Showing<QRadioButton>(window, "Insertable DUT(2 cal kits)")->click();
+  Showing<QPushButton>(window, "Apply")->click();
+  EXPECT_TRUE(rig.ir.state.run.SweepSet);
+  Showing<QPushButton>(window, "Load")->click();
+  ASSERT_NE(Showing<QPushButton>(window, "Load *"), nullptr);
+  EXPECT_TRUE(Showing<QPushButton>(window, "Isolation")->isEnabled());
+  SavePicture(window, "calibration_two_kits.png");
+  // Close hides the dialog.
+  window.show();
+  Showing<QPushButton>(window, "Close")->click();
+  EXPECT_EQ(rig.hides, 1);
+}
+
+}  // namespace
+}  // namespace vorn
