@@ -56,6 +56,7 @@ struct MarkerRig {
   MarkerTools tools{s, graph, text, &caret};
   std::vector<std::string> calls;
 
+  MarkerRig(const MarkerRig&) = delete;
   MarkerRig() {
     auto& l = tools.links;
     l.MarkersButtonOn = [this](bool on) { calls.push_back(on ? "button on" : "button off"); };
