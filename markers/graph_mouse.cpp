@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/format_mask.h"
-#include "base/number_text.h"
 #include "base/text_number.h"
 #include "markers/markers_set_controller.h"
+#include "setup/display_setup.h"
 
 namespace vorn {
 
@@ -61,18 +60,8 @@ void GraphMouse::MakeActive(int c) {
   for (auto& ch : chans) ch.IsActive = false;
   chans[c - 1].IsActive = true;
   // The enhancement dialog shows the channel's parameter's reference plane in mm.
-  auto& e = s_.enh;
-  const std::string& par = chans[c - 1].Parameter;
-  double len = e.RefPlaneLengthS11, del = e.RefPlaneDelayS11, loss = e.RefPlaneLossS11;
-  if (par == "S21") len = e.RefPlaneLengthS21, del = e.RefPlaneDelayS21, loss = e.RefPlaneLossS21;
-  if (par == "S12") len = e.RefPlaneLengthS12, del = e.RefPlaneDelayS12, loss = e.RefPlaneLossS12;
-  if (par == "S22") len = e.RefPlaneLengthS22, del = e.RefPlaneDelayS22, loss = e.RefPlaneLossS22;
-  const std::string box = FormatMask(len * 1000.0, "###0.000");
-  e.RefPlaneLength = static_cast<float>(len);
-  e.RefPlaneDelay = del;
-  e.RefPlaneLossDb = loss;
-  const double eff = e.EffDielectric > 0.0f ? std::sqrt(static_cast<double>(e.EffDielectric)) : 1.0;
-  if (links_.ShowRefPlane) links_.ShowRefPlane(1, GeneralText(Val(box) / eff));
+  const std::string box = TakeChannelRefPlane(s_, c, true);
+  if (links_.ShowRefPlane) links_.ShowRefPlane(1, box);
   s_.display.ActiveChannel = c;
   if (links_.SelectDisplayActiveChannel) links_.SelectDisplayActiveChannel(c - 1);
   graph_.RedrawGraph(true);
@@ -93,6 +82,7 @@ void GraphMouse::PickGraphObject(int16_t x, int16_t y) {
   }
   if (p_.DraggedMarker >= 1) {
     if (!s_.display.DisplayChannels[p_.DragChannel - 1].IsActive) MakeActive(p_.DragChannel);
+    markersSet_.UpdateActiveChannelLabel();
     if (links_.UpdateActiveChannelLabels) links_.UpdateActiveChannelLabels();
     return;
   }

@@ -17,7 +17,7 @@ struct MarkerLinks {
   std::function<void()> RestoreSelectedDisplay;
   // The enhancement dialog's reference plane: unit list entry and value box text.
   std::function<void(int unitIndex, const std::string& valueText)> ShowRefPlane;
-  // UpdateActiveChannelLabels: the channel labels of the marker and enhancement dialogs.
+  // The enhancement dialog's active-channel label (the marker dialog writes its own).
   std::function<void()> UpdateActiveChannelLabels;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/text_number.h"
 #include "markers/marker_tables.h"
+#include "setup/display_setup.h"
 
 namespace vorn {
 
@@ -69,6 +70,8 @@ void MarkersSetController::UpdateRefMkCheckBoxes() {
   const int k = SelectedActiveMarker();
   if (k >= 1) RefCheck[k - 1].Enabled = false;
 }
+
+void MarkersSetController::UpdateActiveChannelLabel() { Label2.Caption = ActiveChannelLabel(s_.display); }
 
 void MarkersSetController::ActiveOption_Click(int marker) {
   const bool tm = MarkerTimeMode(s_);

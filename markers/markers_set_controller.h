@@ -38,6 +38,8 @@ public:
   // Fills the dialog from the tables, shown or not.
   void Form_Load();
   void UpdateRefMkCheckBoxes();
+  // Label2 := "Ch <n>, measuring <parameter>" of the active channel.
+  void UpdateActiveChannelLabel();
 
   // Code and user changes alike: each runs the control's handling.
   void SelectActiveOption(int marker);      // 1..8

@@ -52,6 +52,7 @@ TEST(GraphPick, PickingAnotherChannelsMarkerMakesItActive) {
   EXPECT_TRUE(ch[2].IsActive);
   EXPECT_FALSE(ch[0].IsActive || ch[1].IsActive || ch[3].IsActive);
   EXPECT_EQ(rig.s.display.ActiveChannel, 3);
+  EXPECT_EQ(rig.tools.markersSet.Label2.Caption, "Ch 3, measuring S21");
   EXPECT_DOUBLE_EQ(rig.s.enh.RefPlaneDelay, 3e-11);
   EXPECT_FLOAT_EQ(rig.s.enh.RefPlaneLength, 0.01f);
   EXPECT_EQ(rig.calls, (std::vector<std::string>{"ref plane 1 5", "active list 2", "labels"}));
