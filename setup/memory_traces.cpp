@@ -68,7 +68,7 @@ void MemorySetupController::Store(int c) {
   if (ch.Parameter == "S12") re = &d.CorrS12Re, im = &d.CorrS12Im;
   if (ch.Parameter == "S22") re = &d.CorrS22Re, im = &d.CorrS22Im;
   if (!re) return;
-  const int n = std::min(s_.plan.NumPoints, kDisplayPointSlots - 2);
+  const int n = std::min(s_.plan.NumPoints, kDisplayPointSlots - 1);
   for (int i = 1; i <= n; ++i) {
     s_.arrays.MemoryTrace(c, i, 0) = (*re)[static_cast<std::size_t>(i - 1)];
     s_.arrays.MemoryTrace(c, i, 1) = (*im)[static_cast<std::size_t>(i - 1)];
