@@ -4,6 +4,18 @@
 
 namespace vorn {
 
+bool SelectMemoryDisplayMode(DisplayState& display, Prompter* prompter, const std::string& mode) {
+  if (display.MemoryPresent) {
+    display.TraceDisplayMode = mode;
+    return true;
+  }
+  if (prompter)
+    prompter->Message("No Data in Memory", mode == "Memory+" ? "Memory Math" : "Display Memory", MsgButtons::OK,
+                      MsgIcon::Exclamation);
+  display.TraceDisplayMode = "Data";
+  return false;
+}
+
 MemorySetupController::MemorySetupController(VnaState& state, const Services& services)
     : s_(state), svc_(services) {
   Form.Caption = "Memory Set Up";

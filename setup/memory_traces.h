@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "instrument/dialog_control.h"
 #include "platform/services.h"
@@ -16,6 +17,11 @@ struct MemorySetupLinks {
   std::function<void()> UpdateDisplayButtons;  // Form1.UpdateDisplayButtons
   std::function<void(bool)> MemoryButtonOn;
 };
+
+// The main window's "Data + Memory" ("Data+") and "Mem Math" ("Memory+") buttons:
+// without a stored memory they show "No Data in Memory" (title "Display Memory" or
+// "Memory Math") and fall back to "Data". True when the mode was taken.
+bool SelectMemoryDisplayMode(DisplayState& display, Prompter* prompter, const std::string& mode);
 
 class MemorySetupController {
 public:

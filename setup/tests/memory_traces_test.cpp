@@ -83,7 +83,8 @@ TEST(MemoryStore, NoChannelIsRefusedAndEraseAllClearsTheFlagsOnly) {
   rig.d.SelectHold(1);
   EXPECT_EQ(rig.s.display.MemoryHold, 1);
   rig.d.StoreData_Click();
-  rig.s.display.TraceDisplayMode = "Data+";
+  EXPECT_TRUE(SelectMemoryDisplayMode(rig.s.display, &rig.ts.prompter, "Data+"));
+  EXPECT_EQ(rig.s.display.TraceDisplayMode, "Data+");
   rig.d.Command2_Click();
   EXPECT_FALSE(rig.s.display.DisplayChannels[0].MemoryStored);
   EXPECT_FALSE(rig.s.display.MemoryPresent);
@@ -91,6 +92,10 @@ TEST(MemoryStore, NoChannelIsRefusedAndEraseAllClearsTheFlagsOnly) {
   EXPECT_EQ(rig.s.display.MemoryHold, 0);
   EXPECT_TRUE(rig.d.Holdoff.Value);
   EXPECT_DOUBLE_EQ(rig.Mem(1, 3, 0), 3.0);  // the trace values stay
+  EXPECT_FALSE(SelectMemoryDisplayMode(rig.s.display, &rig.ts.prompter, "Data+"));
+  EXPECT_EQ(rig.ts.prompter.MessageTexts().back(), "No Data in Memory");
+  EXPECT_EQ(rig.ts.prompter.shown.back().title, "Display Memory");
+  EXPECT_EQ(rig.s.display.TraceDisplayMode, "Data");
   EXPECT_EQ(rig.calls.back(), "buttons");
   rig.d.Command1_Click();
   EXPECT_FALSE(rig.d.Form.Visible);
