@@ -6,6 +6,7 @@
 #include "base/format_mask.h"
 #include "base/number_text.h"
 #include "base/text_number.h"
+#include "instrument/dialog_fields.h"
 #include "instrument/settings_commands.h"
 #include "setup/enhancement/deembed_loader.h"
 #include "sweep/enhancements.h"
@@ -52,6 +53,17 @@ void LinkSettingsCommands(EnhancementLinks& links, SettingsCommands& commands, V
   links.SetPort1LevelPlan = [&commands](int b) { commands.SetPort1LevelPlan(b); };
   links.RestartAveraging = [&commands] { commands.RestartAveraging(); };
   (void)state;
+}
+
+void RegisterEnhancementBoxes(DialogFields& fields, EnhancementController& dialog) {
+  fields.EnhanceText3 = [&dialog](const std::string& t) {
+    dialog.EnsureLoaded();
+    dialog.Text3 = t;
+  };
+  fields.EnhanceText5 = [&dialog](const std::string& t) {
+    dialog.EnsureLoaded();
+    dialog.Text5 = t;
+  };
 }
 
 EnhancementController::EnhancementController(VnaState& state, const Services& services, EnhancementLinks links)

@@ -41,6 +41,11 @@ struct EnhancementLinks {
 // The instrument hooks of the links from the settings commands.
 void LinkSettingsCommands(EnhancementLinks& links, SettingsCommands& commands, VnaState& state);
 
+class EnhancementController;
+struct DialogFields;
+// The CW-time and settling boxes that the settings commands write.
+void RegisterEnhancementBoxes(DialogFields& fields, EnhancementController& dialog);
+
 inline constexpr const char* kEnhanceCaption = "Enhancement Set Up";
 inline constexpr const char* kBandwidthEntries[11] = {"140kHz", "70kHz", "35kHz", "15kHz", "10kHz", "5kHz",
                                                       "1kHz",   "500Hz", "100Hz", "50Hz",  "10Hz"};

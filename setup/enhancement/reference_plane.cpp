@@ -56,22 +56,28 @@ std::string ActiveParameter(const DisplayState& d) {
   return p;
 }
 
-void ReadDielectric(EnhancementState& e, RefPlaneFrame& f) {
-  if (f.Option3.Value) {
-    double er = Val(f.Text4);
-    if (!(er >= 1.0)) er = 1.0;
-    if (er > 625.0) er = 625.0;
-    e.EffDielectric = static_cast<float>(er);
-    f.Text4 = FormatMask(e.EffDielectric, "#0.00");
-    f.Text6 = FormatMask(1.0 / std::sqrt(static_cast<double>(e.EffDielectric)), "#0.00");
+float ReadDielectricBoxes(bool dielectricSelected, std::string& dielectricBox, std::string& velocityBox) {
+  float er = 1.0f;
+  if (dielectricSelected) {
+    double v = Val(dielectricBox);
+    if (!(v >= 1.0)) v = 1.0;
+    if (v > 625.0) v = 625.0;
+    er = static_cast<float>(v);
+    dielectricBox = FormatMask(er, "#0.00");
+    velocityBox = FormatMask(1.0 / std::sqrt(static_cast<double>(er)), "#0.00");
   } else {
-    double v = Val(f.Text6);
+    double v = Val(velocityBox);
     if (v > 1.0) v = 1.0;
     if (!(v >= 0.04)) v = 0.04;
-    f.Text6 = FormatMask(v, "#0.00");
-    e.EffDielectric = static_cast<float>((1.0 / v) * (1.0 / v));
-    f.Text4 = FormatMask(e.EffDielectric, "#0.00");
+    velocityBox = FormatMask(v, "#0.00");
+    er = static_cast<float>((1.0 / v) * (1.0 / v));
+    dielectricBox = FormatMask(er, "#0.00");
   }
+  return er;
+}
+
+void ReadDielectric(EnhancementState& e, RefPlaneFrame& f) {
+  e.EffDielectric = ReadDielectricBoxes(f.Option3.Value, f.Text4, f.Text6);
 }
 
 void ApplyRefPlane(VnaState& s, RefPlaneFrame& f) {

@@ -61,6 +61,9 @@ std::string ActiveParameter(const DisplayState& d);
 // Dielectric entry as Apply and Auto Ref read it ("Eff dielectric" 1..625 or
 // "Velocity factor" 0.04..1); both boxes rewritten.
 void ReadDielectric(EnhancementState& e, RefPlaneFrame& f);
+// The same rule on any pair of boxes: the dielectric constant the entry gives, both
+// boxes rewritten "#0.00".
+float ReadDielectricBoxes(bool dielectricSelected, std::string& dielectricBox, std::string& velocityBox);
 
 // The reference-plane step of Apply: unit, dielectric, length, delay, loss; stored for
 // the active parameter.

@@ -5,6 +5,7 @@
 #include "base/format_mask.h"
 #include "base/number_text.h"
 #include "base/text_number.h"
+#include "setup/enhancement/reference_plane.h"
 
 namespace vorn {
 
@@ -207,21 +208,7 @@ void TdrSweepController::ApplyParameters_Click() {
     links_.CalibrationSweepFrame(FormatMask(StartHz / 1e6, "0.00000"), FormatMask(StopHz / 1e6, "0.00000"),
                                  FormatMask(StartHz / 1e6, "0.00000"), index);
   EnhancementState& e = state_.enh;
-  if (OptionDielectric.Value) {
-    double er = Val(DielectricText);
-    if (!(er >= 1)) er = 1;
-    if (er > 625) er = 625;
-    e.EffDielectric = static_cast<float>(er);
-    DielectricText = FormatMask(e.EffDielectric, "#0.00");
-    VelocityText = FormatMask(1 / std::sqrt(static_cast<double>(e.EffDielectric)), "#0.00");
-  } else {
-    double v = Val(VelocityText);
-    if (!(v >= 0.04)) v = 0.04;
-    if (v > 1) v = 1;
-    VelocityText = FormatMask(v, "#0.00");
-    e.EffDielectric = static_cast<float>((1 / v) * (1 / v));
-    DielectricText = FormatMask(e.EffDielectric, "#0.00");
-  }
+  e.EffDielectric = ReadDielectricBoxes(OptionDielectric.Value, DielectricText, VelocityText);
   if (links_.EnhancementDielectric)
     links_.EnhancementDielectric(FormatMask(e.EffDielectric, "#0.00"),
                                  FormatMask(1 / std::sqrt(static_cast<double>(e.EffDielectric)), "#0.00"));

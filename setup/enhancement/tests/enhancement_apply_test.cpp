@@ -23,6 +23,7 @@ struct EnhanceApply : ::testing::Test {
     rig.StartUp();
     rig.state.run.SweepSet = true;
     LinkSettingsCommands(dlg.Links(), *rig.settings, rig.state);
+    RegisterEnhancementBoxes(rig.fields, dlg);
     dlg.Links().ShowUpdating = [this](bool on) { updating.push_back(on); };
     dlg.Links().ShowUpdating2 = [this](bool on) { updating2.push_back(on); };
     dlg.Links().CalibrationLevelText = [this](const std::string& t) { levelBox.push_back(t); };
@@ -62,6 +63,7 @@ TEST_F(EnhanceApply, BoxesAreLimitedAndWrittenBackInTheirForms) {
     EXPECT_EQ(box, c.shown) << c.box << " " << c.typed;
   }
   EXPECT_EQ(rig.state.settings.ExtraSynthSettling, 7);
+  EXPECT_EQ(dlg.Text5, "7") << "written back by the bandwidth command";
   EXPECT_EQ(rig.state.plan.Port1Level, 2.2f);
   EXPECT_EQ(rig.ts.status.Panel(4), "P1 Level: 2.2dBm");
   EXPECT_EQ(levelBox.back(), "2.2");
