@@ -273,6 +273,7 @@ TouchstoneReadResult TouchstoneReader(std::string_view bytes) {
       if (!FitsSingle(v)) return fail(PieceError(ConvError::Overflow, pieces[static_cast<size_t>(k)], lineNo));
       row.v[static_cast<size_t>(k - 1)] = static_cast<float>(v);
     }
+    if (!t.rows.empty() && t.valueCount != n - 1) t.mixedCounts = true;
     t.rows.push_back(row);
     t.valueCount = n - 1;
   }

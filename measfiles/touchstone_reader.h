@@ -51,6 +51,7 @@ struct TouchstoneTable {
   TouchstoneOptions options;
   std::vector<TouchstoneRow> rows;
   int valueCount = 0;  // values on the last row kept, 0 to 8
+  bool mixedCounts = false;  // rows kept with different value counts
 
   // 2: S11; 4 or 6: S11 and S21; 8: all four; any other count: unset.
   TouchstoneKind Kind() const;
