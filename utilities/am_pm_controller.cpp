@@ -23,6 +23,19 @@ double WrapPhaseStep(double deg) {
   return d;
 }
 
+void AmPmCoefficients(const AmPmController::Levels& phase, const AmPmController::Levels& thruPhase,
+                      const AmPmController::Levels& pout, AmPmController::Levels& coeff) {
+  for (std::size_t i = 0; i + 2 < kAmPmLevels; ++i) {
+    const double dA = WrapPhaseStep(phase[i] - phase[i + 2]);
+    const double dT = WrapPhaseStep(thruPhase[i] - thruPhase[i + 2]);
+    const double dPhi = dA - dT;
+    const double dP = pout[i] - pout[i + 2];
+    coeff[i] = std::fabs(dP) > 1e-6 ? dPhi / dP : dPhi * 1e6;
+  }
+  coeff[19] = coeff[18];
+  coeff[20] = coeff[19];
+}
+
 AmPmController::AmPmController(const AmpTestPorts& ports) : ports_(ports), sweep_(ports_) {}
 
 double AmPmController::Pin(int k) const {
@@ -172,16 +185,7 @@ void AmPmController::StartBody() {
     return;
   }
   for (double& v : AmPmPout) v = RxLevelToDbm(v, *row);
-  for (int k = 0; k <= 18; ++k) {
-    const auto i = static_cast<std::size_t>(k);
-    const double dA = WrapPhaseStep(AmPmPhase[i] - AmPmPhase[i + 2]);
-    const double dT = WrapPhaseStep(AmPmThruPhase[i] - AmPmThruPhase[i + 2]);
-    const double dPhi = dA - dT;
-    const double dP = AmPmPout[i] - AmPmPout[i + 2];
-    AmPmCoeff[i] = std::fabs(dP) > 1e-6 ? dPhi / dP : dPhi * 1e6;
-  }
-  AmPmCoeff[19] = AmPmCoeff[18];
-  AmPmCoeff[20] = AmPmCoeff[19];
+  AmPmCoefficients(AmPmPhase, AmPmThruPhase, AmPmPout, AmPmCoeff);
   Graph();
   Readout();
   restore();

@@ -54,13 +54,15 @@ public:
 
   std::string ResultFileText() const;
 
+  // The readout at the input power in Text6 from the coefficients as they stand.
+  void Readout();
+
 private:
   bool Library() const { return ports_.state->IsLibrary(); }
   bool Snap(const std::string& maxTitle, const std::string& rangeTitle);
   void ReadAttenuations();
   void StartBody();
   void Graph();
-  void Readout();
 
   AmpTestPorts ports_;
   AmpLevelSweep sweep_;
@@ -68,5 +70,11 @@ private:
 
 // A phase step folded into (-180, 180].
 double WrapPhaseStep(double deg);
+
+// The coefficient of each level against the level 2 dB below it: the amplifier's phase
+// step less the through's, per dB of output power (times 10^6 where the two output
+// powers are within 1e-6 dB); the last two levels repeat the one before.
+void AmPmCoefficients(const AmPmController::Levels& phase, const AmPmController::Levels& thruPhase,
+                      const AmPmController::Levels& pout, AmPmController::Levels& coeff);
 
 }  // namespace vorn

@@ -33,6 +33,7 @@ struct AmpRig {
       s.err.ErrTfIm[static_cast<std::size_t>(k)] = 0.0;
     }
     s.folders.DataFolder = "/tmp";
+    bench.sensitivity = 1000.0;  // readings well above the receiver words' resolution
     rig.sim.WriteEeprom(1150, sim::SensitivityTableBytes(bench.sensitivity, bench.levelOffsetDb));
     rig.sim.FixEepromSum();
     rig.StartUp();

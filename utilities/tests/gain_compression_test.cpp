@@ -23,6 +23,19 @@ void CalibrateThenMeasure(AmpRig& r) {
   r.gc->Start_Click();
 }
 
+// The model's output power where its gain is 1 dB below the gain at the input power
+// pinRef (the smallest level's), by bisection on the model itself.
+double ModelP1dBFrom(const sim::RappAmplifier& amp, double pinRef) {
+  const double target = amp.OutputDbm(pinRef) - pinRef - 1.0;
+  double lo = pinRef, hi = pinRef + 60.0;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (amp.OutputDbm(mid) - mid > target) lo = mid;
+    else hi = mid;
+  }
+  return amp.OutputDbm(lo);
+}
+
 TEST(GainCompression, RappAmplifierBehindAPadGivesTheModelsP1dBAndGain) {
   struct Case {
     double psat, p, gain, padIn, padOut;
@@ -43,7 +56,10 @@ TEST(GainCompression, RappAmplifierBehindAPadGivesTheModelsP1dBAndGain) {
     EXPECT_EQ(r.gc->Command5Caption, "Calibrate*");
     EXPECT_EQ(r.gc->CalPoint, 5);
     EXPECT_EQ(r.gc->Text1, "1050.0000");
-    EXPECT_NEAR(r.gc->MeasuredP1dB, r.bench.amp.OutputP1dBDbm(), 0.25);
+    // Against the closed form where the smallest level is small-signal, and against the
+    // model's own 1 dB point from the smallest level's gain always.
+    if (c.p >= 2.0) EXPECT_NEAR(r.gc->MeasuredP1dB, r.bench.amp.OutputP1dBDbm(), 0.25);
+    EXPECT_NEAR(r.gc->MeasuredP1dB, ModelP1dBFrom(r.bench.amp, -20.0 - c.padIn), 0.25);
     EXPECT_FALSE(r.gc->P1dBUncertain);
     EXPECT_EQ(r.gc->Text4.find('?'), std::string::npos);
     // The gain at the smallest level, which the compression is measured from.
