@@ -47,6 +47,9 @@ public:
   void Save_Click();
   void Print_Click();
   void Close_Click() { Visible = false; }
+  // The graph the dialog draws on (the view's).
+  void SetGraph(AuxGraph* graph) { ports_.graph = graph; }
+  void SetPrinter(std::function<std::string()> print) { ports_.printDialog = std::move(print); }
 
   // The remote library's operation (point from 1); false when the analyser stopped
   // answering (the arrays of the failed sweep are then left as they were).

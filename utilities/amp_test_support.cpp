@@ -89,6 +89,19 @@ int NearestOneDbDrop(const double* gain, int n) {
   return best;
 }
 
+bool AmpTestMenuAllowed(const VnaState& state, Prompter& ask, const std::string& title) {
+  if (!state.run.MeasIdle || state.run.Measuring) {
+    ask.Message("Stop Sweep First", title, MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  const CalFlags& c = state.cal;
+  if (!(c.CalS21 || c.Cal12Term || c.CalUT || c.CalS11S21)) {
+    ask.Message("No S21 Calibration", title, MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+  }
+  return true;
+}
+
 void AmpLevelSweep::TimerOn(bool on) {
   if (p_.state->IsLibrary()) return;
   if (Timer* t = p_.svc.timers.Timer1) t->SetEnabled(on);

@@ -70,6 +70,11 @@ struct AmpTestPorts {
   std::function<std::pair<std::string, std::string>()> now;
 };
 
+// The main window's checks before it opens either amplifier test: no acquisition in
+// progress ("Stop Sweep First") and a transmission calibration in force ("No S21
+// Calibration"), under title ("P1dB Test" or "AM to PM Test").
+bool AmpTestMenuAllowed(const VnaState& state, Prompter& ask, const std::string& title);
+
 // One response-corrected reading at one level.
 struct LevelReading {
   double sRe = 0.0, sIm = 0.0;  // response-corrected transmission

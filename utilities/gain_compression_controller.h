@@ -68,6 +68,9 @@ public:
   void Save_Click();
   void Print_Click();
   void Close_Click() { Visible = false; }
+  // The graph the dialog draws on (the view's).
+  void SetGraph(AuxGraph* graph) { ports_.graph = graph; }
+  void SetPrinter(std::function<std::string()> print) { ports_.printDialog = std::move(print); }
 
   // Operations the remote library calls (point from 1). False when the analyser stopped
   // answering.
