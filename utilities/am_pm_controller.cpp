@@ -12,7 +12,6 @@ namespace vorn {
 namespace {
 constexpr const char* kTestTitle = "AM to PM Test";
 constexpr const char* kSweepTitle = "AM-PM Test";
-constexpr const char* kDemoText = "This function is not available in demo mode.";
 constexpr AuxColour kBlue{0, 0, 255};
 }  // namespace
 
@@ -117,10 +116,7 @@ void AmPmController::ReadAttenuations() {
 }
 
 void AmPmController::Calibrate_Click() {
-  if (ports_.state->run.InDemoMode && !Library()) {
-    ports_.svc.prompter->Message(kDemoText);
-    return;
-  }
+  if (RefusedInDemo(ports_)) return;
   sweep_.TimerOn(false);
   if (Snap("AM to PM Calibration", "AM to PM Calibration")) {
     Command5Caption = "Calibrate";
@@ -145,10 +141,7 @@ void AmPmController::Calibrate_Click() {
 }
 
 void AmPmController::Start_Click() {
-  if (ports_.state->run.InDemoMode && !Library()) {
-    ports_.svc.prompter->Message(kDemoText);
-    return;
-  }
+  if (RefusedInDemo(ports_)) return;
   sweep_.TimerOn(false);
   StartBody();
   sweep_.TimerOn(true);  // every way out, the sensitivity failure's included
@@ -256,10 +249,7 @@ std::string AmPmController::ResultFileText() const {
 }
 
 void AmPmController::Save_Click() {
-  if (ports_.state->run.InDemoMode && !Library()) {
-    ports_.svc.prompter->Message(kDemoText);
-    return;
-  }
+  if (RefusedInDemo(ports_)) return;
   SaveResultFile(*ports_.state, *ports_.svc.prompter, "Save AM to PM", ResultFileText());
 }
 

@@ -89,6 +89,12 @@ int NearestOneDbDrop(const double* gain, int n) {
   return best;
 }
 
+bool RefusedInDemo(const AmpTestPorts& ports) {
+  if (!ports.state->run.InDemoMode || ports.state->IsLibrary()) return false;
+  if (ports.svc.prompter) ports.svc.prompter->Message("This function is not available in demo mode.");
+  return true;
+}
+
 bool AmpTestMenuAllowed(const VnaState& state, Prompter& ask, const std::string& title) {
   if (!state.run.MeasIdle || state.run.Measuring) {
     ask.Message("Stop Sweep First", title, MsgButtons::OK, MsgIcon::Exclamation);

@@ -75,6 +75,9 @@ struct AmpTestPorts {
 // Calibration"), under title ("P1dB Test" or "AM to PM Test").
 bool AmpTestMenuAllowed(const VnaState& state, Prompter& ask, const std::string& title);
 
+// In the program's demo mode: "This function is not available in demo mode." and true.
+bool RefusedInDemo(const AmpTestPorts& ports);
+
 // One response-corrected reading at one level.
 struct LevelReading {
   double sRe = 0.0, sIm = 0.0;  // response-corrected transmission

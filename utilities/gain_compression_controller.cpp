@@ -13,7 +13,6 @@ namespace vorn {
 
 namespace {
 constexpr const char* kTestTitle = "P1dB Test";
-constexpr const char* kDemoText = "This function is not available in demo mode.";
 constexpr AuxColour kBlue{0, 0, 255};
 constexpr AuxColour kRed{255, 0, 0};
 
@@ -221,10 +220,7 @@ bool GainCompressionController::MeasureP1dB(int point, double attIn, double attO
 }
 
 void GainCompressionController::Calibrate_Click() {
-  if (ports_.state->run.InDemoMode && !Library()) {
-    ports_.svc.prompter->Message(kDemoText);
-    return;
-  }
+  if (RefusedInDemo(ports_)) return;
   sweep_.TimerOn(false);
   if (EntryChecks(true)) {
     VnaState& s = *ports_.state;
@@ -260,10 +256,7 @@ void GainCompressionController::Calibrate_Click() {
 
 void GainCompressionController::Start_Click() {
   VnaState& s = *ports_.state;
-  if (s.run.InDemoMode && !Library()) {
-    ports_.svc.prompter->Message(kDemoText);
-    return;
-  }
+  if (RefusedInDemo(ports_)) return;
   sweep_.TimerOn(false);
   if (EntryChecks(false)) {
     int count = 1;
@@ -442,10 +435,7 @@ std::string GainCompressionController::ResultFileText() const {
 }
 
 void GainCompressionController::Save_Click() {
-  if (ports_.state->run.InDemoMode && !Library()) {
-    ports_.svc.prompter->Message(kDemoText);
-    return;
-  }
+  if (RefusedInDemo(ports_)) return;
   SaveResultFile(*ports_.state, *ports_.svc.prompter, "Save P1dB", ResultFileText());
 }
 

@@ -27,6 +27,31 @@ QLineEdit* BoundEdit(QWidget* owner, std::string& field, bool readOnly = false) 
   return e;
 }
 
+// The "Measure" frame's five buttons; the first and the last are returned for their
+// captions.
+struct MeasureButtons {
+  QPushButton* calibrate;
+  QPushButton* close;
+};
+template <class Controller, class Run>
+MeasureButtons AddMeasureButtons(QWidget* owner, QBoxLayout* into, Controller& c, Run run,
+                                 void (Controller::*save)(), void (Controller::*close)()) {
+  auto* row = new QHBoxLayout;
+  MeasureButtons b{new QPushButton(owner), nullptr};
+  auto* start = new QPushButton("Start", owner);
+  auto* saveButton = new QPushButton("Save", owner);
+  auto* print = new QPushButton("Print", owner);
+  b.close = new QPushButton(owner);
+  for (QPushButton* w : {b.calibrate, start, saveButton, print, b.close}) row->addWidget(w);
+  into->addLayout(row);
+  QObject::connect(b.calibrate, &QPushButton::clicked, owner, [&c, run] { run([&] { c.Calibrate_Click(); }); });
+  QObject::connect(start, &QPushButton::clicked, owner, [&c, run] { run([&] { c.Start_Click(); }); });
+  QObject::connect(saveButton, &QPushButton::clicked, owner, [&c, run, save] { run([&] { (c.*save)(); }); });
+  QObject::connect(print, &QPushButton::clicked, owner, [&c, run] { run([&] { c.Print_Click(); }); });
+  QObject::connect(b.close, &QPushButton::clicked, owner, [&c, run, close] { run([&] { (c.*close)(); }); });
+  return b;
+}
+
 void SetText(QLineEdit* e, const std::string& s) {
   if (e->text() != Q(s)) e->setText(Q(s));
 }
@@ -64,14 +89,11 @@ GainCompressionView::GainCompressionView(GainCompressionController& controller, 
 
   auto* measure = new QGroupBox("Measure", this);
   auto* m = new QVBoxLayout(measure);
-  auto* buttons = new QHBoxLayout;
-  calibrate_ = new QPushButton(this);
-  auto* start = new QPushButton("Start", this);
-  auto* save = new QPushButton("Save", this);
-  auto* print = new QPushButton("Print", this);
-  close_ = new QPushButton(this);
-  for (QPushButton* b : {calibrate_, start, save, print, close_}) buttons->addWidget(b);
-  m->addLayout(buttons);
+  const auto run = [this](const std::function<void()>& h) { Run(h); };
+  const MeasureButtons mb = AddMeasureButtons(this, m, c_, run, &GainCompressionController::Save_Click,
+                                              &GainCompressionController::Close_Click);
+  calibrate_ = mb.calibrate;
+  close_ = mb.close;
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 100);
   m->addWidget(progress_);
@@ -90,11 +112,6 @@ GainCompressionView::GainCompressionView(GainCompressionController& controller, 
   connect(plan_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { c_.Check1 = on; c_.Check1_Click(); }); });
   connect(fileIn_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { c_.Check2 = on; c_.Check2_Click(); }); });
   connect(fileOut_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { c_.Check3 = on; c_.Check3_Click(); }); });
-  connect(calibrate_, &QPushButton::clicked, this, [this] { Run([&] { c_.Calibrate_Click(); }); });
-  connect(start, &QPushButton::clicked, this, [this] { Run([&] { c_.Start_Click(); }); });
-  connect(save, &QPushButton::clicked, this, [this] { Run([&] { c_.Save_Click(); }); });
-  connect(print, &QPushButton::clicked, this, [this] { Run([&] { c_.Print_Click(); }); });
-  connect(close_, &QPushButton::clicked, this, [this] { Run([&] { c_.Close_Click(); }); });
   c_.SetGraph(graph_);
   c_.SetPrinter([this] { return PrintDialogOf(*this); });
   setWindowTitle(Q(c_.Caption));
@@ -149,14 +166,11 @@ AmPmView::AmPmView(AmPmController& controller, QWidget* parent) : QDialog(parent
   left->addWidget(values);
   auto* measure = new QGroupBox("Measure", this);
   auto* m = new QVBoxLayout(measure);
-  auto* buttons = new QHBoxLayout;
-  calibrate_ = new QPushButton(this);
-  auto* start = new QPushButton("Start", this);
-  auto* save = new QPushButton("Save", this);
-  auto* print = new QPushButton("Print", this);
-  close_ = new QPushButton(this);
-  for (QPushButton* b : {calibrate_, start, save, print, close_}) buttons->addWidget(b);
-  m->addLayout(buttons);
+  const auto run = [this](const std::function<void()>& h) { Run(h); };
+  const MeasureButtons mb =
+      AddMeasureButtons(this, m, c_, run, &AmPmController::Save_Click, &AmPmController::Close_Click);
+  calibrate_ = mb.calibrate;
+  close_ = mb.close;
   auto* results = new QFormLayout;
   readout_ = BoundEdit(this, c_.Text4, true);
   readout_->setToolTip("Measured AM-PM coefficient");
@@ -167,11 +181,6 @@ AmPmView::AmPmView(AmPmController& controller, QWidget* parent) : QDialog(parent
   graph_ = new QtAuxGraph(this);
   graph_->setMinimumSize(460, 340);
   root->addWidget(graph_, 1);
-  connect(calibrate_, &QPushButton::clicked, this, [this] { Run([&] { c_.Calibrate_Click(); }); });
-  connect(start, &QPushButton::clicked, this, [this] { Run([&] { c_.Start_Click(); }); });
-  connect(save, &QPushButton::clicked, this, [this] { Run([&] { c_.Save_Click(); }); });
-  connect(print, &QPushButton::clicked, this, [this] { Run([&] { c_.Print_Click(); }); });
-  connect(close_, &QPushButton::clicked, this, [this] { Run([&] { c_.Close_Click(); }); });
   c_.SetGraph(graph_);
   c_.SetPrinter([this] { return PrintDialogOf(*this); });
   setWindowTitle(Q(c_.Caption));
