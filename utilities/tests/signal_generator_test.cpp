@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <filesystem>
+
+#include <QRadioButton>
+
+#include "utilities/gui/signal_generator_view.h"
+
 #include "instrument/tests/instrument_rig.h"
 #include "sim/signal_source_commands.h"
 
@@ -206,6 +214,25 @@ TEST(SignalGenerator, DemoModeAndClosing) {
   EXPECT_TRUE(r.gen->Loaded);
   r.gen->QueryUnload();
   EXPECT_FALSE(r.gen->Loaded);
+}
+
+TEST(SignalGenerator, DialogShowsTheRunningSweep) {
+  static int argc = 1;
+  static char name[] = "utilities_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  SigGenRig r;
+  SignalGeneratorView view(*r.gen);
+  r.gen->Load_Click();
+  r.gen->Option3 = false;
+  r.gen->Option4 = true;
+  r.gen->Sweep_Click();
+  view.Sync();
+  view.show();
+  QApplication::processEvents();
+  const auto path = std::filesystem::temp_directory_path() / "vorn_signal_generator.png";
+  EXPECT_TRUE(view.grab().toImage().save(QString::fromStdString(path.string())));
+  EXPECT_FALSE(view.findChildren<QRadioButton*>().back()->isEnabled());
 }
 
 }  // namespace
