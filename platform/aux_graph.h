@@ -36,6 +36,8 @@ public:
   virtual void SetTraceColour(int element, AuxColour colour) = 0;
   // Appends one point to a trace.
   virtual void PlotXY(int element, double x, double y) = 0;
+  // A trace's name, shown in the graph's legend; a graph without a legend ignores it.
+  virtual void SetTraceName(int /*element*/, const std::string& /*name*/) {}
 };
 
 // Keeps the graph's state as the calls left it, and counts the clears.
@@ -59,11 +61,17 @@ public:
     Grow(element);
     traces[static_cast<size_t>(element)].emplace_back(x, y);
   }
+  void SetTraceName(int element, const std::string& name) override {
+    if (element < 0) return;
+    Grow(element);
+    names[static_cast<size_t>(element)] = name;
+  }
 
   int clears = 0;
   std::string caption, xCaption, yCaption;
   AuxRange range;
   std::vector<AuxColour> colours;
+  std::vector<std::string> names;
   std::vector<std::vector<std::pair<double, double>>> traces;
 
 private:
@@ -71,6 +79,7 @@ private:
     const size_t n = static_cast<size_t>(element) + 1;
     if (colours.size() < n) colours.resize(n);
     if (traces.size() < n) traces.resize(n);
+    if (names.size() < n) names.resize(n);
   }
 };
 

@@ -18,6 +18,7 @@ struct SettingsState {
   bool AverOffPending = false;
   float InstTemperature = 0.0f;  // degrees C
   int TriggerTimeoutMs = 0;      // remote library: wait for a triggered sweep
+  int PhMBandwidthIndex = 0;  // the bandwidth index the phase meter last sent with "YW"
 };
 
 }  // namespace vorn

@@ -83,6 +83,13 @@ void QtAuxGraph::PlotXY(int element, double x, double y) {
   if (auto* s = Trace(element)) s->append(x, y);
 }
 
+void QtAuxGraph::SetTraceName(int element, const std::string& name) {
+  if (auto* s = Trace(element)) {
+    s->setName(QString::fromStdString(name));
+    chart_->legend()->setVisible(true);
+  }
+}
+
 int QtAuxGraph::PointCount(int element) const {
   if (element < 0 || element >= static_cast<int>(series_.size())) return 0;
   return static_cast<int>(series_[static_cast<size_t>(element)]->count());

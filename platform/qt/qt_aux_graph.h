@@ -26,6 +26,7 @@ public:
   void SetRange(const AuxRange& range) override;
   void SetTraceColour(int element, AuxColour colour) override;
   void PlotXY(int element, double x, double y) override;
+  void SetTraceName(int element, const std::string& name) override;
 
   // Points of a trace as shown (for tests of the view).
   int PointCount(int element) const;

@@ -1,0 +1,21 @@
+#pragma once
+// Printing a dialog: its picture drawn as large as fits in 80 % of the page, keeping its
+// aspect ratio, 10 % of the drawn size from the page's top-left corner.
+
+#include <QString>
+
+#include <string>
+
+class QPrinter;
+class QWidget;
+
+namespace vorn {
+
+// Draws the widget's picture on the printer's page and ends the document.
+void PrintPictureToFitPage(QPrinter& printer, QWidget& widget);
+// The printer dialog, then the picture: "" when printed, "cancel" when cancelled.
+std::string PrintDialogOf(QWidget& widget);
+// Into a PDF file without asking (tests, unattended use).
+std::string PrintDialogToPdf(QWidget& widget, const QString& pdfPath);
+
+}  // namespace vorn
