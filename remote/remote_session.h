@@ -25,6 +25,7 @@
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "platform/usb/ft_driver.h"
+#include "remote/remote_limits.h"
 #include "state/vna_state.h"
 
 namespace vorn::remote {
@@ -63,6 +64,8 @@ struct LibraryFlags {
   // How the link was last opened, so that ReOpenUSB opens it the same way.
   bool OpenedBySerial = false;
   std::string OpenSerial;
+  // The class's limit segments; kept by InitVar and in no file.
+  RemoteLimits Limits{};
 };
 
 class Session {

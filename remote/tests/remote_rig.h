@@ -14,6 +14,7 @@
 #include "platform/usb/sim_driver.h"
 #include "remote/remote_session.h"
 #include "sim/analyser_plan_commands.h"
+#include "sim/analyser_remote_commands.h"
 #include "sim/analyser_sim.h"
 
 namespace vorn::remote::test {
@@ -50,6 +51,7 @@ private:
 struct RemoteRig {
   RemoteRig() : driver(clock) {
     InstallPlanCommands(sim);
+    InstallRemoteCommands(sim);
     LoadAnalyserTables(sim, 41);
     driver.Attach(sim);
     session = std::make_unique<Session>(driver, clock);
