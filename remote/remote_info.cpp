@@ -88,6 +88,16 @@ std::string Temperature(Session& s) {
   return GeneralTextSingle(t);
 }
 
+// The analyser's own answer to the alive test ("R", "S" or "T"), after the link's
+// test with its recovery; "E" without one.
+std::string AliveAnswer(Session& s) {
+  UsbLink& link = s.link();
+  if (link.CheckInstrument() == "E") return "E";
+  link.SendUSB("Q");
+  const std::string c = link.ReadUSB(1);
+  return c == "R" || c == "S" || c == "T" ? c : "E";
+}
+
 using Answer = std::function<std::string(Session&)>;
 struct Row {
   std::string_view keyword;
@@ -152,7 +162,7 @@ const std::vector<Row>& Rows() {
       {"MODEL", [](Session& s) { return ReadModelName(s).substr(0, 10); }},
       {"SN", Serial},
       {"HWSN", [](Session& s) { return ReadHardwareSerial(s); }},
-      {"STAT", [](Session& s) { return s.link().CheckInstrument(); }},
+      {"STAT", AliveAnswer},
       {"ERRFLAG", [](Session& s) { return Flag(s.lib().ErrorFlag, "Error", "OK"); }},
       {"TDP", [](Session& s) { return TimeDomainSettings(s.state().td); }},
       {"TRIG", [](Session& s) { return IntegerText(s.state().plan.TrigMode); }},
