@@ -1,5 +1,6 @@
 #include "remote/remote_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -30,7 +31,8 @@ std::optional<double> Value(const VnaState& st, const Trace& t, const std::strin
   const double re = (*t.re)[k], im = (*t.im)[k];
   if (type == "REAL") return re;
   if (type == "IMAG") return im;
-  if (type == "LOGMAG") return MagTodB(re, im);
+  // The library's results never go below -200 dB (magnitude floored at 1e-10).
+  if (type == "LOGMAG") return std::max(MagTodB(re, im), -200.0);
   if (type == "LINMAG") return std::sqrt(re * re + im * im);
   if (type == "PHASE") return static_cast<double>(PhaseDeg(re, im));
   if (type == "SWR") {
