@@ -48,7 +48,7 @@ std::string SetLimits(RemoteLimits& limits, int segment, const std::string& para
   return "OK";
 }
 
-std::string TestLimits(const VnaState& st, const RemoteLimits& limits, const std::string& param,
+std::string TestLimits(const VnaState& st, const RemoteTraces& traces, const RemoteLimits& limits, const std::string& param,
                        const VornVariant& freqLow, const VornVariant& freqHigh, const VornVariant& format) {
   const Converted<double> flc = ToDouble(freqLow), fhc = ToDouble(freqHigh);
   if (!flc.ok() || !fhc.ok()) return "Error";
@@ -71,7 +71,7 @@ std::string TestLimits(const VnaState& st, const RemoteLimits& limits, const std
   std::string report;
   for (int n = first; n <= last; ++n) {
     const double f = plan.StartFreq + (n - 1) * plan.StepFreq;
-    const std::string item = FormatTrace(st, Upper(param), type, n);
+    const std::string item = FormatTrace(st, traces, Upper(param), type, n);
     if (item == "Error" || item.find("Error") != std::string::npos) return "Error";
     const std::string actual = ValueText(item);
     const Converted<float> v = CSng(actual);

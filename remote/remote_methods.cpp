@@ -8,6 +8,7 @@
 #include "app/default_settings.h"
 #include "remote/remote_call.h"
 #include "remote/remote_connection.h"
+#include "remote/remote_data.h"
 #include "remote/remote_enhance.h"
 #include "remote/remote_info.h"
 #include "remote/remote_limits.h"
@@ -115,6 +116,7 @@ VornVariant Run(Session& s, int position, const Args& a) {
       return VornVariant::Text("OK");
     case 7:
       SetDefaultVariables(s.state(), nullptr, s.services());
+      s.traces().MemoryStored.fill(false);
       s.state().run.Measuring = false;
       s.state().run.MeasIdle = true;
       return VornVariant::Text("OK");
@@ -128,6 +130,11 @@ VornVariant Run(Session& s, int position, const Args& a) {
     case 23: return VornVariant::Text(PulseTrigOut(s));
     case 24: return VornVariant::Text(GetInfo(s, a.Text(0)));
     case 25: return VornVariant::Text(SetEnhance(s, a.Var(0), a.Var(1)));
+    case 26: return VornVariant::Text(GetData(s, a.Var(0), a.Var(1), a.Var(2)));
+    case 27: return VornVariant::Text(GetMem(s, a.Var(0), a.Var(1), a.Var(2)));
+    case 28: return VornVariant::Text(FndPt(s, a.Var(0), ToText(a.Var(1)), ToText(a.Var(2)), ToText(a.Var(3))));
+    case 29: return VornVariant::Text(AppMemMath(s, ToText(a.Var(0)), ToText(a.Var(1))));
+    case 30: return VornVariant::Text(SaveToMem(s, ToText(a.Var(0))));
     case 41: return VornVariant::Text(SetRefLoss(s, a.Text(0), a.Var(1)));
     case 42: return VornVariant::Text(SetRef(s, a.Text(0), a.Var(1)));
     case 47: return VornVariant::Text(SetRXQ(s));
@@ -136,7 +143,7 @@ VornVariant Run(Session& s, int position, const Args& a) {
       return VornVariant::Text(
           SetLimits(s.lib().Limits, a.I16(0), a.Text(1), a.Var(2), a.Var(3), a.Var(4), a.Var(5)));
     case 50: return VornVariant::Text(ZConversion(a.Var(0), a.Var(1), &a.Var(2)));
-    case 51: return VornVariant::Text(TestLimits(s.state(), s.lib().Limits, a.Text(0), a.Var(1), a.Var(2), a.Var(3)));
+    case 51: return VornVariant::Text(TestLimits(s.state(), s.traces(), s.lib().Limits, a.Text(0), a.Var(1), a.Var(2), a.Var(3)));
     case 36:
     case 37:
     case 38:

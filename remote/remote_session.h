@@ -26,6 +26,7 @@
 #include "platform/services.h"
 #include "platform/usb/ft_driver.h"
 #include "remote/remote_limits.h"
+#include "remote/remote_traces.h"
 #include "state/vna_state.h"
 
 namespace vorn::remote {
@@ -85,6 +86,7 @@ public:
   PlanUploader& plan() { return *plan_; }
   SettingsCommands& settings() { return *settings_; }
   LibraryPrompter& prompter() { return prompter_; }
+  RemoteTraces& traces() { return *traces_; }
   const Services& services() const { return svc_; }
 
 private:
@@ -93,6 +95,7 @@ private:
   std::unique_ptr<Clock> ownClock_;
   std::unique_ptr<FtDriver> ownDriver_;
   std::unique_ptr<VnaState> state_;
+  std::unique_ptr<RemoteTraces> traces_ = std::make_unique<RemoteTraces>();
   LibraryFlags lib_;
   NullEventPump pump_;
   LibraryPrompter prompter_;

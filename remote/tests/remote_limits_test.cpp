@@ -104,10 +104,12 @@ TEST(RemoteLimits, FormatterValuesPerType) {
       {"S11", "REAL", 0, "1000000,1,2000000,0,3000000,0.2"},
       {"S21", "JX", -5, "Error,Error,Error"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatTrace(st, c.param, c.type, c.point), c.text) << c.type << c.point;
+  const RemoteTraces none;
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatTrace(st, none, c.param, c.type, c.point), c.text) << c.type << c.point;
   st.plan.CWMode = true;
   st.plan.CWTime = 2.0;
-  EXPECT_EQ(FormatTrace(st, "S11", "REAL", 3), "0.004,0.2");
+  EXPECT_EQ(FormatTrace(st, none, "S11", "REAL", 3), "0.004,0.2");
 }
 
 }  // namespace
