@@ -6,7 +6,14 @@
 #include <exception>
 
 #include "app/default_settings.h"
+#include "remote/remote_call.h"
 #include "remote/remote_connection.h"
+#include "remote/remote_data.h"
+#include "remote/remote_enhance.h"
+#include "remote/remote_info.h"
+#include "remote/remote_limits.h"
+#include "remote/remote_plan.h"
+#include "remote/remote_reference.h"
 #include "remote/remote_dialogs.h"
 #include "remote/remote_values.h"
 
@@ -85,10 +92,6 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
-VornCallStatus StatusOf(ConvError e) {
-  return e == ConvError::Overflow ? VORN_CALL_OVERFLOW : VORN_CALL_TYPE_MISMATCH;
-}
-
 std::atomic<bool (*)()> g_uiProbe{nullptr};
 
 // The arguments of one call, converted to the method's parameter types.
@@ -113,12 +116,34 @@ VornVariant Run(Session& s, int position, const Args& a) {
       return VornVariant::Text("OK");
     case 7:
       SetDefaultVariables(s.state(), nullptr, s.services());
+      s.traces().MemoryStored.fill(false);
       s.state().run.Measuring = false;
       s.state().run.MeasIdle = true;
       return VornVariant::Text("OK");
     case 9:
       if (s.lib().InstrumentFound != 0) SelectSigGen(s);
       return {};
+    case 12: return VornVariant::Text(SetSigGen(s, a.Var(0), a.Var(1), a.Var(2), a.Text(3)));
+    case 19: return VornVariant::Text(SetCWmode(s, a.Var(0), a.Var(1), a.Var(2), a.Var(3)));
+    case 20: return VornVariant::Text(SetFreqPlan(s, a.Var(0), a.Var(1), a.Var(2), a.Var(3), a.Var(4)));
+    case 21: return VornVariant::Text(SetTrig(s, a.Text(0), a.Var(1)));
+    case 23: return VornVariant::Text(PulseTrigOut(s));
+    case 24: return VornVariant::Text(GetInfo(s, a.Text(0)));
+    case 25: return VornVariant::Text(SetEnhance(s, a.Var(0), a.Var(1)));
+    case 26: return VornVariant::Text(GetData(s, a.Var(0), a.Var(1), a.Var(2)));
+    case 27: return VornVariant::Text(GetMem(s, a.Var(0), a.Var(1), a.Var(2)));
+    case 28: return VornVariant::Text(FndPt(s, a.Var(0), ToText(a.Var(1)), ToText(a.Var(2)), ToText(a.Var(3))));
+    case 29: return VornVariant::Text(AppMemMath(s, ToText(a.Var(0)), ToText(a.Var(1))));
+    case 30: return VornVariant::Text(SaveToMem(s, ToText(a.Var(0))));
+    case 41: return VornVariant::Text(SetRefLoss(s, a.Text(0), a.Var(1)));
+    case 42: return VornVariant::Text(SetRef(s, a.Text(0), a.Var(1)));
+    case 47: return VornVariant::Text(SetRXQ(s));
+    case 48: return VornVariant::Text(SetSysZo(s, a.I16(0), a.Var(1)));
+    case 49:
+      return VornVariant::Text(
+          SetLimits(s.lib().Limits, a.I16(0), a.Text(1), a.Var(2), a.Var(3), a.Var(4), a.Var(5)));
+    case 50: return VornVariant::Text(ZConversion(a.Var(0), a.Var(1), &a.Var(2)));
+    case 51: return VornVariant::Text(TestLimits(s.state(), s.traces(), s.lib().Limits, a.Text(0), a.Var(1), a.Var(2), a.Var(3)));
     case 36:
     case 37:
     case 38:
@@ -154,13 +179,13 @@ VornCallStatus Invoke(Session& session, const MethodInfo& method, std::vector<Vo
       case ParamKind::Text: converted[k] = VornVariant::Text(ToText(args[k])); break;
       case ParamKind::Int16: {
         const Converted<int16_t> c = ToInt16(args[k]);
-        if (!c.ok()) return StatusOf(c.error);
+        if (!c.ok()) return ConversionStatus(c.error);
         converted[k] = VornVariant::Int16(c.value);
         break;
       }
       case ParamKind::DoubleRef: {
         const Converted<double> c = ToDouble(args[k]);
-        if (!c.ok()) return StatusOf(c.error);
+        if (!c.ok()) return ConversionStatus(c.error);
         converted[k] = VornVariant::Double(c.value);
         break;
       }
@@ -170,6 +195,9 @@ VornCallStatus Invoke(Session& session, const MethodInfo& method, std::vector<Vo
   }
   try {
     result = Run(session, method.position, Args{converted});
+  } catch (const CallFailure& f) {
+    result = VornVariant();
+    return f.status;
   } catch (const std::exception&) {
     return VORN_CALL_FAILED;
   }

@@ -25,6 +25,8 @@
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "platform/usb/ft_driver.h"
+#include "remote/remote_limits.h"
+#include "remote/remote_traces.h"
 #include "state/vna_state.h"
 
 namespace vorn::remote {
@@ -63,6 +65,8 @@ struct LibraryFlags {
   // How the link was last opened, so that ReOpenUSB opens it the same way.
   bool OpenedBySerial = false;
   std::string OpenSerial;
+  // The class's limit segments; kept by InitVar and in no file.
+  RemoteLimits Limits{};
 };
 
 class Session {
@@ -82,6 +86,7 @@ public:
   PlanUploader& plan() { return *plan_; }
   SettingsCommands& settings() { return *settings_; }
   LibraryPrompter& prompter() { return prompter_; }
+  RemoteTraces& traces() { return *traces_; }
   const Services& services() const { return svc_; }
 
 private:
@@ -90,6 +95,7 @@ private:
   std::unique_ptr<Clock> ownClock_;
   std::unique_ptr<FtDriver> ownDriver_;
   std::unique_ptr<VnaState> state_;
+  std::unique_ptr<RemoteTraces> traces_ = std::make_unique<RemoteTraces>();
   LibraryFlags lib_;
   NullEventPump pump_;
   LibraryPrompter prompter_;

@@ -104,6 +104,28 @@ def main():
         check(b.cls + " by name and by id",
               b.call(o, "GetInfo", text("FREQPLAN")), b.call(o, "GetInfo", text("FREQPLAN"), by_id=True))
 
+    # Settings methods end to end; each build keeps its own reference planes and limits.
+    b0, o0 = builds[0], objs[0]
+    check("SetRef", b0.call(o0, "SetRef", text("S21"), number(0.125)), "0")
+    check("SetRef ?", b0.call(o0, "SetRef", text("S21"), text("?")), "0.125")
+    check("SetRef other build", builds[1].call(objs[1], "SetRef", text("S21"), text("?")), "0")
+    check("SetRefLoss", b0.call(o0, "SetRefLoss", text("s12"), number(0.5)), "0.5")
+    check("SetLimits", b0.call(o0, "SetLimits", Variant(VT_I2, 1, 0.0, None), text("S21"), number(100.5),
+                                number(200), number(-3.5), number(1)), "OK")
+    check("SetLimits ?", b0.call(o0, "SetLimits", Variant(VT_I2, 1, 0.0, None), text("S21"), text("?"),
+                                  number(0), number(0), number(0)), "100500000,200000000,-3.5,1")
+    check("REFP", b0.call(o0, "GetInfo", text("refp")), " 0,  1")
+    check("SetFreqPlan no analyser", b0.call(o0, "SetFreqPlan", number(1), number(1), number(101),
+                                             number(0), number(1000)), "Error (invalid value)")
+    z = b0.call(o0, "ZConversion", number(50), number(75), number(0), number(0), number(0.5), number(0),
+                number(0.5), number(0), number(0), number(0))
+    try:
+        zs = [float(v) for v in z.split(",")]
+        want = [-5 / 33, 0, 16 / 33, 0, 16 / 33, 0, -5 / 33, 0]
+        check("ZConversion", all(abs(a - b) < 1e-13 for a, b in zip(zs, want)) and len(zs) == 8, True)
+    except (AttributeError, ValueError):
+        failures.append("ZConversion: got %r" % (z,))
+
     # Another thread of the same build gets its own state and answers as well.
     got = []
 

@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <locale>
+#include <string_view>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/usb/sim_driver.h"
+#include "remote/remote_methods.h"
 #include "remote/remote_session.h"
 #include "sim/analyser_plan_commands.h"
+#include "sim/analyser_remote_commands.h"
 #include "sim/analyser_sim.h"
 
 namespace vorn::remote::test {
@@ -49,7 +55,8 @@ private:
 
 struct RemoteRig {
   RemoteRig() : driver(clock) {
-    InstallPlanCommands(sim);
+    side = InstallPlanCommands(sim);
+    InstallRemoteCommands(sim);
     LoadAnalyserTables(sim, 41);
     driver.Attach(sim);
     session = std::make_unique<Session>(driver, clock);
@@ -59,7 +66,46 @@ struct RemoteRig {
   ManualClock clock;
   AnalyserSim sim;
   SimDriver driver;
+  AnalyserPlanSide side;
   std::unique_ptr<Session> session;
+};
+
+// A method called by name; the status goes to *status when given, and a call that does
+// not run fails the test unless a status is asked for.
+inline std::string Call(Session& s, std::string_view name, std::vector<VornVariant> args,
+                        VornCallStatus* status = nullptr) {
+  const MethodInfo* m = FindMethod(name);
+  EXPECT_NE(m, nullptr) << name;
+  if (!m) return "";
+  VornVariant result;
+  const VornCallStatus st = Invoke(s, *m, args, result);
+  if (status) *status = st;
+  else EXPECT_EQ(st, VORN_CALL_OK) << name;
+  return result.text;
+}
+
+inline VornVariant T(const char* text) { return VornVariant::Text(text); }
+inline VornVariant D(double v) { return VornVariant::Double(v); }
+
+// Numbers are written with "." while the process's numeric locale uses ",".
+class CommaLocale {
+public:
+  CommaLocale() {
+    setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+    for (const char* n : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+      if (std::setlocale(LC_NUMERIC, n)) break;
+    std::locale::global(std::locale(std::locale::classic(), new Comma));
+  }
+  ~CommaLocale() {
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LC_NUMERIC");
+  }
+
+private:
+  struct Comma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+  };
 };
 
 }  // namespace vorn::remote::test

@@ -1,0 +1,30 @@
+#pragma once
+// The library's measured data as the texts clients receive: per point the stimulus
+// (Hz, or seconds in a CW time sweep) and the value in the requested form, points
+// joined by ",". Numbers use "." whatever the locale.
+
+#include <string>
+
+#include "remote/remote_traces.h"
+#include "state/vna_state.h"
+
+namespace vorn::remote {
+
+// param "S11", "S21", "S12", "S22" or "RAWDATA"; type "REAL", "IMAG", "LOGMAG",
+// "LINMAG", "PHASE", "SWR", and for S11 and S22 "R", "JX" and "REACTANCE" (compared
+// exactly). point 1..NumPoints, or <= 0 for every point. "Error" for a point beyond the
+// plan; an unknown parameter or type gives "Error" as each point's item. With smoothing
+// on, values are the weighted moving average of the formatted values.
+std::string FormatTrace(const VnaState& state, const RemoteTraces& traces, const std::string& param,
+                        const std::string& type, int point);
+
+// The smoothed value at point (1-based) of values[0 .. NumPoints - 1], with the aperture
+// of SmoothingPercent: a window of a points (odd from 4 on), weights 1 at the centre
+// falling to 0.2 at its ends; points near either end take the nearest full window.
+double SmoothPoint(const std::vector<double>& values, int numPoints, int smoothingPercent, int point);
+
+// The value of a point in one of the formats both the live and the memory traces offer
+// ("REAL" .. "SWR"); false for any other format.
+bool PointValue(const std::string& type, double re, double im, double& value);
+
+}  // namespace vorn::remote

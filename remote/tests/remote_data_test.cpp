@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "remote/remote_connection.h"
+#include "remote/remote_data.h"
+#include "remote/remote_format.h"
+#include "remote/tests/remote_rig.h"
+
+namespace vorn::remote::test {
+namespace {
+
+// A found analyser and a 101-point plan from 1000 MHz in 1 MHz steps whose S21 has the
+// magnitude given in dB per point, S11 a fixed reflection of 0.2.
+struct DataRig : RemoteRig {
+  DataRig() {
+    EXPECT_NE(FND(*session), 0);
+    SweepPlan& p = session->state().plan;
+    p.StartFreq = 1000e6;
+    p.StepFreq = 1e6;
+    p.NumPoints = 101;
+    p.StopFreq = 1100e6;
+    SetS21([](int) { return -10.0; });
+    PointData& d = session->state().data;
+    for (size_t i = 0; i < 101; ++i) d.CorrS11Re[i] = 0.2, d.CorrS11Im[i] = 0.0;
+  }
+  template <class F>
+  void SetS21(F dB) {
+    PointData& d = session->state().data;
+    for (int i = 1; i <= 101; ++i) {
+      d.CorrS21Re[static_cast<size_t>(i - 1)] = std::pow(10.0, dB(i) / 20.0);
+      d.CorrS21Im[static_cast<size_t>(i - 1)] = 0.0;
+    }
+  }
+  std::string C(std::string_view m, std::vector<VornVariant> args) { return Call(*session, m, std::move(args)); }
+};
+
+TEST(RemoteData, GetDataNormalisesItsArguments) {
+  CommaLocale comma;
+  DataRig r;
+  const std::string all = r.C("GetData", {T("s21"), T("logmag"), D(0)});
+  EXPECT_EQ(all, r.C("GetData", {T("S21"), T("LOGMAG"), D(-5)}));
+  EXPECT_EQ(all.substr(0, 14), "1000000000,-10");
+  EXPECT_EQ(r.C("GetData", {T("S21"), T("LOGMAG"), D(101)}), "1100000000,-10");
+  EXPECT_EQ(r.C("GetData", {T("S21"), T("LOGMAG"), D(102)}), "Error");
+  EXPECT_EQ(r.C("GetData", {T("S11"), T("R"), D(2.5)}), "1001000000,75");  // 2.5 -> point 2
+  EXPECT_EQ(r.C("GetData", {T("S11"), T("REACTANCE"), D(1)}), "1000000000,0.00pH");
+  VornCallStatus status = VORN_CALL_OK;
+  Call(*r.session, "GetData", {T("S21"), T("REAL"), T("one")}, &status);
+  EXPECT_EQ(status, VORN_CALL_TYPE_MISMATCH);
+
+  // Raw items: x then the sixteen receiver values, ", " inside an item, "," between.
+  r.session->state().plan.NumPoints = 2;
+  for (int k = 0; k < 16; ++k) r.session->traces().RemTrace[static_cast<size_t>(k)][1] = k + 0.5;
+  EXPECT_EQ(r.C("GetData", {T("rawdata"), T("anything"), D(2)}),
+            "1001000000, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5, 12.5, 13.5, 14.5, 15.5");
+  const std::string both = r.C("GetData", {T("RAWDATA"), T(""), D(0)});
+  EXPECT_EQ(std::count(both.begin(), both.end(), ','), 33);
+}
+
+TEST(RemoteData, SmoothingWindowAndWeights) {
+  // 5 % of 101 points: a = 5, h = 2, weights 0.2, 1, 1, 1, 0.2.
+  std::vector<double> v(101, 0.0);
+  v[2] = 10.0;  // point 3
+  EXPECT_DOUBLE_EQ(SmoothPoint(v, 101, 5, 3), 10.0 / 3.4);
+  EXPECT_DOUBLE_EQ(SmoothPoint(v, 101, 5, 1), SmoothPoint(v, 101, 5, 3));  // ends take point 3
+  EXPECT_DOUBLE_EQ(SmoothPoint(v, 101, 5, 5), 2.0 / 3.4);                  // point 3 at the edge
+  EXPECT_DOUBLE_EQ(SmoothPoint(v, 101, 2, 3), 10.0 / 3);                   // a = 2, h = 1: equal weights
+  EXPECT_DOUBLE_EQ(SmoothPoint(v, 101, 0, 3), 10.0);                       // at least one point
+
+  DataRig r;
+  r.SetS21([](int i) { return i == 50 ? -5.0 : -10.0; });
+  ASSERT_EQ(r.C("SetEnhance", {T("SMOO"), D(5)}), "OK");
+  const std::string item = r.C("GetData", {T("S21"), T("LOGMAG"), D(50)});
+  EXPECT_NEAR(std::stod(item.substr(item.find(',') + 1)), -10.0 + 5.0 / 3.4, 1e-12);
+}
+
+TEST(RemoteData, MemoryAndItsMathsWithUndo) {
+  CommaLocale comma;
+  DataRig r;
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("-")}), "No Memory");
+  EXPECT_EQ(r.C("SaveToMem", {T("S13")}), "Error");
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("-")}), "No Memory");
+  EXPECT_EQ(r.C("SaveToMem", {T("s11")}), "OK");
+  EXPECT_EQ(r.C("GetMem", {T("S11"), T("REAL"), D(0)}), "Error");  // no all-points request
+  EXPECT_EQ(r.C("GetMem", {T("S11"), T("TD"), D(1)}), "Error");
+  EXPECT_EQ(r.C("GetMem", {T("s11"), T("swr"), D(1)}), "1000000000,1.5");
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("*")}), "Error");
+  // S21 was never stored: nothing to combine with.
+  EXPECT_EQ(r.C("AppMemMath", {T("S21"), T("/")}), "No Memory");
+
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("-")}), "OK");
+  EXPECT_EQ(r.C("GetData", {T("S11"), T("REAL"), D(7)}), "1006000000,0");
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("restore")}), "OK");
+  EXPECT_EQ(r.C("GetData", {T("S11"), T("REAL"), D(7)}), "1006000000,0.2");
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("+")}), "OK");
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("+")}), "OK");
+  EXPECT_EQ(r.C("GetData", {T("S11"), T("REAL"), D(7)}), "1006000000,0.6");
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("RESTORE")}), "OK");  // the second addition only
+  EXPECT_EQ(r.C("GetData", {T("S11"), T("REAL"), D(7)}), "1006000000,0.4");
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("/")}), "OK");
+  EXPECT_EQ(r.C("GetData", {T("S11"), T("REAL"), D(7)}), "1006000000,2");
+
+  // In a CW sweep the memory still gives frequencies.
+  r.session->state().plan.CWMode = true;
+  EXPECT_EQ(r.C("GetMem", {T("S11"), T("REAL"), D(2)}), "1001000000,0.2");
+  EXPECT_EQ(r.C("InitVar", {}), "OK");
+  EXPECT_EQ(r.C("AppMemMath", {T("S11"), T("-")}), "No Memory");
+}
+
+TEST(RemoteData, PointSearch) {
+  CommaLocale comma;
+  DataRig r;
+  // A resonance: 0 dB at point 30 and at point 60 (the first wins), -3.2 dB at 27 and 33.
+  r.SetS21([](int i) {
+    if (i == 30 || i == 60) return 0.0;
+    if (i == 27 || i == 33) return -3.2;
+    return -20.0;
+  });
+  struct Case {
+    double mhz;
+    const char* type;
+    const char* func;
+    const char* result;
+  };
+  const Case cases[] = {
+      {1000.5, "LOGMAG", "NORMAL", "1001000000,-20,2"},
+      {1000.49, "LOGMAG", "normal", "1000000000,-20,1"},
+      {1000, "POLAR", "NORMAL", "Error,1"},
+      {1050, "LOGMAG", "PK", "1029000000,0,30"},
+      {1050, "LOGMAG", "MIN", "1000000000,-20,1"},
+      {1050, "LOGMAG", "-3DB", "1029000000,0,6000000,30"},  // -3.2 dB at 27 and 33
+      {1050, "LINMAG", "-3DB", "Error"},
+      // The minimum (first -20 dB) at point 1; the value nearest -17 dB above it is point 2's.
+      {1050, "LOGMAG", "+3DB", "1000000000,-20,1000000,1"},
+      {1050, "LOGMAG", "MAX", "Error"},
+      {1050, "REACTANCE", "PK", "Error"},
+  };
+  for (const Case& c : cases) {
+    r.session->prompter().log.clear();
+    EXPECT_EQ(r.C("FndPt", {D(c.mhz), T("S21"), T(c.type), T(c.func)}), c.result) << c.func << " " << c.mhz;
+  }
+  EXPECT_EQ(r.C("FndPt", {D(0.3), T("S21"), T("LOGMAG"), T("NORMAL")}), "Error");  // outside the plan
+  EXPECT_EQ(r.session->prompter().log.size(), 1u);
+  EXPECT_NE(r.session->prompter().log.back().find(kOutsideCal), std::string::npos);
+  EXPECT_EQ(r.C("FndPt", {D(9000), T("S21"), T("LOGMAG"), T("PK")}), "Error");
+  EXPECT_NE(r.session->prompter().log.back().find(std::string(kOutsideInstrument) + "9000"), std::string::npos);
+
+  // Above the plan's first 1024 points the band search still works.
+  SweepPlan& p = r.session->state().plan;
+  p.NumPoints = 2001;
+  EXPECT_NE(r.C("FndPt", {D(1050), T("S21"), T("LOGMAG"), T("-6DB")}), "Error");
+}
+
+}  // namespace
+}  // namespace vorn::remote::test
