@@ -1,5 +1,7 @@
 #include "app/default_settings.h"
 
+#include "sweep/enhancements.h"
+
 #include "base/format_mask.h"
 #include "instrument/low_freq_demod.h"
 #include "setup/display_channels.h"
@@ -123,6 +125,8 @@ void PointArrayDefaults(VnaState& s) {
                         &s.factory.MiscCorr4Im})
     a->Fill(0.0);
   e.DeembedOn = false;
+  // The fixture inverses follow the transparent networks just set.
+  PrepareDeembedding(e);
 }
 
 void EnhancementDefaults(VnaState& s) {

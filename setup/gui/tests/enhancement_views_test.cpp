@@ -42,14 +42,14 @@ QString Picture(QWidget& w, const char* name) {
   return path;
 }
 
-struct SetupViews : ::testing::Test {
+struct EnhancementViews : ::testing::Test {
   void SetUp() override { App(); }
   TestServices ts;
   Services svc = ts.Get();
   VnaState state;
 };
 
-TEST_F(SetupViews, EnhancementWindowAppliesTypedValues) {
+TEST_F(EnhancementViews, EnhancementWindowAppliesTypedValues) {
   EnhancementController c{state, svc};
   c.Text1 = "50";
   EnhancementView v{c};
@@ -74,7 +74,7 @@ TEST_F(SetupViews, EnhancementWindowAppliesTypedValues) {
   EXPECT_FALSE(v.isVisible());
 }
 
-TEST_F(SetupViews, TimeDomainOptionsTypingSelectsEnteredTimes) {
+TEST_F(EnhancementViews, TimeDomainOptionsTypingSelectsEnteredTimes) {
   TdOptionsController c{state, svc};
   TdOptionsView v{c};
   c.Show();
@@ -92,7 +92,7 @@ TEST_F(SetupViews, TimeDomainOptionsTypingSelectsEnteredTimes) {
   EXPECT_FALSE(QPixmap(Picture(v, "td_options.png")).isNull());
 }
 
-TEST_F(SetupViews, TdrSweepCalculatorShowsItsReadouts) {
+TEST_F(EnhancementViews, TdrSweepCalculatorShowsItsReadouts) {
   TdrSweepController c{state, svc};
   TdrSweepView v{c};
   c.StartText = "10";
