@@ -47,9 +47,16 @@ LimitsSetView::LimitsSetView(LimitsSetController& c, VnaState& state, QWidget* p
       bold.setBold(true);
       frame->setFont(bold);
       auto* fg = new QGridLayout(frame);
+      QFont plain = bold;
+      plain.setBold(false);
       for (int f = 0; f < 4; ++f) {
-        fg->addWidget(new QLabel(labels[f], frame), f, 0);
-        fg->addWidget(bind_.Text(c_.Box(ch, k, static_cast<LimitsSetController::Field>(f))), f, 1);
+        auto* label = new QLabel(labels[f], frame);
+        label->setFont(plain);
+        fg->addWidget(label, f, 0);
+        QLineEdit* box = bind_.Text(c_.Box(ch, k, static_cast<LimitsSetController::Field>(f)));
+        box->setFont(plain);
+        box->setMinimumWidth(90);
+        fg->addWidget(box, f, 1);
       }
       g->addWidget(frame, 1 + (k - 1) / 3, (k - 1) % 3);
     }
