@@ -29,6 +29,28 @@ void PrintGraphPicture(QPagedPaintDevice& printer, const QImage& picture) {
   if (!r.isEmpty()) p.drawImage(r, picture);
 }
 
+QRectF PicturePageRect(QSizeF picture, QSizeF printable) {
+  if (picture.width() <= 0 || picture.height() <= 0 || printable.width() <= 0 || printable.height() <= 0) return {};
+  const double r = picture.width() / picture.height();
+  const double W = printable.width() * 0.8, H = printable.height() * 0.8;
+  double pw = 0, ph = 0;
+  if (r >= W / H) {
+    pw = W;
+    ph = W / r;
+  } else {
+    ph = H;
+    pw = r * H;
+  }
+  return {0.1 * pw, 0.1 * ph, pw, ph};
+}
+
+void PrintPictureOnPage(QPagedPaintDevice& printer, const QImage& picture) {
+  QPainter p(&printer);
+  if (!p.isActive()) return;
+  const QRectF r = PicturePageRect(QSizeF(picture.size()), QSizeF(p.viewport().size()));
+  if (!r.isEmpty()) p.drawImage(r, picture);
+}
+
 GraphicsCommands::GraphicsCommands(VnaState& state, GraphDisplay& graph, GraphLabelController& label,
                                    ImageWriter& writer, const Services& services, GraphicsCommandLinks links)
     : state_(state), graph_(graph), label_(label), writer_(writer), svc_(services), links_(std::move(links)) {}

@@ -31,6 +31,11 @@ QRect GraphPrintRect(QSize picture, QSize page);
 // Draws the picture on the device's current page.
 void PrintGraphPicture(QPagedPaintDevice& printer, const QImage& picture);
 
+// A captured window on a page: fitted to 80 % of the printable area with its aspect
+// kept, 0.1 of its own printed width from the left and 0.1 of its height from the top.
+QRectF PicturePageRect(QSizeF picture, QSizeF printable);
+void PrintPictureOnPage(QPagedPaintDevice& printer, const QImage& picture);
+
 inline constexpr const char* kPrintGraphicsTitle = "Print Graphics";
 inline constexpr const char* kSaveGraphicsTitle = "Save Graphics";
 inline constexpr const char* kSaveGraphicsFilter =

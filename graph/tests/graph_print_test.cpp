@@ -42,6 +42,14 @@ TEST(GraphPrintRect, FitsThePageWithItsMargins) {
   }
 }
 
+TEST(PicturePageRect, EightyPercentOfThePrintableAreaAspectKept) {
+  // Twice as wide as high on a page 1.5 times as wide as high: limited by the width.
+  EXPECT_EQ(PicturePageRect({200, 100}, {1500, 1000}), QRectF(120, 60, 1200, 600));
+  // Taller than the page's shape: limited by the height.
+  EXPECT_EQ(PicturePageRect({100, 200}, {1000, 1000}), QRectF(40, 80, 400, 800));
+  EXPECT_TRUE(PicturePageRect({0, 200}, {1000, 1000}).isEmpty());
+}
+
 struct Commands : ::testing::Test {
   TestServices ts;
   Services svc = ts.Get();
