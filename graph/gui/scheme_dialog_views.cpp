@@ -120,6 +120,7 @@ ColoursView::ColoursView(ColoursController& c, QWidget* parent) : QDialog(parent
       preview->setFixedSize(33, 17);
       preview->setFlat(true);
       preview->setAutoFillBackground(true);
+      preview->setProperty("vornPreview", true);
       if (box <= 7) preview->setToolTip("Click here to set colour");
       connect(preview, &QPushButton::clicked, this, [this, box] {
         c_.Picture_Click(box);
