@@ -1,0 +1,51 @@
+#include "graph/gui/scheme_apply.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVariant>
+#include <QWidget>
+
+#include "graph/colour_value.h"
+
+namespace vorn {
+namespace {
+
+void Background(QWidget* w, int32_t colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, ColourValueToQColor(colour));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void Face(QAbstractButton* b, int32_t colour) {
+  QPalette p = b->palette();
+  p.setColor(QPalette::Button, ColourValueToQColor(colour));
+  b->setPalette(p);
+}
+
+}  // namespace
+
+void ApplySchemeToWindow(QWidget* window, const ColourRoles& roles) {
+  if (window == nullptr) return;
+  Background(window, roles.BackColour);
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QGroupBox*>(w) != nullptr ||
+        qobject_cast<QRadioButton*>(w) != nullptr || qobject_cast<QCheckBox*>(w) != nullptr) {
+      Background(w, roles.BackColour);
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+      if (b->property("vornPreview").toBool()) continue;  // a colour preview keeps its own colour
+      Face(b, b->property("vornButtonOn").toBool() ? roles.ButtonOnColour : roles.ButtonColour);
+    }
+  }
+}
+
+void SetButtonHighlighted(QAbstractButton* button, bool on, const ColourRoles& roles) {
+  if (button == nullptr) return;
+  button->setProperty("vornButtonOn", on);
+  Face(button, on ? roles.ButtonOnColour : roles.ButtonColour);
+}
+
+}  // namespace vorn

@@ -1,0 +1,20 @@
+#pragma once
+// The window colours of the colour scheme on one window: its background, its labels,
+// frames, option buttons and check boxes get BackColour; its command buttons get
+// ButtonColour, or ButtonOnColour where the button is highlighted (its "vornButtonOn"
+// property is true). Text boxes, lists, pictures, progress bars and status bars are not
+// touched. SetDefaultScheme runs it over every window of the program.
+
+#include "state/colour_state.h"
+
+class QWidget;
+class QAbstractButton;
+
+namespace vorn {
+
+void ApplySchemeToWindow(QWidget* window, const ColourRoles& roles);
+// Marks a command button as highlighted (ButtonOnColour) or at rest, for the next
+// application of the scheme, and colours it at once.
+void SetButtonHighlighted(QAbstractButton* button, bool on, const ColourRoles& roles);
+
+}  // namespace vorn

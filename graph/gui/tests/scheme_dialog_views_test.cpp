@@ -1,0 +1,126 @@
+// The label and colour windows offscreen, grabbed to pictures.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "graph/colour_value.h"
+#include "graph/gui/scheme_apply.h"
+#include "graph/gui/scheme_dialog_views.h"
+#include "platform/services.h"
+
+namespace vorn {
+namespace {
+
+QApplication& SchemeApp() {
+  static int argc = 1;
+  static char name[] = "graph_gui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) app = new QApplication(argc, argv);
+  return *app;
+}
+
+QString Picture(QWidget& w, const char* name) {
+  const QString dir = QDir::tempPath() + "/vorn_graph_views";
+  QDir().mkpath(dir);
+  const QString path = dir + "/" + name;
+  w.grab().save(path);
+  return path;
+}
+
+TEST(SchemeViews, LabelWindowAddsTheTypedLabel) {
+  SchemeApp();
+  TestServices ts;
+  GraphLabelState label;
+  GraphLabelController c{label, ts.Get(), [] { return std::string("19/12/2026"); }};
+  GraphLabelView v{c};
+  c.Show();
+  v.Sync();
+  auto* list = v.findChild<QComboBox*>();
+  ASSERT_NE(list, nullptr);
+  list->setEditText("Filter A");
+  c.Check1.Value = true;
+  for (QPushButton* b : v.findChildren<QPushButton*>())
+    if (b->text() == "Add") b->click();
+  EXPECT_EQ(label.LabelText, "Filter A  (19/12/2026)");
+  QLineEdit* preview = nullptr;
+  for (QLineEdit* e : v.findChildren<QLineEdit*>())
+    if (e->isReadOnly()) preview = e;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->text(), "Filter A  (19/12/2026)");
+  EXPECT_FALSE(QPixmap(Picture(v, "label.png")).isNull());
+}
+
+TEST(SchemeViews, ColourWindowShowsTheRoles) {
+  SchemeApp();
+  ColourRoles roles;
+  roles.DataTraceColour = 0x000000FF;  // red
+  ColoursController c{roles};
+  c.Form_Load();
+  c.Visible = true;
+  ColoursView v{c};
+  v.Sync();
+  EXPECT_FALSE(QPixmap(Picture(v, "colours.png")).isNull());
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(SchemeApply, WindowColoursGoToBackgroundsAndButtonsOnly) {
+  SchemeApp();
+  ColourRoles roles;
+  roles.BackColour = 0x00102030;
+  roles.ButtonColour = 0x00405060;
+  roles.ButtonOnColour = 0x00708090;
+  QWidget window;
+  auto* label = new QLabel("a", &window);
+  auto* frame = new QGroupBox("f", &window);
+  auto* check = new QCheckBox("c", frame);
+  auto* option = new QRadioButton("o", frame);
+  auto* plain = new QPushButton("p", &window);
+  auto* lit = new QPushButton("l", &window);
+  auto* edit = new QLineEdit(&window);
+  const QColor editBase = edit->palette().color(QPalette::Base);
+  SetButtonHighlighted(lit, true, roles);
+  ApplySchemeToWindow(&window, roles);
+  const QColor back = ColourValueToQColor(roles.BackColour);
+  for (QWidget* w : std::initializer_list<QWidget*>{&window, label, frame, check, option})
+    EXPECT_EQ(w->palette().color(QPalette::Window), back) << w->metaObject()->className();
+  EXPECT_EQ(plain->palette().color(QPalette::Button), ColourValueToQColor(roles.ButtonColour));
+  EXPECT_EQ(lit->palette().color(QPalette::Button), ColourValueToQColor(roles.ButtonOnColour));
+  EXPECT_EQ(edit->palette().color(QPalette::Base), editBase) << "text boxes are not touched";
+  SetButtonHighlighted(lit, false, roles);
+  ApplySchemeToWindow(&window, roles);
+  EXPECT_EQ(lit->palette().color(QPalette::Button), ColourValueToQColor(roles.ButtonColour));
+}
+
+TEST(SchemeApply, ColourPreviewsKeepTheirRoleColours) {
+  SchemeApp();
+  ColourRoles roles;
+  roles.GraphBackColour = 0x000000FF;
+  ColoursController c{roles};
+  c.Form_Load();
+  ColoursView v{c};
+  v.Sync();
+  ApplySchemeToWindow(&v, roles);
+  bool found = false;
+  for (QPushButton* b : v.findChildren<QPushButton*>())
+    if (b->property("vornPreview").toBool() && b->palette().color(QPalette::Button) == QColor(255, 0, 0)) found = true;
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace vorn
