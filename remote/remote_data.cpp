@@ -7,6 +7,7 @@
 #include "base/text_number.h"
 #include "instrument/cplx.h"
 #include "remote/remote_call.h"
+#include "remote/remote_derived.h"
 #include "remote/remote_format.h"
 
 namespace vorn::remote {
@@ -54,7 +55,13 @@ std::string FormatMemory(const VnaState& st, const RemoteTraces& t, const std::s
   const size_t k = static_cast<size_t>(point - 1);
   const ComplexTrace& m = t.LibMem[static_cast<size_t>(p)];
   double v = 0.0;
-  if (!PointValue(type, m.Re[k], m.Im[k], v)) return "Error";
+  if (type == "GD") {
+    const std::vector<double> gd = GroupDelay(st.plan, m.Re, m.Im);
+    if (gd.empty()) return "Error";
+    v = gd[k];
+  } else if (!PointValue(type, m.Re[k], m.Im[k], v)) {
+    return "Error";
+  }
   return GeneralText(st.plan.StartFreq + (point - 1) * st.plan.StepFreq) + "," + GeneralText(v);
 }
 
@@ -115,7 +122,7 @@ std::string FndPt(Session& s, const VornVariant& freqMHz, const std::string& par
 
 std::string FindPoint(Session& s, float freqMHz, const std::string& param, const std::string& type,
                       const std::string& func) {
-  const VnaState& st = s.state();
+  VnaState& st = s.state();
   const SweepPlan& plan = st.plan;
   const double f = freqMHz;
   if (!(s.lib().MinFreq / 1e6 <= f && f <= s.lib().MaxFreq / 1e6)) {

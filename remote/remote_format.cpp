@@ -9,6 +9,7 @@
 #include "instrument/cplx.h"
 #include "instrument/numeric.h"
 #include "measfiles/meas_export.h"
+#include "remote/remote_derived.h"
 
 namespace vorn::remote {
 namespace {
@@ -100,7 +101,7 @@ double SmoothPoint(const std::vector<double>& values, int n, int percent, int po
   return weights > 0.0 ? sum / weights : 0.0;
 }
 
-std::string FormatTrace(const VnaState& st, const RemoteTraces& traces, const std::string& param,
+std::string FormatTrace(VnaState& st, RemoteTraces& traces, const std::string& param,
                         const std::string& type, int point) {
   const int n = st.plan.NumPoints;
   const int first = point > 0 ? point : 1;
@@ -110,8 +111,15 @@ std::string FormatTrace(const VnaState& st, const RemoteTraces& traces, const st
   const Trace t = Select(st, param);
   const bool impedance = t.reflection && (type == "R" || type == "JX" || type == "REACTANCE");
   double probe = 0.0;
-  const bool known = raw || (t.re && (impedance || PointValue(type, 0.0, 0.0, probe)));
+  const bool gd = t.re && type == "GD";
+  const bool tdRequest = t.re && type == "TD";
+  const std::vector<float>* td = nullptr;
+  const bool tdReady = tdRequest && TimeDomainTrace(st, traces, ParamIndexOf(param), td);
+  std::vector<double> delays;
+  if (gd) delays = GroupDelay(st.plan, *t.re, *t.im);
+  const bool known = raw || (t.re && (impedance || gd || tdReady || PointValue(type, 0.0, 0.0, probe)));
   Values value(st, [&](size_t k) {
+    if (gd) return k < delays.size() ? delays[k] : 0.0;
     double v = 0.0;
     PointValue(type, (*t.re)[k], (*t.im)[k], v);
     return v;
@@ -127,6 +135,12 @@ std::string FormatTrace(const VnaState& st, const RemoteTraces& traces, const st
     }
     if (raw) {
       text += RawItem(st, traces, i);
+      continue;
+    }
+    if (tdReady) {
+      // Time in ns and the response, both in single precision; not smoothed.
+      const float time = static_cast<float>(st.td.TDStartNs + (i - 1) * st.td.TDStepNs);
+      text += GeneralTextSingle(time) + "," + GeneralTextSingle((*td)[static_cast<size_t>(i - 1)]);
       continue;
     }
     const double x = Stimulus(st.plan, i);

@@ -15,7 +15,9 @@ namespace vorn::remote {
 // exactly). point 1..NumPoints, or <= 0 for every point. "Error" for a point beyond the
 // plan; an unknown parameter or type gives "Error" as each point's item. With smoothing
 // on, values are the weighted moving average of the formatted values.
-std::string FormatTrace(const VnaState& state, const RemoteTraces& traces, const std::string& param,
+// "GD" is the group delay in seconds; "TD" the time-domain response, its items carrying
+// the time in ns, "Error" items on a plan the transform has no size for.
+std::string FormatTrace(VnaState& state, RemoteTraces& traces, const std::string& param,
                         const std::string& type, int point);
 
 // The smoothed value at point (1-based) of values[0 .. NumPoints - 1], with the aperture

@@ -48,7 +48,7 @@ std::string SetLimits(RemoteLimits& limits, int segment, const std::string& para
   return "OK";
 }
 
-std::string TestLimits(const VnaState& st, const RemoteTraces& traces, const RemoteLimits& limits, const std::string& param,
+std::string TestLimits(VnaState& st, RemoteTraces& traces, const RemoteLimits& limits, const std::string& param,
                        const VornVariant& freqLow, const VornVariant& freqHigh, const VornVariant& format) {
   const Converted<double> flc = ToDouble(freqLow), fhc = ToDouble(freqHigh);
   if (!flc.ok() || !fhc.ok()) return "Error";

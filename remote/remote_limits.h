@@ -26,7 +26,8 @@ using RemoteLimits = std::array<std::array<RemoteLimitSegment, kLimitSegments>, 
 std::string SetLimits(RemoteLimits& limits, int segment, const std::string& param, const VornVariant& freqLow,
                       const VornVariant& freqHigh, const VornVariant& min, const VornVariant& max);
 struct RemoteTraces;
-std::string TestLimits(const VnaState& state, const RemoteTraces& traces, const RemoteLimits& limits, const std::string& param,
-                       const VornVariant& freqLow, const VornVariant& freqHigh, const VornVariant& format);
+std::string TestLimits(VnaState& state, RemoteTraces& traces, const RemoteLimits& limits,
+                       const std::string& param, const VornVariant& freqLow, const VornVariant& freqHigh,
+                       const VornVariant& format);
 
 }  // namespace vorn::remote

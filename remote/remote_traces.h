@@ -4,7 +4,9 @@
 // the copies memory math keeps for its undo.
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/point_array.h"
 
@@ -17,12 +19,21 @@ struct ComplexTrace {
   PointArray Re, Im;
 };
 
+// A parameter's time-domain response and what it was computed from.
+struct TimeDomainCache {
+  bool valid = false;
+  std::vector<double> key;
+  std::string window, termination;
+  std::vector<float> values;
+};
+
 struct RemoteTraces {
   std::array<PointArray, 16> RemTrace{};  // RemTrace1..16 at 0..15
   std::array<ComplexTrace, kParamCount> LibMem{};
   // A trace was stored for this parameter (memory math refuses the others).
   std::array<bool, kParamCount> MemoryStored{};
   std::array<ComplexTrace, kParamCount> MathUndo{};
+  std::array<TimeDomainCache, kParamCount> TimeDomain{};
 
   bool AnyMemory() const { return MemoryStored[0] || MemoryStored[1] || MemoryStored[2] || MemoryStored[3]; }
 };

@@ -126,6 +126,13 @@ def main():
     except (AttributeError, ValueError):
         failures.append("ZConversion: got %r" % (z,))
 
+    # Memory and its maths: the live trace minus itself is 0.
+    check("AppMemMath none", b0.call(o0, "AppMemMath", text("S11"), text("-")), "No Memory")
+    check("SaveToMem", b0.call(o0, "SaveToMem", text("s11")), "OK")
+    check("AppMemMath", b0.call(o0, "AppMemMath", text("s11"), text("-")), "OK")
+    item = b0.call(o0, "GetData", text("S11"), text("REAL"), number(1))
+    check("GetData after the maths", isinstance(item, str) and item.endswith(",0"), True)
+
     # Another thread of the same build gets its own state and answers as well.
     got = []
 

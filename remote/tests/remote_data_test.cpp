@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "remote/remote_connection.h"
 #include "remote/remote_data.h"
@@ -151,6 +152,69 @@ TEST(RemoteData, PointSearch) {
   SweepPlan& p = r.session->state().plan;
   p.NumPoints = 2001;
   EXPECT_NE(r.C("FndPt", {D(1050), T("S21"), T("LOGMAG"), T("-6DB")}), "Error");
+}
+
+}  // namespace
+}  // namespace vorn::remote::test
+
+namespace vorn::remote::test {
+namespace {
+
+TEST(RemoteData, GroupDelayOfLiveAndMemoryTraces) {
+  CommaLocale comma;
+  DataRig r;
+  PointData& d = r.session->state().data;
+  // The phase falls 36 degrees per 1 MHz step: 100 ns.
+  for (int i = 0; i < 101; ++i) {
+    const double ph = -36.0 * i * std::numbers::pi / 180.0;
+    d.CorrS21Re[static_cast<size_t>(i)] = std::cos(ph);
+    d.CorrS21Im[static_cast<size_t>(i)] = std::sin(ph);
+  }
+  for (int p : {1, 2, 50, 101}) {
+    const std::string item = r.C("GetData", {T("S21"), T("GD"), D(p)});
+    EXPECT_NEAR(std::stod(item.substr(item.find(',') + 1)), 1e-7, 1e-12) << p;
+  }
+  ASSERT_EQ(r.C("SaveToMem", {T("S21")}), "OK");
+  const std::string mem = r.C("GetMem", {T("S21"), T("GD"), D(1)});
+  EXPECT_NEAR(std::stod(mem.substr(mem.find(',') + 1)), 1e-7, 1e-12);
+  // +170 to -170 degrees is a rise of 20 degrees.
+  d.CorrS21Re[0] = std::cos(170 * std::numbers::pi / 180), d.CorrS21Im[0] = std::sin(170 * std::numbers::pi / 180);
+  d.CorrS21Re[1] = std::cos(-170 * std::numbers::pi / 180), d.CorrS21Im[1] = std::sin(-170 * std::numbers::pi / 180);
+  const std::string wrap = r.C("GetData", {T("S21"), T("GD"), D(2)});
+  EXPECT_NEAR(std::stod(wrap.substr(wrap.find(',') + 1)), -20.0 / 360.0 / 1e6, 1e-10);
+}
+
+TEST(RemoteData, TimeDomainOfAPureDelay) {
+  CommaLocale comma;
+  DataRig r;
+  VnaState& st = r.session->state();
+  EXPECT_EQ(r.C("GetData", {T("S21"), T("TD"), D(1)}), "Error");  // 101 points: no transform
+  SweepPlan& p = st.plan;
+  p.StartFreq = 5e6;
+  p.StepFreq = 5e6;
+  p.NumPoints = 1024;
+  p.StopFreq = p.FreqOfPoint(1024);
+  const double tau = 10e-9;
+  for (int i = 1; i <= 1024; ++i) {
+    const double ph = -2 * std::numbers::pi * p.FreqOfPoint(i) * tau;
+    st.data.CorrS21Re[static_cast<size_t>(i - 1)] = std::cos(ph);
+    st.data.CorrS21Im[static_cast<size_t>(i - 1)] = std::sin(ph);
+  }
+  ASSERT_EQ(r.C("SetEnhance", {T("TDP"), T("AUTO,RAISEDCOS,0")}), "OK");
+  auto at = [&](int point) {
+    const std::string item = r.C("GetData", {T("S21"), T("TD"), D(point)});
+    return std::stod(item.substr(item.find(',') + 1));
+  };
+  // The step response rises from 0 to 1 at 10 ns; the axis runs from -5 ns in 62.5/1023 ns.
+  const int before = 1 + static_cast<int>((5.0 + 5.0) / (62.5 / 1023));
+  const int after = 1 + static_cast<int>((5.0 + 15.0) / (62.5 / 1023));
+  EXPECT_NEAR(at(before), 0.0, 0.05);
+  EXPECT_NEAR(at(after), 1.0, 0.05);
+  const std::string last = r.C("GetData", {T("S21"), T("TD"), D(1024)});
+  EXPECT_EQ(last.substr(0, last.find(',')), "57.5");  // the stop time, single precision
+  // A changed trace is transformed again.
+  for (int i = 1; i <= 1024; ++i) st.data.CorrS21Re[static_cast<size_t>(i - 1)] = st.data.CorrS21Im[static_cast<size_t>(i - 1)] = 0.0;
+  EXPECT_NEAR(at(after), 0.0, 1e-6);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(RemoteLimits, FormatterValuesPerType) {
       {"S11", "REAL", 0, "1000000,1,2000000,0,3000000,0.2"},
       {"S21", "JX", -5, "Error,Error,Error"},
   };
-  const RemoteTraces none;
+  RemoteTraces none;
   for (const Case& c : cases)
     EXPECT_EQ(FormatTrace(st, none, c.param, c.type, c.point), c.text) << c.type << c.point;
   st.plan.CWMode = true;
