@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_timer.h"
+#include "utilities/gui/view_helpers.h"
 #include "utilities/phase_meter_controller.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QLineEdit* Box(QWidget* owner, const char* tip, bool readOnly) {
   auto* e = new QLineEdit(owner);
   e->setToolTip(tip);
