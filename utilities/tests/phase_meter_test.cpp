@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "base/text_file.h"
 #include "instrument/tests/instrument_rig.h"
 #include "sim/amplifier_model.h"
@@ -27,7 +29,8 @@ sim::Cplx AtDbm(double dBm, double deg) {
 
 struct PhaseRig {
   PhaseRig() {
-    folder = fs::temp_directory_path() / ("vorn_phm_" + std::to_string(++counter));
+    // Per process too: the test runner may run tests in parallel processes.
+    folder = fs::temp_directory_path() / ("vorn_phm_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
     fs::remove_all(folder);
     fs::create_directories(folder);
     rig.sim.WriteEeprom(1150, sim::SensitivityTableBytes(1000.0, 0.0));
