@@ -27,6 +27,6 @@ struct PhaseMeterSignals {
 };
 
 // The signals must outlive the analyser's use of them.
-void AttachPhaseMeterSignals(AnalyserSim& analyser, PhaseMeterSignals& signals);
+void AttachPhaseMeterSignals(AnalyserSim& analyser, PhaseMeterSignals& inputs);
 
 }  // namespace vorn::sim

@@ -88,6 +88,7 @@ public:
   void SaveStatus_Click();
   void LoadStatus_Click();
   void Timer1_Timer();     // the reading tick
+  void SetReadingTimer(Timer* timer) { p_.readingTimer = timer; }
 
 private:
   struct Reading {

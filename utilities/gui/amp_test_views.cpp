@@ -14,19 +14,11 @@
 #include "utilities/am_pm_controller.h"
 #include "utilities/gain_compression_controller.h"
 #include "utilities/gui/dialog_print.h"
+#include "utilities/gui/view_helpers.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QLineEdit* BoundEdit(QWidget* owner, std::string& field, bool readOnly = false) {
-  auto* e = new QLineEdit(owner);
-  e->setReadOnly(readOnly);
-  QObject::connect(e, &QLineEdit::textEdited, owner, [&field](const QString& t) { field = t.toStdString(); });
-  return e;
-}
-
 // The "Measure" frame's five buttons; the first and the last are returned for their
 // captions.
 struct MeasureButtons {
@@ -50,10 +42,6 @@ MeasureButtons AddMeasureButtons(QWidget* owner, QBoxLayout* into, Controller& c
   QObject::connect(print, &QPushButton::clicked, owner, [&c, run] { run([&] { c.Print_Click(); }); });
   QObject::connect(b.close, &QPushButton::clicked, owner, [&c, run, close] { run([&] { (c.*close)(); }); });
   return b;
-}
-
-void SetText(QLineEdit* e, const std::string& s) {
-  if (e->text() != Q(s)) e->setText(Q(s));
 }
 }  // namespace
 

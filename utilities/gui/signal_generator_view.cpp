@@ -10,22 +10,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "utilities/gui/view_helpers.h"
 #include "utilities/signal_generator_controller.h"
 
 namespace vorn {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 QLineEdit* Edit(QWidget* owner, std::string& field, const char* tip = nullptr) {
-  auto* e = new QLineEdit(owner);
-  if (tip) e->setToolTip(tip);
-  QObject::connect(e, &QLineEdit::textEdited, owner, [&field](const QString& t) { field = t.toStdString(); });
-  return e;
-}
-
-void SetText(QLineEdit* e, const std::string& s) {
-  if (e->text() != Q(s)) e->setText(Q(s));
+  return BoundEdit(owner, field, false, tip);
 }
 
 // The "Select output" frame: two options bound to a pair of fields.

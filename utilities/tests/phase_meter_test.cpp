@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "base/text_file.h"
 #include "instrument/tests/instrument_rig.h"
 #include "sim/amplifier_model.h"
 #include "sim/phase_meter_signals.h"
+#include "utilities/gui/phase_meter_view.h"
 
 namespace vorn {
 namespace {
@@ -24,13 +29,14 @@ sim::Cplx AtDbm(double dBm, double deg) {
 
 struct PhaseRig {
   PhaseRig() {
-    folder = fs::temp_directory_path() / ("vorn_phm_" + std::to_string(++counter));
+    // Per process too: the test runner may run tests in parallel processes.
+    folder = fs::temp_directory_path() / ("vorn_phm_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
     fs::remove_all(folder);
     fs::create_directories(folder);
     rig.sim.WriteEeprom(1150, sim::SensitivityTableBytes(1000.0, 0.0));
     rig.sim.FixEepromSum();
     rig.StartUp();
-    sim::AttachPhaseMeterSignals(rig.sim, signals);
+    sim::AttachPhaseMeterSignals(rig.sim, inputs);
     PhaseMeterPorts p;
     p.state = &rig.state;
     p.link = rig.link.get();
@@ -44,7 +50,7 @@ struct PhaseRig {
   }
   void Open() {
     meter->PhaseMeterInitialise();
-    signals.bwIndex = rig.state.settings.PhMBandwidthIndex;
+    inputs.bwIndex = rig.state.settings.PhMBandwidthIndex;
     rig.sim.ClearCommands();
   }
   Strings Commands() {
@@ -61,7 +67,7 @@ struct PhaseRig {
 
   static inline int counter = 0;
   InstrumentRig rig;
-  sim::PhaseMeterSignals signals;
+  sim::PhaseMeterSignals inputs;
   FakeTimer timer;
   fs::path folder;
   std::unique_ptr<PhaseMeterController> meter;
@@ -88,9 +94,9 @@ TEST(PhaseMeter, ReadingTickShowsPhaseDifferenceLevelsAndRatio) {
     r.Open();
     r.meter->BandwidthListIndex = c.bw;
     r.meter->Set_Click();
-    r.signals.bwIndex = c.bw;
-    r.signals.port1 = AtDbm(-20.0, c.phase1);
-    r.signals.port2 = AtDbm(-10.0, c.phase2);
+    r.inputs.bwIndex = c.bw;
+    r.inputs.port1 = AtDbm(-20.0, c.phase1);
+    r.inputs.port2 = AtDbm(-10.0, c.phase2);
     r.meter->RefMinusPort1 = c.minusPort1;
     r.meter->RefPort1 = !c.minusPort1;
     r.meter->UnitsDbm = c.dBm;
@@ -106,22 +112,22 @@ TEST(PhaseMeter, ReadingTickShowsPhaseDifferenceLevelsAndRatio) {
 TEST(PhaseMeter, NoSignalOrShortReplyShowsNoSignalAndKeepsRequests) {
   PhaseRig r;
   r.Open();
-  r.signals.present = false;
+  r.inputs.present = false;
   r.meter->Normalise_Click();
   r.meter->Timer1_Timer();
   EXPECT_EQ(r.meter->PhaseText, "No signal");
   EXPECT_EQ(r.meter->Port1Text, " --");
   EXPECT_TRUE(r.meter->NormaliseRequest);
-  EXPECT_EQ(r.signals.readings, 0);
-  r.signals.present = true;
-  r.signals.shortReply = 20;
+  EXPECT_EQ(r.inputs.readings, 0);
+  r.inputs.present = true;
+  r.inputs.shortReply = 20;
   r.meter->Timer1_Timer();
   EXPECT_EQ(r.meter->PhaseText, "No signal");
   EXPECT_TRUE(r.meter->NormaliseRequest);
   // The first tick with a signal takes the reference and saves it.
-  r.signals.shortReply = -1;
-  r.signals.port1 = AtDbm(-20.0, 10.0);
-  r.signals.port2 = AtDbm(-20.0, 55.0);
+  r.inputs.shortReply = -1;
+  r.inputs.port1 = AtDbm(-20.0, 10.0);
+  r.inputs.port2 = AtDbm(-20.0, 55.0);
   r.meter->RefMinusPort1 = true;
   r.meter->Timer1_Timer();
   EXPECT_EQ(r.meter->PhaseText, "180.0");
@@ -136,10 +142,10 @@ TEST(PhaseMeter, NoSignalOrShortReplyShowsNoSignalAndKeepsRequests) {
 TEST(PhaseMeter, CalibrateTakesTheSwappedPortOneReading) {
   PhaseRig r;
   r.Open();
-  r.signals.port1 = AtDbm(-20.0, 0.0);
-  r.signals.port2 = AtDbm(-10.0, 0.0);
+  r.inputs.port1 = AtDbm(-20.0, 0.0);
+  r.inputs.port2 = AtDbm(-10.0, 0.0);
   // The tick's own reading, then the calibration's first; the swap comes before the second.
-  r.signals.afterReading = [](sim::PhaseMeterSignals& s) {
+  r.inputs.afterReading = [](sim::PhaseMeterSignals& s) {
     if (s.readings == 2) s.port1 = AtDbm(-10.4, 0.0);
   };
   r.meter->Calibrate_Click();
@@ -246,13 +252,34 @@ TEST(PhaseMeter, ClosingLeavesPhaseMeterModeAndSendsTheSavedBandwidthBack) {
   r.meter->Exit_Click();
   EXPECT_FALSE(r.timer.Enabled());
   EXPECT_EQ(r.Commands(), (Strings{std::string("Yk\x00", 3), std::string("YW\x00", 3)}));
-  EXPECT_EQ(r.signals.modeByte, 0);
+  EXPECT_EQ(r.inputs.modeByte, 0);
   // A second opening sends back the bandwidth of the first opening's last "Set".
   r.meter->BandwidthListIndex = 4;
   r.meter->Set_Click();
   r.Open();
   r.meter->Exit_Click();
   EXPECT_EQ(r.Commands().back(), std::string("YW\x04", 3));
+}
+
+TEST(PhaseMeter, DialogShowsAReading) {
+  static int argc = 1;
+  static char name[] = "utilities_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  PhaseRig r;
+  PhaseMeterView view(*r.meter);
+  r.Open();
+  r.inputs.port1 = AtDbm(-20.0, -170.0);
+  r.inputs.port2 = AtDbm(-10.0, 170.0);
+  r.meter->Timer1_Timer();
+  view.Sync();
+  view.show();
+  QApplication::processEvents();
+  const auto path = fs::temp_directory_path() / "vorn_phase_meter.png";
+  EXPECT_TRUE(view.grab().toImage().save(QString::fromStdString(path.string())));
+  EXPECT_EQ(r.meter->PhaseText, "-20.0");
+  view.close();  // the closing sequence runs
+  EXPECT_EQ(r.inputs.modeByte, 0);
 }
 
 }  // namespace
