@@ -62,16 +62,16 @@ void Timer3_Timer(const VnaState& s, const Services& svc) {
 
 void GraphInput::MouseDown(int button, float x, float y) {
   if (button == 1) {
-    port_.PickGraphObject(Pixel16(x), Pixel16(y));
+    port_->PickGraphObject(Pixel16(x), Pixel16(y));
   } else if (button == 2) {
-    if (!port_.ShowTraceMarkers(x, y)) port_.EditScaleOnGraph(x, y);
+    if (!port_->ShowTraceMarkers(x, y)) port_->EditScaleOnGraph(x, y);
   }
 }
 
-void GraphInput::MouseMove(int, float x, float y) { port_.DragGraphObject(Pixel16(x), Pixel16(y)); }
+void GraphInput::MouseMove(int, float x, float y) { port_->DragGraphObject(Pixel16(x), Pixel16(y)); }
 
 void GraphInput::MouseUp(int button, float, float) {
-  if (button == 1) port_.EndGraphDrag();
+  if (button == 1) port_->EndGraphDrag();
 }
 
 }  // namespace vorn

@@ -34,7 +34,9 @@ public:
 // The graph picture's events. Buttons: 1 left, 2 right, 4 middle.
 class GraphInput {
 public:
-  explicit GraphInput(GraphInputPort& port) : port_(port) {}
+  explicit GraphInput(GraphInputPort& port) : port_(&port) {}
+  // The marker and limit code that takes the events from now on.
+  void SetPort(GraphInputPort& port) { port_ = &port; }
   void MouseDown(int button, float x, float y);
   void MouseMove(int button, float x, float y);
   void MouseUp(int button, float x, float y);
@@ -48,7 +50,7 @@ public:
   int EntryCaretPhase = 0;
 
 private:
-  GraphInputPort& port_;
+  GraphInputPort* port_;
 };
 
 }  // namespace vorn

@@ -145,12 +145,22 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   const auto button = [](int qtButton) {
     return qtButton == Qt::LeftButton ? 1 : qtButton == Qt::RightButton ? 2 : qtButton == Qt::MiddleButton ? 4 : 0;
   };
-  surface->onMouseDown = [this, button](int b, float x, float y) { graphInput_.MouseDown(button(b), x, y); };
-  surface->onMouseUp = [this, button](int b, float x, float y) { graphInput_.MouseUp(button(b), x, y); };
+  const auto refresh = [this] {
+    for (const auto& tools : tools_) tools->Refresh();
+  };
+  surface->onMouseDown = [this, button, refresh](int b, float x, float y) {
+    graphInput_.MouseDown(button(b), x, y);
+    refresh();
+  };
+  surface->onMouseUp = [this, button, refresh](int b, float x, float y) {
+    graphInput_.MouseUp(button(b), x, y);
+    refresh();
+  };
   surface->onMouseMove = [this](float x, float y) { graphInput_.MouseMove(0, x, y); };
-  surface->onKey = [this](int key, const std::string& text) {
+  surface->onKey = [this, refresh](int key, const std::string& text) {
     graphInput_.KeyDown(key);
     if (!text.empty()) graphInput_.KeyPress(static_cast<unsigned char>(text[0]));
+    refresh();
   };
 
   EcalBoxLinks ecalLinks;
@@ -163,6 +173,8 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
     return kits_->EcalBox() ? kits_->EcalBox()->Load_Ecal(mode) : std::string();
   };
   measFiles_ = std::make_unique<MeasFilesWindows>(state_, *prompter_, *graph_, window_.get());
+
+  // The tool groups (each adds itself here).
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.
@@ -214,9 +226,9 @@ void Program::SetBusyPointer(bool busy) {
 }
 
 void Program::SetDefaultScheme() {
-  // Until the colour scheme is wired in: the buttons at rest, the modes in force lit.
   main_->UpdateTrigButtons();
   main_->UpdateDisplayButtons();
+  for (const auto& tools : tools_) tools->ApplyScheme();
   SyncWindow();
 }
 
@@ -279,7 +291,19 @@ void Program::OpenFile(const std::string& path) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
+ProgramParts Program::Parts() {
+  return ProgramParts{state_,      svc_,          *prompter_,  *window_, *link_,           *tables_,
+                      *uploader_,  *settings_,    *graph_,     *measurement_, *main_,     graphInput_,
+                      calHost_,    fields_,       [this] { SyncWindow(); }};
+}
+
 void Program::OnCommand(const std::string& name) {
+  for (const auto& tools : tools_) {
+    if (tools->OnCommand(name)) {
+      SyncWindow();
+      return;
+    }
+  }
   MainWindowController& m = *main_;
   if (name == "StartMeasurement") {
     m.StartMeasurement_Click();

@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/cal_file_commands_port.h"
 #include "app/cal_file_port.h"
+#include "app/gui/program_tools.h"
 #include "calkit/gui/kit_dialogs.h"
 #include "graph/graph_display.h"
 #include "measfiles/gui/meas_files_views.h"
@@ -99,6 +101,10 @@ public:
 
   // A control click or menu item, by control name.
   void OnCommand(const std::string& name);
+  // What the tool groups are built from.
+  ProgramParts Parts();
+  // The tool groups, asked in turn by OnCommand.
+  const std::vector<std::unique_ptr<ProgramTools>>& Tools() const { return tools_; }
   // Copies the controllers' fields into the window.
   void SyncWindow();
 
@@ -152,6 +158,7 @@ private:
   std::unique_ptr<LoopMovingAverages> averagers_;
   std::unique_ptr<GraphDisplay> graph_;
   std::unique_ptr<KitDialogs> kits_;
+  std::vector<std::unique_ptr<ProgramTools>> tools_;
   std::unique_ptr<MeasFilesWindows> measFiles_;
   std::unique_ptr<CollectorStack> stack_;
   std::unique_ptr<ContextCollectors> collectors_;
