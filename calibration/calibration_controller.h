@@ -120,6 +120,7 @@ public:
   void S_Cal_Click();
   void O_Cal_Click();
   void Iso_Cal_Click();
+  void Thru_Cal_Click();
 
   // Relabels the step buttons for the selected type.
   void SetCalTypeButtons();
@@ -152,6 +153,16 @@ public:
   void ShortOpen_Cal(bool p1Flag);
   void ShortOpen_Cal2(bool p1Flag);
   void Open_Cal4(bool p1Flag);
+  // The thru and isolation standards.
+  void ThruCal();
+  void ThruCal2();
+  void ThruCal3();
+  void ThruCal4();
+  void ThruCal5();
+  void Isolation_Cal();
+  void Isolation_Cal3();
+  void Isolation_Cal4();
+  void Isolation_Cal5();
 
   VnaState& State() { return state_; }
 

@@ -141,10 +141,7 @@ void CalibrationWindow::Build() {
   auto* tl = new QGridLayout(trans);
   auto* tb = new QHBoxLayout;
   step(tb, c.Iso_Cal, &CalibrationController::Iso_Cal_Click);
-  // The thru step belongs to the thru acquisition; the button is shown with its state.
-  QPushButton* thru = b.Button(c.Thru_Cal, {});
-  tb->addWidget(thru);
-  coloured_.push_back({thru, &c.Thru_Cal});
+  step(tb, c.Thru_Cal, &CalibrationController::Thru_Cal_Click);
   tl->addLayout(tb, 0, 0, 1, 2);
   tl->addWidget(b.Check(c.Check3, [this] { cal_.Check3_Click(); }), 1, 0);
   tl->addWidget(b.Button(c.Command3, [this] { cal_.Command3_Click(); }), 1, 1);

@@ -39,7 +39,9 @@ struct RecordingOtherSteps final : CalOtherSteps {
   std::vector<std::string> calls;
   CalibrationController* cal = nullptr;
   bool measureBothInDialogs = true;
-  void Isolation_Cal(int which) override { calls.push_back("Isolation_Cal" + std::to_string(which)); }
+  void TRL_ThruCal(const std::string&) override { calls.push_back("TRL_ThruCal"); }
+  void TRL_IsolationCal() override { calls.push_back("TRL_IsolationCal"); }
+  void ShowThruCalForm() override { calls.push_back("ThruCalForm"); }
   void TRL_LineCal(const std::string& s) override { calls.push_back("TRL_LineCal:" + s); }
   void TRL_ReflectCal(const std::string&) override { calls.push_back("TRL_ReflectCal"); }
   // The dialog's two buttons as the user leaves them: both measured or neither.

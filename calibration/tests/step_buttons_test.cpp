@@ -137,16 +137,16 @@ TEST_F(StepButtons, RoutingByType) {
     const char* sweep;               // the acquisition's sweep command, or ""
     const char* caption;
   } cases[] = {
-      {&C::Option4, &C::Iso_Cal_Click, {"Isolation_Cal1"}, "", "Isolation *"},
+      {&C::Option4, &C::Iso_Cal_Click, {}, "F", "Isolation *"},
       {&C::Option4, &C::M_Cal_Click, {}, "", "Load *"},
       {&C::Option6, &C::M_Cal_Click, {}, "F", "Load *"},
-      {&C::Option6, &C::Iso_Cal_Click, {"Isolation_Cal3"}, "", "Isolation *"},
+      {&C::Option6, &C::Iso_Cal_Click, {}, "F", "Isolation *"},
       {&C::Option5, &C::O_Cal_Click, {}, "A", "Open *"},
-      {&C::Option5, &C::Iso_Cal_Click, {"Isolation_Cal4"}, "", "Isolation *"},
+      {&C::Option5, &C::Iso_Cal_Click, {}, "A", "Isolation *"},
       {&C::Option7, &C::M_Cal_Click, {"MatchCal"}, "", "Load *"},
       {&C::Option7, &C::S_Cal_Click, {"ShortCal"}, "", "Short/Open *"},
       {&C::Option7, &C::O_Cal_Click, {"OpenCal"}, "", "Open *"},
-      {&C::Option9, &C::Iso_Cal_Click, {"Isolation_Cal5"}, "", "Isolation *"},
+      {&C::Option9, &C::Iso_Cal_Click, {}, "A", "Isolation *"},
       {&C::Option9, &C::O_Cal_Click, {}, "", "Open *"},
       {&C::Option10, &C::O_Cal_Click, {"TRL_LineCal:Match"}, "", "Load *"},
       {&C::Option10, &C::S_Cal_Click, {"TRL_ReflectCal"}, "", "Reflect *"},
