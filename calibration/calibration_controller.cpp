@@ -264,7 +264,21 @@ void CalibrationController::SetCalTypeButtons() {
   }
   SetStepCaptionsPlain();
   Text5.Enabled = false;
-  switch (SelectedKind()) {
+  // The step dialogs lose their done marks.
+  for (DialogControl* b : {&ShortCal.Command1, &ShortCal.Command2, &MatchCal.Command1, &MatchCal.Command2,
+                           &ThruCalForm.Command1})
+    b->Colour = SchemeColour::Button;
+  if (!Lib()) {
+    MatchCal.Command1.Caption = "Port 1 Load, Port 2 Short";
+    MatchCal.Command2.Caption = "Port 1 Short, Port 2 Load";
+  }
+  const CalKind kind = SelectedKind();
+  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru || kind == CalKind::TRL) {
+    ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
+    ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
+  }
+  if (kind == CalKind::UnknownThru || kind == CalKind::TRL) ThruCalForm.Command1.Caption = "Through";
+  switch (kind) {
     case CalKind::S11:
       M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = true;
       Check3.Value = false;
