@@ -19,7 +19,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
   CalStepState& f = state_.calStep;
   const bool twoWay = m.readers != Readers::Fwd;
   // 1, 2, 3.
-  if (!state_.run.SweepSet) {
+  if (m.checkPlan && !state_.run.SweepSet) {
     Say("Sweep Not Set", m.title, MsgButtons::OK, MsgIcon::Exclamation);
     return;
   }
@@ -119,8 +119,10 @@ void CalibrationController::RunAcquisition(const Member& m) {
       }
       ProgressBar1.SetExact(static_cast<float>(
           (static_cast<double>(j) / n / nAv + static_cast<double>(i - 1) / nAv) * 100.0));
-      Yield();
-      if (f.AbortCal) break;
+      if (m.yields) {
+        Yield();
+        if (f.AbortCal) break;
+      }
     }
   }
   // 9, 10.

@@ -50,6 +50,8 @@ struct CalibrationController::Member {
   ProgressReset reset = ProgressReset::Once;
   bool averagesPanel = true;
   bool idlePoint = true;
+  bool checkPlan = true;     // "Sweep Not Set" without a plan
+  bool yields = true;        // the message loop runs after each point (and an abort is seen)
   bool enhancedIsoFromBox = false;  // EnhancedIso from "Enhanced isolation" after the set-up
   // After each point (index j): copies of the readings just stored.
   std::function<void(std::size_t)> perPoint;

@@ -163,6 +163,10 @@ public:
   void Isolation_Cal3();
   void Isolation_Cal4();
   void Isolation_Cal5();
+  // The TRL/TRM standards (the argument of the thru and the reflect is not used).
+  void TRL_ThruCal(const std::string& arg);
+  void TRL_LineCal(const std::string& standard);
+  void TRL_ReflectCal(const std::string& arg);
 
   VnaState& State() { return state_; }
 

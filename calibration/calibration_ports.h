@@ -114,15 +114,12 @@ struct StepDialogButtons {
   DialogControl Command1, Command2;
 };
 
-// The TRL/TRM steps, the step dialogs and the module's sequence.
+// The step dialogs, the module's sequence and the remote library's TRL isolation step.
 // Without them (nullptr in the dialog) a step that needs one ends as aborted.
 class CalOtherSteps {
 public:
   virtual ~CalOtherSteps() = default;
-  virtual void TRL_ThruCal(const std::string& arg) = 0;
-  virtual void TRL_LineCal(const std::string& standard) = 0;
   virtual void TRL_IsolationCal() = 0;  // the remote library's TRL isolation step
-  virtual void TRL_ReflectCal(const std::string& arg) = 0;
   // Shows MatchCal, ShortCal or OpenCal modally; returns when the user closed it.
   virtual void ShowMatchCal() = 0;
   virtual void ShowShortCal() = 0;

@@ -142,8 +142,8 @@ bool CalibrationController::RouteStep(int which) {
         else other([](CalOtherSteps& o) { o.ShowThruCalForm(); });
         return true;
       case CalKind::TRL:
-        other([](CalOtherSteps& o) { o.TRL_ThruCal(""); });
-        if (other_) state_.cal.ThruCalDone = true;
+        TRL_ThruCal("");
+        state_.cal.ThruCalDone = true;
         return true;
     }
     return true;
@@ -216,8 +216,14 @@ bool CalibrationController::RouteStep(int which) {
     }
     case CalKind::TRL:
       if (which == kLoad) return LineSteps();
-      if (which == kOpen) return other([](CalOtherSteps& o) { o.TRL_LineCal("Match"); });
-      if (which == kShort) return other([](CalOtherSteps& o) { o.TRL_ReflectCal(""); });
+      if (which == kOpen) {
+        TRL_LineCal("Match");
+        return true;
+      }
+      if (which == kShort) {
+        TRL_ReflectCal("");
+        return true;
+      }
       if (lib) other([](CalOtherSteps& o) { o.TRL_IsolationCal(); });
       return true;
   }
@@ -253,14 +259,7 @@ bool CalibrationController::LineSteps() {
   } else if (k.KitLine1FMin < stop && stop <= k.KitLine1FMax) {
     lines = {"Line 1"};
   }
-  if (!other_ && !lines.empty()) {
-    f.AbortCal = true;
-    return true;
-  }
-  for (const std::string& l : lines) {
-    other_->TRL_LineCal(l);
-    if (f.AbortCal) return true;
-  }
+  for (const std::string& l : lines) TRL_LineCal(l);
   if (!lines.empty() || Lib()) f.CalLineDone = true;
   return true;
 }

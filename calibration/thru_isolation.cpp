@@ -159,4 +159,73 @@ void CalibrationController::Isolation_Cal5() {
   RunAcquisition(m);
 }
 
+namespace {
+
+// The four readings of a TRL/TRM standard, all averaged; no plan check, no abort, no
+// idle point and no status text.
+void TrlRow(CalStandards& c, CplxPointArray CalStandards::*s11, CplxPointArray CalStandards::*s21,
+            CplxPointArray CalStandards::*s12, CplxPointArray CalStandards::*s22, Dest& d11, Dest& d21,
+            Dest& d12, Dest& d22) {
+  d11 = cal_acq::To(c.*s11);
+  d21 = cal_acq::To(c.*s21);
+  d12 = cal_acq::To(c.*s12);
+  d22 = cal_acq::To(c.*s22);
+}
+
+}  // namespace
+
+void CalibrationController::TRL_ThruCal(const std::string&) {
+  Member m{"Connect through.", "TRL through calibration", "Iso Cal"};
+  m.readers = Readers::Both;
+  CalStandards& c = state_.calStd;
+  TrlRow(c, &CalStandards::TrlThruS11, &CalStandards::TrlThruS21, &CalStandards::TrlThruS12,
+         &CalStandards::TrlThruS22, m.s11, m.s21, m.s12, m.s22);
+  m.averageAll = true;
+  m.checkPlan = false;
+  m.yields = false;
+  m.alive = Alive::None;
+  m.averagesPanel = false;
+  m.idlePoint = false;
+  m.perPoint = [&c](std::size_t j) {
+    c.TrlThruRefS11.Re[j] = c.TrlThruS11.Re[j];
+    c.TrlThruRefS11.Im[j] = c.TrlThruS11.Im[j];
+  };
+  RunAcquisition(m);
+}
+
+void CalibrationController::TRL_LineCal(const std::string& standard) {
+  const bool line1 = standard == "Line 1";
+  const bool line2 = standard == "Line 2";
+  Member m{line1 || line2 ? "Connect " + standard : std::string("Connect Matched loads."), "TRL Line calibration",
+           "Iso Cal"};
+  m.readers = Readers::Both;
+  using S = CalStandards;
+  if (line1) TrlRow(state_.calStd, &S::TrlLine1S11, &S::TrlLine1S21, &S::TrlLine1S12, &S::TrlLine1S22, m.s11, m.s21, m.s12, m.s22);
+  else if (line2) TrlRow(state_.calStd, &S::TrlLine2S11, &S::TrlLine2S21, &S::TrlLine2S12, &S::TrlLine2S22, m.s11, m.s21, m.s12, m.s22);
+  else TrlRow(state_.calStd, &S::TrlMatchS11, &S::TrlMatchS21, &S::TrlMatchS12, &S::TrlMatchS22, m.s11, m.s21, m.s12, m.s22);
+  m.averageAll = true;
+  m.checkPlan = false;
+  m.yields = false;
+  m.alive = Alive::None;
+  m.averagesPanel = false;
+  m.idlePoint = false;
+  RunAcquisition(m);
+}
+
+void CalibrationController::TRL_ReflectCal(const std::string&) {
+  Member m{"Connect high reflection Standards on ports 1 and 2.", "TRL Reflection Cal", "Iso Cal"};
+  m.readers = Readers::Both;
+  using S = CalStandards;
+  TrlRow(state_.calStd, &S::TrlReflS11, &S::TrlReflS21, &S::TrlReflS12, &S::TrlReflS22, m.s11, m.s21, m.s12, m.s22);
+  // The remote library keeps only the reflections; its own isolation step fills the rest.
+  if (Lib()) m.s21 = m.s12 = Dest{};
+  m.averageAll = true;
+  m.checkPlan = false;
+  m.yields = false;
+  m.alive = Alive::None;
+  m.averagesPanel = false;
+  m.idlePoint = false;
+  RunAcquisition(m);
+}
+
 }  // namespace vorn

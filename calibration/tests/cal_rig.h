@@ -39,11 +39,8 @@ struct RecordingOtherSteps final : CalOtherSteps {
   std::vector<std::string> calls;
   CalibrationController* cal = nullptr;
   bool measureBothInDialogs = true;
-  void TRL_ThruCal(const std::string&) override { calls.push_back("TRL_ThruCal"); }
   void TRL_IsolationCal() override { calls.push_back("TRL_IsolationCal"); }
   void ShowThruCalForm() override { calls.push_back("ThruCalForm"); }
-  void TRL_LineCal(const std::string& s) override { calls.push_back("TRL_LineCal:" + s); }
-  void TRL_ReflectCal(const std::string&) override { calls.push_back("TRL_ReflectCal"); }
   // The dialog's two buttons as the user leaves them: both measured or neither.
   void LeaveDialog(StepDialogButtons& d, const char* first, const char* second) {
     d.Command1.Caption = first;

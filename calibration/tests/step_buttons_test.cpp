@@ -148,8 +148,8 @@ TEST_F(StepButtons, RoutingByType) {
       {&C::Option7, &C::O_Cal_Click, {"OpenCal"}, "", "Open *"},
       {&C::Option9, &C::Iso_Cal_Click, {}, "A", "Isolation *"},
       {&C::Option9, &C::O_Cal_Click, {}, "", "Open *"},
-      {&C::Option10, &C::O_Cal_Click, {"TRL_LineCal:Match"}, "", "Load *"},
-      {&C::Option10, &C::S_Cal_Click, {"TRL_ReflectCal"}, "", "Reflect *"},
+      {&C::Option10, &C::O_Cal_Click, {}, "A", "Load *"},
+      {&C::Option10, &C::S_Cal_Click, {}, "A", "Reflect *"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -192,8 +192,8 @@ TEST_F(StepButtons, TrlLineStepsByTheKitsBands) {
     bool lineDone;
     const char* caption;
   } cases[] = {
-      {10e6, 1e9, {"TRL_LineCal:Line 1", "TRL_LineCal:Line 2"}, {}, true, "Line *"},
-      {10e6, 200e6, {"TRL_LineCal:Line 2"}, {}, true, "Line *"},
+      {10e6, 1e9, {"Connect Line 1", "Connect Line 2"}, {}, true, "Line *"},
+      {10e6, 200e6, {"Connect Line 2"}, {}, true, "Line *"},
       {1e6, 20e6, {}, {"Stop frequency is below the cal kit delay line(s) min frequency. Only TRM cal possible."},
        true, "Line"},
       {10e6, 3e9, {}, {"Stop frequency exceeds cal kit delay line(s) max frequency. Unable to proceed with this step."},
@@ -209,8 +209,10 @@ TEST_F(StepButtons, TrlLineStepsByTheKitsBands) {
     rig->others.calls.clear();
     rig->ClearMessages();
     rig->cal->M_Cal_Click();
-    EXPECT_EQ(rig->others.calls, c.lines) << c.stop;
-    EXPECT_EQ(rig->Messages(), c.messages) << c.stop;
+    std::vector<std::string> expected = c.lines;  // one prompt per line measured
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    EXPECT_EQ(rig->Messages(), expected) << c.stop;
+    EXPECT_TRUE(rig->others.calls.empty());
     EXPECT_EQ(s.calStep.CalLineDone, c.lineDone) << c.stop;
     EXPECT_EQ(rig->cal->M_Cal.Caption, c.caption) << c.stop;
     EXPECT_EQ(rig->cal->App_Cal.Caption, "Apply Cal");

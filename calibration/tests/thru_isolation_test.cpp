@@ -176,8 +176,59 @@ TEST_F(ThruIsolation, TheThroughButtonMarksOnlyAThruThatEnded) {
   rig->cal->Thru_Cal_Click();
   rig->cal->Select(rig->cal->Option10);
   rig->cal->Thru_Cal_Click();
-  EXPECT_EQ(rig->others.calls, (std::vector<std::string>{"ThruCalForm", "TRL_ThruCal"}));
+  EXPECT_EQ(rig->others.calls, (std::vector<std::string>{"ThruCalForm"}));
+  EXPECT_EQ(rig->Messages().back(), "Connect through.");
   EXPECT_EQ(rig->cal->Thru_Cal.Caption, "Through *");
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST_F(ThruIsolation, TrlStandardsLandInTheirArrays) {
+  struct Case {
+    std::function<void(C&)> run;
+    CplxPointArray CalStandards::*s11, CalStandards::*s21, CalStandards::*s12, CalStandards::*s22;
+    const char* prompt;
+    const char* title;
+  };
+  using S = CalStandards;
+  const Case cases[] = {
+      {[](C& c) { c.TRL_ThruCal(""); }, &S::TrlThruS11, &S::TrlThruS21, &S::TrlThruS12, &S::TrlThruS22,
+       "Connect through.", "TRL through calibration"},
+      {[](C& c) { c.TRL_LineCal("Line 1"); }, &S::TrlLine1S11, &S::TrlLine1S21, &S::TrlLine1S12, &S::TrlLine1S22,
+       "Connect Line 1", "TRL Line calibration"},
+      {[](C& c) { c.TRL_LineCal("Line 2"); }, &S::TrlLine2S11, &S::TrlLine2S21, &S::TrlLine2S12, &S::TrlLine2S22,
+       "Connect Line 2", "TRL Line calibration"},
+      {[](C& c) { c.TRL_LineCal("line 1"); }, &S::TrlMatchS11, &S::TrlMatchS21, &S::TrlMatchS12, &S::TrlMatchS22,
+       "Connect Matched loads.", "TRL Line calibration"},
+      {[](C& c) { c.TRL_ReflectCal(""); }, &S::TrlReflS11, &S::TrlReflS21, &S::TrlReflS12, &S::TrlReflS22,
+       "Connect high reflection Standards on ports 1 and 2.", "TRL Reflection Cal"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    VnaState& s = rig->ir.state;
+    s.plan.NumAverages = 2;
+    s.run.SweepSet = false;  // the TRL steps leave the plan check to their buttons
+    c.run(*rig->cal);
+    EXPECT_TRUE(Holds((s.calStd.*c.s11).Re, (s.calStd.*c.s11).Im, k11)) << c.prompt;
+    EXPECT_TRUE(Holds((s.calStd.*c.s21).Re, (s.calStd.*c.s21).Im, k21)) << c.prompt;
+    EXPECT_TRUE(Holds((s.calStd.*c.s12).Re, (s.calStd.*c.s12).Im, k12)) << c.prompt;
+    EXPECT_TRUE(Holds((s.calStd.*c.s22).Re, (s.calStd.*c.s22).Im, k22)) << c.prompt;
+    ASSERT_EQ(rig->ir.ts.prompter.shown.size(), 1u);
+    EXPECT_EQ(rig->ir.ts.prompter.shown[0].text, c.prompt);
+    EXPECT_EQ(rig->ir.ts.prompter.shown[0].title, c.title);
+    const auto cmds = rig->ir.TakeCommands();
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "A"), 2) << c.prompt;
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "YN"), 0) << c.prompt;
+    EXPECT_FALSE(s.cal.ThruCalDone);
+    for (const auto& w : rig->ir.ts.status.writes) EXPECT_NE(w.panel, 9);
+    if (c.s11 == &S::TrlThruS11) {
+      EXPECT_TRUE(Holds(s.calStd.TrlThruRefS11.Re, s.calStd.TrlThruRefS11.Im, k11));
+    }
+  }
 }
 
 }  // namespace
