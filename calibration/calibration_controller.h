@@ -124,6 +124,8 @@ public:
 
   // Relabels the step buttons for the selected type.
   void SetCalTypeButtons();
+  // After a calibration file is loaded: the buttons of the type in force.
+  void SetCalButtons();
   void UpdateCalFreqParameters();
   bool TestAbortCal() const { return state_.calStep.AbortCal; }
 
