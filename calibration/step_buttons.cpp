@@ -22,6 +22,12 @@ constexpr const char* kEcalMismatch =
     "Electronic cal kit configuration does not match the selected calibration. Check the cal "
     "configuration.";
 
+// The S11 + S21 type cannot use the module.
+const char* NotWithModule(bool lib) {
+  return lib ? "This calibration option is not supported with Zentrix. Use onf the other 2 port calibrations instead."
+             : "This calibration option is not supported with E-Cal. Use onf the other 2 port calibrations instead.";
+}
+
 }  // namespace
 
 void CalibrationController::Iso_Cal_Click() { StepButton(Iso_Cal, "Isolation Cal", kIso); }
@@ -125,10 +131,7 @@ bool CalibrationController::RouteStep(int which) {
       case CalKind::S21: ThruCal(); return true;
       case CalKind::S11S21:
         if (ecal)
-          return refuse(lib ? "This calibration option is not supported with Zentrix. Use onf the other 2 port "
-                              "calibrations instead."
-                            : "This calibration option is not supported with E-Cal. Use onf the other 2 port "
-                              "calibrations instead.");
+          return refuse(NotWithModule(lib));
         ThruCal3();
         return true;
       case CalKind::TwoKit:
@@ -161,10 +164,7 @@ bool CalibrationController::RouteStep(int which) {
       return true;
     case CalKind::S11S21:
       if (ecal)
-        return refuse(lib ? "This calibration option is not supported with Zentrix. Use onf the other 2 port "
-                            "calibrations instead."
-                          : "This calibration option is not supported with E-Cal. Use onf the other 2 port "
-                            "calibrations instead.");
+        return refuse(NotWithModule(lib));
       if (which == kLoad) {
         Match_Cal3();
         if (!f.AbortCal) f.CalIsoDone = true;

@@ -127,4 +127,16 @@ struct CalRig {
   std::function<void(long)> onYield;
 };
 
+// A dialog loaded on a started analyser with a 51-point plan from 10 MHz to 1 GHz
+// applied; prompts and commands so far cleared.
+inline std::unique_ptr<CalRig> RigWithPlan() {
+  auto rig = std::make_unique<CalRig>();
+  rig->ir.StartUp();
+  rig->cal->Form_Load();
+  rig->ApplyPlan("10", "1000", 0);
+  rig->ClearMessages();
+  rig->ir.TakeCommands();
+  return rig;
+}
+
 }  // namespace vorn::cal_test

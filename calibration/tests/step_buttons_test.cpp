@@ -15,12 +15,7 @@ using C = CalibrationController;
 class StepButtons : public ::testing::Test {
 protected:
   void SetUp() override {
-    rig = std::make_unique<CalRig>();
-    rig->ir.StartUp();
-    rig->cal->Form_Load();
-    rig->ApplyPlan("10", "1000", 0);
-    rig->ClearMessages();
-    rig->ir.TakeCommands();
+    rig = cal_test::RigWithPlan();
   }
   std::unique_ptr<CalRig> rig;
 };

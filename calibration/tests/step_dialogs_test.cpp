@@ -15,10 +15,7 @@ using cal_test::CalRig;
 class StepDialogs : public ::testing::Test {
 protected:
   void SetUp() override {
-    rig = std::make_unique<CalRig>();
-    rig->ir.StartUp();
-    rig->cal->Form_Load();
-    rig->ApplyPlan("10", "1000", 0);
+    rig = cal_test::RigWithPlan();
     rig->ir.state.kit.ThruDataAvail = true;
     rig->cal->Select(rig->cal->Option7);
     dialogs = std::make_unique<StepDialogsController>(*rig->cal, &rig->ir.ts.prompter);

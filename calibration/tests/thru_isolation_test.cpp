@@ -21,13 +21,8 @@ const sim::Cplx k11{0.11, 0.01}, k21{0.21, -0.02}, k12{0.12, 0.03}, k22{0.22, -0
 class ThruIsolation : public ::testing::Test {
 protected:
   void SetUp() override {
-    rig = std::make_unique<CalRig>();
-    rig->ir.StartUp();
-    rig->cal->Form_Load();
-    rig->ApplyPlan("10", "1000", 0);
+    rig = cal_test::RigWithPlan();
     rig->ConnectTagged(k11, k21, k12, k22);
-    rig->ClearMessages();
-    rig->ir.TakeCommands();
   }
   static bool Holds(const PointArray& re, const PointArray& im, sim::Cplx v) {
     for (int j = 0; j < 51; ++j)
