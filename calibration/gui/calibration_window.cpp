@@ -194,6 +194,25 @@ void CalibrationWindow::reject() {
   hide();
 }
 
+void ShowIsoInfo(QWidget* parent) {
+  QDialog info(parent);
+  info.setWindowTitle("Enhanced isolation cal information");
+  auto* l = new QVBoxLayout(&info);
+  auto* text = new QLabel(
+      "Enhanced isolation calibration measures the isolation (crosstalk) at each reflection calibration step in "
+      "order to determine the effect of the impedance connected to each test port. In this way the effect can be "
+      "modelled and minimised. Enhanced isolation is generally used with low resolution bandwidths and high test "
+      "signal levels ",
+      &info);
+  text->setWordWrap(true);
+  QFont f = text->font();
+  f.setPointSizeF(9.75);
+  text->setFont(f);
+  l->addWidget(text);
+  info.resize(420, info.sizeHint().height());
+  info.exec();
+}
+
 void ShowCalibrationDialog(CalibrationWindow& window, CalibrationController& controller) {
   controller.Show();
   window.Sync();
