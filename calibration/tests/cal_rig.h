@@ -4,7 +4,10 @@
 // connects (ideal error model, so a raw reading is the connected S-parameter), a
 // recording error-term computation and recording window hooks.
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +79,11 @@ struct CalRig {
       return v;
     };
     ir.state.factory.MiscCorrOff = true;
+    // The calibration log goes to a folder of the test's own.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("vorn_cal_rig_" + std::to_string(::getpid()));
+    ir.state.folders.DataFolder = data.string();
+    ir.state.folders.DataPath = data.string() + "/";
     InitLowFreqFilter(ir.state.rd.LowFreqFIR);
     ir.ts.pump.onYield = [this](long count) {
       ir.ts.clock.Advance(1);
@@ -90,6 +98,11 @@ struct CalRig {
     inst = std::make_unique<LinkCalInstrument>(*ir.link, *ir.settings, *ir.uploader, *readers);
     cal = std::make_unique<CalibrationController>(ir.state, ir.svc, *inst, terms, h, &others, &graph);
     others.cal = cal.get();
+  }
+
+  ~CalRig() {
+    std::error_code ec;
+    std::filesystem::remove_all(ir.state.folders.DataFolder, ec);
   }
 
   // Connects a two-port whose four S-parameters are the given constants.
