@@ -5,52 +5,21 @@
 // The crosstalk read while a pair of standards is connected lands in the CalIso arrays
 // named by the pair (port 1 standard, port 2 standard: S short, O open, L load).
 
+#include <functional>
+
 #include "base/format_mask.h"
+#include "calibration/acquisition_member.h"
 #include "calibration/calibration_controller.h"
 
 namespace vorn {
 
-namespace {
-
-struct Dest {
-  PointArray* re = nullptr;
-  PointArray* im = nullptr;
-  bool Stored() const { return re != nullptr; }
-};
-
-Dest To(CplxPointArray& a) { return {&a.Re, &a.Im}; }
-
-enum class Alive { None, BeforeSetup, AfterPrompt };
-enum class PromptRule { Always, UnlessEcal, UnlessEcalLoaded, Never };
-enum class ProgressReset { Once, AfterSweepCommand, BeforeSweepCommand };
-enum class Readers { Fwd, FwdThenRev, Both };
-
-std::string Mm(float metres) { return FormatMask(static_cast<double>(metres) * 1000.0, "#0.00"); }
-
-}  // namespace
-
-struct CalibrationController::Member {
-  Member(std::string p, std::string t, std::string c)
-      : prompt(std::move(p)), title(std::move(t)), commsTitle(std::move(c)) {}
-  std::string prompt;
-  std::string title;         // prompt, "Sweep Not Set" and "No Response"
-  std::string commsTitle;    // the comms-error warning
-  Readers readers = Readers::Fwd;
-  Dest s11, s21, s22, s12;
-  bool averageAll = false;   // false: the port-1 reflection only
-  Alive alive = Alive::BeforeSetup;
-  PromptRule prompt_rule = PromptRule::Always;
-  ProgressReset reset = ProgressReset::Once;
-  bool averagesPanel = true;
-  bool idlePoint = true;
-};
 
 void CalibrationController::RunAcquisition(const Member& m) {
   SweepPlan& p = state_.plan;
   CalStepState& f = state_.calStep;
   const bool twoWay = m.readers != Readers::Fwd;
   // 1, 2, 3.
-  if (!state_.run.SweepSet) {
+  if (m.checkPlan && !state_.run.SweepSet) {
     Say("Sweep Not Set", m.title, MsgButtons::OK, MsgIcon::Exclamation);
     return;
   }
@@ -58,13 +27,16 @@ void CalibrationController::RunAcquisition(const Member& m) {
   CalCommsError = false;
   auto alive = [&] {
     if (inst_.CheckInstrument()) return true;
-    Say("No Response", m.title, MsgButtons::OK, MsgIcon::Critical);
+    Say("No Response", m.noResponseTitle.empty() ? m.title : m.noResponseTitle, MsgButtons::OK, MsgIcon::Critical);
     return false;
   };
   if (m.alive == Alive::BeforeSetup && !alive()) return;
   // 4, 5.
-  inst_.SendUSB(twoWay ? "YE" : "Ye");
-  inst_.WaitMs(500);
+  if (m.setup) {
+    inst_.SendUSB(twoWay ? "YE" : "Ye");
+    inst_.WaitMs(500);
+  }
+  if (m.enhancedIsoFromBox) state_.cal.EnhancedIso = Check3.Value ? 1 : 0;
   bool showPrompt = true;
   switch (m.prompt_rule) {
     case PromptRule::Always: break;
@@ -72,7 +44,8 @@ void CalibrationController::RunAcquisition(const Member& m) {
     case PromptRule::UnlessEcalLoaded: showPrompt = !(state_.ecal.UseEcal && state_.ecal.EcalLoaded); break;
     case PromptRule::Never: showPrompt = false; break;
   }
-  if (showPrompt) Say(m.prompt, m.title, MsgButtons::OK, MsgIcon::Information);
+  if (showPrompt)
+    Say(m.prompt, m.promptTitle.empty() ? m.title : m.promptTitle, MsgButtons::OK, MsgIcon::Information);
   if (m.alive == Alive::AfterPrompt && !alive()) return;
   // 6, 7.
   const int n = p.NumPoints;
@@ -86,9 +59,16 @@ void CalibrationController::RunAcquisition(const Member& m) {
   Reading r11{&m.s11, &CalAverS11}, r21{&m.s21, &CalAverS21}, r22{&m.s22, &CalAverS22},
       r12{&m.s12, &CalAverS12};
   Reading* all[] = {&r11, &r21, &r22, &r12};
+  const unsigned bits[] = {kAv11, kAv21, kAv22, kAv12};
+  const unsigned mask = m.averaged ? m.averaged : m.averageAll ? 15u : kAv11;
+  auto averages = [&](const Reading* r) {
+    for (int k = 0; k < 4; ++k)
+      if (all[k] == r) return (mask & bits[k]) != 0;
+    return false;
+  };
   if (averaging)
     for (Reading* r : all)
-      if (r->dest->Stored() && (m.averageAll || r == &r11)) r->aver->init(n, nAv);
+      if (r->dest->Stored() && averages(r)) r->aver->init(n, nAv);
   ProgressBar1.SetExact(0.0f);
   const std::vector<int>& low = state_.planUpload.LowFreqPoint;
   const int bw = p.BandwidthIndex;
@@ -123,21 +103,31 @@ void CalibrationController::RunAcquisition(const Member& m) {
       for (Reading* r : all) {
         if (!r->dest->Stored()) continue;
         double re = r->re, im = r->im;
-        if (averaging && (m.averageAll || r == &r11)) r->aver->AverData(j + 1, r->re, r->im, re, im);
+        if (averaging && averages(r)) r->aver->AverData(j + 1, r->re, r->im, re, im);
         (*r->dest->re)[idx] = re;
         (*r->dest->im)[idx] = im;
       }
-      if (averaging && j == 1 && m.averagesPanel)
-        Panel(9, "Averages: " + std::to_string(r11.dest->Stored() ? CalAverS11.CounterValue(1) - 1
-                                                                   : r22.aver->CounterValue(1) - 1));
+      if (m.perPoint) m.perPoint(idx);
+      if (averaging && j == 1 && m.averagesPanel) {
+        const MovingAver* counter = &CalAverS11;
+        for (Reading* r : all)
+          if (r->dest->Stored() && averages(r)) {
+            counter = r->aver;
+            break;
+          }
+        Panel(9, "Averages: " + std::to_string(counter->CounterValue(1) - 1));
+      }
       ProgressBar1.SetExact(static_cast<float>(
           (static_cast<double>(j) / n / nAv + static_cast<double>(i - 1) / nAv) * 100.0));
-      Yield();
-      if (f.AbortCal) break;
+      if (m.yields) {
+        Yield();
+        if (f.AbortCal) break;
+      }
     }
   }
   // 9, 10.
   if (f.AbortCal) inst_.StopCalSweep();
+  else if (m.completed) m.completed();
   if (m.idlePoint) inst_.SetIdlePoint();
 }
 
@@ -306,6 +296,7 @@ void CalibrationController::Match_Cal5(bool p1Flag) {
 
 void CalibrationController::ShortOpen_Cal(bool p1Flag) {
   Member m{ShortOpenPrompt(p1Flag), "Open Cal", "Short/Open Cal"};
+  m.promptTitle = "Short/Open Cal";
   PairRow(m, state_.calStd, p1Flag, Readers::FwdThenRev, ShortOpenRow);
   m.prompt_rule = Lib() ? PromptRule::UnlessEcal : PromptRule::Always;
   RunAcquisition(m);
@@ -313,6 +304,7 @@ void CalibrationController::ShortOpen_Cal(bool p1Flag) {
 
 void CalibrationController::ShortOpen_Cal2(bool p1Flag) {
   Member m{ShortOpenPrompt(p1Flag), "Open Cal", "Short/Open Cal"};
+  m.promptTitle = "Short/Open Cal";
   PairRow(m, state_.calStd, p1Flag, Readers::Both, ShortOpenRow);
   m.prompt_rule = Lib() ? PromptRule::Always : PromptRule::UnlessEcalLoaded;
   RunAcquisition(m);

@@ -264,7 +264,26 @@ void CalibrationController::SetCalTypeButtons() {
   }
   SetStepCaptionsPlain();
   Text5.Enabled = false;
-  switch (SelectedKind()) {
+  // The step dialogs lose their done marks.
+  for (DialogControl* b : {&ShortCal.Command1, &ShortCal.Command2, &MatchCal.Command1, &MatchCal.Command2,
+                           &ThruCalForm.Command1})
+    b->Colour = SchemeColour::Button;
+  if (!Lib()) {
+    MatchCal.Command1.Caption = "Port 1 Load, Port 2 Short";
+    MatchCal.Command2.Caption = "Port 1 Short, Port 2 Load";
+  }
+  const CalKind kind = SelectedKind();
+  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru || kind == CalKind::TRL) {
+    ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
+    ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
+  }
+  if (kind == CalKind::UnknownThru || kind == CalKind::TRL) ThruCalForm.Command1.Caption = "Through";
+  if (kind == CalKind::UnknownThru) state_.cal.ThruCalDone = false;
+  const bool trl = kind == CalKind::TRL;
+  M_Cal.ToolTip = trl ? "Click to measure delay line Standard(s)" : "Click to measure matched load Standard";
+  S_Cal.ToolTip = trl ? "Click to measure Reflect Standard" : "Click to measure short (and open) circuit Standard";
+  O_Cal.ToolTip = trl ? "Click to measure Matched Load Standard" : "Click to measure open circuit Standard";
+  switch (kind) {
     case CalKind::S11:
       M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = true;
       Check3.Value = false;
@@ -304,11 +323,61 @@ void CalibrationController::SetCalTypeButtons() {
       M_Cal.Caption = "Line";
       S_Cal.Caption = "Reflect";
       O_Cal.Caption = "Load";
+      Iso_Cal.Enabled = Lib();  // the remote library measures a TRL isolation
       Check3.Enabled = false;
       f.CalLineDone = f.CalReflectDone = f.CalMatchDone = false;
       Text5.Enabled = true;
       break;
   }
+  f.CalZoWarnPending = true;
+}
+
+void CalibrationController::SetCalButtons() {
+  CalStepState& f = state_.calStep;
+  const CalKind kind = SelectedKind();
+  if (kind == CalKind::TRL) return;
+  for (DialogControl* b : {&M_Cal, &S_Cal, &O_Cal, &Iso_Cal, &Thru_Cal}) b->Enabled = false;
+  switch (kind) {
+    case CalKind::S11:
+      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = true;
+      SetStepCaptionsPlain();
+      Check3.Value = false;
+      Check3.Enabled = false;
+      ClearStepFlags();
+      break;
+    case CalKind::S21:
+      Iso_Cal.Enabled = Thru_Cal.Enabled = true;
+      SetStepCaptionsPlain();
+      Check3.Value = false;
+      Check3.Enabled = false;
+      ClearStepFlags();
+      break;
+    case CalKind::S11S21:
+      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Thru_Cal.Enabled = true;
+      SetStepCaptionsPlain();
+      Check3.Enabled = true;  // keeps its tick
+      ClearStepFlags();
+      break;
+    case CalKind::TwoKit:
+      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Iso_Cal.Enabled = Thru_Cal.Enabled = true;
+      SetStepCaptionsPlain();
+      Check3.Enabled = true;
+      Text5.Enabled = true;
+      ClearStepFlags();
+      break;
+    default:  // one kit, unknown thru: the flags and the load and open captions stay
+      M_Cal.Enabled = S_Cal.Enabled = Thru_Cal.Enabled = true;
+      S_Cal.Caption = "Short/Open";
+      Iso_Cal.Caption = "Isolation";
+      Thru_Cal.Caption = "Through";
+      Check3.Enabled = true;
+      Iso_Cal.Enabled = !Check3.Value;
+      Text5.Enabled = false;
+      ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
+      ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
+      break;
+  }
+  if (kind == CalKind::S11 || kind == CalKind::S21 || kind == CalKind::S11S21) Text5.Enabled = false;
   f.CalZoWarnPending = true;
 }
 
@@ -386,7 +455,10 @@ void CalibrationController::UpdateCalFreqParameters() {
   const SweepPlan& p = state_.plan;
   const int k = PointsChoiceIndex(p.NumPoints);
   if (k >= 0) PntsComboIndex = k;
-  SetCheck(Check1, false);
+  if (p.FreqUnit != 1e3 && p.FreqUnit != 1e6 && p.FreqUnit != 1e9) {
+    SetCheck(Check1, false);
+    return;
+  }
   if (p.FreqUnit == 1e3) Select(Option2);
   else if (p.FreqUnit == 1e9) Select(Option8);
   else Select(Option1);
@@ -395,6 +467,12 @@ void CalibrationController::UpdateCalFreqParameters() {
   Text1.Caption = FormatMask(p.StartFreq / u, khz ? "#######.00" : "###0.00000");
   Text2.Caption = FormatMask(p.StopFreq / u, khz ? "#######.00" : "###0.00000");
   Text3.Caption = FormatMask(p.StepFreq / u, khz ? "#######0.00" : "###0.00000");
+  // Unticked last: the boxes show start and stop.
+  if (Check1.Value) {
+    Check1.Value = false;
+    Label1.Caption = "Start";
+    Label2.Caption = "Stop";
+  }
 }
 
 }  // namespace vorn

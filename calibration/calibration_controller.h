@@ -120,9 +120,12 @@ public:
   void S_Cal_Click();
   void O_Cal_Click();
   void Iso_Cal_Click();
+  void Thru_Cal_Click();
 
   // Relabels the step buttons for the selected type.
   void SetCalTypeButtons();
+  // After a calibration file is loaded: the buttons of the type in force.
+  void SetCalButtons();
   void UpdateCalFreqParameters();
   bool TestAbortCal() const { return state_.calStep.AbortCal; }
 
@@ -152,6 +155,20 @@ public:
   void ShortOpen_Cal(bool p1Flag);
   void ShortOpen_Cal2(bool p1Flag);
   void Open_Cal4(bool p1Flag);
+  // The thru and isolation standards.
+  void ThruCal();
+  void ThruCal2();
+  void ThruCal3();
+  void ThruCal4();
+  void ThruCal5();
+  void Isolation_Cal();
+  void Isolation_Cal3();
+  void Isolation_Cal4();
+  void Isolation_Cal5();
+  // The TRL/TRM standards (the argument of the thru and the reflect is not used).
+  void TRL_ThruCal(const std::string& arg);
+  void TRL_LineCal(const std::string& standard);
+  void TRL_ReflectCal(const std::string& arg);
 
   VnaState& State() { return state_; }
 

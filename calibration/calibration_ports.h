@@ -114,19 +114,17 @@ struct StepDialogButtons {
   DialogControl Command1, Command2;
 };
 
-// The thru, isolation and TRL/TRM steps, the step dialogs and the module's sequence.
+// The step dialogs, the module's sequence and the remote library's TRL isolation step.
 // Without them (nullptr in the dialog) a step that needs one ends as aborted.
 class CalOtherSteps {
 public:
   virtual ~CalOtherSteps() = default;
-  // which: 1 = S21, 3 = S11 + S21, 4 = two-kit and one-kit, 5 = unknown thru.
-  virtual void Isolation_Cal(int which) = 0;
-  virtual void TRL_LineCal(const std::string& standard) = 0;
-  virtual void TRL_ReflectCal(const std::string& arg) = 0;
+  virtual void TRL_IsolationCal() = 0;  // the remote library's TRL isolation step
   // Shows MatchCal, ShortCal or OpenCal modally; returns when the user closed it.
   virtual void ShowMatchCal() = 0;
   virtual void ShowShortCal() = 0;
   virtual void ShowOpenCal() = 0;
+  virtual void ShowThruCalForm() = 0;
   virtual void ConnectEcalWarning() = 0;
   virtual void Cal_with_Ecal(const std::string& calMode, const std::string& connType) = 0;
 };

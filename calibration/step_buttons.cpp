@@ -13,7 +13,7 @@ namespace vorn {
 
 namespace {
 
-enum Which { kIso = 0, kLoad = 1, kOpen = 2, kShort = 3 };
+enum Which { kIso = 0, kLoad = 1, kOpen = 2, kShort = 3, kThru = 4 };
 
 constexpr const char* kEcalNotLoaded =
     "Electronic cal kit either not connected or has not been loaded. Please check using the "
@@ -22,12 +22,19 @@ constexpr const char* kEcalMismatch =
     "Electronic cal kit configuration does not match the selected calibration. Check the cal "
     "configuration.";
 
+// The S11 + S21 type cannot use the module.
+const char* NotWithModule(bool lib) {
+  return lib ? "This calibration option is not supported with Zentrix. Use onf the other 2 port calibrations instead."
+             : "This calibration option is not supported with E-Cal. Use onf the other 2 port calibrations instead.";
+}
+
 }  // namespace
 
 void CalibrationController::Iso_Cal_Click() { StepButton(Iso_Cal, "Isolation Cal", kIso); }
 void CalibrationController::M_Cal_Click() { StepButton(M_Cal, "Load Cal", kLoad); }
 void CalibrationController::O_Cal_Click() { StepButton(O_Cal, "Open Cal", kOpen); }
 void CalibrationController::S_Cal_Click() { StepButton(S_Cal, "Short Cal", kShort); }
+void CalibrationController::Thru_Cal_Click() { StepButton(Thru_Cal, "Through Cal", kThru); }
 
 void CalibrationController::StepButton(DialogControl& button, const char* title, int which) {
   CalStepState& f = state_.calStep;
@@ -42,6 +49,7 @@ void CalibrationController::StepButton(DialogControl& button, const char* title,
     }
     switch (which) {
       case kIso: button.Caption = "Isolation *"; break;
+      case kThru: button.Caption = "Through *"; break;
       case kLoad: button.Caption = kind == CalKind::TRL ? "Line *" : "Load *"; break;
       case kOpen: button.Caption = kind == CalKind::TRL ? "Load *" : "Open *"; break;
       default:
@@ -66,6 +74,7 @@ void CalibrationController::StepButton(DialogControl& button, const char* title,
     f.CalZoWarnPending = false;
   }
   // 3. The step starts.
+  f.AbortCal = false;
   App_Cal.Caption = "Abort Cal";
   f.CalStepRunning = true;
   Timer* t1 = lib ? nullptr : svc_.timers.Timer1;
@@ -114,6 +123,34 @@ bool CalibrationController::RouteStep(int which) {
   };
   const std::string c1 = (ec.EcalMode == 1 || ec.EcalMode == 2) ? "F-F" : "M-F";
   const std::string c2 = ec.EcalMode == 2 ? "F-M" : "M-F";
+  if (which == kThru) {
+    // A thru that does not reach its end (no answer, an abort) must not count as done.
+    state_.cal.ThruCalDone = false;
+    switch (SelectedKind()) {
+      case CalKind::S11: return true;
+      case CalKind::S21: ThruCal(); return true;
+      case CalKind::S11S21:
+        if (ecal)
+          return refuse(NotWithModule(lib));
+        ThruCal3();
+        return true;
+      case CalKind::TwoKit:
+        if (ecal) return module("Insertable", c2, ec.EcalMode == 2 || ec.EcalMode == 3);
+        ThruCal2();
+        return true;
+      case CalKind::OneKit:
+      case CalKind::UnknownThru:
+        if (ecal) return module("U/T_Cal", "F-F", ec.EcalMode == 1);
+        if (SelectedKind() == CalKind::OneKit) ThruCal4();
+        else other([](CalOtherSteps& o) { o.ShowThruCalForm(); });
+        return true;
+      case CalKind::TRL:
+        TRL_ThruCal("");
+        state_.cal.ThruCalDone = true;
+        return true;
+    }
+    return true;
+  }
   switch (SelectedKind()) {
     case CalKind::S11:
       if (which == kIso) return true;
@@ -123,14 +160,11 @@ bool CalibrationController::RouteStep(int which) {
       else Open_Cal();
       return true;
     case CalKind::S21:
-      if (which == kIso) other([](CalOtherSteps& o) { o.Isolation_Cal(1); });
+      if (which == kIso) Isolation_Cal();
       return true;
     case CalKind::S11S21:
       if (ecal)
-        return refuse(lib ? "This calibration option is not supported with Zentrix. Use onf the other 2 port "
-                            "calibrations instead."
-                          : "This calibration option is not supported with E-Cal. Use onf the other 2 port "
-                            "calibrations instead.");
+        return refuse(NotWithModule(lib));
       if (which == kLoad) {
         Match_Cal3();
         if (!f.AbortCal) f.CalIsoDone = true;
@@ -139,7 +173,7 @@ bool CalibrationController::RouteStep(int which) {
       } else if (which == kOpen) {
         Open_Cal3();
       } else {
-        other([](CalOtherSteps& o) { o.Isolation_Cal(3); });
+        Isolation_Cal3();
       }
       return true;
     case CalKind::TwoKit:
@@ -147,12 +181,16 @@ bool CalibrationController::RouteStep(int which) {
       if (which == kLoad) Match_Cal2();
       else if (which == kShort) Short_Cal2();
       else if (which == kOpen) Open_Cal2();
-      else other([](CalOtherSteps& o) { o.Isolation_Cal(4); });
+      else Isolation_Cal4();
       return true;
     case CalKind::OneKit:
     case CalKind::UnknownThru: {
       const bool oneKit = SelectedKind() == CalKind::OneKit;
-      if (which == kIso) return other([oneKit](CalOtherSteps& o) { o.Isolation_Cal(oneKit ? 4 : 5); });
+      if (which == kIso) {
+        if (oneKit) Isolation_Cal4();
+        else Isolation_Cal5();
+        return true;
+      }
       if (which == kOpen) {
         if (oneKit) other([](CalOtherSteps& o) { o.ShowOpenCal(); });
         return true;
@@ -178,9 +216,15 @@ bool CalibrationController::RouteStep(int which) {
     }
     case CalKind::TRL:
       if (which == kLoad) return LineSteps();
-      if (which == kOpen) return other([](CalOtherSteps& o) { o.TRL_LineCal("Match"); });
-      if (which == kShort) return other([](CalOtherSteps& o) { o.TRL_ReflectCal(""); });
-      if (lib) other([](CalOtherSteps& o) { o.Isolation_Cal(0); });
+      if (which == kOpen) {
+        TRL_LineCal("Match");
+        return true;
+      }
+      if (which == kShort) {
+        TRL_ReflectCal("");
+        return true;
+      }
+      if (lib) other([](CalOtherSteps& o) { o.TRL_IsolationCal(); });
       return true;
   }
   return true;
@@ -215,14 +259,7 @@ bool CalibrationController::LineSteps() {
   } else if (k.KitLine1FMin < stop && stop <= k.KitLine1FMax) {
     lines = {"Line 1"};
   }
-  if (!other_ && !lines.empty()) {
-    f.AbortCal = true;
-    return true;
-  }
-  for (const std::string& l : lines) {
-    other_->TRL_LineCal(l);
-    if (f.AbortCal) return true;
-  }
+  for (const std::string& l : lines) TRL_LineCal(l);
   if (!lines.empty() || Lib()) f.CalLineDone = true;
   return true;
 }
@@ -231,6 +268,17 @@ void CalibrationController::FinishStep(DialogControl& button, int which) {
   CalStepState& f = state_.calStep;
   const CalKind kind = SelectedKind();
   const bool twoPortOneKit = kind == CalKind::OneKit || kind == CalKind::UnknownThru;
+  if (which == kThru) {
+    if (f.AbortCal || !state_.cal.ThruCalDone) {
+      button.Caption = "Through";
+      ProgressBar1.SetExact(0.0f);
+    } else {
+      button.Caption = "Through *";
+      button.Colour = SchemeColour::ButtonOn;
+      f.CalThruStepDone = true;
+    }
+    return;
+  }
   if (!f.AbortCal) {
     button.Colour = SchemeColour::ButtonOn;
     switch (which) {

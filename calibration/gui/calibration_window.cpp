@@ -141,10 +141,7 @@ void CalibrationWindow::Build() {
   auto* tl = new QGridLayout(trans);
   auto* tb = new QHBoxLayout;
   step(tb, c.Iso_Cal, &CalibrationController::Iso_Cal_Click);
-  // The thru step belongs to the thru acquisition; the button is shown with its state.
-  QPushButton* thru = b.Button(c.Thru_Cal, {});
-  tb->addWidget(thru);
-  coloured_.push_back({thru, &c.Thru_Cal});
+  step(tb, c.Thru_Cal, &CalibrationController::Thru_Cal_Click);
   tl->addLayout(tb, 0, 0, 1, 2);
   tl->addWidget(b.Check(c.Check3, [this] { cal_.Check3_Click(); }), 1, 0);
   tl->addWidget(b.Button(c.Command3, [this] { cal_.Command3_Click(); }), 1, 1);
@@ -195,6 +192,25 @@ void CalibrationWindow::closeEvent(QCloseEvent* e) {
 void CalibrationWindow::reject() {
   cal_.Cls_Cal_Click();
   hide();
+}
+
+void ShowIsoInfo(QWidget* parent) {
+  QDialog info(parent);
+  info.setWindowTitle("Enhanced isolation cal information");
+  auto* l = new QVBoxLayout(&info);
+  auto* text = new QLabel(
+      "Enhanced isolation calibration measures the isolation (crosstalk) at each reflection calibration step in "
+      "order to determine the effect of the impedance connected to each test port. In this way the effect can be "
+      "modelled and minimised. Enhanced isolation is generally used with low resolution bandwidths and high test "
+      "signal levels ",
+      &info);
+  text->setWordWrap(true);
+  QFont f = text->font();
+  f.setPointSizeF(9.75);
+  text->setFont(f);
+  l->addWidget(text);
+  info.resize(420, info.sizeHint().height());
+  info.exec();
 }
 
 void ShowCalibrationDialog(CalibrationWindow& window, CalibrationController& controller) {

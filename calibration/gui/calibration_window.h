@@ -46,6 +46,9 @@ private:
   std::function<void()> labelSync_;
 };
 
+// "Enhanced isolation cal information", modal (the hook of the "Info" button).
+void ShowIsoInfo(QWidget* parent);
+
 // Loads the dialog on its first use and shows it modally; returns when it is hidden.
 void ShowCalibrationDialog(CalibrationWindow& window, CalibrationController& controller);
 

@@ -4,7 +4,10 @@
 // connects (ideal error model, so a raw reading is the connected S-parameter), a
 // recording error-term computation and recording window hooks.
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +42,8 @@ struct RecordingOtherSteps final : CalOtherSteps {
   std::vector<std::string> calls;
   CalibrationController* cal = nullptr;
   bool measureBothInDialogs = true;
-  void Isolation_Cal(int which) override { calls.push_back("Isolation_Cal" + std::to_string(which)); }
-  void TRL_LineCal(const std::string& s) override { calls.push_back("TRL_LineCal:" + s); }
-  void TRL_ReflectCal(const std::string&) override { calls.push_back("TRL_ReflectCal"); }
+  void TRL_IsolationCal() override { calls.push_back("TRL_IsolationCal"); }
+  void ShowThruCalForm() override { calls.push_back("ThruCalForm"); }
   // The dialog's two buttons as the user leaves them: both measured or neither.
   void LeaveDialog(StepDialogButtons& d, const char* first, const char* second) {
     d.Command1.Caption = first;
@@ -77,6 +79,11 @@ struct CalRig {
       return v;
     };
     ir.state.factory.MiscCorrOff = true;
+    // The calibration log goes to a folder of the test's own.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("vorn_cal_rig_" + std::to_string(::getpid()));
+    ir.state.folders.DataFolder = data.string();
+    ir.state.folders.DataPath = data.string() + "/";
     InitLowFreqFilter(ir.state.rd.LowFreqFIR);
     ir.ts.pump.onYield = [this](long count) {
       ir.ts.clock.Advance(1);
@@ -91,6 +98,11 @@ struct CalRig {
     inst = std::make_unique<LinkCalInstrument>(*ir.link, *ir.settings, *ir.uploader, *readers);
     cal = std::make_unique<CalibrationController>(ir.state, ir.svc, *inst, terms, h, &others, &graph);
     others.cal = cal.get();
+  }
+
+  ~CalRig() {
+    std::error_code ec;
+    std::filesystem::remove_all(ir.state.folders.DataFolder, ec);
   }
 
   // Connects a two-port whose four S-parameters are the given constants.
@@ -127,5 +139,17 @@ struct CalRig {
   int hides = 0, displayButtons = 0, repaints = 0;
   std::function<void(long)> onYield;
 };
+
+// A dialog loaded on a started analyser with a 51-point plan from 10 MHz to 1 GHz
+// applied; prompts and commands so far cleared.
+inline std::unique_ptr<CalRig> RigWithPlan() {
+  auto rig = std::make_unique<CalRig>();
+  rig->ir.StartUp();
+  rig->cal->Form_Load();
+  rig->ApplyPlan("10", "1000", 0);
+  rig->ClearMessages();
+  rig->ir.TakeCommands();
+  return rig;
+}
 
 }  // namespace vorn::cal_test

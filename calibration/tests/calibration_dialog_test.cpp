@@ -210,3 +210,63 @@ TEST(CalibrationDialog, CloseHidesAndPutsTheMainButtonBack) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(CalibrationDialog, UpdateCalFreqParametersShowsThePlanInItsUnit) {
+  struct Case {
+    double unit;
+    const char* t1;
+    const char* t2;
+    const char* t3;
+    DialogControl CalibrationController::*option;
+  } cases[] = {
+      {1e6, "1.00000", "3000.00000", "29.99000", &CalibrationController::Option1},
+      {1e9, "0.00100", "3.00000", "0.02999", &CalibrationController::Option8},
+      {1e3, "1000.00", "3000000.00", "29990.00", &CalibrationController::Option2},
+  };
+  for (const Case& c : cases) {
+    CalRig rig;
+    rig.cal->Form_Load();
+    rig.cal->SetCheck(rig.cal->Check1, true);
+    SweepPlan& p = rig.ir.state.plan;
+    p.StartFreq = 1e6;
+    p.StopFreq = 3e9;
+    p.StepFreq = 29.99e6;
+    p.NumPoints = 4096;
+    p.FreqUnit = c.unit;
+    rig.cal->UpdateCalFreqParameters();
+    EXPECT_EQ(rig.cal->Text1.Caption, c.t1);
+    EXPECT_EQ(rig.cal->Text2.Caption, c.t2);
+    EXPECT_EQ(rig.cal->Text3.Caption, c.t3);
+    EXPECT_TRUE(((*rig.cal).*c.option).Value);
+    EXPECT_FALSE(rig.cal->Check1.Value);
+    EXPECT_EQ(rig.cal->Label1.Caption, "Start");
+    EXPECT_EQ(rig.cal->PntsComboIndex, 12);
+  }
+}
+
+TEST(CalibrationDialog, SetCalButtonsAfterAFileKeepsTheOneKitSteps) {
+  CalRig rig;
+  rig.ir.state.kit.ThruDataAvail = true;
+  rig.cal->Form_Load();
+  rig.cal->Select(rig.cal->Option7);
+  CalStepState& f = rig.ir.state.calStep;
+  f.CalLoadDone = true;
+  rig.cal->M_Cal.Caption = "Load *";
+  f.CalZoWarnPending = false;
+  rig.cal->SetCalButtons();
+  EXPECT_TRUE(f.CalLoadDone);
+  EXPECT_EQ(rig.cal->M_Cal.Caption, "Load *");
+  EXPECT_EQ(rig.cal->S_Cal.Caption, "Short/Open");
+  EXPECT_TRUE(f.CalZoWarnPending);
+  rig.cal->Select(rig.cal->Option5);
+  f.CalLoadDone = true;
+  rig.cal->SetCalButtons();
+  EXPECT_FALSE(f.CalLoadDone);
+  EXPECT_TRUE(rig.cal->Iso_Cal.Enabled);
+}
+
+}  // namespace
+}  // namespace vorn

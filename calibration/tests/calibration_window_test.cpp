@@ -26,11 +26,11 @@ W* Showing(QWidget& w, const QString& text) {
   return nullptr;
 }
 
-void SavePicture(QWidget& w, const char* name) {
+void SavePicture(QWidget& w, const char* name, int minWidth = 200) {
   const QImage image = w.grab().toImage();
   if (const char* keep = std::getenv("VORN_KEEP_PICTURES")) image.save(QString(keep) + "/" + name);
   image.save(QString::fromStdString(std::string("/tmp/") + name));
-  EXPECT_GT(image.width(), 200);
+  EXPECT_GT(image.width(), minWidth);
 }
 
 TEST(CalibrationWindow, FollowsTheControllerAndForwardsClicks) {
@@ -65,6 +65,35 @@ TEST(CalibrationWindow, FollowsTheControllerAndForwardsClicks) {
   window.show();
   Showing<QPushButton>(window, "Close")->click();
   EXPECT_EQ(rig.hides, 1);
+}
+
+}  // namespace
+}  // namespace vorn
+
+#include "calibration/gui/step_dialog_windows.h"
+
+namespace vorn {
+namespace {
+
+TEST(StepDialogWindows, MeasureAndCloseThroughTheView) {
+  TestApp();
+  auto rig = cal_test::RigWithPlan();
+  rig->ir.state.kit.ThruDataAvail = true;
+  rig->cal->Select(rig->cal->Option7);
+  QtCalOtherSteps steps(*rig->cal, &rig->ir.ts.prompter, rig->ir.state.colours);
+  StepDialogWindow& w = steps.Window(StepDialog::OpenCal);
+  steps.Dialogs().Show(StepDialog::OpenCal);
+  w.Sync();
+  EXPECT_EQ(w.windowTitle(), "Open Calibration");
+  Showing<QPushButton>(w, "Port 1 Open")->click();
+  ASSERT_NE(Showing<QPushButton>(w, "Port 1 Open *"), nullptr);
+  rig->ClearMessages();
+  rig->ir.ts.prompter.answers = {MsgResult::No};
+  Showing<QPushButton>(w, "Close")->click();
+  EXPECT_EQ(rig->Messages(), std::vector<std::string>{"Open cal not complete. Exit anyway?"});
+  EXPECT_TRUE(steps.Dialogs().Visible(StepDialog::OpenCal));
+  w.resize(w.sizeHint());
+  SavePicture(w, "open_cal.png", 100);
 }
 
 }  // namespace

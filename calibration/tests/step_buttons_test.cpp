@@ -15,12 +15,7 @@ using C = CalibrationController;
 class StepButtons : public ::testing::Test {
 protected:
   void SetUp() override {
-    rig = std::make_unique<CalRig>();
-    rig->ir.StartUp();
-    rig->cal->Form_Load();
-    rig->ApplyPlan("10", "1000", 0);
-    rig->ClearMessages();
-    rig->ir.TakeCommands();
+    rig = cal_test::RigWithPlan();
   }
   std::unique_ptr<CalRig> rig;
 };
@@ -137,19 +132,19 @@ TEST_F(StepButtons, RoutingByType) {
     const char* sweep;               // the acquisition's sweep command, or ""
     const char* caption;
   } cases[] = {
-      {&C::Option4, &C::Iso_Cal_Click, {"Isolation_Cal1"}, "", "Isolation *"},
+      {&C::Option4, &C::Iso_Cal_Click, {}, "F", "Isolation *"},
       {&C::Option4, &C::M_Cal_Click, {}, "", "Load *"},
       {&C::Option6, &C::M_Cal_Click, {}, "F", "Load *"},
-      {&C::Option6, &C::Iso_Cal_Click, {"Isolation_Cal3"}, "", "Isolation *"},
+      {&C::Option6, &C::Iso_Cal_Click, {}, "F", "Isolation *"},
       {&C::Option5, &C::O_Cal_Click, {}, "A", "Open *"},
-      {&C::Option5, &C::Iso_Cal_Click, {"Isolation_Cal4"}, "", "Isolation *"},
+      {&C::Option5, &C::Iso_Cal_Click, {}, "A", "Isolation *"},
       {&C::Option7, &C::M_Cal_Click, {"MatchCal"}, "", "Load *"},
       {&C::Option7, &C::S_Cal_Click, {"ShortCal"}, "", "Short/Open *"},
       {&C::Option7, &C::O_Cal_Click, {"OpenCal"}, "", "Open *"},
-      {&C::Option9, &C::Iso_Cal_Click, {"Isolation_Cal5"}, "", "Isolation *"},
+      {&C::Option9, &C::Iso_Cal_Click, {}, "A", "Isolation *"},
       {&C::Option9, &C::O_Cal_Click, {}, "", "Open *"},
-      {&C::Option10, &C::O_Cal_Click, {"TRL_LineCal:Match"}, "", "Load *"},
-      {&C::Option10, &C::S_Cal_Click, {"TRL_ReflectCal"}, "", "Reflect *"},
+      {&C::Option10, &C::O_Cal_Click, {}, "A", "Load *"},
+      {&C::Option10, &C::S_Cal_Click, {}, "A", "Reflect *"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -192,8 +187,8 @@ TEST_F(StepButtons, TrlLineStepsByTheKitsBands) {
     bool lineDone;
     const char* caption;
   } cases[] = {
-      {10e6, 1e9, {"TRL_LineCal:Line 1", "TRL_LineCal:Line 2"}, {}, true, "Line *"},
-      {10e6, 200e6, {"TRL_LineCal:Line 2"}, {}, true, "Line *"},
+      {10e6, 1e9, {"Connect Line 1", "Connect Line 2"}, {}, true, "Line *"},
+      {10e6, 200e6, {"Connect Line 2"}, {}, true, "Line *"},
       {1e6, 20e6, {}, {"Stop frequency is below the cal kit delay line(s) min frequency. Only TRM cal possible."},
        true, "Line"},
       {10e6, 3e9, {}, {"Stop frequency exceeds cal kit delay line(s) max frequency. Unable to proceed with this step."},
@@ -209,8 +204,10 @@ TEST_F(StepButtons, TrlLineStepsByTheKitsBands) {
     rig->others.calls.clear();
     rig->ClearMessages();
     rig->cal->M_Cal_Click();
-    EXPECT_EQ(rig->others.calls, c.lines) << c.stop;
-    EXPECT_EQ(rig->Messages(), c.messages) << c.stop;
+    std::vector<std::string> expected = c.lines;  // one prompt per line measured
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    EXPECT_EQ(rig->Messages(), expected) << c.stop;
+    EXPECT_TRUE(rig->others.calls.empty());
     EXPECT_EQ(s.calStep.CalLineDone, c.lineDone) << c.stop;
     EXPECT_EQ(rig->cal->M_Cal.Caption, c.caption) << c.stop;
     EXPECT_EQ(rig->cal->App_Cal.Caption, "Apply Cal");

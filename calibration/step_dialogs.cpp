@@ -1,0 +1,128 @@
+#include "calibration/step_dialogs.h"
+
+namespace vorn {
+
+namespace {
+
+struct NotDone {
+  const char* first;
+  const char* second;
+};
+
+NotDone NotDoneCaptions(StepDialog d, bool lib) {
+  switch (d) {
+    case StepDialog::OpenCal: return {"Port 1 Open", "Port 2 Open"};
+    case StepDialog::ShortCal: return {"Port 1 Short, Port 2 Open", "Port 1 Open, Port 2 Short"};
+    case StepDialog::MatchCal:
+      return lib ? NotDone{"Port 1 Load", "Port 2 Load"} : NotDone{"Port 1 Load, Port 2 Short", "Port 1 Short, Port 2 Load"};
+    case StepDialog::ThruCalForm: return {"Measure", "Close"};
+  }
+  return {"", ""};
+}
+
+}  // namespace
+
+StepDialogButtons& StepDialogsController::Buttons(StepDialog d) {
+  switch (d) {
+    case StepDialog::OpenCal: return cal_.OpenCal;
+    case StepDialog::ShortCal: return cal_.ShortCal;
+    case StepDialog::MatchCal: return cal_.MatchCal;
+    case StepDialog::ThruCalForm: break;
+  }
+  return cal_.ThruCalForm;
+}
+
+const char* StepDialogsController::Caption(StepDialog d) const {
+  switch (d) {
+    case StepDialog::OpenCal: return "Open Calibration";
+    case StepDialog::ShortCal: return "Short/Open Cal";
+    case StepDialog::MatchCal: return "Load Cal";
+    case StepDialog::ThruCalForm: break;
+  }
+  return "Through Cal (unknown thru calibration)";
+}
+
+void StepDialogsController::Form_Load(StepDialog d) {
+  loaded_[Index(d)] = true;
+  const NotDone n = NotDoneCaptions(d, Lib());
+  StepDialogButtons& b = Buttons(d);
+  b.Command1.Caption = n.first;
+  if (d != StepDialog::ThruCalForm) b.Command2.Caption = n.second;
+}
+
+void StepDialogsController::Show(StepDialog d) {
+  if (!loaded_[Index(d)]) Form_Load(d);
+  visible_[Index(d)] = true;
+}
+
+void StepDialogsController::Click(StepDialog d, int button) {
+  if (d == StepDialog::ThruCalForm) {
+    if (button == 1) Measure(d, true);
+    else visible_[Index(d)] = false;
+    return;
+  }
+  if (button == 3) Close(d);
+  else Measure(d, button == 1);
+}
+
+void StepDialogsController::Measure(StepDialog d, bool first) {
+  StepDialogButtons& b = Buttons(d);
+  DialogControl& btn = first ? b.Command1 : b.Command2;
+  const bool lib = Lib();
+  const bool oneKit = cal_.SelectedKind() == CalKind::OneKit;
+  VnaState& s = cal_.State();
+  const std::string plain = first ? NotDoneCaptions(d, lib).first : NotDoneCaptions(d, lib).second;
+  if (!lib) btn.Enabled = false;
+  switch (d) {
+    case StepDialog::OpenCal:
+      cal_.Open_Cal4(first);
+      btn.Caption = plain + " *";
+      break;
+    case StepDialog::ShortCal:
+      if (lib || oneKit) cal_.ShortOpen_Cal(first);
+      else cal_.ShortOpen_Cal2(first);
+      if (lib || !cal_.TestAbortCal()) {
+        btn.Caption = plain + " *";
+        if (!lib) btn.Colour = SchemeColour::ButtonOn;
+      }
+      break;
+    case StepDialog::MatchCal:
+      if (lib || oneKit) cal_.Match_Cal4(first);
+      else cal_.Match_Cal5(first);
+      // Marked only when the step was not aborted, as the short/open dialog does.
+      if (!cal_.TestAbortCal()) {
+        btn.Caption = plain + " *";
+        if (!lib) btn.Colour = SchemeColour::ButtonOn;
+      }
+      break;
+    case StepDialog::ThruCalForm:
+      s.ut.UTLength = 16.0;
+      s.ut.UTEpsEff = 1.0;
+      if (!lib) s.cal.ThruCalDone = false;
+      cal_.ThruCal5();
+      if (s.cal.ThruCalDone) {
+        btn.Caption = "Measure *";
+        if (!lib) btn.Colour = SchemeColour::ButtonOn;
+      }
+      break;
+  }
+  btn.Enabled = true;
+}
+
+void StepDialogsController::Close(StepDialog d) {
+  const NotDone n = NotDoneCaptions(d, Lib());
+  const StepDialogButtons& b = Buttons(d);
+  const bool incomplete = b.Command1.Caption == n.first || b.Command2.Caption == n.second;
+  if (incomplete) {
+    const char* text = d == StepDialog::OpenCal    ? "Open cal not complete. Exit anyway?"
+                       : d == StepDialog::ShortCal ? "Open/Short cal not complete. Exit anyway?"
+                                                   : "Match load cal not complete. Exit anyway?";
+    const char* title = d == StepDialog::OpenCal ? "Open Cal" : d == StepDialog::ShortCal ? "Open/Short Cal" : "Match Cal";
+    const MsgResult r = prompter_ ? prompter_->Message(text, title, MsgButtons::YesNo) : MsgResult::Yes;
+    const bool staysOnNoOnly = d == StepDialog::OpenCal || (Lib() && d == StepDialog::ShortCal);
+    if (staysOnNoOnly ? r == MsgResult::No : r != MsgResult::Yes) return;
+  }
+  visible_[Index(d)] = false;
+}
+
+}  // namespace vorn
