@@ -283,7 +283,15 @@ void Program::OnCommand(const std::string& name) {
   MainWindowController& m = *main_;
   // The launchers' checks come first; a refusal has been shown and nothing opens.
   // "SetCal" has none: during a sweep it stops the sweep and opens the dialog after it.
-  if (!MayLaunch(name, state_, *prompter_, [this] { return ReadVersionReply(*link_); })) {
+  const VersionReader readVersion = [this] {
+    // The temperature request must not interleave with the exchange.
+    const bool timer1 = timer1_.Enabled();
+    timer1_.SetEnabled(false);
+    std::string reply = ReadVersionReply(*link_);
+    timer1_.SetEnabled(timer1);
+    return reply;
+  };
+  if (!MayLaunch(name, state_, *prompter_, readVersion)) {
     SyncWindow();
     return;
   }

@@ -269,6 +269,56 @@ TEST_F(MenuWalk, TheLogGoesToTheViewerAndAMissingManualIsReported) {
   EXPECT_EQ(prompter.shown.back().text, "File not found: " + UsersManualPath(s));
 }
 
+// The Phase Meter on an analyser: the version reply decides, read while Timer1 rests.
+TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
+  App();
+  struct Case {
+    std::string version;
+    bool opens;
+  };
+  for (const Case& c : {Case{"4.8", true}, Case{"5.2", true}, Case{"4.7", false}, Case{"", false},
+                        Case{"x.y", false}}) {
+    SCOPED_TRACE("version \"" + c.version + "\"");
+    ScopedEnv env;
+    std::random_device rd;
+    const fs::path root = fs::temp_directory_path() / ("vorn_phase_" + std::to_string(rd()));
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "install" / "Demo");
+    env.Set("HOME", (root / "home").string());
+    env.Unset("XDG_DOCUMENTS_DIR");
+    env.Set("XDG_CONFIG_HOME", (root / "config").string());
+    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
+    ManualClock clock;
+    SimDriver driver{clock};
+    SimAnalyser a;
+    driver.Attach(a.sim);
+    ScriptedPrompter prompter;
+    {
+      Program program(driver, clock, &prompter);
+      program.screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
+      program.endProgram = [] {};
+      ASSERT_EQ(program.Start(), StartupOutcome::Ready);
+      a.sim.SetVersion(c.version);
+      int opened = 0;
+      program.toolHooks["Phasemeter"] = [&] { ++opened; };
+      const size_t before = a.sim.Commands().size(), messages = prompter.shown.size();
+      const bool timer1 = program.Svc().timers.Timer1->Enabled();
+      program.OnCommand("Phasemeter");
+      EXPECT_EQ(opened, c.opens ? 1 : 0);
+      ASSERT_GT(a.sim.Commands().size(), before);
+      EXPECT_EQ(a.sim.Commands()[before].command, "V");
+      EXPECT_EQ(program.Svc().timers.Timer1->Enabled(), timer1);
+      if (c.opens) {
+        EXPECT_EQ(prompter.shown.size(), messages);
+      } else {
+        ASSERT_EQ(prompter.shown.size(), messages + 1);
+        EXPECT_EQ(prompter.shown.back().text, kPhaseMeterFirmwareText);
+      }
+    }
+    fs::remove_all(root);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::test
 
