@@ -14,12 +14,12 @@ std::string Mid(const std::string& s, size_t from, size_t count) {
   return s.substr(from - 1, count);
 }
 
+}  // namespace
+
 std::string ReadVersionReply(UsbLink& link) {
   link.SendUSB("V");
   return link.ReadUSB(3);
 }
-
-}  // namespace
 
 std::string IdentityBlockCommand(int block) {
   const int address = (block - 1) * kIdentityBlockBytes;

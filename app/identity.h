@@ -26,6 +26,10 @@ inline constexpr const char* kHardwareInfoTitle = "Hardware Info";
 // Blocks 1..15 at their index (element 0 unused); block 10 holds the version reply.
 using IdentityBlocks = std::array<std::string, kIdentityBlockCount + 1>;
 
+// Sends "V" and reads the 3 characters of the embedded software version (what arrived
+// within the link's time-out).
+std::string ReadVersionReply(UsbLink& link);
+
 // "P", 11, and the high and low bytes of the address (i - 1) x 11.
 std::string IdentityBlockCommand(int block);
 

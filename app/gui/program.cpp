@@ -287,8 +287,8 @@ void Program::ControlsChanged() {
   SyncWindow();
 }
 
-void Program::OpenFile(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+bool Program::OpenFile(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 ProgramParts Program::Parts() {
@@ -305,6 +305,20 @@ void Program::OnCommand(const std::string& name) {
     }
   }
   MainWindowController& m = *main_;
+  // The launchers' checks come first; a refusal has been shown and nothing opens.
+  // "SetCal" has none: during a sweep it stops the sweep and opens the dialog after it.
+  const VersionReader readVersion = [this] {
+    // The temperature request must not interleave with the exchange.
+    const bool timer1 = timer1_.Enabled();
+    timer1_.SetEnabled(false);
+    std::string reply = ReadVersionReply(*link_);
+    timer1_.SetEnabled(timer1);
+    return reply;
+  };
+  if (!MayLaunch(name, state_, *prompter_, readVersion)) {
+    SyncWindow();
+    return;
+  }
   if (name == "StartMeasurement") {
     m.StartMeasurement_Click();
   } else if (name == "StopMeasurement") {
@@ -386,11 +400,14 @@ void Program::OnCommand(const std::string& name) {
   } else if (name == "CompareData") {
     measFiles_->ShowCompareData();
   } else if (name == "ViewLog") {
-    OpenFile(SystemLogPath(state_));
+    OpenSystemLog(state_, *prompter_, [this](const std::string& path) { return OpenFile(path); });
   } else if (name == "UsersGuide") {
-    OpenFile(UsersManualPath(state_));
+    OpenUsersGuide(state_, *prompter_, [this](const std::string& path) { return OpenFile(path); });
   } else if (name == "About") {
     prompter_->Message(AboutText(state_), kAboutTitle, MsgButtons::OK, MsgIcon::Information);
+  } else if (auto hook = toolHooks.find(name); hook != toolHooks.end() && hook->second && FindLauncher(name)) {
+    if (name == "SetDisplay") timer1_.SetEnabled(false);  // the Display dialog starts it again when it closes
+    hook->second();
   }
   SyncWindow();
 }

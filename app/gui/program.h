@@ -4,6 +4,7 @@
 // sequence, wired together.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,11 @@ public:
   ProgramParts Parts();
   // The tool groups, asked in turn by OnCommand.
   const std::vector<std::unique_ptr<ProgramTools>>& Tools() const { return tools_; }
+  // The tools whose launchers have no window here yet, by control name ("SetCal",
+  // "SetDisplay", "SigGen", "Phasemeter", ...): OnCommand runs the launcher's checks
+  // and then the hook. "SetCal"'s also opens the calibration dialog after a sweep that
+  // it stopped.
+  std::map<std::string, std::function<void()>> toolHooks;
   // Copies the controllers' fields into the window.
   void SyncWindow();
 
@@ -121,11 +127,14 @@ public:
 
   // MainWindowHooks
   void RepaintUpdating() override { SyncWindow(); }
+  void ShowCalibrationDialog() override {
+    if (auto it = toolHooks.find("SetCal"); it != toolHooks.end() && it->second) it->second();
+  }
   void ControlsChanged() override;
 
 private:
   void EndProgram();
-  void OpenFile(const std::string& path);
+  bool OpenFile(const std::string& path);
 
   VnaState state_;
   Clock& clock_;

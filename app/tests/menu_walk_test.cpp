@@ -1,0 +1,325 @@
+// The running program (offscreen, demo mode) walked through its menu items and set-up
+// buttons: every tool that is wired opens from its launcher and closes again, and a
+// contact sheet of their windows is written to test_output/menu_walk_contact_sheet.png.
+// A tool newly wired into the program joins the walk with one row in kTools.
+//
+// Also here: the launchers' checks in front of the tool hooks of the program, the
+// "Sweep and Calibration" button during a sweep, and the manual and the log handed to
+// the desktop (a URL handler stands in for the viewer).
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/gui/program.h"
+#include "app/launchers.h"
+#include "qt_app.h"
+#include "startup_rig.h"
+
+namespace vorn::test {
+
+// The desktop's viewer in the tests: records what it was asked to open.
+class ViewerSpy : public QObject {
+  Q_OBJECT
+public:
+  std::vector<std::string> opened;
+public slots:
+  void Open(const QUrl& url) { opened.push_back(url.toLocalFile().toStdString()); }
+};
+
+namespace {
+
+struct Tool {
+  const char* command;
+  // Brings the program where the tool may open (empty: as started).
+  std::function<void(VnaState&)> prepare;
+};
+
+void MemoryOfEachChannel(VnaState& s) {
+  const char* params[] = {"S11", "S21", "S12", "S22"};
+  for (size_t c = 0; c < 4; ++c) {
+    s.display.DisplayChannels[c].MemoryStored = true;
+    s.display.DisplayChannels[c].MemoryParameter = params[c];
+  }
+}
+
+// The tools wired into the program, in menu order.
+const Tool kTools[] = {
+    {"SaveMeasurements", {}},
+    {"LoadMeasFile", {}},
+    {"CalKit", {}},
+    {"HardwareID", {}},
+    {"Diagnostics", {}},
+    {"CompareData", MemoryOfEachChannel},
+};
+
+// The items without a window of their own (messages, file prompts, commands): they
+// must run without a crash; Exit and Re-Start end the walk and are left out.
+const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "Printgraphics", "SaveGraphics",
+                                 "UserLabel", "SetColour", "SaveEEPROM", "RestoreEEPROM", "SigGen",
+                                 "P1dB", "AMtoPMConversion", "MixMeas", "SaveonTrigSettings", "Phasemeter",
+                                 "About", "SetCal", "SetDisplay", "SetEnhancement", "SetMemory",
+                                 "SetDomain", "Cursors", "LimiLines"};
+
+struct MenuWalk : ::testing::Test {
+  ScopedEnv env;
+  fs::path root;
+  ManualClock clock;
+  SimDriver driver{clock};  // no analyser attached: demo mode
+  ScriptedPrompter prompter;
+  std::unique_ptr<Program> program;
+  ViewerSpy viewer;
+
+  void SetUp() override {
+    App();
+    std::random_device rd;
+    root = fs::temp_directory_path() / ("vorn_walk_" + std::to_string(rd()));
+    fs::create_directories(root / "home");
+    env.Set("HOME", (root / "home").string());
+    env.Unset("XDG_DOCUMENTS_DIR");
+    env.Set("XDG_CONFIG_HOME", (root / "config").string());
+    env.Set("VORNVNA3_INSTALL_DIR", BuiltDemoFolder().parent_path().string());
+    QDesktopServices::setUrlHandler("file", &viewer, "Open");
+    prompter.answers = {MsgResult::Ignore};
+    program = std::make_unique<Program>(driver, clock, &prompter);
+    program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
+    program->selectDemo = [](SelectDemoController& c) {
+      c.Option_Click(1);
+      c.Command1_Click();
+    };
+    program->endProgram = [this] { ADD_FAILURE() << "the walk ended the program after " << ::testing::PrintToString(prompter.MessageTexts()); };
+    ASSERT_EQ(program->Start(), StartupOutcome::Ready) << ::testing::PrintToString(prompter.MessageTexts());
+    ASSERT_TRUE(program->State().run.InDemoMode);
+  }
+  void TearDown() override {
+    if (program) program->endProgram = [] {};
+    program.reset();
+    QDesktopServices::unsetUrlHandler("file");
+    fs::remove_all(root);
+  }
+
+  static std::set<QWidget*> VisibleWindows() {
+    std::set<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) out.insert(w);
+    return out;
+  }
+
+  // Runs a command; every modal window it shows is pictured and closed from the event
+  // loop, every modeless one it leaves open is pictured and closed afterwards.
+  std::vector<std::pair<QString, QPixmap>> RunAndClose(const std::string& command) {
+    std::vector<std::pair<QString, QPixmap>> shots;
+    const std::set<QWidget*> before = VisibleWindows();
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      shots.emplace_back(modal->windowTitle(), modal->grab());
+      if (auto* d = qobject_cast<QDialog*>(modal))
+        d->reject();
+      else
+        modal->close();
+    });
+    closer.start();
+    program->OnCommand(command);
+    closer.stop();
+    QApplication::processEvents();
+    for (QWidget* w : VisibleWindows()) {
+      if (before.count(w)) continue;
+      shots.emplace_back(w->windowTitle(), w->grab());
+      w->close();
+    }
+    QApplication::processEvents();
+    return shots;
+  }
+};
+
+QImage ContactSheet(const std::vector<std::pair<QString, QPixmap>>& shots) {
+  constexpr int kCellW = 420, kCellH = 340, kCaption = 22, kColumns = 3;
+  const int rows = static_cast<int>((shots.size() + kColumns - 1) / kColumns);
+  QImage sheet(kColumns * kCellW, std::max(1, rows) * kCellH, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter p(&sheet);
+  QFont f = p.font();
+  f.setPixelSize(14);
+  p.setFont(f);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const int x = static_cast<int>(i % kColumns) * kCellW, y = static_cast<int>(i / kColumns) * kCellH;
+    p.setPen(Qt::black);
+    p.drawText(QRect(x + 4, y, kCellW - 8, kCaption), Qt::AlignVCenter | Qt::AlignLeft, shots[i].first);
+    const QPixmap scaled =
+        shots[i].second.scaled(kCellW - 8, kCellH - kCaption - 6, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawPixmap(x + 4, y + kCaption, scaled);
+    p.setPen(Qt::gray);
+    p.drawRect(x + 3, y + kCaption - 1, scaled.width() + 1, scaled.height() + 1);
+  }
+  p.end();
+  return sheet;
+}
+
+TEST_F(MenuWalk, EveryWiredToolOpensAndClosesAndIsPictured) {
+  std::vector<std::pair<QString, QPixmap>> sheet;
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.command);
+    const Launcher* l = FindLauncher(t.command);
+    if (t.prepare) t.prepare(program->State());
+    const size_t messages = prompter.shown.size();
+    const auto shots = RunAndClose(t.command);
+    EXPECT_EQ(prompter.shown.size(), messages) << "refused: " << prompter.shown.back().text;
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_FALSE(shots[0].second.isNull());
+    EXPECT_FALSE(shots[0].first.isEmpty());
+    // Closed again: nothing new is left on the screen.
+    for (QWidget* w : VisibleWindows()) EXPECT_TRUE(w == &program->Window() || !w->isModal());
+    sheet.emplace_back(QString(l ? l->caption : t.command) + "  —  " + shots[0].first, shots[0].second);
+    // Opened a second time, the tool comes back.
+    EXPECT_EQ(RunAndClose(t.command).size(), 1u);
+  }
+  fs::create_directories("test_output");
+  EXPECT_TRUE(ContactSheet(sheet).save("test_output/menu_walk_contact_sheet.png"));
+}
+
+TEST_F(MenuWalk, ItemsWithoutAWindowRunWithoutOpeningOne) {
+  for (const char* c : kCommands) {
+    SCOPED_TRACE(c);
+    const auto shots = RunAndClose(c);
+    // The tools not wired yet open nothing; the rest show messages or prompts only.
+    for (const auto& s : shots) ADD_FAILURE() << "opened " << s.first.toStdString();
+  }
+  // The Phase Meter in demo mode said so, and nothing asked the analyser for its version.
+  EXPECT_NE(std::find(prompter.MessageTexts().begin(), prompter.MessageTexts().end(),
+                      "This utility is currently not available in demo mode."),
+            prompter.MessageTexts().end());
+}
+
+TEST_F(MenuWalk, ToolHooksRunOnlyAfterTheirChecksPass) {
+  std::vector<std::string> ran;
+  for (const char* n : {"SigGen", "P1dB", "MixMeas", "Phasemeter", "SetDisplay", "Cursors"})
+    program->toolHooks[n] = [&ran, n] { ran.push_back(n); };
+  VnaState& s = program->State();
+  s.cal = CalFlags{};
+  s.cal.CalS21 = true;
+  // A loop finishing its sweep: the tools that drive the analyser refuse.
+  s.run.MeasIdle = false;
+  for (const char* n : {"SigGen", "P1dB", "MixMeas", "SetDisplay", "Cursors"}) program->OnCommand(n);
+  EXPECT_EQ(ran, (std::vector<std::string>{"SetDisplay", "Cursors"}));
+  EXPECT_EQ(prompter.shown.back().text, "Stop Sweep First");
+  EXPECT_EQ(prompter.shown.back().title, "Mixer measurements");
+  s.run.MeasIdle = true;
+  ran.clear();
+  for (const char* n : {"SigGen", "P1dB", "MixMeas", "Phasemeter"}) program->OnCommand(n);
+  // In demo mode the Phase Meter refuses.
+  EXPECT_EQ(ran, (std::vector<std::string>{"SigGen", "P1dB", "MixMeas"}));
+  EXPECT_EQ(prompter.shown.back().text, "This utility is currently not available in demo mode.");
+}
+
+TEST_F(MenuWalk, SweepAndCalibrationDuringASweepOpensTheDialogOnceAfterIt) {
+  int opened = 0, openedDuringSweep = 0, yields = 0;
+  program->toolHooks["SetCal"] = [&] { ++opened; };
+  Program* p = program.get();
+  p->Pump().onYield = [&, p] {
+    if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
+    if (yields == 200) {
+      p->OnCommand("SetCal");
+      EXPECT_FALSE(p->State().run.MeasIdle);  // the loop finishes its sweep
+      p->OnCommand("SetCal");                 // pressed again meanwhile
+      openedDuringSweep = opened;
+    }
+  };
+  p->Controls().StartMeasurement_Click();
+  p->Pump().onYield = nullptr;
+  EXPECT_GT(yields, 200);
+  EXPECT_EQ(openedDuringSweep, 0);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(p->State().run.Measuring);
+  EXPECT_FALSE(p->State().run.OpenCalAfterStop);
+  // At rest it opens straight away.
+  p->OnCommand("SetCal");
+  EXPECT_EQ(opened, 2);
+}
+
+TEST_F(MenuWalk, TheLogGoesToTheViewerAndAMissingManualIsReported) {
+  VnaState& s = program->State();
+  const std::string log = SystemLogPath(s);
+  std::ofstream(log, std::ios::app) << "";
+  program->OnCommand("ViewLog");
+  EXPECT_EQ(viewer.opened, (std::vector<std::string>{log}));
+  s.folders.InstallPath = (root / "no_install").string() + "/";
+  const size_t messages = prompter.shown.size();
+  program->OnCommand("UsersGuide");
+  EXPECT_EQ(viewer.opened.size(), 1u);
+  ASSERT_EQ(prompter.shown.size(), messages + 1);
+  EXPECT_EQ(prompter.shown.back().title, "Users Manual");
+  EXPECT_EQ(prompter.shown.back().text, "File not found: " + UsersManualPath(s));
+}
+
+// The Phase Meter on an analyser: the version reply decides, read while Timer1 rests.
+TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
+  App();
+  struct Case {
+    std::string version;
+    bool opens;
+  };
+  for (const Case& c : {Case{"4.8", true}, Case{"5.2", true}, Case{"4.7", false}, Case{"", false},
+                        Case{"x.y", false}}) {
+    SCOPED_TRACE("version \"" + c.version + "\"");
+    ScopedEnv env;
+    std::random_device rd;
+    const fs::path root = fs::temp_directory_path() / ("vorn_phase_" + std::to_string(rd()));
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "install" / "Demo");
+    env.Set("HOME", (root / "home").string());
+    env.Unset("XDG_DOCUMENTS_DIR");
+    env.Set("XDG_CONFIG_HOME", (root / "config").string());
+    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
+    ManualClock clock;
+    SimDriver driver{clock};
+    SimAnalyser a;
+    driver.Attach(a.sim);
+    ScriptedPrompter prompter;
+    {
+      Program program(driver, clock, &prompter);
+      program.screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
+      program.endProgram = [] {};
+      ASSERT_EQ(program.Start(), StartupOutcome::Ready);
+      a.sim.SetVersion(c.version);
+      int opened = 0;
+      program.toolHooks["Phasemeter"] = [&] { ++opened; };
+      const size_t before = a.sim.Commands().size(), messages = prompter.shown.size();
+      const bool timer1 = program.Svc().timers.Timer1->Enabled();
+      program.OnCommand("Phasemeter");
+      EXPECT_EQ(opened, c.opens ? 1 : 0);
+      ASSERT_GT(a.sim.Commands().size(), before);
+      EXPECT_EQ(a.sim.Commands()[before].command, "V");
+      EXPECT_EQ(program.Svc().timers.Timer1->Enabled(), timer1);
+      if (c.opens) {
+        EXPECT_EQ(prompter.shown.size(), messages);
+      } else {
+        ASSERT_EQ(prompter.shown.size(), messages + 1);
+        EXPECT_EQ(prompter.shown.back().text, kPhaseMeterFirmwareText);
+      }
+    }
+    fs::remove_all(root);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::test
+
+#include "menu_walk_test.moc"
