@@ -298,12 +298,6 @@ ProgramParts Program::Parts() {
 }
 
 void Program::OnCommand(const std::string& name) {
-  for (const auto& tools : tools_) {
-    if (tools->OnCommand(name)) {
-      SyncWindow();
-      return;
-    }
-  }
   MainWindowController& m = *main_;
   // The launchers' checks come first; a refusal has been shown and nothing opens.
   // "SetCal" has none: during a sweep it stops the sweep and opens the dialog after it.
@@ -318,6 +312,13 @@ void Program::OnCommand(const std::string& name) {
   if (!MayLaunch(name, state_, *prompter_, readVersion)) {
     SyncWindow();
     return;
+  }
+  // The tool groups open the windows they own.
+  for (const auto& tools : tools_) {
+    if (tools->OnCommand(name)) {
+      SyncWindow();
+      return;
+    }
   }
   if (name == "StartMeasurement") {
     m.StartMeasurement_Click();
