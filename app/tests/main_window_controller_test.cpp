@@ -18,6 +18,7 @@
 #include "sweep/loop_adapters.h"
 #include "sweep/measurement_controller.h"
 #include "sweep/tests/loop_fakes.h"
+#include "sweep/tests/sim_measurement_rig.h"
 
 namespace vorn::test {
 namespace {
@@ -35,36 +36,13 @@ private:
   SimDriver& driver_;
 };
 
-struct MainControls : ::testing::Test {
-  TestServices ts;
-  Services svc = ts.Get();
-  VnaState state;
-  AnalyserSim analyser;
-  TimedAnalyserDevice device{analyser, ts.clock};
-  SimDriver drv{ts.clock};
-  UsbLink usb{state, drv, svc};
-  UsbLoopLink link{usb};
-  loop_test::EventLog log;
-  loop_test::FakeCollectors collectors{state, link, ts.pump};
-  MovingAverages averages;
-  LoopMovingAverages averagers{averages};
-  DialogFields fields;
-  InstrumentTableReader tables{state, usb, svc, fields};
-  PlanUploader planUpload{state, usb, tables, svc, fields};
-  SettingsCommands commands{state, usb, tables, planUpload, svc, fields};
-  CommandSettings settings{commands};
-  RecordingGraphPort graphPort;
-  EngineGraph graph{state, svc, graphPort};
-  loop_test::FakeSaveOnTrigger sot{state, log};
-  MainWindowHooks hooks;
-  MeasurementController measurement{state, MeasurementPorts{link, collectors, averagers, settings, graph, sot},
-                                    svc, hooks};
+struct MainControls : ::testing::Test, testing::SimMeasurementRig {
+  MeasurementController& measurement = controller;
   std::vector<std::string> events;
   CountingSaves cal{events, drv};
   fs::path dir;
   std::unique_ptr<ShellCommands> shell;
   std::unique_ptr<MainWindowController> c;
-  std::function<void()> onYield;
   std::vector<int16_t> redraws;
   std::optional<int> targetShown;
 
@@ -75,19 +53,9 @@ struct MainControls : ::testing::Test {
     state.folders.DiagnosticFolder = (dir / "Diagnostic").string();
     state.folders.DiagnosticPath = state.folders.DiagnosticFolder + "/";
     state.id.SerialNumber = 123;
-    state.run.SweepSet = true;
-    drv.Attach(device);
-    ASSERT_EQ(usb.OpenUSB("VornVNA Series Analyzer"), "OK");
-    state.run.InstrumentConnected = true;
-    state.plan.NumPoints = 101;
-    device.Timing().points = 101;
-    state.cal.CalOn = true;
+    ASSERT_TRUE(Connect());
+    state.cal.Cal12Term = false;
     state.cal.ThruCalDone = true;
-    ts.pump.onYield = [this](long count) {
-      if (count > 2'000'000) throw std::runtime_error("the loop does not end");
-      ts.clock.Advance(1);
-      if (onYield) onYield();
-    };
     ShellHooks sh;
     sh.showClosing = [this](bool on) { events.push_back(on ? "closing shown" : "closing hidden"); };
     sh.endProgram = [this] { events.push_back("end"); };

@@ -19,54 +19,15 @@
 #include "sweep/loop_adapters.h"
 #include "sweep/tests/full_stack_measurement.h"
 #include "sweep/tests/loop_fakes.h"
+#include "sweep/tests/sim_measurement_rig.h"
 
 namespace vorn {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-struct SimMeasurement : ::testing::Test {
-  TestServices ts;
-  Services svc = ts.Get();
-  VnaState state;
-  AnalyserSim analyser;
-  TimedAnalyserDevice device{analyser, ts.clock};
-  SimDriver drv{ts.clock};
-  UsbLink usb{state, drv, svc};
-  UsbLoopLink link{usb};
-  loop_test::EventLog log;
-  loop_test::FakeCollectors collectors{state, link, ts.pump};
-  MovingAverages averages;
-  LoopMovingAverages averagers{averages};
-  DialogFields fields;
-  InstrumentTableReader tables{state, usb, svc, fields};
-  PlanUploader planUpload{state, usb, tables, svc, fields};
-  SettingsCommands commands{state, usb, tables, planUpload, svc, fields};
-  CommandSettings settings{commands};
-  RecordingGraphPort graphPort;
-  EngineGraph graph{state, svc, graphPort};
-  loop_test::FakeSaveOnTrigger sot{state, log};
-  MainWindowHooks hooks;
-  MeasurementController controller{state,
-                                   MeasurementPorts{link, collectors, averagers, settings, graph, sot},
-                                   svc, hooks};
-  std::function<void()> onYield;
-
-  void SetUp() override {
-    state.run.SweepSet = true;
-    drv.Attach(device);
-    ASSERT_EQ(usb.OpenUSB("VornVNA Series Analyzer"), "OK");
-    state.run.InstrumentConnected = true;
-    state.plan.NumPoints = 101;
-    device.Timing().points = 101;
-    state.cal.CalOn = true;
-    state.cal.Cal12Term = true;
-    ts.pump.onYield = [this](long count) {
-      if (count > 2'000'000) throw std::runtime_error("the loop does not end");
-      ts.clock.Advance(1);
-      if (onYield) onYield();
-    };
-  }
+struct SimMeasurement : ::testing::Test, testing::SimMeasurementRig {
+  void SetUp() override { ASSERT_TRUE(Connect()); }
 
   // The analyser's commands by name, without the alive tests.
   Strings Commands() const {
