@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/tests/cal_test_support.h"
-#include "calibration/tests/fixture_reader.h"
+#include "sweep/tests/fixture_reader.h"
 
 namespace vorn::test {
 namespace {

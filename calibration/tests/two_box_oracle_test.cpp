@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/tests/cal_test_support.h"
-#include "calibration/tests/fixture_reader.h"
+#include "sweep/tests/fixture_reader.h"
 #include "sweep/trl_convert.h"
 
 namespace vorn::test {

@@ -14,41 +14,14 @@
 #include <vector>
 
 #include "sweep/correction.h"
+#include "sweep/tests/fixture_reader.h"
 
 namespace vorn {
 namespace {
 
 using C = std::complex<double>;
 
-// Rows of numbers of a fixture; lines starting with '#' are comments.
-std::vector<std::vector<double>> ReadFixture(const std::string& name, size_t columns) {
-  std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/" + name);
-  EXPECT_TRUE(in.good()) << name;
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<double> row;
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while (p < end) {
-      while (p < end && *p == ' ') ++p;
-      if (p == end) break;
-      double v = 0.0;
-      const auto r = std::from_chars(p, end, v);
-      if (r.ec != std::errc()) {
-        ADD_FAILURE() << "bad number in " << name << ": " << line;
-        return {};
-      }
-      row.push_back(v);
-      p = r.ptr;
-    }
-    EXPECT_EQ(row.size(), columns) << line;
-    if (row.size() != columns) return {};
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
+using test::ReadFixture;
 
 // The complex value whose real part is in column 1 + 2 j (column 0 is the frequency).
 CPair Col(const std::vector<double>& row, int j) { return {row[1 + 2 * j], row[2 + 2 * j]}; }

@@ -1,5 +1,6 @@
 #pragma once
-// Reading the committed oracle fixtures: rows of numbers, "#" lines are comments.
+// Reading the committed oracle fixtures of the tests: rows of numbers, "#" lines are
+// comments.
 
 #include <gtest/gtest.h>
 
