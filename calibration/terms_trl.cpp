@@ -16,31 +16,11 @@ using cal::Get;
 
 namespace {
 
-struct Mat2 {
-  Cplx m11, m12, m21, m22;
-};
+using Mat2 = CMat2;
 
-Mat2 SToTOf(Cplx s11, Cplx s12, Cplx s21, Cplx s22) {
-  Mat2 t;
-  SToT(s11.re, s11.im, s12.re, s12.im, s21.re, s21.im, s22.re, s22.im, t.m11.re, t.m11.im,
-       t.m12.re, t.m12.im, t.m21.re, t.m21.im, t.m22.re, t.m22.im);
-  return t;
-}
-
-Mat2 Inverse(const Mat2& a) {
-  Mat2 r;
-  CMatInv2(a.m11.re, a.m11.im, a.m12.re, a.m12.im, a.m21.re, a.m21.im, a.m22.re, a.m22.im,
-           r.m11.re, r.m11.im, r.m12.re, r.m12.im, r.m21.re, r.m21.im, r.m22.re, r.m22.im);
-  return r;
-}
-
-Mat2 Product(const Mat2& x, const Mat2& y) {
-  Mat2 r;
-  CMatMul2(x.m11.re, x.m11.im, x.m12.re, x.m12.im, x.m21.re, x.m21.im, x.m22.re, x.m22.im,
-           y.m11.re, y.m11.im, y.m12.re, y.m12.im, y.m21.re, y.m21.im, y.m22.re, y.m22.im,
-           r.m11.re, r.m11.im, r.m12.re, r.m12.im, r.m21.re, r.m21.im, r.m22.re, r.m22.im);
-  return r;
-}
+Mat2 SToTOf(Cplx s11, Cplx s12, Cplx s21, Cplx s22) { return SToT(CMat2{s11, s12, s21, s22}); }
+Mat2 Inverse(const Mat2& a) { return CMatInv2(a); }
+Mat2 Product(const Mat2& x, const Mat2& y) { return CMatMul2(x, y); }
 
 Cplx Root(Cplx z) {
   Cplx r1, r2;

@@ -22,30 +22,10 @@ using cal::Get;
 
 namespace {
 
-struct Mat2 {
-  Cplx m11, m12, m21, m22;
-};
-
-Mat2 Inverse(const Mat2& a) {
-  Mat2 r;
-  CMatInv2(a.m11.re, a.m11.im, a.m12.re, a.m12.im, a.m21.re, a.m21.im, a.m22.re, a.m22.im,
-           r.m11.re, r.m11.im, r.m12.re, r.m12.im, r.m21.re, r.m21.im, r.m22.re, r.m22.im);
-  return r;
-}
-
-Mat2 Product(const Mat2& x, const Mat2& y) {
-  Mat2 r;
-  CMatMul2(x.m11.re, x.m11.im, x.m12.re, x.m12.im, x.m21.re, x.m21.im, x.m22.re, x.m22.im,
-           y.m11.re, y.m11.im, y.m12.re, y.m12.im, y.m21.re, y.m21.im, y.m22.re, y.m22.im,
-           r.m11.re, r.m11.im, r.m12.re, r.m12.im, r.m21.re, r.m21.im, r.m22.re, r.m22.im);
-  return r;
-}
-
-Cplx Det(const Mat2& a) {
-  Cplx d;
-  CDet2(a.m11.re, a.m11.im, a.m12.re, a.m12.im, a.m21.re, a.m21.im, a.m22.re, a.m22.im, d.re, d.im);
-  return d;
-}
+using Mat2 = CMat2;
+Mat2 Inverse(const Mat2& a) { return CMatInv2(a); }
+Mat2 Product(const Mat2& x, const Mat2& y) { return CMatMul2(x, y); }
+Cplx Det(const Mat2& a) { return CDet2(a); }
 
 // A phase in degrees brought into (-360, 0].
 double BelowZero(double deg) { return deg > 0 ? deg - 360 : deg; }
@@ -133,10 +113,7 @@ Mat2 UnknownThruPoint(VnaState& vna, const StandardModels& models, const CalLoad
   VORN_SET_TERM(e, BoxB22, k, Div(Neg(deltaR), rr));
 
   const Cplx s12 = VORN_TERM(e, Tr, k), s21 = VORN_TERM(e, Tf, k);
-  Mat2 t;
-  SToT(thruS11.re, thruS11.im, s12.re, s12.im, s21.re, s21.im, thruS22.re, thruS22.im, t.m11.re,
-       t.m11.im, t.m12.re, t.m12.im, t.m21.re, t.m21.im, t.m22.re, t.m22.im);
-  return t;
+  return SToT(CMat2{thruS11, s12, s21, thruS22});
 }
 
 Candidates PointCandidates(const ErrorTermSet& e, int k, const Mat2& t) {

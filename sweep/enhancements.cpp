@@ -10,35 +10,11 @@
 namespace vorn {
 namespace {
 
-struct Mat2 {
-  Cplx m11, m12, m21, m22;
-};
-
-Mat2 ToT(const Mat2& s) {
-  Mat2 t;
-  SToT(s.m11.re, s.m11.im, s.m12.re, s.m12.im, s.m21.re, s.m21.im, s.m22.re, s.m22.im, t.m11.re,
-       t.m11.im, t.m12.re, t.m12.im, t.m21.re, t.m21.im, t.m22.re, t.m22.im);
-  return t;
-}
-Mat2 ToS(const Mat2& t) {
-  Mat2 s;
-  TToS(t.m11.re, t.m11.im, t.m12.re, t.m12.im, t.m21.re, t.m21.im, t.m22.re, t.m22.im, s.m11.re,
-       s.m11.im, s.m12.re, s.m12.im, s.m21.re, s.m21.im, s.m22.re, s.m22.im);
-  return s;
-}
-Mat2 Inv(const Mat2& a) {
-  Mat2 b;
-  CMatInv2(a.m11.re, a.m11.im, a.m12.re, a.m12.im, a.m21.re, a.m21.im, a.m22.re, a.m22.im,
-           b.m11.re, b.m11.im, b.m12.re, b.m12.im, b.m21.re, b.m21.im, b.m22.re, b.m22.im);
-  return b;
-}
-Mat2 MatMul(const Mat2& x, const Mat2& y) {
-  Mat2 z;
-  CMatMul2(x.m11.re, x.m11.im, x.m12.re, x.m12.im, x.m21.re, x.m21.im, x.m22.re, x.m22.im,
-           y.m11.re, y.m11.im, y.m12.re, y.m12.im, y.m21.re, y.m21.im, y.m22.re, y.m22.im,
-           z.m11.re, z.m11.im, z.m12.re, z.m12.im, z.m21.re, z.m21.im, z.m22.re, z.m22.im);
-  return z;
-}
+using Mat2 = CMat2;
+Mat2 ToT(const Mat2& s) { return SToT(s); }
+Mat2 ToS(const Mat2& t) { return TToS(t); }
+Mat2 Inv(const Mat2& a) { return CMatInv2(a); }
+Mat2 MatMul(const Mat2& x, const Mat2& y) { return CMatMul2(x, y); }
 
 Mat2 NetworkA(const EnhancementState& e, int k) {
   return {{e.DeembedP1S11Re[k], e.DeembedP1S11Im[k]},
