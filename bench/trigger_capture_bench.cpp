@@ -21,7 +21,7 @@ struct Rig {
   HeadlessPrompter prompter;
   RecordingStatusBar status;
   Services svc;
-  RecordingAuxGraph graph;
+  RecordingCaptureGraph graph;
   std::unique_ptr<SaveOnTriggerController> sot;
 
   Rig(int points, int sweeps) {

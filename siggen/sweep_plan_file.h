@@ -18,7 +18,7 @@ namespace vorn {
 
 enum class PlanKind { Frequency, Level, LevelByName, Complex };
 
-struct SweepPlan {
+struct SynthSweepPlan {
   float level = 0.0f;      // [LEVEL] of a frequency plan, dBm
   bool levelGiven = false;
   double freqHz = 0.0;     // [FREQUENCY] of a level or complex plan
@@ -33,7 +33,7 @@ struct PlanParse {
   bool ok = false;
   // Shown to the user on failure; empty for a file of another kind (refused silently).
   std::string message;
-  SweepPlan plan;
+  SynthSweepPlan plan;
 };
 
 // The fields of one plan line after the separator rules: commas and runs of blanks

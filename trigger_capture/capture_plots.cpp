@@ -136,7 +136,7 @@ Rgb TraceColour(int q, int position) {
   return kColours[q][position - 1];
 }
 
-void PlotSweeps(AuxGraph& graph, const CaptureSet& set, const PlotRequest& r) {
+void PlotSweeps(CaptureGraph& graph, const CaptureSet& set, const PlotRequest& r) {
   const FormatTexts* f = Texts(r.formatIndex);
   graph.Clear();
   graph.SetGridDivisions(10, 10);
@@ -164,7 +164,7 @@ void PlotSweeps(AuxGraph& graph, const CaptureSet& set, const PlotRequest& r) {
   }
 }
 
-void PlotSingleFreq(AuxGraph& graph, const CaptureSet& set, const PlotRequest& r) {
+void PlotSingleFreq(CaptureGraph& graph, const CaptureSet& set, const PlotRequest& r) {
   const FormatTexts* f = Texts(r.formatIndex);
   const int n = Listed(r.list);
   const int first = n > 0 ? r.list[1] : 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "trigger_capture/aux_graph.h"
+#include "trigger_capture/capture_graph.h"
 #include "trigger_capture/capture_set.h"
 
 namespace vorn {
@@ -38,7 +38,7 @@ struct PlotRequest {
   int point = 1;     // the single-frequency view's point
 };
 
-void PlotSweeps(AuxGraph& graph, const CaptureSet& set, const PlotRequest& r);
-void PlotSingleFreq(AuxGraph& graph, const CaptureSet& set, const PlotRequest& r);
+void PlotSweeps(CaptureGraph& graph, const CaptureSet& set, const PlotRequest& r);
+void PlotSingleFreq(CaptureGraph& graph, const CaptureSet& set, const PlotRequest& r);
 
 }  // namespace vorn

@@ -33,7 +33,7 @@ std::string Whole(long long n) { return std::to_string(n); }
 }  // namespace
 
 SaveOnTriggerController::SaveOnTriggerController(VnaState& state, const Services& services,
-                                                 AuxGraph& graph, std::function<void()> stopRun)
+                                                 CaptureGraph& graph, std::function<void()> stopRun)
     : state_(state), svc_(services), graph_(graph), stopRun_(std::move(stopRun)) {
   Form.Caption = "Save on trigger utility";
   Form.Visible = false;

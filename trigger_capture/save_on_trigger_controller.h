@@ -16,7 +16,7 @@
 #include "platform/services.h"
 #include "state/vna_state.h"
 #include "sweep/loop_ports.h"
-#include "trigger_capture/aux_graph.h"
+#include "trigger_capture/capture_graph.h"
 #include "trigger_capture/capture_plots.h"
 #include "trigger_capture/capture_set.h"
 #include "trigger_capture/sot_export.h"
@@ -33,7 +33,7 @@ inline constexpr const char* kInvalidTargetText =
 class SaveOnTriggerController final : public SaveOnTrigger {
 public:
   // stopRun: the main window's STOP handler, run when the capture ends a run itself.
-  SaveOnTriggerController(VnaState& state, const Services& services, AuxGraph& graph,
+  SaveOnTriggerController(VnaState& state, const Services& services, CaptureGraph& graph,
                           std::function<void()> stopRun);
 
   // SaveOnTrigger
@@ -102,7 +102,7 @@ private:
 
   VnaState& state_;
   const Services& svc_;
-  AuxGraph& graph_;
+  CaptureGraph& graph_;
   std::function<void()> stopRun_;
   CaptureSet set_;
   bool loaded_ = false;

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "trigger_capture/aux_graph.h"
+#include "trigger_capture/capture_graph.h"
 
 namespace vorn {
 
-class ChartAuxGraph final : public AuxGraph {
+class ChartAuxGraph final : public CaptureGraph {
 public:
   explicit ChartAuxGraph(QWidget* parent = nullptr);
 

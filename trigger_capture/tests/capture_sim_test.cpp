@@ -13,7 +13,7 @@ namespace vorn {
 namespace {
 
 struct SimCapture : ::testing::Test, testing::FullStackRig {
-  RecordingAuxGraph auxGraph;
+  RecordingCaptureGraph auxGraph;
   SaveOnTriggerController capture{state, svc, auxGraph, [this] { controller.StopMeasurement_Click(); }};
   int fired = 0;
 

@@ -61,7 +61,7 @@ struct CaptureRig {
   }
 
   loop_test::LoopWorld w;
-  RecordingAuxGraph graph;
+  RecordingCaptureGraph graph;
   SaveOnTriggerController sot{w.state, w.svc, graph, [this] { controller.StopMeasurement_Click(); }};
   MeasurementController controller{
       w.state, MeasurementPorts{w.link, w.collectors, w.averagers, w.settings, w.graph, sot}, w.svc,

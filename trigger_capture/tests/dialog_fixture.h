@@ -29,7 +29,7 @@ struct DialogFixture : ::testing::Test {
   VnaState state;
   TestServices ts;
   Services svc = ts.Get();
-  RecordingAuxGraph graph;
+  RecordingCaptureGraph graph;
   SaveOnTriggerController sot{state, svc, graph, nullptr};
 };
 

@@ -107,7 +107,7 @@ TEST_F(StatusRig, SaveThenLoadRestoresEveryField) {
 
   VnaState other;
   other.plan.NumPoints = 11;  // the plan in force does not matter
-  RecordingAuxGraph g2;
+  RecordingCaptureGraph g2;
   SaveOnTriggerController loaded{other, svc, g2, nullptr};
   ts.prompter.files.push_back(Path("all.sta"));
   ts.prompter.shown.clear();
@@ -165,7 +165,7 @@ TEST_F(StatusRig, FilesThatDoNotLoadChangeNothing) {
   VnaState kept;
   kept.plan.NumPoints = 21;
   kept.cal.CalS11 = true;
-  RecordingAuxGraph g2;
+  RecordingCaptureGraph g2;
   SaveOnTriggerController target{kept, svc, g2, nullptr};
   kept.sot.SaveonTrigTarget = 3;
   kept.run.Measuring = true;

@@ -1,5 +1,6 @@
 #pragma once
-// The save-on-trigger dialog's graph as the capture and its plots use it. It holds
+// The save-on-trigger dialog's graph (its own element-wise interface, apart from the
+// auxiliary graph of the other dialogs) as the capture and its plots use it. It holds
 // numbered elements (traces) from 0 up; clearing leaves one empty element 0 as the
 // current one; adding an element appends the next number and makes it current; the
 // element settings apply to the current element; a point is appended to the element
@@ -16,9 +17,9 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-class AuxGraph {
+class CaptureGraph {
 public:
-  virtual ~AuxGraph() = default;
+  virtual ~CaptureGraph() = default;
   virtual void Clear() = 0;
   virtual void SetGridDivisions(int x, int y) = 0;
   virtual void SetCaptions(const std::string& x, const std::string& y) = 0;
@@ -38,7 +39,7 @@ public:
   virtual std::string SavePicture(const std::string& path) = 0;
 };
 
-class RecordingAuxGraph final : public AuxGraph {
+class RecordingCaptureGraph final : public CaptureGraph {
 public:
   struct Element {
     std::string name;
