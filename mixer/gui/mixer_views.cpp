@@ -76,9 +76,11 @@ SelectInstrumentView::SelectInstrumentView(SelectInstrumentController& controlle
   auto* grid = new QGridLayout;
   auto* loFrame = new QGroupBox("Select LO signal source", this);
   loList_ = new QListWidget(loFrame);
+  loList_->setMinimumWidth(300);
   (new QVBoxLayout(loFrame))->addWidget(loList_);
   auto* meterFrame = new QGroupBox("Select power meter", this);
   meterList_ = new QListWidget(meterFrame);
+  meterList_->setMinimumWidth(280);
   (new QVBoxLayout(meterFrame))->addWidget(meterList_);
   auto* loFoundFrame = new QGroupBox("Instrument found", this);
   loFound_ = new QLineEdit(loFoundFrame);

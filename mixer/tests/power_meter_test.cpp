@@ -213,3 +213,30 @@ TEST(CableLoss, InternalSearchResetsItAndReminds) {
 
 }  // namespace
 }  // namespace vorn::test
+
+#include "sim/receiver_renderer.h"
+
+namespace vorn::test {
+namespace {
+
+TEST(InternalLevel, AnalyserReceiverReadsPort2OfARenderedRecord) {
+  VnaState state;
+  InitLowFreqFilter(state.rd.LowFreqFIR);
+  TestServices svc;
+  MemoryPointStream stream;
+  PointReaders readers(state, stream, svc.Get());
+  AnalyserReceiver rx(stream, readers);
+  std::string bytes;
+  sim::AppendRecord(bytes, sim::ReceiverSet{{1, 0}, {0.1, 0}, {0.2, 0}, {0.003, -0.004}}, 2);
+  stream.Reset(bytes);
+  double re = 0, im = 0;
+  ASSERT_TRUE(rx.ReadPort2(2, 0, re, im));
+  EXPECT_EQ(stream.sent, std::vector<std::string>{"YU"});
+  EXPECT_NEAR(std::hypot(re, im), 0.005, 1e-5);
+  // Nothing comes back: a failed reading.
+  stream.Reset("");
+  EXPECT_FALSE(rx.ReadPort2(2, 0, re, im));
+}
+
+}  // namespace
+}  // namespace vorn::test
