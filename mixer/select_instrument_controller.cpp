@@ -217,7 +217,8 @@ int16_t SelectInstrumentController::SetLOSigGen(double freqHz, double levelDBm) 
   if (ext_.ExtInstrFound[0] == 0) return -1;
   const double mhz = freqHz / 1e6;
   const std::string& m = ext_.LOSourceModel;
-  // The level goes through a 32-bit float for every source, as the window holds it.
+  // The USB generators take the level as a 32-bit float; the text commands write the
+  // 64-bit value they are given (a caller's 32-bit level shows its full expansion).
   const float level = static_cast<float>(levelDBm);
   if (m == "vornsynth") {
     if (!synth_) return -1;
@@ -234,7 +235,7 @@ int16_t SelectInstrumentController::SetLOSigGen(double freqHz, double levelDBm) 
     if (!port) return -1;
     if (!port->IsOpen()) port->Open(SerialPrt, kSerialSettings);
     if (!port->IsOpen()) return -1;
-    ComPort_SendSerial("FREQ " + GeneralText(mhz) + "\nDBMLEV " + GeneralText(level) + "\nRFON\n");
+    ComPort_SendSerial("FREQ " + GeneralText(mhz) + "\nDBMLEV " + GeneralText(levelDBm) + "\nRFON\n");
     if (svc_.pump) svc_.pump->ProcessEvents();
     Wait(200);
     if (LOSourceDelayMs > 1) Wait(LOSourceDelayMs);
@@ -244,7 +245,7 @@ int16_t SelectInstrumentController::SetLOSigGen(double freqHz, double levelDBm) 
   if (m == "TGR6000" && ext_.LOSourceIF == "GPIB") {
     if (!links_.gpib) return -1;
     links_.gpib->ibwrt(LOGpibDevice, "FREQ " + GeneralText(mhz) + "\n");
-    links_.gpib->ibwrt(LOGpibDevice, "DBMLEV " + GeneralText(level) + "\n");
+    links_.gpib->ibwrt(LOGpibDevice, "DBMLEV " + GeneralText(levelDBm) + "\n");
     links_.gpib->ibwrt(LOGpibDevice, "RFON\n");
     Wait(50);
     if (LOSourceDelayMs > 1) Wait(LOSourceDelayMs);

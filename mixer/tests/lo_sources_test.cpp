@@ -80,8 +80,9 @@ TEST(LoSources, SettingNumbersUseTheGeneralForm) {
   } cases[] = {
       {1.5e9, -10.0, {"FREQ 1500", "DBMLEV -10", "RFON"}},
       {1234.5e6, 0.0, {"FREQ 1234.5", "DBMLEV 0", "RFON"}},
-      // The level passes a 32-bit float.
-      {1e9, 10.1, {"FREQ 1000", "DBMLEV 10.1000003814697", "RFON"}},
+      // A level held as a 32-bit float (the mixer dialogs' LO level) shows its expansion.
+      {1e9, static_cast<float>(10.1), {"FREQ 1000", "DBMLEV 10.1000003814697", "RFON"}},
+      {1e9, 10.1, {"FREQ 1000", "DBMLEV 10.1", "RFON"}},
   };
   for (const auto& c : cases) {
     MixerRig rig;
