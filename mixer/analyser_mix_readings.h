@@ -24,6 +24,10 @@ public:
     Cplx s12;
     return readers_.ReadPointRev(s22.re, s22.im, s12.re, s12.im, bwIndex, lowFreq);
   }
+  bool ReadMixer(int bwIndex, int lowFreq, Cplx& s11, Cplx& a0) override {
+    Cplx s21;
+    return readers_.ReadPointMixer(s11.re, s11.im, s21.re, s21.im, bwIndex, lowFreq, a0.re, a0.im);
+  }
   bool ReadRx4(int bwIndex, int lowFreq, std::array<Cplx, 4>& rx) override {
     return readers_.ReadReceivers4(rx[0].re, rx[0].im, rx[1].re, rx[1].im, rx[2].re, rx[2].im, rx[3].re,
                                    rx[3].im, bwIndex, lowFreq);

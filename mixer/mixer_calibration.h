@@ -22,6 +22,8 @@ public:
   // The first ratio of a forward (S11) or reverse (S22) reading.
   virtual bool ReadFwd(int bwIndex, int lowFreq, Cplx& s11) = 0;
   virtual bool ReadRev(int bwIndex, int lowFreq, Cplx& s22) = 0;
+  // A forward reading for the mixer: S11 = b0 / a0 and the reference a0.
+  virtual bool ReadMixer(int bwIndex, int lowFreq, Cplx& s11, Cplx& a0) = 0;
   // The four receivers of one direction.
   virtual bool ReadRx4(int bwIndex, int lowFreq, std::array<Cplx, 4>& rx) = 0;
 };

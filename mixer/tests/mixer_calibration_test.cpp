@@ -38,6 +38,10 @@ public:
     s = {v.real(), v.imag()};
     return true;
   }
+  bool ReadMixer(int bw, int lf, Cplx& s, Cplx& a0) override {
+    a0 = {2, 0};
+    return ReadFwd(bw, lf, s);
+  }
   bool ReadRx4(int, int, std::array<Cplx, 4>& rx) override {
     ++reads;
     rx = {Cplx{2, 0}, Cplx{0.2, 0.1}, Cplx{0, 0}, Cplx{0, -thruLevel}};

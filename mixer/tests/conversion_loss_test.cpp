@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mixer/conversion_loss_measurement.h"
+#include "mixer/tests/mixer_rig.h"
+
+namespace vorn::test {
+namespace {
+
+// A matched set-up: the mixer converts RF to IF with a set loss; the port-2 receiver
+// has its own gain at the IF; both ports and the mixer ports are matched.
+class MixerBench final : public MixReadings {
+public:
+  void SetSinglePoint(double f, double rxF, float) override {
+    src = f;
+    rx = rxF;
+  }
+  void Send(const std::string& c) override { sent.push_back(c); }
+  bool ReadFwd(int, int, Cplx& s) override {
+    s = {};
+    return true;
+  }
+  bool ReadRev(int, int, Cplx& s) override {
+    s = {};
+    return true;
+  }
+  bool ReadMixer(int, int, Cplx& s, Cplx& a0) override {
+    s = {};
+    a0 = {2.0, 0};
+    return true;
+  }
+  bool ReadRx4(int, int, std::array<Cplx, 4>& r) override {
+    // Source amplitude 0.5 at the mixer's RF port; the IF wave reaches port 2.
+    const double ifWave = 0.5 * std::pow(10.0, lossDb / 20.0);
+    r = {Cplx{2, 0}, Cplx{}, Cplx{}, Cplx{0, -ifWave * rxGain}};
+    return true;
+  }
+  double lossDb = -6.5, rxGain = 0.8;
+  double src = 0, rx = 0;
+  std::vector<std::string> sent;
+};
+
+struct RecordingGraph final : MixGraph {
+  void Clear() override { points.clear(), ++clears; }
+  void Captions(const std::string& x, const std::string& y) override { xCaption = x, yCaption = y; }
+  void Ranges(double a, double b, double c, double d) override { range = {a, b, c, d}; }
+  void TraceLabel(const std::string& l) override { label = l; }
+  void ShowLabel() override { shown = true; }
+  void Plot(double x, double y) override { points.emplace_back(x, y); }
+  std::vector<std::pair<double, double>> points;
+  std::string xCaption, yCaption, label;
+  std::array<double, 4> range{};
+  int clears = 0;
+  bool shown = false;
+};
+
+struct MeasRig {
+  MeasRig()
+      : dlg(rig.state, rig.ext, *rig.sel, rig.svc.Get()),
+        cal(rig.state, dlg, bench, nullptr, rig.svc.Get()),
+        meas(rig.state, rig.ext, dlg, cal, level, *rig.sel, bench, g1, g2, rig.svc.Get()) {
+    rig.Apply(0, kInternalMeter);
+    dlg.Form_Load();
+    rig.ext.ExtInstrReady = -1;
+    rig.ext.ExtInstrFound = {-1, -1};
+    dlg.Command2_Click();  // 50..6000 MHz, IF 10 MHz, 51 points, high side
+    // The calibrations as they leave things for a matched set-up: thru level = source
+    // amplitude x receiver gain at the IF, both levels 0.5, reference a0 = 2.
+    for (int i = 1; i <= dlg.plan.MixNumPoints; ++i) {
+      MixPlanPoint& p = dlg.plan.MixPlan[static_cast<std::size_t>(i)];
+      p.RFVolts = p.IFVolts = 0.5;
+      p.ThruIFMag = 0.5 * bench.rxGain;
+      p.LevelRefRe = 2.0;
+    }
+    dlg.flags.MixThruDone = dlg.flags.MixLevelCalDone = true;
+    rig.svc.prompter.shown.clear();
+  }
+  MixerRig rig;
+  MixerBench bench;
+  RecordingGraph g1, g2;
+  MixLevelCal level;
+  ConversionLossController dlg;
+  MixerCalibration cal;
+  ConversionLossMeasurement meas;
+};
+
+TEST(ConversionLoss, MatchedMixerReadsItsLossWithAndWithoutIgnore) {
+  for (bool ignore : {true, false}) {
+    SCOPED_TRACE(ignore);
+    MeasRig r;
+    r.cal.Check2 = ignore;
+    r.level.TakenWithIgnore = ignore;
+    r.meas.Command8_Click();
+    ASSERT_TRUE(r.rig.svc.prompter.MessageTexts().empty());
+    for (int k = 0; k < 51; ++k) EXPECT_NEAR(r.cal.terms.MixConvLossDB[static_cast<std::size_t>(k)], -6.5, 1e-9);
+    ASSERT_EQ(r.g1.points.size(), 51u);
+    EXPECT_DOUBLE_EQ(r.g1.points.back().first, 6000.0);
+    // The LO of each point reached the generator.
+    EXPECT_EQ(r.rig.generator.calls.back(), "Set(6010,10,0)");
+    EXPECT_EQ(r.g1.xCaption, "RF Freq (MHz)");
+    EXPECT_EQ(r.g1.yCaption, "Conv loss (dB)");
+    EXPECT_EQ(r.g2.yCaption, "RF Return loss (dB)");
+    EXPECT_EQ(r.g1.label, "LO (MHz) = 60 -  6010");
+    EXPECT_EQ(r.g1.range, (std::array<double, 4>{50, 6000, -15, 10}));
+    EXPECT_TRUE(r.g1.shown);
+    // Matched ports: graph 2 at the floor.
+    EXPECT_DOUBLE_EQ(r.g2.points.front().second, -220.0);
+    EXPECT_EQ(r.meas.Text15, ignore ? "No return loss values (no reflection calibration)."
+                                    : " IF port return loss at last sweep point (mag and phase) =-220 dB,  0 deg");
+  }
+}
+
+TEST(ConversionLoss, RefusalsAndTheIgnoreMismatch) {
+  struct Case {
+    const char* name;
+    std::function<void(MeasRig&)> arrange;
+    std::string message;
+  } cases[] = {
+      {"not ready", [](MeasRig& r) { r.rig.ext.ExtInstrReady = 0; }, kMsgNotSelected},
+      {"no level calibration", [](MeasRig& r) { r.dlg.flags.MixLevelCalDone = false; },
+       "No calibration or calibration incomplete."},
+      {"no thru", [](MeasRig& r) { r.dlg.flags.MixThruDone = false; }, "No calibration or calibration incomplete."},
+      {"level taken with Ignore, measured without",
+       [](MeasRig& r) {
+         r.level.TakenWithIgnore = true;
+         r.cal.Check2 = false;
+       },
+       "The level calibration was taken with reflection errors ignored. Repeat it with \"Ignore\" unticked."},
+      {"level taken without Ignore, measured with",
+       [](MeasRig& r) {
+         r.level.TakenWithIgnore = false;
+         r.cal.Check2 = true;
+       },
+       "The level calibration was taken with reflection correction. Repeat it with \"Ignore\" ticked."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeasRig r;
+    c.arrange(r);
+    r.rig.svc.prompter.shown.clear();
+    r.meas.Command8_Click();
+    EXPECT_EQ(r.rig.svc.prompter.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(r.g1.points.empty());
+  }
+}
+
+TEST(ConversionLoss, ZeroDivisorsStayFinite) {
+  MeasRig r;
+  r.cal.Check2 = false;
+  r.level.TakenWithIgnore = false;
+  for (int i = 1; i <= 51; ++i) r.dlg.plan.MixPlan[static_cast<std::size_t>(i)].LevelRefRe = 0.0;
+  r.dlg.plan.MixPlan[1].IFVolts = 0.0;
+  r.meas.Command8_Click();
+  for (int k = 0; k < 51; ++k) EXPECT_TRUE(std::isfinite(r.cal.terms.MixConvLossDB[static_cast<std::size_t>(k)]));
+}
+
+TEST(ConversionLoss, GraphScales) {
+  MeasRig r;
+  r.meas.GraphScalesApply("5", "5", "-30", "0");
+  r.meas.GraphScalesApply("-20", "5", "0", "abc");
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts(),
+            (std::vector<std::string>{"Invalid graph 1 values", "Invalid graph 3 values"}));
+  // Before any measurement: the stored values, 0 dB and the floor.
+  r.meas.GraphScalesApply("-20", "5", "-40", "0");
+  EXPECT_EQ(r.g1.range, (std::array<double, 4>{50, 6000, -20, 5}));
+  ASSERT_EQ(r.g2.points.size(), 51u);
+  EXPECT_EQ(r.g1.points[0].second, 0.0);
+  EXPECT_EQ(r.g2.points[0].second, -220.0);
+  EXPECT_FALSE(r.g1.shown);
+  // No plan outside "Sweep": redrawn empty, then the message.
+  MeasRig none;
+  none.dlg.plan = MixPlanState{};
+  none.meas.UpdateGraphScales(-10, 0, -20, 0);
+  EXPECT_EQ(none.rig.svc.prompter.MessageTexts().back(),
+            "No mixer frequency plan set. Graph scales will be updated when plan is set.");
+}
+
+}  // namespace
+}  // namespace vorn::test
