@@ -74,6 +74,15 @@ Cplx ConversionLossMeasurement::Meas_Refl_Coeff(int port, int16_t lowFreq, int p
   return Compute_Corr_SingleRefl(m, t.e11.At(k), t.e22.At(k), t.e121.At(k));
 }
 
+Cplx ConversionLossMeasurement::Meas_IF_Refl_Coeff(int16_t lowFreq, int pt) {
+  rd_.Send(lowFreq ? "Yu" : "YU");
+  const int k = std::clamp(pt, 1, kMixMaxPoints) - 1;
+  Cplx m;
+  if (!rd_.ReadFwd(state_.plan.BandwidthIndex, lowFreq, m)) m = {};
+  const MixTermSet& t = cal_.terms.P1IF;
+  return Compute_Corr_SingleRefl(m, t.e11.At(k), t.e22.At(k), t.e121.At(k));
+}
+
 double ConversionLossMeasurement::Mix_CLoss(int pt, bool refCorrOff) {
   const int k = std::clamp(pt, 1, kMixMaxPoints) - 1;
   const auto u = static_cast<std::size_t>(k);

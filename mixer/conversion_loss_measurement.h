@@ -43,6 +43,8 @@ public:
   // The corrected reflection at port 1 (RF terms) or port 2 (IF terms); companion: the
   // port-1 reference reading or the raw port-2 ratio.
   Cplx Meas_Refl_Coeff(int port, int16_t lowFreq, int pt, Cplx& companion);
+  // Port 1 at an IF frequency, corrected with the port-1 IF terms.
+  Cplx Meas_IF_Refl_Coeff(int16_t lowFreq, int pt);
   double Mix_CLoss(int pt, bool refCorrOff);
   void UpdateGraphScales(double g1y1, double g1y2, double g2y1, double g2y2);
   // "Set up graph scales": Apply with the four boxes' texts.

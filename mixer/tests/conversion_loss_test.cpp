@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mixer/conversion_loss_measurement.h"
+#include "mixer/level_calibration.h"
 #include "mixer/tests/mixer_rig.h"
 
 namespace vorn::test {
@@ -32,11 +33,12 @@ public:
   }
   bool ReadRx4(int, int, std::array<Cplx, 4>& r) override {
     // Source amplitude 0.5 at the mixer's RF port; the IF wave reaches port 2.
-    const double ifWave = 0.5 * std::pow(10.0, lossDb / 20.0);
+    const double ifWave = thru ? 0.5 : 0.5 * std::pow(10.0, lossDb / 20.0);
     r = {Cplx{2, 0}, Cplx{}, Cplx{}, Cplx{0, -ifWave * rxGain}};
     return true;
   }
   double lossDb = -6.5, rxGain = 0.8;
+  bool thru = false;  // the two cables joined: no mixer in the path
   double src = 0, rx = 0;
   std::vector<std::string> sent;
 };
@@ -174,6 +176,75 @@ TEST(ConversionLoss, GraphScales) {
   none.meas.UpdateGraphScales(-10, 0, -20, 0);
   EXPECT_EQ(none.rig.svc.prompter.MessageTexts().back(),
             "No mixer frequency plan set. Graph scales will be updated when plan is set.");
+}
+
+TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
+  MeasRig r;
+  r.rig.Apply(0, kKeysightU2000);
+  // Port 1 delivers 0.5 V into 50 ohms at every frequency.
+  r.rig.useries.powerDBm = 10.0 * std::log10(0.25 / 50.0 / 0.001);
+  r.rig.useries.correctionSlopeDbPerOctave = 0.0;
+  r.dlg.flags = MixCalFlags{};
+  r.dlg.plan.MixPlanSet = false;
+  r.dlg.Command2_Click();
+  ASSERT_TRUE(r.dlg.plan.MixPlanSet);
+  r.bench.thru = true;
+  r.cal.Thru_Click();
+  r.cal.Apply_Click();
+  MixerLevelCalibration levelCal(r.rig.state, r.rig.ext, r.dlg, r.cal, r.level, r.meas, *r.rig.sel, r.bench, r.g1,
+                                 r.g2, r.rig.svc.Get());
+  r.rig.svc.prompter.shown.clear();
+  levelCal.Command11_Click();
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts(),
+            std::vector<std::string>{"Connect cable that connects to the RF port of the mixer to the power meter."});
+  EXPECT_TRUE(r.dlg.flags.MixLevelCalDone);
+  EXPECT_NEAR(r.dlg.plan.MixPlan[7].RFVolts, 0.5, 1e-6);
+  EXPECT_NEAR(r.dlg.plan.MixPlan[51].IFVolts, 0.5, 1e-6);
+  // "Sweep": the RF graph only, one point per plan point.
+  EXPECT_EQ(r.g2.points.size(), 51u);
+  EXPECT_EQ(r.g1.clears, 0);
+  r.bench.thru = false;
+  r.meas.Command8_Click();
+  for (int k = 0; k < 51; ++k) EXPECT_NEAR(r.cal.terms.MixConvLossDB[static_cast<std::size_t>(k)], -6.5, 0.05);
+}
+
+TEST(LevelCalibration, RefusalsWindowAndWarning) {
+  struct Case {
+    double port1Level;
+    double sensorDBm;
+    bool warn;
+    std::array<double, 2> window;
+  } cases[] = {{-5.0, -3.0, false, {-25, 0}}, {-4.9, 10.0, false, {-15, 10}}, {-4.9, -15.1, true, {-15, 10}},
+               {-10, 0.0, false, {-25, 0}}};
+  for (const auto& c : cases) {
+    MeasRig r;
+    r.rig.Apply(0, kKeysightU2000);
+    r.rig.useries.powerDBm = c.sensorDBm;
+    r.rig.useries.correctionSlopeDbPerOctave = 0.0;
+    r.rig.state.plan.Port1Level = c.port1Level;
+    MixerLevelCalibration levelCal(r.rig.state, r.rig.ext, r.dlg, r.cal, r.level, r.meas, *r.rig.sel, r.bench,
+                                   r.g1, r.g2, r.rig.svc.Get());
+    r.rig.svc.prompter.shown.clear();
+    levelCal.Command11_Click();
+    const auto m = r.rig.svc.prompter.MessageTexts();
+    EXPECT_EQ(m.size(), c.warn ? 2u : 1u);
+    if (c.warn) EXPECT_EQ(m.back(), "Warning, at least one measured level outside expected limits.");
+    EXPECT_EQ(r.dlg.graph.MixGraph2YMin, c.window[0]);
+    EXPECT_EQ(r.dlg.graph.MixGraph2YMax, c.window[1]);
+  }
+  MeasRig r;
+  MixerLevelCalibration levelCal(r.rig.state, r.rig.ext, r.dlg, r.cal, r.level, r.meas, *r.rig.sel, r.bench, r.g1,
+                                 r.g2, r.rig.svc.Get());
+  r.dlg.plan.MixPlanSet = false;
+  r.dlg.flags.MixLevelCalDone = false;
+  levelCal.Command11_Click();
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts(), std::vector<std::string>{"Please set the measurement plan first."});
+  r.rig.ext.ExtInstrReady = 0;
+  levelCal.Command11_Click();
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts().back(),
+            "No external instruments (LO source and power meter). Please use the Instruments drop down menu to "
+            "select or reconnect.");
+  EXPECT_FALSE(r.dlg.flags.MixLevelCalDone);
 }
 
 }  // namespace
