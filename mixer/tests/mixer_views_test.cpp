@@ -103,3 +103,47 @@ TEST(MixerViews, ProgramWindowsAreCreatedOnceAndKept) {
 
 }  // namespace
 }  // namespace vorn::test
+
+#include "mixer/gui/conversion_loss_view.h"
+#include "mixer/tests/mixer_bench.h"
+
+namespace vorn::test {
+namespace {
+
+TEST(MixerViews, ConversionLossDialogAfterASimulatedRun) {
+  TestApp();
+  MixerRig rig;
+  rig.Apply(0, kKeysightU2000);
+  rig.useries.powerDBm = 10.0 * std::log10(0.25 / 50.0 / 0.001);
+  rig.useries.correctionSlopeDbPerOctave = 0.0;
+  MixerBench bench;
+  ConversionLossController dlg(rig.state, rig.ext, *rig.sel, rig.svc.Get());
+  dlg.Form_Load();
+  rig.ext.ExtInstrReady = -1;
+  rig.ext.ExtInstrFound = {-1, -1};
+  MixerCalibration cal(rig.state, dlg, bench, nullptr, rig.svc.Get());
+  MixLevelCal level;
+  auto* g1 = new MixGraphWidget;
+  auto* g2 = new MixGraphWidget;
+  ConversionLossMeasurement meas(rig.state, rig.ext, dlg, cal, level, *rig.sel, bench, *g1, *g2, rig.svc.Get());
+  MixerLevelCalibration levelCal(rig.state, rig.ext, dlg, cal, level, meas, *rig.sel, bench, *g1, *g2,
+                                 rig.svc.Get());
+  ConversionLossView view(dlg, cal, levelCal, meas, g1, g2);
+  Button(view, "Apply")->click();
+  bench.thru = true;
+  Button(view, "Through")->click();
+  cal.Apply_Click();
+  Button(view, "Calibrate power level")->click();
+  bench.thru = false;
+  Button(view, "Measure")->click();
+  ASSERT_EQ(g1->Points().size(), 51u);
+  EXPECT_NEAR(g1->Points()[10].second, -6.5, 0.05);
+  QStringList boxes;
+  for (auto* e : view.findChildren<QLineEdit*>()) boxes << e->text();
+  EXPECT_TRUE(boxes.contains("6010"));
+  EXPECT_TRUE(boxes.contains("No return loss values (no reflection calibration)."));
+  Save(view, "mixer_conversion_loss.png");
+}
+
+}  // namespace
+}  // namespace vorn::test
