@@ -4,6 +4,7 @@
 #include <complex>
 
 #include "mixer/analyser_mix_readings.h"
+#include "mixer/conversion_loss_measurement.h"
 #include "mixer/mixer_calibration.h"
 #include "mixer/tests/mixer_rig.h"
 
@@ -11,6 +12,7 @@ namespace vorn::test {
 namespace {
 
 using C = std::complex<double>;
+C Std(Cplx v) { return {v.re, v.im}; }
 
 // Each port's one-port error model, as functions of frequency.
 C E11(int port, double f) { return std::polar(0.04 + 0.01 * port, 1e-9 * f); }
@@ -21,10 +23,12 @@ C Raw(int port, double f, C g) { return E11(port, f) + E121(port, f) * g / (1.0 
 // The analyser with standards on its ports, read through the error model.
 class FakeAnalyser final : public MixReadings {
 public:
+  // The source frequency decides the reading; the receivers follow the caller.
   void SetSinglePoint(double f, double rxF, float) override {
     f_ = f;
-    EXPECT_EQ(rxF - f, kRxOffsetHz);
+    rxOffsets.push_back(rxF - f);
   }
+  std::vector<double> rxOffsets;
   void Send(const std::string& c) override { sent.push_back(c); }
   bool ReadFwd(int, int, Cplx& s) override {
     ++reads;
@@ -123,6 +127,8 @@ TEST(MixerCalibration, OneClickRunsEveryStepAndApplyRecoversTheTerms) {
                                                      "Connect calibration Load to port 2",
                                                      "Connect test cables using calibrated Thru adaptor"}));
   EXPECT_TRUE(r.dlg.flags.MixShortDone && r.dlg.flags.MixOpenDone && r.dlg.flags.MixLoadDone && r.dlg.flags.MixThruDone);
+  // Every calibration reading tunes the receivers 1.3375 MHz above the source.
+  for (double o : r.analyser.rxOffsets) EXPECT_EQ(o, kRxOffsetHz);
   r.cal.Apply_Click();
   EXPECT_TRUE(r.dlg.flags.MixReflCalApplied);
   for (int k = 0; k < 11; ++k) {
@@ -223,6 +229,45 @@ TEST(MixerCalibration, ButtonsAreOffWhileAStepRunsAndASecondClickDoesNothing) {
   // Three readings a point, 11 points.
   EXPECT_EQ(r.analyser.reads, 33);
   EXPECT_EQ(r.cal.Progress, static_cast<int>(10.0 / 11 * 100));
+}
+
+struct NullGraph final : MixGraph {
+  void Clear() override {}
+  void Captions(const std::string&, const std::string&) override {}
+  void Ranges(double, double, double, double) override {}
+  void TraceLabel(const std::string&) override {}
+  void ShowLabel() override {}
+  void Plot(double, double) override {}
+};
+
+TEST(MixerCalibration, MeasuredPortMatchIsTheMixersAfterTheReflectionCalibration) {
+  CalRig r;
+  r.cal.Check2 = false;
+  r.cal.ShortOpen_Click();
+  r.cal.Apply_Click();
+  ASSERT_TRUE(r.dlg.flags.MixReflCalApplied);
+  // The mixer's ports: RF on port 1, IF on port 2.
+  const C gRF(0.12, -0.2), gIF(-0.3, 0.05);
+  r.analyser.port1 = gRF;
+  r.analyser.port2 = gIF;
+  MixLevelCal level;
+  level.TakenWithIgnore = false;
+  r.dlg.flags.MixLevelCalDone = true;
+  for (int i = 1; i <= 11; ++i) r.dlg.plan.MixPlan[static_cast<std::size_t>(i)].LevelRefRe = 2.0;
+  NullGraph g1, g2;
+  ConversionLossMeasurement meas(r.rig.state, r.rig.ext, r.dlg, r.cal, level, *r.rig.sel, r.analyser, g1, g2, r.Svc());
+  meas.Command8_Click();
+  for (int k = 0; k < 11; ++k) {
+    EXPECT_NEAR(std::abs(Std(meas.results.MixRFRefl.At(k)) - gRF), 0, 1e-5) << k;
+    EXPECT_NEAR(std::abs(Std(meas.results.MixIFRefl.At(k)) - gIF), 0, 1e-5) << k;
+  }
+  // "Sweep": the IF port's return loss of the last point in the information box.
+  const double db = 20 * std::log10(std::abs(gIF));
+  const double deg = std::arg(gIF) * 180 / M_PI;
+  char expect[160];
+  std::snprintf(expect, sizeof expect, " IF port return loss at last sweep point (mag and phase) =%.2f dB,  %.1f deg", db,
+                deg);
+  EXPECT_EQ(meas.Text15, expect);
 }
 
 class RecordingEcal final : public MixEcal {
