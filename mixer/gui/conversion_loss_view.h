@@ -1,0 +1,49 @@
+#pragma once
+// "Mixer measurements 1": the plan, calibration and level frames, Measure and Exit, the
+// two graphs and the information box, mirrored from the controllers.
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+#include "instrument/gui/select_demo_view.h"
+#include "mixer/gui/mix_graph_widget.h"
+#include "mixer/level_calibration.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vorn {
+
+class ConversionLossView : public QDialog {
+  Q_OBJECT
+public:
+  // The graphs are the widgets the measurement draws on.
+  ConversionLossView(ConversionLossController& dialog, MixerCalibration& cal, MixerLevelCalibration& level,
+                     ConversionLossMeasurement& meas, MixGraphWidget* graph1, MixGraphWidget* graph2,
+                     const SchemeColours& colours = {}, QWidget* parent = nullptr);
+  void Sync();
+
+  std::function<void()> OpenInstruments;  // "Select LO source and power meter"
+  std::function<void()> OpenIfCable;      // "Set IF cable loss"
+
+private:
+  QPushButton* Button(const DialogControl& c, std::function<void()> onClick);
+  void Paint(QPushButton* b, const DialogControl& c);
+
+  ConversionLossController& dlg_;
+  MixerCalibration& cal_;
+  MixerLevelCalibration& level_;
+  ConversionLossMeasurement& meas_;
+  SchemeColours colours_;
+  std::array<QLineEdit*, 16> text_{};
+  std::array<QRadioButton*, 4> option_{};
+  QCheckBox* highSide_ = nullptr;
+  QCheckBox* ignore_ = nullptr;
+  std::vector<std::pair<QPushButton*, const DialogControl*>> buttons_;
+};
+
+}  // namespace vorn

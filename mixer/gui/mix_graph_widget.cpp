@@ -1,0 +1,94 @@
+#include "mixer/gui/mix_graph_widget.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace vorn {
+
+MixGraphWidget::MixGraphWidget(QWidget* parent) : QWidget(parent) { setMinimumSize(420, 260); }
+
+void MixGraphWidget::Clear() {
+  points_.clear();
+  update();
+}
+
+void MixGraphWidget::Captions(const std::string& x, const std::string& y) {
+  xCaption_ = QString::fromStdString(x);
+  yCaption_ = QString::fromStdString(y);
+  update();
+}
+
+void MixGraphWidget::Ranges(double xMin, double xMax, double yMin, double yMax) {
+  xMin_ = xMin;
+  xMax_ = xMax > xMin ? xMax : xMin + 1;
+  yMin_ = yMin;
+  yMax_ = yMax > yMin ? yMax : yMin + 1;
+  update();
+}
+
+void MixGraphWidget::TraceLabel(const std::string& label) {
+  label_ = QString::fromStdString(label);
+  update();
+}
+
+void MixGraphWidget::ShowLabel() {
+  showLabel_ = true;
+  update();
+}
+
+void MixGraphWidget::Plot(double x, double y) {
+  points_.emplace_back(x, y);
+  update();
+}
+
+void MixGraphWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  const QRectF area(60, 14, width() - 76, height() - 56);
+  p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+  QFont small = font();
+  small.setPointSize(8);
+  p.setFont(small);
+  for (int i = 0; i <= 10; ++i) {
+    const double fx = area.left() + area.width() * i / 10;
+    const double fy = area.top() + area.height() * i / 10;
+    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+    p.drawLine(QPointF(fx, area.top()), QPointF(fx, area.bottom()));
+    p.drawLine(QPointF(area.left(), fy), QPointF(area.right(), fy));
+    p.setPen(Qt::white);
+    if (i % 2 == 0) {
+      p.drawText(QRectF(fx - 30, area.bottom() + 2, 60, 14), Qt::AlignCenter,
+                 QString::number(xMin_ + (xMax_ - xMin_) * i / 10, 'g', 5));
+    }
+    p.drawText(QRectF(0, fy - 7, 56, 14), Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(yMax_ - (yMax_ - yMin_) * i / 10, 'g', 4));
+  }
+  p.setPen(Qt::white);
+  p.drawRect(area);
+  p.drawText(QRectF(area.left(), height() - 22, area.width(), 18), Qt::AlignCenter, xCaption_);
+  p.save();
+  p.translate(12, area.center().y());
+  p.rotate(-90);
+  p.drawText(QRectF(-area.height() / 2, -8, area.height(), 16), Qt::AlignCenter, yCaption_);
+  p.restore();
+  if (showLabel_ && !label_.isEmpty()) {
+    p.setPen(Qt::yellow);
+    p.drawText(QRectF(area.left() + 6, area.top() + 4, area.width() - 12, 16), Qt::AlignRight, label_);
+  }
+  if (points_.empty()) return;
+  auto map = [&](const std::pair<double, double>& v) {
+    const double x = area.left() + (v.first - xMin_) / (xMax_ - xMin_) * area.width();
+    const double y = area.bottom() - (std::clamp(v.second, yMin_, yMax_) - yMin_) / (yMax_ - yMin_) * area.height();
+    return QPointF(x, y);
+  };
+  QPainterPath path(map(points_.front()));
+  for (std::size_t i = 1; i < points_.size(); ++i) path.lineTo(map(points_[i]));
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setClipRect(area);
+  p.setPen(QPen(Qt::yellow, 1.5));
+  p.drawPath(path);
+}
+
+}  // namespace vorn

@@ -1,0 +1,38 @@
+#pragma once
+// The mixer dialogs' graph: captions, fixed axis ranges, a trace label and points added
+// one at a time, drawn with a grid.
+
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+#include "mixer/conversion_loss_measurement.h"
+
+namespace vorn {
+
+class MixGraphWidget : public QWidget, public MixGraph {
+  Q_OBJECT
+public:
+  explicit MixGraphWidget(QWidget* parent = nullptr);
+
+  void Clear() override;
+  void Captions(const std::string& x, const std::string& y) override;
+  void Ranges(double xMin, double xMax, double yMin, double yMax) override;
+  void TraceLabel(const std::string& label) override;
+  void ShowLabel() override;
+  void Plot(double x, double y) override;
+
+  const std::vector<std::pair<double, double>>& Points() const { return points_; }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  QString xCaption_, yCaption_, label_;
+  double xMin_ = 0, xMax_ = 1, yMin_ = 0, yMax_ = 1;
+  bool showLabel_ = false;
+  std::vector<std::pair<double, double>> points_;
+};
+
+}  // namespace vorn

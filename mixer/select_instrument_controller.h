@@ -1,0 +1,127 @@
+#pragma once
+// The "Select instruments" window: picks the LO source and the power meter from their
+// fixed lists, finds both, and owns the LO source for every mixer window (find, set,
+// close whatever its make and link). Also the power-meter readings, the serial-port
+// search and the GPIB calls of the text-command generator.
+//
+// One long-lived instance: Close only hides it, so the selection and the open
+// instrument objects persist.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "instrument/dialog_control.h"
+#include "mixer/instrument_lists.h"
+#include "mixer/internal_level.h"
+#include "platform/gpib.h"
+#include "platform/serial_link.h"
+#include "platform/services.h"
+#include "platform/signal_sources.h"
+#include "platform/visa.h"
+#include "state/vna_state.h"
+
+namespace vorn {
+
+// The outside instruments' back ends. A factory throws when its software is missing.
+struct InstrumentLinks {
+  std::function<std::unique_ptr<VendorGenerator>()> makeGenerator;
+  std::function<std::unique_ptr<SynthObject>()> makeSynth;
+  SerialPort* serial = nullptr;
+  GpibDriver* gpib = nullptr;
+  std::function<std::unique_ptr<VisaResourceManager>()> makeVisa;
+  InternalReceiver* receiver = nullptr;
+};
+
+inline constexpr const char* kTextLoIdentity = "TGR6000";
+
+class SelectInstrumentController {
+public:
+  SelectInstrumentController(VnaState& state, ExtInstrumentState& ext, InstrumentLinks links,
+                             const Services& services);
+
+  // Window
+  void Form_Load();
+  void Apply_Click();
+  void Set_Click();
+  void Close_Click() { Visible = false; }
+  void SettlingTime_Click();
+  void LoSourceDelay_Click();
+  void GpibAddress_Click();
+
+  // LO source: 1 found / accepted, -1 not.
+  int16_t FindLOSigGen();
+  int16_t SetLOSigGen(double freqHz, double levelDBm);
+  int16_t CloseLOSigGen();
+  int16_t Get_LO_GPIB_Add() const { return LOGpibAddress; }
+  void Set_LO_GPIB_Add(int16_t address) {
+    if (address > 1) LOGpibAddress = address;
+  }
+
+  // Power meter
+  int16_t FindPowerMeter();
+  float GetPowerLev(double freqHz, int16_t lowFreq);
+  float GetPowerLev_Int(double freqHz, int16_t lowFreq);
+  bool Init_Int_PwrMeter();
+  void Set_P2_CableLoss(double dB);
+  double Get_P2_CableLoss() const { return P2CableLoss; }
+  const std::string& Get_PwrMeter_adrs() const { return ext_.PwrMeterAdrs; }
+  // True when the last internal reading got no answer from the analyser.
+  bool LastReadingFailed() const { return lastReadingFailed_; }
+
+  // Serial and GPIB links
+  int16_t ComPort_find(const std::string& instId);
+  void ComPort_SendSerial(const std::string& text);
+  std::string ComPort_ReadSerial(int32_t count, double timeoutMs);
+
+  const std::vector<const PowerMeterEntry*>& MeterTable() const { return meters_; }
+
+  // Controls
+  std::string Caption = "Select instruments";
+  std::vector<std::string> LoList, MeterList;
+  int LoIndex = -1, MeterIndex = -1;  // -1: nothing selected
+  std::string LoFoundText = "--", MeterFoundText = "--";
+  std::string FreqText = "1000.0", LevelText = "10.0";
+  DialogControl ApplyButton{"Apply"};
+  DialogControl SetButton{"Set", "Click to set the LO source as shwon."};
+  bool Hourglass = false;
+  bool Visible = false;
+  // The IF cable window's box, rewritten by every cable-loss store (null: no window).
+  std::string* CableLossBox = nullptr;
+
+  // Members
+  int32_t SettlingTimeMs = 1;
+  int32_t LOSourceDelayMs = 1;
+  int16_t LOGpibAddress = 11;
+  int16_t LOGpibDevice = 0;
+  int16_t SerialPrt = 0;
+  double P2CableLoss = 0.0;
+  IntLevelTable IntLevel{};
+
+private:
+  void Wait(int32_t ms);
+  void Message(const std::string& text);
+  bool SecondMakerSensor() const;
+  int16_t FindGenerator();
+  int16_t FindSynth();
+  int16_t FindSerialLo();
+  int16_t FindGpibLo();
+  void Drain();
+  double InternalLimit() const { return state_.IsLibrary() ? 6.01e9 : 8.5e9; }
+
+  VnaState& state_;
+  ExtInstrumentState& ext_;
+  InstrumentLinks links_;
+  Services svc_;
+  std::vector<const PowerMeterEntry*> meters_;
+  std::unique_ptr<VendorGenerator> generator_;  // LOGenerator
+  std::unique_ptr<SynthObject> synth_;          // LOSynth
+  std::unique_ptr<VisaResourceManager> meterRM_;
+  std::unique_ptr<VisaSession> meterIO_;
+  bool lastReadingFailed_ = false;
+};
+
+}  // namespace vorn

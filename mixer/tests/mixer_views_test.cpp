@@ -1,0 +1,149 @@
+// The three windows drawn offscreen from their controllers; the pictures go to
+// test_output/ for a look.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "mixer/gui/mixer_windows.h"
+#include "mixer/tests/mixer_rig.h"
+#include "platform/tests/qt_test_app.h"
+
+namespace vorn::test {
+namespace {
+
+void Save(QWidget& w, const char* name) {
+  QDir().mkpath("test_output");
+  w.adjustSize();
+  EXPECT_TRUE(w.grab().save(QString("test_output/") + name));
+}
+
+QPushButton* Button(QWidget& w, const QString& text) {
+  for (auto* b : w.findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+TEST(MixerViews, SelectInstrumentShowsTheControllersState) {
+  TestApp();
+  MixerRig rig;
+  rig.sel->LoIndex = 5;
+  rig.sel->MeterIndex = kKeysightU2000;
+  SelectInstrumentView view(*rig.sel);
+  ASSERT_NE(Button(view, "Apply"), nullptr);
+  Button(view, "Apply")->click();
+  EXPECT_EQ(rig.ext.ExtInstrReady, -1);
+  const auto lists = view.findChildren<QListWidget*>();
+  ASSERT_EQ(lists.size(), 2);
+  EXPECT_EQ(lists[0]->count(), 7);
+  EXPECT_EQ(lists[1]->count(), 8);
+  EXPECT_EQ(lists[0]->currentItem()->text(), "TTi TGR6000 (USB COM)");
+  QStringList boxes;
+  for (auto* e : view.findChildren<QLineEdit*>()) boxes << e->text();
+  EXPECT_TRUE(boxes.contains("TGR6000 (USB COM port)"));
+  EXPECT_TRUE(boxes.contains("USB0::0x2A8D::0x1918::MY00012345::0::INSTR"));
+  EXPECT_TRUE(boxes.contains("1000.0"));
+  EXPECT_EQ(Button(view, "Set")->toolTip(), "Click to set the LO source as shwon.");
+  Save(view, "mixer_select_instrument.png");
+}
+
+TEST(MixerViews, ChooserAndCableWindow) {
+  TestApp();
+  MixerRig rig;
+  MixerChooserController chooser(*rig.sel, rig.ext, rig.svc.Get());
+  std::vector<MixerMeasurement> opened;
+  chooser.OpenMeasurement = [&](MixerMeasurement m) { opened.push_back(m); };
+  MixerChooserView cv(chooser);
+  EXPECT_EQ(cv.windowTitle(), "Mixer measurements selection");
+  Save(cv, "mixer_chooser.png");
+  Button(cv, "3. Conversion loss output compression          ")->click();
+  EXPECT_EQ(opened, std::vector<MixerMeasurement>{MixerMeasurement::Compression});
+
+  IfCableController cable(*rig.sel);
+  IfCableView view(cable);
+  auto* box = view.findChild<QLineEdit*>();
+  ASSERT_NE(box, nullptr);
+  box->setText("0.456");
+  emit box->textEdited("0.456");
+  Button(view, "Apply and Close")->click();
+  EXPECT_EQ(rig.sel->Get_P2_CableLoss(), 0.456);
+  EXPECT_EQ(box->text(), "0.46");
+  Save(view, "mixer_if_cable.png");
+}
+
+TEST(MixerViews, ProgramWindowsAreCreatedOnceAndKept) {
+  TestApp();
+  VnaState state;
+  TestServices svc;
+  FixedReceiver rx;
+  ProgramInstrumentLinks program(&rx);
+  MixerWindows windows(state, svc.Get(), program.links);
+  SelectInstrumentController& first = windows.Instruments();
+  first.LoIndex = 6;
+  EXPECT_EQ(&windows.Instruments(), &first);
+  EXPECT_EQ(first.LoList.size(), 7u);
+  // Without a GPIB driver: the IO-library message.
+  first.MeterIndex = kInternalMeter;
+  first.Apply_Click();
+  EXPECT_EQ(svc.prompter.MessageTexts().at(0), "Error communicating with instrument. Ensure IO library is installed.");
+  // The cable window opens modally and its Apply hides it again.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == "IF Cable length parameters")
+        for (auto* b : w->findChildren<QPushButton*>()) b->click();
+  });
+  windows.OpenIfCable();
+  EXPECT_EQ(first.Get_P2_CableLoss(), 0.0);
+}
+
+}  // namespace
+}  // namespace vorn::test
+
+#include "mixer/gui/conversion_loss_view.h"
+#include "mixer/tests/mixer_bench.h"
+
+namespace vorn::test {
+namespace {
+
+TEST(MixerViews, ConversionLossDialogAfterASimulatedRun) {
+  TestApp();
+  MixerRig rig;
+  rig.Apply(0, kKeysightU2000);
+  rig.useries.powerDBm = 10.0 * std::log10(0.25 / 50.0 / 0.001);
+  rig.useries.correctionSlopeDbPerOctave = 0.0;
+  MixerBench bench;
+  ConversionLossController dlg(rig.state, rig.ext, *rig.sel, rig.svc.Get());
+  dlg.Form_Load();
+  rig.ext.ExtInstrReady = -1;
+  rig.ext.ExtInstrFound = {-1, -1};
+  MixerCalibration cal(rig.state, dlg, bench, nullptr, rig.svc.Get());
+  MixLevelCal level;
+  auto* g1 = new MixGraphWidget;
+  auto* g2 = new MixGraphWidget;
+  ConversionLossMeasurement meas(rig.state, rig.ext, dlg, cal, level, *rig.sel, bench, *g1, *g2, rig.svc.Get());
+  MixerLevelCalibration levelCal(rig.state, rig.ext, dlg, cal, level, meas, *rig.sel, bench, *g1, *g2,
+                                 rig.svc.Get());
+  ConversionLossView view(dlg, cal, levelCal, meas, g1, g2);
+  Button(view, "Apply")->click();
+  bench.thru = true;
+  Button(view, "Through")->click();
+  cal.Apply_Click();
+  Button(view, "Calibrate power level")->click();
+  bench.thru = false;
+  Button(view, "Measure")->click();
+  ASSERT_EQ(g1->Points().size(), 51u);
+  EXPECT_NEAR(g1->Points()[10].second, -6.5, 0.05);
+  QStringList boxes;
+  for (auto* e : view.findChildren<QLineEdit*>()) boxes << e->text();
+  EXPECT_TRUE(boxes.contains("6010"));
+  EXPECT_TRUE(boxes.contains("No return loss values (no reflection calibration)."));
+  Save(view, "mixer_conversion_loss.png");
+}
+
+}  // namespace
+}  // namespace vorn::test

@@ -1,0 +1,75 @@
+#pragma once
+// The VISA calls the power-meter search and readings use: a resource manager that finds
+// and opens instruments by resource expression, and a message session with write, read
+// and time-out. SimVisa holds simulated instruments under resource names.
+//
+// No VISA library is installed on this system's Linux machines: the program's back end
+// is MissingVisa, whose calls throw VisaError as a missing library would fail.
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+struct VisaError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class VisaSession {
+public:
+  virtual ~VisaSession() = default;
+  virtual void SetTimeoutMs(int ms) = 0;
+  virtual void WriteString(const std::string& text) = 0;  // flushed, END asserted
+  virtual std::string ReadString() = 0;
+};
+
+class VisaResourceManager {
+public:
+  virtual ~VisaResourceManager() = default;
+  // The resource names matching the expression; throws when there is none.
+  virtual std::vector<std::string> FindRsrc(const std::string& expression) = 0;
+  virtual std::unique_ptr<VisaSession> Open(const std::string& name, int accessMode,
+                                            int openTimeoutMs, const std::string& options) = 0;
+};
+
+// A resource expression as VISA reads it: "?" any one character, "*" any number of the
+// element before it (so "?*" any text); letter case ignored.
+bool VisaMatch(const std::string& expression, const std::string& name);
+
+class MissingVisa final : public VisaResourceManager {
+public:
+  std::vector<std::string> FindRsrc(const std::string&) override {
+    throw VisaError("VISA library not installed");
+  }
+  std::unique_ptr<VisaSession> Open(const std::string&, int, int, const std::string&) override {
+    throw VisaError("VISA library not installed");
+  }
+};
+
+// A simulated instrument behind a resource name.
+class VisaInstrument {
+public:
+  virtual ~VisaInstrument() = default;
+  virtual void OnWrite(const std::string& text) = 0;
+  virtual std::string OnRead() = 0;
+  virtual void OnTimeout(int ms) { (void)ms; }
+};
+
+class SimVisa final : public VisaResourceManager {
+public:
+  void Attach(const std::string& name, VisaInstrument* instrument) { instruments_[name] = instrument; }
+
+  std::vector<std::string> FindRsrc(const std::string& expression) override;
+  std::unique_ptr<VisaSession> Open(const std::string& name, int accessMode, int openTimeoutMs,
+                                    const std::string& options) override;
+
+  std::vector<std::string> opened;
+
+private:
+  std::map<std::string, VisaInstrument*> instruments_;
+};
+
+}  // namespace vorn
