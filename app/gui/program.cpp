@@ -1,5 +1,7 @@
 #include "app/gui/program.h"
 
+#include "app/gui/mixer_tools.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -175,6 +177,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   measFiles_ = std::make_unique<MeasFilesWindows>(state_, *prompter_, *graph_, window_.get());
 
   // The tool groups (each adds itself here).
+  tools_.push_back(std::make_unique<MixerTools>(Parts()));
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.
@@ -313,7 +316,15 @@ void Program::OnCommand(const std::string& name) {
     SyncWindow();
     return;
   }
-  // The tool groups open the windows they own.
+  // A tool hook set for the command comes first, then the tool groups' windows.
+  // "Sweep and Calibration" runs its hook through the measurement's own order below.
+  if (auto hook = toolHooks.find(name);
+      name != "SetCal" && hook != toolHooks.end() && hook->second && FindLauncher(name)) {
+    if (name == "SetDisplay") timer1_.SetEnabled(false);  // the Display dialog starts it again when it closes
+    hook->second();
+    SyncWindow();
+    return;
+  }
   for (const auto& tools : tools_) {
     if (tools->OnCommand(name)) {
       SyncWindow();
@@ -406,9 +417,6 @@ void Program::OnCommand(const std::string& name) {
     OpenUsersGuide(state_, *prompter_, [this](const std::string& path) { return OpenFile(path); });
   } else if (name == "About") {
     prompter_->Message(AboutText(state_), kAboutTitle, MsgButtons::OK, MsgIcon::Information);
-  } else if (auto hook = toolHooks.find(name); hook != toolHooks.end() && hook->second && FindLauncher(name)) {
-    if (name == "SetDisplay") timer1_.SetEnabled(false);  // the Display dialog starts it again when it closes
-    hook->second();
   }
   SyncWindow();
 }

@@ -66,13 +66,14 @@ const Tool kTools[] = {
     {"HardwareID", {}},
     {"Diagnostics", {}},
     {"CompareData", MemoryOfEachChannel},
+    {"MixMeas", {}},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
 // must run without a crash; Exit and Re-Start end the walk and are left out.
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "Printgraphics", "SaveGraphics",
                                  "UserLabel", "SetColour", "SaveEEPROM", "RestoreEEPROM", "SigGen",
-                                 "P1dB", "AMtoPMConversion", "MixMeas", "SaveonTrigSettings", "Phasemeter",
+                                 "P1dB", "AMtoPMConversion", "SaveonTrigSettings", "Phasemeter",
                                  "About", "SetCal", "SetDisplay", "SetEnhancement", "SetMemory",
                                  "SetDomain", "Cursors", "LimiLines"};
 
