@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/main_window.h"
 #include "app/gui/program.h"
 #include "app/main_timers.h"
 #include "graph/graph_display.h"
@@ -368,6 +369,24 @@ TEST_F(MenuWalk, TheGraphMouseDragsAMarkerAndOpensItsTraceMarkers) {
   for (QWidget* w : VisibleWindows())
     if (!before.count(w)) opened.push_back(w->windowTitle());
   EXPECT_EQ(opened, std::vector<QString>{"Trace Markers"});
+}
+
+// The graph picture's keys reach the on-graph entry: a right press on the scale text
+// starts it, "5" and Enter typed on the picture set the scale per division.
+TEST_F(MenuWalk, TheScaleTypedOnTheGraphPictureIsTaken) {
+  VnaState& s = program->State();
+  s.display.ChannelLayout = "one";
+  DisplayChannel& d = s.display.DisplayChannels[0];
+  d.IsActive = true;
+  d.GraphType = "LogMag";
+  d.ScalePerDiv = 10;
+  program->Parts().graph.Redraw(0);
+  ASSERT_EQ(s.graph.PaneFormats[0].InUse, -1);
+  GraphSurface* surface = program->Window().Graph();
+  surface->onMouseDown(Qt::RightButton, static_cast<float>(d.ScaleHitX), static_cast<float>(d.ScaleHitY));
+  surface->onKey(Qt::Key_5, "5");
+  surface->onKey(Qt::Key_Return, "\r");
+  EXPECT_DOUBLE_EQ(d.ScalePerDiv, 50.0);
 }
 
 }  // namespace
