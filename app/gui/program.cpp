@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "app/gui/marker_limit_tools.h"
 #include "app/gui/scheme_colours.h"
 #include "app/launchers.h"
 #include "app/main_timers.h"
@@ -178,6 +179,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
 
   // The tool groups (each adds itself here).
   tools_.push_back(std::make_unique<MixerTools>(Parts()));
+  tools_.push_back(std::make_unique<MarkerLimitTools>(Parts()));
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.

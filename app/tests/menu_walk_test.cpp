@@ -26,7 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/main_window.h"
 #include "app/gui/program.h"
+#include "app/main_timers.h"
+#include "graph/graph_display.h"
 #include "app/launchers.h"
 #include "qt_app.h"
 #include "startup_rig.h"
@@ -67,6 +70,10 @@ const Tool kTools[] = {
     {"Diagnostics", {}},
     {"CompareData", MemoryOfEachChannel},
     {"MixMeas", {}},
+    {"SetDisplay", {}},
+    {"SetMemory", MemoryOfEachChannel},
+    {"Cursors", {}},
+    {"LimiLines", {}},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
@@ -74,8 +81,7 @@ const Tool kTools[] = {
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "Printgraphics", "SaveGraphics",
                                  "UserLabel", "SetColour", "SaveEEPROM", "RestoreEEPROM", "SigGen",
                                  "P1dB", "AMtoPMConversion", "SaveonTrigSettings", "Phasemeter",
-                                 "About", "SetCal", "SetDisplay", "SetEnhancement", "SetMemory",
-                                 "SetDomain", "Cursors", "LimiLines"};
+                                 "About", "SetCal", "SetEnhancement", "SetDomain"};
 
 struct MenuWalk : ::testing::Test {
   ScopedEnv env;
@@ -211,15 +217,21 @@ TEST_F(MenuWalk, ItemsWithoutAWindowRunWithoutOpeningOne) {
 
 TEST_F(MenuWalk, ToolHooksRunOnlyAfterTheirChecksPass) {
   std::vector<std::string> ran;
-  for (const char* n : {"SigGen", "P1dB", "MixMeas", "Phasemeter", "SetDisplay", "Cursors"})
+  for (const char* n : {"SigGen", "P1dB", "MixMeas", "Phasemeter"})
     program->toolHooks[n] = [&ran, n] { ran.push_back(n); };
   VnaState& s = program->State();
   s.cal = CalFlags{};
   s.cal.CalS21 = true;
-  // A loop finishing its sweep: the tools that drive the analyser refuse.
+  // A loop finishing its sweep: the tools that drive the analyser refuse; the display
+  // set-up and the markers open.
   s.run.MeasIdle = false;
+  const std::set<QWidget*> before = VisibleWindows();
   for (const char* n : {"SigGen", "P1dB", "MixMeas", "SetDisplay", "Cursors"}) program->OnCommand(n);
-  EXPECT_EQ(ran, (std::vector<std::string>{"SetDisplay", "Cursors"}));
+  EXPECT_TRUE(ran.empty()) << ::testing::PrintToString(ran);
+  std::set<QString> opened;
+  for (QWidget* w : VisibleWindows())
+    if (!before.count(w)) opened.insert(w->windowTitle());
+  EXPECT_EQ(opened, (std::set<QString>{"Display Set Up", "Markers Set Up"}));
   EXPECT_EQ(prompter.shown.back().text, "Stop Sweep First");
   EXPECT_EQ(prompter.shown.back().title, "Mixer measurements");
   s.run.MeasIdle = true;
@@ -318,6 +330,64 @@ TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
     }
     fs::remove_all(root);
   }
+}
+
+// The graph's mouse reaches the marker code: a left press on a marker's label picks
+// it, a move drags it along the trace, and a right press on it opens "Trace Markers".
+TEST_F(MenuWalk, TheGraphMouseDragsAMarkerAndOpensItsTraceMarkers) {
+  VnaState& s = program->State();
+  s.display.ChannelLayout = "one";
+  s.display.DisplayChannels[0].IsActive = true;
+  for (int i = 1; i <= s.plan.NumPoints; ++i) s.data.CorrS11Re[i] = 0.1 + 0.5 * i / s.plan.NumPoints;
+  s.markers.MarkersOn = true;
+  s.markers.MarkerSetup[0] = {true, false, true, 20};
+  GraphDisplay& graph = program->Parts().graph;
+  graph.Redraw(0);
+  const MarkerRecord& r = s.markers.MarkerTable[0][0];
+  ASSERT_EQ(r.State, 2);
+  ASSERT_EQ(r.Point, 20);
+  const int32_t x60 = s.graph.TraceScreenXY(0, 0, 60, 0);
+  ASSERT_NE(s.graph.TraceScreenXY(0, 0, 20, 0), x60);
+
+  GraphInput& in = program->GraphEvents();
+  in.MouseDown(1, static_cast<float>(r.ScreenX), static_cast<float>(r.LabelY));
+  in.MouseMove(1, static_cast<float>(x60), static_cast<float>(r.LabelY));
+  in.MouseUp(1, static_cast<float>(x60), static_cast<float>(r.LabelY));
+  EXPECT_EQ(r.Point, 60);
+  EXPECT_EQ(s.markers.MarkerSetup[0].Point, 60);
+
+  // A press far from every marker moves nothing.
+  in.MouseDown(1, 2.0f, 2.0f);
+  in.MouseMove(1, static_cast<float>(s.graph.TraceScreenXY(0, 0, 90, 0)), 2.0f);
+  in.MouseUp(1, 2.0f, 2.0f);
+  EXPECT_EQ(r.Point, 60);
+
+  graph.Redraw(-1);
+  const std::set<QWidget*> before = VisibleWindows();
+  in.MouseDown(2, static_cast<float>(r.ScreenX), static_cast<float>(r.LabelY));
+  QApplication::processEvents();
+  std::vector<QString> opened;
+  for (QWidget* w : VisibleWindows())
+    if (!before.count(w)) opened.push_back(w->windowTitle());
+  EXPECT_EQ(opened, std::vector<QString>{"Trace Markers"});
+}
+
+// The graph picture's keys reach the on-graph entry: a right press on the scale text
+// starts it, "5" and Enter typed on the picture set the scale per division.
+TEST_F(MenuWalk, TheScaleTypedOnTheGraphPictureIsTaken) {
+  VnaState& s = program->State();
+  s.display.ChannelLayout = "one";
+  DisplayChannel& d = s.display.DisplayChannels[0];
+  d.IsActive = true;
+  d.GraphType = "LogMag";
+  d.ScalePerDiv = 10;
+  program->Parts().graph.Redraw(0);
+  ASSERT_EQ(s.graph.PaneFormats[0].InUse, -1);
+  GraphSurface* surface = program->Window().Graph();
+  surface->onMouseDown(Qt::RightButton, static_cast<float>(d.ScaleHitX), static_cast<float>(d.ScaleHitY));
+  surface->onKey(Qt::Key_5, "5");
+  surface->onKey(Qt::Key_Return, "\r");
+  EXPECT_DOUBLE_EQ(d.ScalePerDiv, 50.0);
 }
 
 }  // namespace

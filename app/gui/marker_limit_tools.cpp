@@ -1,0 +1,109 @@
+#include "app/gui/marker_limit_tools.h"
+
+#include "app/gui/main_window.h"
+#include "app/main_window_controller.h"
+#include "calfile/cal_file_host.h"
+#include "graph/graph_display.h"
+#include "markers/gui/limits_view.h"
+#include "markers/gui/marker_views.h"
+#include "setup/gui/setup_views.h"
+
+namespace vorn {
+
+MarkerLimitTools::MarkerLimitTools(ProgramParts parts)
+    : p_(std::move(parts)),
+      entryText_(p_.graph.Canvas(),
+                 [&g = p_.graph] {
+                   if (g.onRefresh) g.onRefresh();
+                 }),
+      markers_(p_.state, p_.graph, entryText_, p_.services.timers.Timer5),
+      limits_(p_.state, p_.services, p_.graph),
+      display_(p_.state, p_.services),
+      memory_(p_.state, p_.services),
+      markerDialogs_(std::make_unique<MarkerDialogs>(markers_, &p_.window)) {
+  MarkerLinks& ml = markers_.links;
+  ml.SelectDisplayActiveChannel = [this](int i) { display_.ActChSel.ListIndex = i; };
+  ml.RestoreSelectedDisplay = [this] { display_.RestoreDisplay(display_.EditedChannel()); };
+
+  display_.links.UpdateActiveChannelLabels = [this] { markers_.markersSet.UpdateActiveChannelLabel(); };
+  display_.links.RedrawGraph = [this] { p_.graph.Redraw(-1); };
+
+  memory_.links.RedrawGraph = [this] { p_.graph.Redraw(-1); };
+  memory_.links.UpdateDisplayButtons = [this] {
+    p_.controls.UpdateDisplayButtons();
+    if (p_.syncWindow) p_.syncWindow();
+  };
+
+  p_.calHost.LimitsReLoad = [this] { limits_.LimitsReLoad(); };
+  p_.calHost.MarkersFormLoad = [this] { markers_.markersSet.Form_Load(); };
+
+  p_.graphInput.SetPort(port_);
+}
+
+MarkerLimitTools::~MarkerLimitTools() {
+  // The windows go before the controllers they show.
+  delete limitsView_;
+  delete displayView_;
+  delete memoryView_;
+  for (auto* v : p_.window.findChildren<MarkersSetView*>(Qt::FindDirectChildrenOnly)) delete v;
+  for (auto* v : p_.window.findChildren<TraceMarkersView*>(Qt::FindDirectChildrenOnly)) delete v;
+  // The program's input outlives this group: hand it back a port that does nothing.
+  static GraphInputPort idle;
+  p_.graphInput.SetPort(idle);
+  p_.calHost.LimitsReLoad = nullptr;
+  p_.calHost.MarkersFormLoad = nullptr;
+}
+
+bool MarkerLimitTools::OnCommand(const std::string& name) {
+  if (name == "Cursors") {
+    markerDialogs_->OpenMarkersSet();
+  } else if (name == "LimiLines") {
+    limits_.Show();
+    LimitsView().ShowDialog(false);
+  } else if (name == "SetDisplay") {
+    display_.Show();
+    DisplayView().ShowDialog(false);
+  } else if (name == "SetMemory") {
+    memory_.Show();
+    MemoryView().ShowDialog(false);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void MarkerLimitTools::Refresh() {
+  GraphInput& in = p_.graphInput;
+  markers_.GraphKeys(in.GraphKeyAscii, in.GraphKeyCode, in.EntryCaretPhase);
+  markerDialogs_->SyncAll();
+  if (limitsView_ && limitsView_->isVisible()) limitsView_->Sync();
+  if (displayView_ && displayView_->isVisible()) displayView_->Sync();
+  if (memoryView_ && memoryView_->isVisible()) memoryView_->Sync();
+}
+
+LimitsSetView& MarkerLimitTools::LimitsView() {
+  if (!limitsView_) limitsView_ = new LimitsSetView(limits_, p_.state, &p_.window);
+  return *limitsView_;
+}
+
+DisplaySetupView& MarkerLimitTools::DisplayView() {
+  if (!displayView_) displayView_ = new DisplaySetupView(display_, &p_.window);
+  return *displayView_;
+}
+
+MemorySetupView& MarkerLimitTools::MemoryView() {
+  if (!memoryView_) memoryView_ = new MemorySetupView(memory_, &p_.window);
+  return *memoryView_;
+}
+
+void MarkerLimitTools::GraphPortAdapter::PickGraphObject(int16_t x, int16_t y) { t_.markers_.PickGraphObject(x, y); }
+void MarkerLimitTools::GraphPortAdapter::DragGraphObject(int16_t x, int16_t y) { t_.markers_.DragGraphObject(x, y); }
+void MarkerLimitTools::GraphPortAdapter::EndGraphDrag() { t_.markers_.EndGraphDrag(); }
+bool MarkerLimitTools::GraphPortAdapter::ShowTraceMarkers(float x, float y) {
+  if (!t_.markers_.ShowTraceMarkers(x, y)) return false;
+  t_.markerDialogs_->ShowTraceMarkers();
+  return true;
+}
+void MarkerLimitTools::GraphPortAdapter::EditScaleOnGraph(float x, float y) { t_.markers_.EditScaleOnGraph(x, y); }
+
+}  // namespace vorn

@@ -1,0 +1,69 @@
+#pragma once
+// The markers, the limit lines and the display and memory set-up: their dialogs behind
+// the "Markers", "Limit", "Display" and "Memory" buttons, and the marker code taking
+// the graph picture's mouse and key input.
+
+#include <memory>
+
+#include "app/gui/program_tools.h"
+#include "app/main_timers.h"
+#include "markers/graph_value_entry.h"
+#include "markers/limits_set_controller.h"
+#include "markers/marker_tools.h"
+#include "setup/display_setup.h"
+#include "setup/memory_traces.h"
+
+namespace vorn {
+
+class DisplaySetupView;
+class LimitsSetView;
+class MarkerDialogs;
+class MemorySetupView;
+
+class MarkerLimitTools final : public ProgramTools {
+public:
+  explicit MarkerLimitTools(ProgramParts parts);
+  ~MarkerLimitTools() override;
+
+  bool OnCommand(const std::string& name) override;
+  void Refresh() override;
+
+  MarkerTools& Markers() { return markers_; }
+  LimitsSetController& Limits() { return limits_; }
+  DisplaySetupController& Display() { return display_; }
+  MemorySetupController& Memory() { return memory_; }
+
+private:
+  // The graph's events handed to the marker code.
+  class GraphPortAdapter final : public GraphInputPort {
+  public:
+    explicit GraphPortAdapter(MarkerLimitTools& tools) : t_(tools) {}
+    void PickGraphObject(int16_t x, int16_t y) override;
+    void DragGraphObject(int16_t x, int16_t y) override;
+    void EndGraphDrag() override;
+    bool ShowTraceMarkers(float x, float y) override;
+    void EditScaleOnGraph(float x, float y) override;
+
+  private:
+    MarkerLimitTools& t_;
+  };
+
+  LimitsSetView& LimitsView();
+  DisplaySetupView& DisplayView();
+  MemorySetupView& MemoryView();
+
+  ProgramParts p_;
+  CanvasEntryText entryText_;
+  MarkerTools markers_;
+  LimitsSetController limits_;
+  DisplaySetupController display_;
+  MemorySetupController memory_;
+  GraphPortAdapter port_{*this};
+  std::unique_ptr<MarkerDialogs> markerDialogs_;
+  // Children of the main window: Qt deletes them with it.
+  LimitsSetView* limitsView_ = nullptr;
+  DisplaySetupView* displayView_ = nullptr;
+  MemorySetupView* memoryView_ = nullptr;
+};
+
+}  // namespace vorn
