@@ -12,6 +12,7 @@
 
 #include "app/gui/marker_limit_tools.h"
 #include "app/gui/scheme_colours.h"
+#include "app/gui/setup_output_tools.h"
 #include "app/launchers.h"
 #include "app/main_timers.h"
 #include "app/window_layout.h"
@@ -180,6 +181,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   // The tool groups (each adds itself here).
   tools_.push_back(std::make_unique<MixerTools>(Parts()));
   tools_.push_back(std::make_unique<MarkerLimitTools>(Parts()));
+  tools_.push_back(std::make_unique<SetupOutputTools>(Parts()));
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.

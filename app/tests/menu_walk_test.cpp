@@ -74,14 +74,18 @@ const Tool kTools[] = {
     {"SetMemory", MemoryOfEachChannel},
     {"Cursors", {}},
     {"LimiLines", {}},
+    {"Printgraphics", {}},
+    {"UserLabel", {}},
+    {"SetColour", {}},
+    {"SetEnhancement", {}},
+    {"SetDomain", {}},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
 // must run without a crash; Exit and Re-Start end the walk and are left out.
-const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "Printgraphics", "SaveGraphics",
-                                 "UserLabel", "SetColour", "SaveEEPROM", "RestoreEEPROM", "SigGen",
-                                 "P1dB", "AMtoPMConversion", "SaveonTrigSettings", "Phasemeter",
-                                 "About", "SetCal", "SetEnhancement", "SetDomain"};
+const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "SaveGraphics", "SaveEEPROM",
+                                 "RestoreEEPROM", "SigGen", "P1dB", "AMtoPMConversion",
+                                 "SaveonTrigSettings", "Phasemeter", "About", "SetCal"};
 
 struct MenuWalk : ::testing::Test {
   ScopedEnv env;
@@ -213,6 +217,29 @@ TEST_F(MenuWalk, ItemsWithoutAWindowRunWithoutOpeningOne) {
   EXPECT_NE(std::find(prompter.MessageTexts().begin(), prompter.MessageTexts().end(),
                       "This utility is currently not available in demo mode."),
             prompter.MessageTexts().end());
+}
+
+// Save Graphics through the file chooser: the graph as the screen shows it, in the
+// format of the name's extension; Cancel writes nothing and says nothing.
+TEST_F(MenuWalk, SaveGraphicsWritesTheGraphPicture) {
+  const QImage* screen = program->Window().Graph()->picture();
+  ASSERT_TRUE(screen && !screen->isNull());
+  fs::create_directories(root / "out");
+  const fs::path png = root / "out" / "graph.png";
+  prompter.files = {png.string()};
+  const size_t shown = prompter.shown.size();
+  program->OnCommand("SaveGraphics");
+  ASSERT_EQ(prompter.shown.size(), shown + 1);
+  EXPECT_EQ(prompter.shown.back().kind, ScriptedPrompter::Shown::Kind::SaveFile);
+  EXPECT_NE(prompter.shown.back().file.filter.find("PNG_files(*.png)"), std::string::npos);
+  QImage saved(QString::fromStdString(png.string()), "PNG");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), screen->convertToFormat(QImage::Format_RGB32));
+
+  prompter.files = {std::nullopt};
+  program->OnCommand("SaveGraphics");
+  EXPECT_EQ(prompter.shown.size(), shown + 2);  // the chooser only
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "out"), fs::directory_iterator()), 1);
 }
 
 TEST_F(MenuWalk, ToolHooksRunOnlyAfterTheirChecksPass) {

@@ -1,0 +1,156 @@
+#include "app/gui/setup_output_tools.h"
+
+#include <QAbstractButton>
+
+#include "app/gui/main_window.h"
+#include "app/gui/scheme_colours.h"
+#include "app/main_window_controller.h"
+#include "graph/colour_scheme.h"
+#include "graph/graph_display.h"
+#include "graph/graph_label_dialog.h"
+#include "graph/graph_print.h"
+#include "graph/gui/print_devices.h"
+#include "graph/gui/scheme_apply.h"
+#include "graph/gui/scheme_dialog_views.h"
+#include "graph/image_writer.h"
+#include "instrument/dialog_fields.h"
+#include "instrument/settings_commands.h"
+#include "platform/services.h"
+#include "setup/enhancement/enhancement_dialog.h"
+#include "setup/enhancement/td_settings.h"
+#include "setup/gui/enhancement_view.h"
+#include "setup/gui/td_views.h"
+#include "state/vna_state.h"
+#include "sweep/measurement_controller.h"
+
+namespace vorn {
+
+SetupOutputTools::SetupOutputTools(ProgramParts parts) : parts_(std::move(parts)) {
+  VnaState& s = parts_.state;
+  QWidget* parent = &parts_.window;
+  const auto redraw = [this](int16_t mode) { parts_.graph.Redraw(mode); };
+
+  EnhancementLinks e;
+  LinkSettingsCommands(e, parts_.settings, s);
+  e.RedrawGraph = redraw;
+  e.ShowUpdating = [this](bool on) {
+    if (on)
+      parts_.measurement.ShowUpdating();
+    else
+      parts_.measurement.HideUpdating();
+  };
+  e.EnhanceButtonOn = [this](bool on) { Paint("SetEnhancement", on); };
+  e.OpenDocument = OpenDocumentWithDesktop;
+  enhancement_ = std::make_unique<EnhancementController>(s, parts_.services, std::move(e));
+  RegisterEnhancementBoxes(parts_.fields, *enhancement_);
+  enhancementView_ = std::make_unique<EnhancementView>(*enhancement_, parent);
+
+  TdOptionsLinks td;
+  td.RedrawGraph = redraw;
+  td.DomainButtonOn = [this](bool on) { Paint("SetDomain", on); };
+  td.Changed = [this] {
+    if (tdOptionsView_) tdOptionsView_->Sync();
+  };
+  tdOptions_ = std::make_unique<TdOptionsController>(s, parts_.services, std::move(td));
+  tdOptionsView_ = std::make_unique<TdOptionsView>(*tdOptions_, parent);
+
+  TdrSweepLinks tdr;
+  tdr.EnhancementDielectric = [this](const std::string& dielectric, const std::string& velocity) {
+    enhancement_->EnsureLoaded();
+    enhancement_->Ref.Text4 = dielectric;
+    enhancement_->Ref.Text6 = velocity;
+    enhancementView_->Sync();
+  };
+  tdr.Changed = [this] {
+    if (tdrSweepView_) tdrSweepView_->Sync();
+  };
+  tdrSweep_ = std::make_unique<TdrSweepController>(s, parts_.services, std::move(tdr));
+  tdrSweepView_ = std::make_unique<TdrSweepView>(*tdrSweep_, parent);
+
+  label_ = std::make_unique<GraphLabelController>(s.label, parts_.services);
+  labelView_ = std::make_unique<GraphLabelView>(*label_, parent);
+  writer_ = std::make_unique<ImageWriter>();
+  GraphicsCommandLinks g;
+  g.ChoosePrinter = [parent] { return ChoosePrinterWithDialog(parent); };
+  g.BusyPointer = parts_.fields.BusyPointer;
+  graphics_ = std::make_unique<GraphicsCommands>(s, parts_.graph, *label_, *writer_, parts_.services, std::move(g));
+
+  ColourSchemeLinks c;
+  c.PickColourDialog = [parent] { return PickColourWithDialog(parent); };
+  // The program's scheme walk is not reachable from here: the main window's buttons and
+  // this group's windows take the new colours.
+  c.SetDefaultScheme = [this] {
+    parts_.controls.UpdateTrigButtons();
+    parts_.controls.UpdateDisplayButtons();
+    ApplyScheme();
+    parts_.syncWindow();
+  };
+  c.RedrawGraph = redraw;
+  c.Changed = [this] {
+    if (coloursView_) coloursView_->Sync();
+  };
+  colours_ = std::make_unique<ColoursController>(s.colours, std::move(c));
+  coloursView_ = std::make_unique<ColoursView>(*colours_, parent);
+}
+
+SetupOutputTools::~SetupOutputTools() = default;
+
+bool SetupOutputTools::OnCommand(const std::string& name) {
+  if (name == "SetEnhancement") {
+    enhancement_->Show();
+    enhancementView_->Sync();
+    enhancementView_->raise();
+  } else if (name == "SetDomain") {
+    tdOptions_->Show();
+    tdOptionsView_->Sync();
+    tdOptionsView_->raise();
+  } else if (name == "UserLabel") {
+    label_->Show();
+    labelView_->Sync();
+    labelView_->raise();
+  } else if (name == "SetColour") {
+    // Each opening loads the dialog afresh, as a newly made one would.
+    if (!colours_->Visible) colours_->Form_Load();
+    colours_->Visible = true;
+    coloursView_->Sync();
+    coloursView_->raise();
+  } else if (name == "Printgraphics") {
+    graphics_->PrintGraphics_Click();
+  } else if (name == "SaveGraphics") {
+    graphics_->SaveGraphics_Click();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void SetupOutputTools::ShowTdrSweep() {
+  tdrSweep_->Show();
+  tdrSweepView_->Sync();
+  tdrSweepView_->exec();
+  tdrSweepView_->Sync();
+}
+
+void SetupOutputTools::Refresh() {
+  // A marker pick or a file may have changed the active channel.
+  if (enhancement_->Loaded()) enhancement_->ActiveChannelChanged();
+  enhancementView_->Sync();
+  tdOptionsView_->Sync();
+  labelView_->Sync();
+  coloursView_->Sync();
+}
+
+void SetupOutputTools::ApplyScheme() {
+  const ColourRoles& roles = parts_.state.colours;
+  ApplySchemeToWindow(&parts_.window, roles);
+  for (QWidget* w : std::initializer_list<QWidget*>{enhancementView_.get(), tdOptionsView_.get(), tdrSweepView_.get(),
+                                                    labelView_.get(), coloursView_.get()})
+    ApplySchemeToWindow(w, roles);
+}
+
+void SetupOutputTools::Paint(const char* control, bool on) {
+  const ColourRoles& roles = parts_.state.colours;
+  parts_.window.Paint(control, QtColourOf(on ? roles.ButtonOnColour : roles.ButtonColour));
+}
+
+}  // namespace vorn
