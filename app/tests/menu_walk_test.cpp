@@ -66,6 +66,7 @@ const Tool kTools[] = {
     {"HardwareID", {}},
     {"Diagnostics", {}},
     {"CompareData", MemoryOfEachChannel},
+    {"SetCal", {}},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
@@ -73,7 +74,7 @@ const Tool kTools[] = {
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "Printgraphics", "SaveGraphics",
                                  "UserLabel", "SetColour", "SaveEEPROM", "RestoreEEPROM", "SigGen",
                                  "P1dB", "AMtoPMConversion", "MixMeas", "SaveonTrigSettings", "Phasemeter",
-                                 "About", "SetCal", "SetDisplay", "SetEnhancement", "SetMemory",
+                                 "About", "SetDisplay", "SetEnhancement", "SetMemory",
                                  "SetDomain", "Cursors", "LimiLines"};
 
 struct MenuWalk : ::testing::Test {
