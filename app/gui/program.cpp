@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "app/gui/marker_limit_tools.h"
+#include "app/gui/calibration_tools.h"
 #include "app/gui/scheme_colours.h"
 #include "app/gui/setup_output_tools.h"
 #include "app/launchers.h"
@@ -182,6 +183,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   tools_.push_back(std::make_unique<MixerTools>(Parts()));
   tools_.push_back(std::make_unique<MarkerLimitTools>(Parts()));
   tools_.push_back(std::make_unique<SetupOutputTools>(Parts()));
+  tools_.push_back(std::make_unique<CalibrationTools>(Parts(), toolHooks));
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.

@@ -79,13 +79,14 @@ const Tool kTools[] = {
     {"SetColour", {}},
     {"SetEnhancement", {}},
     {"SetDomain", {}},
+    {"SetCal", {}},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
 // must run without a crash; Exit and Re-Start end the walk and are left out.
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "SaveGraphics", "SaveEEPROM",
                                  "RestoreEEPROM", "SigGen", "P1dB", "AMtoPMConversion",
-                                 "SaveonTrigSettings", "Phasemeter", "About", "SetCal"};
+                                 "SaveonTrigSettings", "Phasemeter", "About"};
 
 struct MenuWalk : ::testing::Test {
   ScopedEnv env;

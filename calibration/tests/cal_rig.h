@@ -2,7 +2,7 @@
 // The calibration dialog on a simulated analyser: the real link, settings commands,
 // plan upload and point readers, the analyser's sweeps rendered from what the test
 // connects (ideal error model, so a raw reading is the connected S-parameter), a
-// recording error-term computation and recording window hooks.
+// recording error-term computation (or the real ones) and recording window hooks.
 
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calibration/calibration_controller.h"
+#include "calibration/kit_term_computer.h"
 #include "instrument/low_freq_demod.h"
 #include "instrument/point_stream.h"
 #include "instrument/tests/instrument_rig.h"
@@ -69,7 +70,8 @@ struct RecordingOtherSteps final : CalOtherSteps {
 };
 
 struct CalRig {
-  explicit CalRig(BuildVariant variant = BuildVariant::Program) : ir(21, variant) {
+  // realTerms: Apply Cal runs the real error-term computations.
+  explicit CalRig(BuildVariant variant = BuildVariant::Program, bool realTerms = false) : ir(21, variant) {
     sim::AttachSweep(ir.sim, sweep);
     sweep.plan = [this] {
       sim::SweepPlanView v;
@@ -96,7 +98,9 @@ struct CalRig {
     h.Repaint = [this] { ++repaints; };
     readers = std::make_unique<PointReaders>(ir.state, stream, ir.svc);
     inst = std::make_unique<LinkCalInstrument>(*ir.link, *ir.settings, *ir.uploader, *readers);
-    cal = std::make_unique<CalibrationController>(ir.state, ir.svc, *inst, terms, h, &others, &graph);
+    if (realTerms) kitTerms = std::make_unique<KitTermComputer>(ir.state, ir.ts.prompter);
+    CalTermComputer& computer = kitTerms ? static_cast<CalTermComputer&>(*kitTerms) : terms;
+    cal = std::make_unique<CalibrationController>(ir.state, ir.svc, *inst, computer, h, &others, &graph);
     others.cal = cal.get();
   }
 
@@ -132,6 +136,7 @@ struct CalRig {
   std::unique_ptr<PointReaders> readers;
   std::unique_ptr<LinkCalInstrument> inst;
   RecordingTerms terms;
+  std::unique_ptr<KitTermComputer> kitTerms;
   RecordingOtherSteps others;
   RecordingGraphPort graph;
   std::unique_ptr<CalibrationController> cal;

@@ -1,0 +1,88 @@
+#include "app/gui/calibration_tools.h"
+
+#include <type_traits>
+
+#include "app/gui/main_window.h"
+#include "app/gui/scheme_colours.h"
+#include "calibration/calibration_controller.h"
+#include "calibration/gui/calibration_window.h"
+#include "calibration/gui/step_dialog_windows.h"
+#include "calibration/kit_term_computer.h"
+#include "graph/graph_display.h"
+#include "instrument/dialog_fields.h"
+#include "instrument/point_stream.h"
+#include "state/vna_state.h"
+#include "sweep/point_readers.h"
+
+namespace vorn {
+
+CalibrationTools::CalibrationTools(ProgramParts parts, std::map<std::string, std::function<void()>>& hooks)
+    : parts_(std::move(parts)) {
+  VnaState& s = parts_.state;
+  stream_ = std::make_unique<UsbLinkStream>(parts_.link);
+  readers_ = std::make_unique<PointReaders>(s, *stream_, parts_.services);
+  instrument_ = std::make_unique<LinkCalInstrument>(parts_.link, parts_.settings, parts_.uploader, *readers_);
+  terms_ = std::make_unique<KitTermComputer>(s, parts_.prompter);
+
+  CalWindowHooks h;
+  h.SetCalButtonColour = [this](SchemeColour c) { PaintCalButton(c); };
+  h.UpdateDisplayButtons = [this] { parts_.syncWindow(); };
+  h.ShowIsoInfo = [this] { ShowIsoInfo(window_.get()); };
+  h.Repaint = [this] {
+    if (window_) window_->Sync();
+  };
+  h.Hide = [this] {
+    if (window_) window_->hide();
+  };
+  // QtCalOtherSteps needs the controller and the controller the steps: the steps are
+  // reached through this forwarder, made before either.
+  struct Forward final : CalOtherSteps {
+    QtCalOtherSteps* to = nullptr;
+    void TRL_IsolationCal() override { to->TRL_IsolationCal(); }
+    void ShowMatchCal() override { to->ShowMatchCal(); }
+    void ShowShortCal() override { to->ShowShortCal(); }
+    void ShowOpenCal() override { to->ShowOpenCal(); }
+    void ShowThruCalForm() override { to->ShowThruCalForm(); }
+    void ConnectEcalWarning() override { to->ConnectEcalWarning(); }
+    void Cal_with_Ecal(const std::string& m, const std::string& c) override { to->Cal_with_Ecal(m, c); }
+  };
+  static_assert(std::is_final_v<Forward>);
+  forward_ = std::make_unique<Forward>();
+  controller_ = std::make_unique<CalibrationController>(s, parts_.services, *instrument_, *terms_, h,
+                                                        forward_.get(), &parts_.graph);
+  CalibrationController* c = controller_.get();
+  terms_->SetEnhancedIsoTicked([c] { return c->Check3.Value; });
+  steps_ = std::make_unique<QtCalOtherSteps>(*controller_, &parts_.prompter, s.colours, &parts_.window);
+  static_cast<Forward*>(forward_.get())->to = steps_.get();
+  window_ = std::make_unique<CalibrationWindow>(*controller_, s.colours, &parts_.window);
+
+  parts_.fields.CalibrationProgress = &controller_->ProgressBar1;
+  parts_.fields.CalibrationText7 = [c](const std::string& text) { c->Text7.Caption = text; };
+  hooks["SetCal"] = [this] { ShowDialog(); };
+}
+
+CalibrationTools::~CalibrationTools() {
+  parts_.fields.CalibrationProgress = nullptr;
+  parts_.fields.CalibrationText7 = nullptr;
+}
+
+void CalibrationTools::ShowDialog() {
+  ShowCalibrationDialog(*window_, *controller_);
+  parts_.syncWindow();
+}
+
+bool CalibrationTools::OnCommand(const std::string&) {
+  // "SetCal" goes through the program's launcher, which runs the hook.
+  return false;
+}
+
+void CalibrationTools::Refresh() {
+  if (window_->isVisible()) window_->Sync();
+}
+
+void CalibrationTools::PaintCalButton(SchemeColour colour) {
+  const SchemeColours colours = SchemeColoursOf(parts_.state.colours);
+  parts_.window.Paint("SetCal", colours.Of(colour, colours.button));
+}
+
+}  // namespace vorn

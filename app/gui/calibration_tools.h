@@ -1,0 +1,52 @@
+#pragma once
+// The calibration dialog in the program: "Sweep and Calibration" opens it (also after a
+// sweep the button stopped), on the analyser behind the program's link, with the
+// error-term computations of each type and the small step dialogs.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/gui/program_tools.h"
+#include "instrument/dialog_control.h"
+
+namespace vorn {
+
+class CalOtherSteps;
+class CalibrationController;
+class CalibrationWindow;
+class KitTermComputer;
+class LinkCalInstrument;
+class PointReaders;
+class PointStream;
+class QtCalOtherSteps;
+
+class CalibrationTools final : public ProgramTools {
+public:
+  // hooks: the program's tool hooks; "SetCal" is set to open the dialog.
+  CalibrationTools(ProgramParts parts, std::map<std::string, std::function<void()>>& hooks);
+  ~CalibrationTools() override;
+
+  bool OnCommand(const std::string& name) override;
+  void Refresh() override;
+
+  void ShowDialog();
+  CalibrationController& Controller() { return *controller_; }
+  CalibrationWindow& Window() { return *window_; }
+
+private:
+  void PaintCalButton(SchemeColour colour);
+
+  ProgramParts parts_;
+  std::unique_ptr<PointStream> stream_;
+  std::unique_ptr<PointReaders> readers_;
+  std::unique_ptr<LinkCalInstrument> instrument_;
+  std::unique_ptr<KitTermComputer> terms_;
+  std::unique_ptr<CalOtherSteps> forward_;
+  std::unique_ptr<CalibrationController> controller_;
+  std::unique_ptr<QtCalOtherSteps> steps_;
+  std::unique_ptr<CalibrationWindow> window_;
+};
+
+}  // namespace vorn
