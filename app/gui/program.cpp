@@ -41,6 +41,24 @@ QtBeeper& ProgramBeeper() {
 
 }  // namespace
 
+// The key codes the graph's number entry takes (the platform-neutral codes of the keys:
+// Backspace 8, Enter 13, Escape 27, Left 37, Up 38, Right 39, Down 40, Delete 46) from
+// Qt's; other keys keep Qt's code.
+static int GraphKeyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    default: return qtKey;
+  }
+}
+
 Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(clock) {
   window_ = std::make_unique<MainWindow>();
   qtPrompter_ = std::make_unique<QtPrompter>(window_.get());
@@ -137,7 +155,10 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   timer3_.SetTick([this] { Timer3_Timer(state_, svc_); });
   timer4_.SetTick([this] { measurement_->Timer4_Tick(); });
   timer6_.SetTick([this] { state_.td.TDRecompute = true; });
-  timer5_.SetTick([this] { graphInput_.CaretTick(); });
+  timer5_.SetTick([this] {
+    graphInput_.CaretTick();
+    for (const auto& tools : tools_) tools->Refresh();  // the on-graph entry's caret blinks
+  });
 
   GraphSurface* surface = window_->Graph();
   surface->picture = [this]() -> const QImage* { return &graph_->Picture(); };
@@ -163,7 +184,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   };
   surface->onMouseMove = [this](float x, float y) { graphInput_.MouseMove(0, x, y); };
   surface->onKey = [this, refresh](int key, const std::string& text) {
-    graphInput_.KeyDown(key);
+    graphInput_.KeyDown(GraphKeyCode(key));
     if (!text.empty()) graphInput_.KeyPress(static_cast<unsigned char>(text[0]));
     refresh();
   };

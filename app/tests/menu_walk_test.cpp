@@ -416,6 +416,17 @@ TEST_F(MenuWalk, TheScaleTypedOnTheGraphPictureIsTaken) {
   surface->onKey(Qt::Key_5, "5");
   surface->onKey(Qt::Key_Return, "\r");
   EXPECT_DOUBLE_EQ(d.ScalePerDiv, 50.0);
+
+  // The arrow and Delete keys of the keyboard reach the entry too: on "-20.0 dB",
+  // Right, Right, Delete leaves -2.
+  d.RefValue = -20;
+  program->Parts().graph.Redraw(0);
+  surface->onMouseDown(Qt::RightButton, static_cast<float>(d.RefHitX), static_cast<float>(d.RefHitY));
+  surface->onKey(Qt::Key_Right, "");
+  surface->onKey(Qt::Key_Right, "");
+  surface->onKey(Qt::Key_Delete, "");
+  surface->onKey(Qt::Key_Return, "\r");
+  EXPECT_DOUBLE_EQ(d.RefValue, -2.0);
 }
 
 }  // namespace
