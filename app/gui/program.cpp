@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "app/gui/scheme_colours.h"
+#include "app/gui/utility_tools.h"
 #include "app/launchers.h"
 #include "app/main_timers.h"
 #include "app/window_layout.h"
@@ -175,6 +176,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   measFiles_ = std::make_unique<MeasFilesWindows>(state_, *prompter_, *graph_, window_.get());
 
   // The tool groups (each adds itself here).
+  tools_.push_back(std::make_unique<UtilityTools>(Parts()));
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.

@@ -58,6 +58,9 @@ void MemoryOfEachChannel(VnaState& s) {
   }
 }
 
+// The amplifier tests need a transmission calibration in force.
+void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
+
 // The tools wired into the program, in menu order.
 const Tool kTools[] = {
     {"SaveMeasurements", {}},
@@ -66,13 +69,16 @@ const Tool kTools[] = {
     {"HardwareID", {}},
     {"Diagnostics", {}},
     {"CompareData", MemoryOfEachChannel},
+    {"SigGen", {}},
+    {"P1dB", TransmissionCalibrated},
+    {"AMtoPMConversion", TransmissionCalibrated},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
 // must run without a crash; Exit and Re-Start end the walk and are left out.
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "Printgraphics", "SaveGraphics",
-                                 "UserLabel", "SetColour", "SaveEEPROM", "RestoreEEPROM", "SigGen",
-                                 "P1dB", "AMtoPMConversion", "MixMeas", "SaveonTrigSettings", "Phasemeter",
+                                 "UserLabel", "SetColour", "SaveEEPROM", "RestoreEEPROM",
+                                 "MixMeas", "SaveonTrigSettings", "Phasemeter",
                                  "About", "SetCal", "SetDisplay", "SetEnhancement", "SetMemory",
                                  "SetDomain", "Cursors", "LimiLines"};
 
@@ -210,7 +216,7 @@ TEST_F(MenuWalk, ItemsWithoutAWindowRunWithoutOpeningOne) {
 
 TEST_F(MenuWalk, ToolHooksRunOnlyAfterTheirChecksPass) {
   std::vector<std::string> ran;
-  for (const char* n : {"SigGen", "P1dB", "MixMeas", "Phasemeter", "SetDisplay", "Cursors"})
+  for (const char* n : {"SigGen", "P1dB", "MixMeas", "SaveonTrigSettings", "Phasemeter", "SetDisplay", "Cursors"})
     program->toolHooks[n] = [&ran, n] { ran.push_back(n); };
   VnaState& s = program->State();
   s.cal = CalFlags{};
@@ -223,9 +229,11 @@ TEST_F(MenuWalk, ToolHooksRunOnlyAfterTheirChecksPass) {
   EXPECT_EQ(prompter.shown.back().title, "Mixer measurements");
   s.run.MeasIdle = true;
   ran.clear();
-  for (const char* n : {"SigGen", "P1dB", "MixMeas", "Phasemeter"}) program->OnCommand(n);
+  // The signal generator and the amplifier tests now open their own windows (the walk
+  // above); the hooks remain for the tools without one.
+  for (const char* n : {"MixMeas", "Phasemeter"}) program->OnCommand(n);
   // In demo mode the Phase Meter refuses.
-  EXPECT_EQ(ran, (std::vector<std::string>{"SigGen", "P1dB", "MixMeas"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"MixMeas"}));
   EXPECT_EQ(prompter.shown.back().text, "This utility is currently not available in demo mode.");
 }
 
