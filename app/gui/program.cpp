@@ -14,6 +14,7 @@
 #include "app/gui/calibration_tools.h"
 #include "app/gui/scheme_colours.h"
 #include "app/gui/setup_output_tools.h"
+#include "app/gui/utility_tools.h"
 #include "app/launchers.h"
 #include "app/main_timers.h"
 #include "app/window_layout.h"
@@ -205,6 +206,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   tools_.push_back(std::make_unique<MarkerLimitTools>(Parts()));
   tools_.push_back(std::make_unique<SetupOutputTools>(Parts()));
   tools_.push_back(std::make_unique<CalibrationTools>(Parts(), toolHooks));
+  tools_.push_back(std::make_unique<UtilityTools>(Parts()));
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.

@@ -61,6 +61,9 @@ void MemoryOfEachChannel(VnaState& s) {
   }
 }
 
+// The amplifier tests need a transmission calibration in force.
+void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
+
 // The tools wired into the program, in menu order.
 const Tool kTools[] = {
     {"SaveMeasurements", {}},
@@ -80,13 +83,15 @@ const Tool kTools[] = {
     {"SetEnhancement", {}},
     {"SetDomain", {}},
     {"SetCal", {}},
+    {"SigGen", {}},
+    {"P1dB", TransmissionCalibrated},
+    {"AMtoPMConversion", TransmissionCalibrated},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
 // must run without a crash; Exit and Re-Start end the walk and are left out.
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "SaveGraphics", "SaveEEPROM",
-                                 "RestoreEEPROM", "SigGen", "P1dB", "AMtoPMConversion",
-                                 "SaveonTrigSettings", "Phasemeter", "About"};
+                                 "RestoreEEPROM", "SaveonTrigSettings", "Phasemeter", "About"};
 
 struct MenuWalk : ::testing::Test {
   ScopedEnv env;
@@ -264,9 +269,11 @@ TEST_F(MenuWalk, ToolHooksRunOnlyAfterTheirChecksPass) {
   EXPECT_EQ(prompter.shown.back().title, "Mixer measurements");
   s.run.MeasIdle = true;
   ran.clear();
-  for (const char* n : {"SigGen", "P1dB", "MixMeas", "Phasemeter"}) program->OnCommand(n);
+  // The signal generator and the amplifier tests now open their own windows (the walk
+  // above); the hooks remain for the tools without one.
+  for (const char* n : {"MixMeas", "Phasemeter"}) program->OnCommand(n);
   // In demo mode the Phase Meter refuses.
-  EXPECT_EQ(ran, (std::vector<std::string>{"SigGen", "P1dB", "MixMeas"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"MixMeas"}));
   EXPECT_EQ(prompter.shown.back().text, "This utility is currently not available in demo mode.");
 }
 
