@@ -1,4 +1,6 @@
 #pragma once
+
+#include <unistd.h>
 // A temporary kits folder, test services and a state for the kit dialog tests.
 
 #include <gtest/gtest.h>
@@ -18,7 +20,8 @@ protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           (std::string("vorn_calkit_") + info->test_suite_name() + "_" + info->name());
+           (std::string("vorn_calkit_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
+            info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     state.folders.CalKitsFolder = dir_.string();
