@@ -111,17 +111,22 @@ void MixerCalibration::Thru_MixCal() {
   });
 }
 
-void MixerCalibration::ShortOpen_Click() {
-  if (running_) return;
+bool MixerCalibration::ReflectionStepMayStart(DialogControl& button) {
+  if (running_) return false;
   if (Check2) {
     Message(kDisabled);
-    return;
+    return false;
   }
-  dlg_.ShortOpenButton.Colour = SchemeColour::Button;
+  button.Colour = SchemeColour::Button;
   if (!dlg_.plan.MixPlanSet) {
     Message(kNoPlan);
-    return;
+    return false;
   }
+  return true;
+}
+
+void MixerCalibration::ShortOpen_Click() {
+  if (!ReflectionStepMayStart(dlg_.ShortOpenButton)) return;
   const bool module = state_.ecal.UseEcal && ecal_;
   Lock(true);
   bool done = false;
@@ -155,16 +160,7 @@ void MixerCalibration::ShortOpen_Click() {
 }
 
 void MixerCalibration::Load_Click() {
-  if (running_) return;
-  if (Check2) {
-    Message(kDisabled);
-    return;
-  }
-  dlg_.LoadButton.Colour = SchemeColour::Button;
-  if (!dlg_.plan.MixPlanSet) {
-    Message(kNoPlan);
-    return;
-  }
+  if (!ReflectionStepMayStart(dlg_.LoadButton)) return;
   const bool module = state_.ecal.UseEcal && ecal_;
   Lock(true);
   bool done = false;

@@ -69,6 +69,9 @@ public:
   MixErrTerms terms;
 
 private:
+  // The checks in front of the short/open and load steps: none running, the reflection
+  // steps not switched off, a plan set; the step's button back to its plain colour.
+  bool ReflectionStepMayStart(DialogControl& button);
   bool Ask(const std::string& text);
   void Message(const std::string& text);
   // One reading at f with the point's low-frequency flag.
