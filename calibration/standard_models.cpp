@@ -148,13 +148,9 @@ Cplx StandardModels::Short(int kp, int i, double f, OffsetVariant v) const {
 Cplx StandardModels::Open(int kp, int i, double f, double capFloor, OffsetVariant v) const {
   if (open_[kp]) return open_[kp]->Refl(f, clamp_[kp], Swept(i), vna_.kit.Port[kp].OpenData);
   const CalKitDef& k = vna_.kit.Port[kp];
-  if (f != powF_) {  // both ports' opens are evaluated at the same frequency
-    powF_ = f;
-    f2_ = std::pow(f, 2);
-    f3_ = std::pow(f, 3);
-  }
-  double c = k.C2 * f2_ + (k.C1 * f + k.C0);
-  c = f3_ * k.C3 + c;
+  const double f2 = std::pow(f, 2), f3 = std::pow(f, 3);
+  double c = k.C2 * f2 + (k.C1 * f + k.C0);
+  c = f3 * k.C3 + c;
   if (!(c >= capFloor)) c = capFloor;
   // At 0 Hz (a plan never starts there) the open is an open.
   const Cplx g0 = f > 0 ? LumpedGamma(-1.0 / (kTwoPiLumped * f * c),

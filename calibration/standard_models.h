@@ -5,7 +5,8 @@
 // S-parameters of the kit's calibrated thru.
 //
 // One StandardModels object serves one computation: Prepare builds the splines of the
-// tables in use before the point loop, the models are then evaluated per point.
+// tables in use before the point loop, the models are then evaluated per point. The
+// evaluations change nothing, so several threads may evaluate one object at once.
 
 #include <array>
 #include <memory>
@@ -87,8 +88,6 @@ private:
   std::array<std::unique_ptr<TableSplines>, 2> load_, short_, open_;
   std::unique_ptr<TableSplines> thru_, isoSO_, isoLL_;
   std::array<bool, 2> clamp_{};
-  // f squared and cubed for the frequency last evaluated.
-  mutable double powF_ = -1.0, f2_ = 0.0, f3_ = 0.0;
 };
 
 // The lumped reflection (jX - Z0) / (jX + Z0) of a reactance X in ohms.

@@ -3,6 +3,8 @@
 // kit's short or open model only settles the sign of one root per point.
 
 #include "calibration/error_term_computations.h"
+
+#include "base/parallel_chunks.h"
 #include "calibration/standard_models.h"
 #include "calibration/term_access.h"
 #include "calibration/trl_terms.h"
@@ -17,6 +19,9 @@ using cal::Get;
 namespace {
 
 using Mat2 = CMat2;
+
+// Below this many points a thread, starting one costs more than it saves.
+constexpr int kMinPointsPerThread = 1000;
 
 Mat2 SToTOf(Cplx s11, Cplx s12, Cplx s21, Cplx s22) { return SToT(CMat2{s11, s12, s21, s22}); }
 Mat2 Inverse(const Mat2& a) { return CMatInv2(a); }
@@ -77,78 +82,81 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
   const KitLineBands& bands = vna.kitLines;
   ErrorTermSet& e = vna.err;
   const Cplx one = One();
-  for (int i = 1; i <= vna.plan.NumPoints; ++i) {
-    const int k = i - 1;
-    const double f = vna.plan.StartFreq + k * vna.plan.StepFreq;
-    const bool line1 = bands.KitLine1FMin > 0 && f >= bands.KitLine1FMin && f > bands.KitLine2FMax;
-    const bool line2 = !line1 && bands.KitLine2FMin > 0 && f >= bands.KitLine2FMin;
-    const CplxPointArray* l = line1   ? &c.TrlLine1S11
-                              : line2 ? &c.TrlLine2S11
-                                      : &c.TrlMatchS11;
-    const CplxPointArray* l21 = line1 ? &c.TrlLine1S21 : line2 ? &c.TrlLine2S21 : &c.TrlMatchS21;
-    const CplxPointArray* l12 = line1 ? &c.TrlLine1S12 : line2 ? &c.TrlLine2S12 : &c.TrlMatchS12;
-    const CplxPointArray* l22 = line1 ? &c.TrlLine1S22 : line2 ? &c.TrlLine2S22 : &c.TrlMatchS22;
+  // The points are independent of each other: each writes only its own index.
+  ParallelChunks(vna.plan.NumPoints, kMinPointsPerThread, [&](int first, int last) {
+    for (int k = first; k < last; ++k) {
+      const int i = k + 1;
+      const double f = vna.plan.StartFreq + k * vna.plan.StepFreq;
+      const bool line1 = bands.KitLine1FMin > 0 && f >= bands.KitLine1FMin && f > bands.KitLine2FMax;
+      const bool line2 = !line1 && bands.KitLine2FMin > 0 && f >= bands.KitLine2FMin;
+      const CplxPointArray* l = line1   ? &c.TrlLine1S11
+                                : line2 ? &c.TrlLine2S11
+                                        : &c.TrlMatchS11;
+      const CplxPointArray* l21 = line1 ? &c.TrlLine1S21 : line2 ? &c.TrlLine2S21 : &c.TrlMatchS21;
+      const CplxPointArray* l12 = line1 ? &c.TrlLine1S12 : line2 ? &c.TrlLine2S12 : &c.TrlMatchS12;
+      const CplxPointArray* l22 = line1 ? &c.TrlLine1S22 : line2 ? &c.TrlLine2S22 : &c.TrlMatchS22;
 
-    const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
-    const Cplx t11 = Get(c.TrlThruS11, k), t22 = Get(c.TrlThruS22, k);
-    const Cplx t21 = Sub(Get(c.TrlThruS21, k), xf), t12 = Sub(Get(c.TrlThruS12, k), xr);
-    const Mat2 tl = SToTOf(Get(*l, k), Sub(Get(*l12, k), xr), Sub(Get(*l21, k), xf), Get(*l22, k));
-    const Mat2 tt = SToTOf(t11, t12, t21, t22);
+      const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
+      const Cplx t11 = Get(c.TrlThruS11, k), t22 = Get(c.TrlThruS22, k);
+      const Cplx t21 = Sub(Get(c.TrlThruS21, k), xf), t12 = Sub(Get(c.TrlThruS12, k), xr);
+      const Mat2 tl = SToTOf(Get(*l, k), Sub(Get(*l12, k), xr), Sub(Get(*l21, k), xf), Get(*l22, k));
+      const Mat2 tt = SToTOf(t11, t12, t21, t22);
 
-    const Mat2 ttInv = Inverse(tt);
-    const Mat2 m = Product(ttInv, tl);
-    const auto [xs, xl] = QuadraticRoots(m.m11, m.m21, m.m12, m.m22);
-    const Mat2 n = Product(tl, ttInv);
-    const auto [ys, yl] = QuadraticRoots(n.m11, n.m12, n.m21, n.m22);
+      const Mat2 ttInv = Inverse(tt);
+      const Mat2 m = Product(ttInv, tl);
+      const auto [xs, xl] = QuadraticRoots(m.m11, m.m21, m.m12, m.m22);
+      const Mat2 n = Product(tl, ttInv);
+      const auto [ys, yl] = QuadraticRoots(n.m11, n.m12, n.m21, n.m22);
 
-    const Cplx r1 = Get(c.TrlReflS11, k), r2 = Get(c.TrlReflS22, k);
-    const Cplx a = Div(Sub(ys, t11), Sub(yl, t11));
-    const Cplx b = Div(Add(xl, r2), Add(xs, r2));
-    const Cplx g = Div(Sub(ys, r1), Sub(yl, r1));
-    const Cplx sA = Root(Mul(Mul(g, b), a));
-    const Cplx model = TrlReflectModel(vna, models, i);
-    const float modelDeg = PhaseDeg(model.re, model.im);
+      const Cplx r1 = Get(c.TrlReflS11, k), r2 = Get(c.TrlReflS22, k);
+      const Cplx a = Div(Sub(ys, t11), Sub(yl, t11));
+      const Cplx b = Div(Add(xl, r2), Add(xs, r2));
+      const Cplx g = Div(Sub(ys, r1), Sub(yl, r1));
+      const Cplx sA = Root(Mul(Mul(g, b), a));
+      const Cplx model = TrlReflectModel(vna, models, i);
+      const float modelDeg = PhaseDeg(model.re, model.im);
 
-    struct Candidate {
-      Cplx es1, es2, ert1, ert2;
-      float d;
-    };
-    auto candidate = [&](Cplx s) {
-      Candidate cd;
-      cd.es1 = s;
-      cd.es2 = Div(a, s);
-      cd.ert1 = Mul(Sub(ys, yl), s);
-      cd.ert2 = Mul(Sub(xl, xs), cd.es2);
-      cd.d = PhaseDistance(modelDeg, OnePortCorrect(r1, ys, s, cd.ert1));
-      return cd;
-    };
-    const Candidate ca = candidate(sA), cb = candidate(Neg(sA));
-    const Candidate& kept = std::abs(cb.d) < std::abs(ca.d) ? cb : ca;
+      struct Candidate {
+        Cplx es1, es2, ert1, ert2;
+        float d;
+      };
+      auto candidate = [&](Cplx s) {
+        Candidate cd;
+        cd.es1 = s;
+        cd.es2 = Div(a, s);
+        cd.ert1 = Mul(Sub(ys, yl), s);
+        cd.ert2 = Mul(Sub(xl, xs), cd.es2);
+        cd.d = PhaseDistance(modelDeg, OnePortCorrect(r1, ys, s, cd.ert1));
+        return cd;
+      };
+      const Candidate ca = candidate(sA), cb = candidate(Neg(sA));
+      const Candidate& kept = std::abs(cb.d) < std::abs(ca.d) ? cb : ca;
 
-    const Cplx match = Sub(one, Mul(kept.es1, kept.es2));
-    const Cplx etf = Mul(t21, match), etr = Mul(t12, match);
-    VORN_SET_TERM(e, Df, k, ys);
-    VORN_SET_TERM(e, Sf, k, kept.es1);
-    VORN_SET_TERM(e, Rf, k, kept.ert1);
-    VORN_SET_TERM(e, Lf, k, kept.es2);
-    VORN_SET_TERM(e, Tf, k, etf);
-    VORN_SET_TERM(e, If, k, xf);
-    VORN_SET_TERM(e, Dr, k, Neg(xs));
-    VORN_SET_TERM(e, Sr, k, kept.es2);
-    VORN_SET_TERM(e, Rr, k, kept.ert2);
-    VORN_SET_TERM(e, Lr, k, kept.es1);
-    VORN_SET_TERM(e, Tr, k, etr);
-    VORN_SET_TERM(e, Ir, k, xr);
-    VORN_SET_TERM(e, BoxA11, k, one);
-    VORN_SET_TERM(e, BoxA12, k, Neg(ys));
-    VORN_SET_TERM(e, BoxA21, k, kept.es1);
-    VORN_SET_TERM(e, BoxA22, k, Sub(kept.ert1, Mul(ys, kept.es1)));
-    VORN_SET_TERM(e, BoxB11, k, one);
-    VORN_SET_TERM(e, BoxB12, k, Neg(kept.es2));
-    VORN_SET_TERM(e, BoxB21, k, Neg(xs));
-    VORN_SET_TERM(e, BoxB22, k, Sub(kept.ert2, Mul(kept.es2, Neg(xs))));
-    VORN_SET_TERM(e, BoxK, k, etr);
-  }
+      const Cplx match = Sub(one, Mul(kept.es1, kept.es2));
+      const Cplx etf = Mul(t21, match), etr = Mul(t12, match);
+      VORN_SET_TERM(e, Df, k, ys);
+      VORN_SET_TERM(e, Sf, k, kept.es1);
+      VORN_SET_TERM(e, Rf, k, kept.ert1);
+      VORN_SET_TERM(e, Lf, k, kept.es2);
+      VORN_SET_TERM(e, Tf, k, etf);
+      VORN_SET_TERM(e, If, k, xf);
+      VORN_SET_TERM(e, Dr, k, Neg(xs));
+      VORN_SET_TERM(e, Sr, k, kept.es2);
+      VORN_SET_TERM(e, Rr, k, kept.ert2);
+      VORN_SET_TERM(e, Lr, k, kept.es1);
+      VORN_SET_TERM(e, Tr, k, etr);
+      VORN_SET_TERM(e, Ir, k, xr);
+      VORN_SET_TERM(e, BoxA11, k, one);
+      VORN_SET_TERM(e, BoxA12, k, Neg(ys));
+      VORN_SET_TERM(e, BoxA21, k, kept.es1);
+      VORN_SET_TERM(e, BoxA22, k, Sub(kept.ert1, Mul(ys, kept.es1)));
+      VORN_SET_TERM(e, BoxB11, k, one);
+      VORN_SET_TERM(e, BoxB12, k, Neg(kept.es2));
+      VORN_SET_TERM(e, BoxB21, k, Neg(xs));
+      VORN_SET_TERM(e, BoxB22, k, Sub(kept.ert2, Mul(kept.es2, Neg(xs))));
+      VORN_SET_TERM(e, BoxK, k, etr);
+    }
+  });
   return kComputeOk;
 }
 

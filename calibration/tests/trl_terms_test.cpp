@@ -103,18 +103,22 @@ TEST(TrlTerms, TrlAndTrmRecoverTheBoxesAndTheDevice) {
     double phase;
     bool trm;
     const char* reflect;
+    int points = 401;
   };
+  // The full plan is computed in chunks on several cores: every chunk must give the
+  // boxes' terms too.
   const Row rows[] = {{1, 20, false, ""},  {2, 45, false, "Open"}, {3, 90, false, ""},
                       {4, 135, false, ""}, {5, 160, false, "Open"}, {6, 0, true, ""},
-                      {7, 0, true, "Open"}};
+                      {7, 0, true, "Open"}, {8, 70, false, "", 10001}, {9, 0, true, "", 10001}};
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "seed " << r.seed << " phase " << r.phase << " trm " << r.trm
-                                    << " reflect '" << r.reflect << "'");
+                                    << " reflect '" << r.reflect << "' points " << r.points);
     TrlSetup s;
     s.seed = r.seed;
     s.linePhaseDeg = r.phase;
     s.trm = r.trm;
     s.reflectType = r.reflect;
+    s.points = r.points;
     const TrlResult res = RunTrl(s);
     ASSERT_EQ(res.status, kComputeOk);
     EXPECT_LT(res.termError, 1e-9);
