@@ -129,12 +129,13 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
         const int c = drawn[i], p = c - 1;
         const DisplayChannel& ch = d.DisplayChannels[p];
         if (ch.GraphType == "Smith" || !ch.LimitsShown) continue;
-        PlotTrace(canvas, g, p, 2, n, 0, false);
-        PlotTrace(canvas, g, p, 3, n, 0, false);
-        for (int point = 1; point <= n && point < kDisplayPointSlots; ++point) {
-          MapTracePoint(g, point, p, 2, s.arrays.LimitValues(c, point, 0), 0.0);
-          MapTracePoint(g, point, p, 3, s.arrays.LimitValues(c, point, 1), 0.0);
-        }
+        // Shown, with every point's position mapped from its limit value just below
+        // (a provisional flat trace first would be overwritten point by point).
+        ShowTrace(g, p, 2, n);
+        ShowTrace(g, p, 3, n);
+        const int limitPoints = std::min(n, kDisplayPointSlots - 1);
+        MapTraceValues(g, p, 2, limitPoints, [&](int point) { return s.arrays.LimitValues(c, point, 0); });
+        MapTraceValues(g, p, 3, limitPoints, [&](int point) { return s.arrays.LimitValues(c, point, 1); });
         any = true;
       }
       if (any) {
@@ -151,11 +152,25 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
     g.TracesInitialised = -1;
   }
 
-  // Every measured parameter formatted anew with the current display settings.
+  // Every measured parameter formatted anew with the current display settings. A
+  // channel whose parameter is not the pass's first gives the second one, so a
+  // parameter can come round again; a repeated pass of one parameter writes the same
+  // values again and is skipped, unless a channel shows a time-domain response (its
+  // transform alternates between sweeps, counting the passes).
+  bool anyTd = false;
+  for (int c = 1; c <= kGraphPanes; ++c) anyTd = anyTd || d.DisplayChannels[c - 1].GraphType == "TD";
+  bool formatted[2] = {false, false};
+  auto firstTime = [&](bool first) {
+    bool& done = formatted[first ? 0 : 1];
+    const bool again = done && !anyTd;
+    done = true;
+    return !again;
+  };
   const int last = std::min(n, kMaxPoints);
   g.FormatReversePass = 0;
   for (int c = 1; c <= kGraphPanes; ++c) {
     const bool s11 = d.DisplayChannels[c - 1].Parameter == "S11";
+    if (!firstTime(s11)) continue;
     for (int point = 1; point <= last; ++point) {
       double im = s11 ? s.data.CorrS11Im[point - 1] : s.data.CorrS21Im[point - 1];
       formatter.FormatPoint(s11 ? s.data.CorrS11Re[point - 1] : s.data.CorrS21Re[point - 1], im, point,
@@ -163,8 +178,10 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
     }
   }
   g.FormatReversePass = -1;
+  formatted[0] = formatted[1] = false;
   for (int c = 1; c <= kGraphPanes; ++c) {
     const bool s22 = d.DisplayChannels[c - 1].Parameter == "S22";
+    if (!firstTime(s22)) continue;
     for (int point = 1; point <= last; ++point) {
       const double re = s22 ? s.data.CorrS22Re[point - 1] : s.data.CorrS12Re[point - 1];
       double im = s22 ? s.data.CorrS22Im[point - 1] : s.data.CorrS12Im[point - 1];

@@ -1,10 +1,15 @@
 #include "graph/trace_hold.h"
 
+#include <algorithm>
+
 #include "instrument/numeric.h"
 
 namespace vorn {
 
 namespace {
+
+// The magnitude below which a value shows as the dB floor (MagTodB's floor).
+constexpr double kMinDbMagnitude = 1e-11;
 
 enum class Quantity { None, DB, Mag, SWR, Re, Im, Phase };
 
@@ -47,6 +52,13 @@ bool TestTraceHold(const PointData& live, bool holdMax, int point, std::string_v
   else if (parameter == "S21") re = &live.CorrS21Re, im = &live.CorrS21Im;
   else re = &live.CorrS12Re, im = &live.CorrS12Im;
   if (point < 1 || static_cast<std::size_t>(point) > re->size()) return false;
+  if (q == Quantity::DB) {
+    // dB rise with the magnitude, so the magnitudes (floored as the dB are) compare the
+    // same way without a logarithm per point.
+    const double l = std::max(CplxMag((*re)[point - 1], (*im)[point - 1]), kMinDbMagnitude);
+    const double m = std::max(CplxMag(memRe, memIm), kMinDbMagnitude);
+    return holdMax ? l >= m : l <= m;
+  }
   const double l = Measure(q, (*re)[point - 1], (*im)[point - 1]);
   const double m = Measure(q, memRe, memIm);
   return holdMax ? l >= m : l <= m;

@@ -123,6 +123,25 @@ void MapTracePoint(GraphState& g, int point, int pane, int trace, double value, 
   g.TraceScreenXY(pane, trace, point, 1) = g.MapY;
 }
 
+void MapTraceValues(GraphState& g, int pane, int trace, int count, const std::function<double(int)>& value) {
+  if (!ValidPane(pane) || !ValidTrace(trace)) return;
+  const int n = std::min(count, kLastPoint);
+  const PaneFormat& f = g.PaneFormats[pane];
+  if (f.IsSmith == -1 || f.IsPolar == -1) {
+    for (int i = 1; i <= n; ++i) MapTracePoint(g, i, pane, trace, value(i), 0.0);
+    return;
+  }
+  const RectMapping mapping(g, pane);
+  for (int i = 1; i <= n; ++i) {
+    const double v = value(i);
+    mapping.Map(i, v, g.MapX, g.MapY);
+    g.TraceValues(pane, trace, i, 0) = v;
+    g.TraceValues(pane, trace, i, 1) = 0.0;
+    g.TraceScreenXY(pane, trace, i, 0) = g.MapX;
+    g.TraceScreenXY(pane, trace, i, 1) = g.MapY;
+  }
+}
+
 void DrawTrace(GraphCanvas& canvas, const GraphState& g, int pane, int trace, int32_t count) {
   if (!ValidPane(pane) || !ValidTrace(trace)) return;
   const TracePen& pen = g.TracePens[pane][trace];
@@ -138,13 +157,18 @@ void DrawTrace(GraphCanvas& canvas, const GraphState& g, int pane, int trace, in
   canvas.Polyline(pts.data(), n);
 }
 
-void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t count, int16_t valuesValid,
-               bool draw) {
+void ShowTrace(GraphState& g, int pane, int trace, int32_t count) {
   if (!ValidPane(pane) || !ValidTrace(trace)) return;
   g.TraceMaxIndex = static_cast<float>(count);
   TracePen& pen = g.TracePens[pane][trace];
   pen.TraceShown = -1;
   pen.PointCount = count;
+}
+
+void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t count, int16_t valuesValid,
+               bool draw) {
+  if (!ValidPane(pane) || !ValidTrace(trace)) return;
+  ShowTrace(g, pane, trace, count);
   const PaneFormat& f = g.PaneFormats[pane];
   const int n = std::min<int32_t>(count, kLastPoint);
   const bool rect = f.IsSmith == 0 && f.IsPolar == 0;

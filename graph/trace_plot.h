@@ -4,6 +4,7 @@
 // the memory trace, 2 and 3 the upper and lower limit lines.
 
 #include <cstdint>
+#include <functional>
 
 #include "state/graph_state.h"
 
@@ -26,6 +27,9 @@ void MapPolarPoint(GraphState& g, int pane, double re, double im, int32_t& x, in
 // Maps point `point` (1-based) of a trace by its pane's kind and stores the value, the
 // second value and the screen position. Indexes outside the tables change nothing.
 void MapTracePoint(GraphState& g, int point, int pane, int trace, double value, double im);
+// MapTracePoint for points 1..count of one trace whose second values are 0, value(point)
+// giving each value; a rectangular pane's mapping is worked out once for them all.
+void MapTraceValues(GraphState& g, int pane, int trace, int count, const std::function<double(int)>& value);
 
 // Marks a trace shown with `count` points, fills its screen positions and draws it.
 // With valuesValid 0 a rectangular trace is set flat on the reference line and a
@@ -35,6 +39,9 @@ void MapTracePoint(GraphState& g, int point, int pane, int trace, double value, 
 // away before it is shown).
 void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t count, int16_t valuesValid,
                bool draw = true);
+// The pen part of PlotTrace alone: the trace marked shown with `count` points, its
+// positions left as they are (for a trace whose positions are all mapped next).
+void ShowTrace(GraphState& g, int pane, int trace, int32_t count);
 void HideTrace(GraphState& g, int pane, int trace);
 // Draws every shown memory and limit trace of every pane in use (from trace
 // `firstTrace` on), then leaves the canvas in the data pen of pane 0.

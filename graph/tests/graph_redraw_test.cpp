@@ -226,5 +226,73 @@ TEST_F(RedrawTest, FirstRedrawSetsDataTracesFlatBeforeFormatting) {
   EXPECT_EQ(s.graph.TraceScreenXY(0, 0, 20, 1), NearestPixel(44 + 4 * 461 / 12.0));
 }
 
+// The redraw formats a parameter once even where the channel order brings it round
+// again: formatting every channel's pass as often as the order names it (the full
+// sequence of eight passes) must leave every mapped position and shown value as the
+// redraw left them.
+TEST_F(RedrawTest, ARepeatedFormattingPassWouldChangeNothing) {
+  struct Layout {
+    const char* params[4];
+    const char* types[4];
+  };
+  const Layout layouts[] = {
+      {{"S11", "S21", "S12", "S22"}, {"LogMag", "Group Delay", "Phase", "Smith"}},
+      {{"S21", "S21", "S11", "S12"}, {"LogMag", "Phase", "SWR", "Polar linear"}},
+  };
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-0.9, 0.9);
+  const int n = 301;
+  s.plan.NumPoints = n;
+  s.plan.StartFreq = 1e6;
+  s.plan.StepFreq = 1e7;
+  for (int i = 0; i < n; ++i) {
+    s.data.CorrS11Re[i] = u(rng), s.data.CorrS11Im[i] = u(rng);
+    s.data.CorrS21Re[i] = u(rng), s.data.CorrS21Im[i] = u(rng);
+    s.data.CorrS12Re[i] = u(rng), s.data.CorrS12Im[i] = u(rng);
+    s.data.CorrS22Re[i] = u(rng), s.data.CorrS22Im[i] = u(rng);
+  }
+  s.smoothing.SmoothOn = true;
+  s.smoothing.SmoothingPercent = 5;
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.params[0]);
+    for (int c = 0; c < 4; ++c) {
+      s.display.DisplayChannels[c].Parameter = l.params[c];
+      s.display.DisplayChannels[c].GraphType = l.types[c];
+    }
+    display.Redraw(-1);
+    auto snapshot = [&] {
+      std::vector<double> v;
+      for (int c = 1; c <= 4; ++c)
+        for (int p = 1; p <= n; ++p) {
+          v.push_back(s.graph.TraceScreenXY(c - 1, 0, p, 0));
+          v.push_back(s.graph.TraceScreenXY(c - 1, 0, p, 1));
+          v.push_back(s.graph.TraceValues(c - 1, 0, p, 0));
+          v.push_back(s.arrays.PlottedValues(c, p, 0));
+          v.push_back(s.arrays.PlottedValues(c, p, 1));
+        }
+      return v;
+    };
+    const std::vector<double> once = snapshot();
+    TraceFormatter& f = display.Formatter();
+    s.graph.FormatReversePass = 0;
+    for (int c = 1; c <= 4; ++c) {
+      const bool s11 = s.display.DisplayChannels[c - 1].Parameter == "S11";
+      for (int p = 1; p <= n; ++p) {
+        double im = s11 ? s.data.CorrS11Im[p - 1] : s.data.CorrS21Im[p - 1];
+        f.FormatPoint(s11 ? s.data.CorrS11Re[p - 1] : s.data.CorrS21Re[p - 1], im, p, s11 ? "S11" : "S21", 0);
+      }
+    }
+    s.graph.FormatReversePass = -1;
+    for (int c = 1; c <= 4; ++c) {
+      const bool s22 = s.display.DisplayChannels[c - 1].Parameter == "S22";
+      for (int p = 1; p <= n; ++p) {
+        double im = s22 ? s.data.CorrS22Im[p - 1] : s.data.CorrS12Im[p - 1];
+        f.FormatPoint(s22 ? s.data.CorrS22Re[p - 1] : s.data.CorrS12Re[p - 1], im, p, s22 ? "S22" : "S12", 0);
+      }
+    }
+    EXPECT_EQ(snapshot(), once);
+  }
+}
+
 }  // namespace
 }  // namespace vorn
