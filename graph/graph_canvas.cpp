@@ -152,9 +152,44 @@ void GraphCanvas::Arc(double cx, double cy, double radius, double start, double 
                     static_cast<int>(std::lround(span * toSixteenths)));
 }
 
+int ThinPolyline(const QPoint* points, int count, QPoint* out) {
+  if (count <= 0) return 0;
+  int m = 0;
+  out[m++] = points[0];
+  for (int i = 1; i < count; ++i) {
+    const QPoint p = points[i];
+    QPoint& last = out[m - 1];
+    if (p == last) continue;
+    if (m >= 2) {
+      const QPoint before = out[m - 2];
+      // A vertical or horizontal run that goes on in the same direction ends further on.
+      const bool vertical = before.x() == last.x() && last.x() == p.x() &&
+                            (last.y() - before.y() > 0) == (p.y() - last.y() > 0);
+      const bool horizontal = before.y() == last.y() && last.y() == p.y() &&
+                              (last.x() - before.x() > 0) == (p.x() - last.x() > 0);
+      if (vertical || horizontal) {
+        last = p;
+        continue;
+      }
+    }
+    out[m++] = p;
+  }
+  return m;
+}
+
 void GraphCanvas::Polyline(const QPoint* points, int count) {
   if (count < 2 || points == nullptr) return;
-  Painter().drawPolyline(points, count);
+  QPainter& painter = Painter();
+  // A thin solid line draws the same pixels without its repeated points and with its
+  // straight vertical and horizontal runs as one segment each; traces of many points
+  // on a pane a few hundred pixels wide hold mostly such points.
+  if (lineWidth_ <= 1 && lineStyle_ != 2) {
+    if (thinned_.size() < static_cast<std::size_t>(count)) thinned_.resize(static_cast<std::size_t>(count));
+    const int m = ThinPolyline(points, count, thinned_.data());
+    painter.drawPolyline(m >= 2 ? thinned_.data() : points, m >= 2 ? m : 2);
+  } else {
+    painter.drawPolyline(points, count);
+  }
   moveX_ = points[count - 1].x();
   moveY_ = points[count - 1].y();
 }

@@ -113,9 +113,15 @@ private:
   QFont font_;
   std::unique_ptr<QFontMetricsF> metrics_;
   std::vector<QPoint> points_ = std::vector<QPoint>(10002);
+  std::vector<QPoint> thinned_ = std::vector<QPoint>(10002);
   std::vector<PrintedText>* printLog_ = nullptr;
   bool imageIsBackground_ = false;  // no drawing since the last save or clear
 };
+
+// The points of a polyline without those a thin solid line does not need: repeated
+// points, and the inner points of a straight vertical or horizontal run that keeps its
+// direction. Writes at most count points to out; returns how many.
+int ThinPolyline(const QPoint* points, int count, QPoint* out);
 
 // Integer nearest to v, halves to the even integer; non-finite values and values
 // beyond the 32-bit range are clamped into it (NaN gives 0). Coordinates for the line,

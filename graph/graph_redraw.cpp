@@ -63,19 +63,26 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
     if (refresh) refresh(refreshContext);
   };
 
-  PaintGraph(canvas, s, 0);
-  canvas.Clear();
-  SetDefaultTracePens(s);
-  if (s.enh.ZoConversionOn) PrintSystemImpedance(canvas, s);
   g.GridDivisions = d.ChannelLayout == "one" ? 12 : 10;
   if (d.ChannelLayout.empty()) d.ChannelLayout = "all";
-
   // The channels drawn, in drawing order, with their position codes.
   int drawn[kGraphPanes];
   int count = 0;
   for (int c = 1; c <= kGraphPanes; ++c)
     if (ChannelPosition(d.ChannelLayout, c) >= 0) drawn[count++] = c;
   const bool known = d.ChannelLayout == "all" || count > 0;
+
+  // The background is the blank picture, the impedance note, the channels' frames and
+  // texts, and the memory and limit traces. It is built on the picture and saved once,
+  // when whole: no clearing in between would have found anything drawn since the last
+  // save, so intermediate saves and clearings are left out. Without a known layout the
+  // blank picture alone is the background (the note is drawn after it and cleared).
+  canvas.FillRect(0, 0, canvas.Width(), canvas.Height(), s.colours.GraphBackColour);
+  if (!known) PaintGraph(canvas, s, -1);
+  canvas.CurrentX = 0.0;
+  canvas.CurrentY = 0.0;
+  SetDefaultTracePens(s);
+  if (s.enh.ZoConversionOn) PrintSystemImpedance(canvas, s);
 
   if (known) {
     if (d.ChannelLayout != "all")
@@ -86,7 +93,6 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
       DrawChannelLabels(canvas, s, drawn[i], ChannelPosition(d.ChannelLayout, drawn[i]), keepMarkers);
       DrawChannelMarkers(s, drawn[i], keepMarkers);
     }
-    PaintGraph(canvas, s, -1);
     for (int i = 0; i < count; ++i)
       for (int t = 1; t <= 3; ++t) HideTrace(g, drawn[i] - 1, t);
 
@@ -95,7 +101,7 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
         const int c = drawn[i], p = c - 1;
         const DisplayChannel& ch = d.DisplayChannels[p];
         if (ch.Parameter != ch.MemoryParameter || !ch.MemoryStored) continue;
-        // The provisional flat trace is cleared away below before anything is shown.
+        // A provisional flat trace, mapped over point by point below; never drawn.
         PlotTrace(canvas, g, p, 1, n, 0, false);
         PointArray* liveRe = nullptr;
         PointArray* liveIm = nullptr;
@@ -112,18 +118,13 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
           formatter.FormatPointChannel(s.arrays.MemoryTrace(c, point, 0), im, point, ch.Parameter, 1, c);
         }
       }
-      canvas.Clear();
       DrawExtraTraces(canvas, g);
     }
-    PaintGraph(canvas, s, -1);
-    canvas.Clear();
 
     if (s.limits.LimitsActive) {
-      // Each channel's limit lines, then the picture cleared and every shown memory and
-      // limit trace drawn on the background. Only the last clearing is ever seen, so
-      // the provisional traces and the earlier channels' drawings are skipped; the
-      // memory traces are in the background already (panes do not overlap, so drawing
-      // them again would change no pixel).
+      // Each channel's limit lines mapped, then every shown limit trace drawn. The
+      // memory traces are drawn already (panes do not overlap, so drawing them again
+      // would change no pixel).
       bool any = false;
       for (int i = 0; i < count; ++i) {
         const int c = drawn[i], p = c - 1;
@@ -138,10 +139,7 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
         MapTraceValues(g, p, 3, limitPoints, [&](int point) { return s.arrays.LimitValues(c, point, 1); });
         any = true;
       }
-      if (any) {
-        canvas.Clear();
-        DrawExtraTraces(canvas, g, 2);
-      }
+      if (any) DrawExtraTraces(canvas, g, 2);
     }
     PaintGraph(canvas, s, -1);
 

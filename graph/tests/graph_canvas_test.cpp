@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "graph_test_support.h"
 
@@ -68,6 +70,44 @@ TEST(GraphCanvas, TextSizeFollowsTheFontSize) {
   c.Print("x");
   EXPECT_EQ(c.CurrentX, 0);
   EXPECT_NEAR(c.CurrentY, 5 + c.TextHeight("x"), 1e-9);
+}
+
+// A thin solid polyline drawn without its repeated points and with its straight runs
+// joined must give exactly the pixels of the polyline of every point.
+TEST(GraphCanvas, ThinnedPolylinesDrawTheSamePixels) {
+  test::EnsureGuiApp();
+  std::mt19937 rng(3);
+  std::vector<std::vector<QPoint>> lines;
+  // A trace of 10001 points across 700 pixels: smooth, noisy, flat, and a step.
+  auto across = [&](auto y) {
+    std::vector<QPoint> pts;
+    for (int i = 0; i < 10001; ++i) pts.push_back(QPoint(50 + static_cast<int>(std::lround(i * 700.0 / 10000)), y(i)));
+    lines.push_back(std::move(pts));
+  };
+  std::uniform_int_distribution<int> noise(-3, 3);
+  across([](int i) { return 200 + static_cast<int>(std::lround(80 * std::sin(i * 0.002))); });
+  across([&](int i) { return 300 + static_cast<int>(std::lround(20 * std::sin(i * 0.01))) + noise(rng); });
+  across([](int) { return 120; });
+  across([](int i) { return i < 5000 ? 100 : 380; });
+  // A random walk that doubles back on itself, a zigzag in one column, and one point.
+  std::vector<QPoint> walk{{400, 200}};
+  std::uniform_int_distribution<int> step(-1, 1);
+  for (int i = 0; i < 5000; ++i) walk.push_back(walk.back() + QPoint(step(rng), step(rng)));
+  lines.push_back(walk);
+  lines.push_back({{10, 10}, {10, 40}, {10, 20}, {10, 60}, {10, 60}, {30, 60}, {20, 60}, {50, 60}});
+  lines.push_back({{77, 77}, {77, 77}, {77, 77}});
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    SCOPED_TRACE(k);
+    GraphCanvas thinned(800, 450), plain(800, 450);
+    for (GraphCanvas* c : {&thinned, &plain}) {
+      c->SetForeColour(0x00800000);
+      c->SetLineStyle(0);
+      c->SetLineWidth(1);
+    }
+    thinned.Polyline(lines[k].data(), static_cast<int>(lines[k].size()));
+    plain.Painter().drawPolyline(lines[k].data(), static_cast<int>(lines[k].size()));
+    EXPECT_TRUE(thinned.Image() == plain.Image());
+  }
 }
 
 }  // namespace
