@@ -214,7 +214,17 @@ void GraphCanvas::Print(std::string_view text) {
 
 double GraphCanvas::TextWidth(std::string_view text) {
   if (fontDirty_ || !metrics_) ApplyFont();
-  return metrics_->horizontalAdvance(Text(text));
+  // The graph measures the same few dozen texts on every redraw; shaping a text is
+  // what measuring costs, so widths are kept per font and text.
+  std::string key;
+  key.reserve(text.size() + 8);
+  key.append(std::to_string(font_.pixelSize())).push_back(font_.bold() ? 'b' : 'n');
+  key.append(text);
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+  const double w = metrics_->horizontalAdvance(Text(text));
+  if (widths_.size() >= kMaxKeptWidths) widths_.clear();
+  widths_.emplace(std::move(key), w);
+  return w;
 }
 
 double GraphCanvas::TextHeight(std::string_view) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vorn {
@@ -115,6 +116,9 @@ private:
   std::vector<QPoint> points_ = std::vector<QPoint>(10002);
   std::vector<QPoint> thinned_ = std::vector<QPoint>(10002);
   std::vector<PrintedText>* printLog_ = nullptr;
+  // Measured text widths by pixel size, weight and text; emptied when full.
+  static constexpr std::size_t kMaxKeptWidths = 1024;
+  std::unordered_map<std::string, double> widths_;
   bool imageIsBackground_ = false;  // no drawing since the last save or clear
 };
 
