@@ -212,6 +212,39 @@ TEST(RemoteKitFiles, TheLibraryDialectMatchesTheGoldenFile) {
   if (std::getenv("VORN_UPDATE_GOLDEN")) ASSERT_TRUE(WriteFileReplacing(golden, got).ok);
   ASSERT_TRUE(ReadWholeFile(golden, want).ok) << golden;
   EXPECT_EQ(got, want);
+
+  // The reader stops before the module and TRL blocks: the line bands stay as they are.
+  st.kitLines = {};
+  st.kit = KitState{};
+  ASSERT_EQ(Call(s, "SelectKit", {T(golden.c_str()), D(1)}), "OK");
+  EXPECT_EQ(st.kit.P1().Name, "Golden");
+  EXPECT_TRUE(st.kit.P1().LoadDataAvail);
+  EXPECT_EQ(st.kitLines.KitLine1FMax, 0.0);
+  EXPECT_EQ(st.kit.TRLReflectType, "");
+}
+
+// Without thru data the one-kit calibration type cannot be made: a port-1 kit without
+// it moves the calibration dialog to the two-kit type; a port-2 kit never does.
+TEST(RemoteKitFiles, APort1KitWithoutThruDataSelectsTheTwoKitType) {
+  RemoteRig r;
+  Session& s = *r.session;
+  bool nonInsertable = true;
+  int selected = 0;
+  s.kitDialogs().calibration.NonInsertable = [&] { return nonInsertable; };
+  s.kitDialogs().calibration.SelectInsertable = [&] { ++selected, nonInsertable = false; };
+  s.state().kit.ThruDataAvail = false;
+  const std::string path = Path(r, "nothru.kit");
+  ASSERT_EQ(StoreKit(s, path), "OK");
+  ASSERT_EQ(Call(s, "SelectKit", {T(path.c_str()), D(2)}), "OK");
+  EXPECT_EQ(selected, 0);
+  ASSERT_EQ(Call(s, "SelectKit", {T(path.c_str()), D(1)}), "OK");
+  EXPECT_EQ(selected, 1);
+  s.state().kit.ThruDataAvail = true;
+  s.state().kit.ThruData = Thru();
+  nonInsertable = true;
+  ASSERT_EQ(StoreKit(s, path), "OK");
+  ASSERT_EQ(Call(s, "SelectKit", {T(path.c_str()), D(1)}), "OK");
+  EXPECT_EQ(selected, 1);
 }
 
 // A file cut anywhere, with a text where a number belongs, or with short/open rows at one

@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "base/text_file.h"
+#include "calfile/cal_file_writer.h"
 #include "calkit/kit_file.h"
+#include "remote/remote_dialogs.h"
 #include "remote/remote_connection.h"
 #include "remote/remote_info.h"
 #include "remote/remote_kits.h"
@@ -195,6 +197,48 @@ TEST(RemoteKits, ArgumentChecks) {
   VornCallStatus st = VORN_CALL_OK;
   Call(s, "SelectKit", {T("x.kit"), T("one")}, &st);
   EXPECT_EQ(st, VORN_CALL_TYPE_MISMATCH);
+}
+
+bool HasUi() { return true; }
+
+// "?" shows the dialog on the session's hidden kit dialog, whose boxes then show the kit
+// in use, also one set by SetKit (so an Apply in the dialog keeps it).
+TEST(RemoteKits, SelectKitShowsTheKitInUse) {
+  RemoteRig r;
+  Session& s = *r.session;
+  ASSERT_EQ(FND(s), 123);
+  std::vector<std::string> shown;
+  DialogHooks hooks;
+  hooks.kitDialog = [&](Session& session) { shown.push_back(session.kitDialogs().kitForm.Text1.Caption); };
+  SetDialogHooks(hooks);
+  SetUserInterfaceProbe(&HasUi);
+  ASSERT_EQ(SetKitCall(s, "Set remotely", "Male", 1), "OK");
+  EXPECT_EQ(Call(s, "SelectKit", {T("?"), D(1)}), "OK");
+  EXPECT_EQ(shown, std::vector<std::string>{"Set remotely"});
+  s.kitDialogs().kitForm.Command4_Click();  // Apply
+  EXPECT_FLOAT_EQ(s.state().kit.P1().ShortOffset, 0.01f);
+  EXPECT_DOUBLE_EQ(s.state().kit.P1().ShortL, 12.5e-12);
+  SetUserInterfaceProbe(nullptr);
+  SetDialogHooks({});
+}
+
+TEST(RemoteKits, SelectCalLoadsACalibrationFileWhole) {
+  RemoteRig r;
+  Session& s = *r.session;
+  ASSERT_EQ(FND(s), 123);
+  ASSERT_EQ(Call(s, "SetFreqPlan", {D(100), D(2), D(201), D(0), D(1000)}), "OK");
+  s.state().kit.P1().Name = "From the file";
+  const std::string path = (r.docs.Path() / "one.cal").string();
+  ASSERT_TRUE(WriteFileReplacing(path, WriteCalFile(s.state())).ok);
+  ASSERT_EQ(Call(s, "SetFreqPlan", {D(10), D(1), D(51), D(0), D(1000)}), "OK");
+  s.state().kit.P1().Name = "Changed";
+  r.sim.ClearCommands();
+  EXPECT_EQ(Call(s, "SelectCal", {T(path.c_str())}), "OK");
+  EXPECT_EQ(s.state().plan.NumPoints, 201);
+  EXPECT_EQ(s.state().plan.StartFreq, 100e6);
+  EXPECT_EQ(s.state().kit.P1().Name, "From the file");
+  EXPECT_FALSE(r.sim.Commands().empty());
+  EXPECT_TRUE(s.prompter().log.empty());
 }
 
 TEST(RemoteKits, SelectCalOfAMissingFileSaysSoAndStillSendsThePlan) {
