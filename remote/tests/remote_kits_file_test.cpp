@@ -13,6 +13,7 @@
 
 #include "base/text_file.h"
 #include "calkit/kit_file.h"
+#include "calkit/tests/kit_test_data.h"
 #include "remote/remote_kit_store.h"
 #include "remote/remote_kits.h"
 #include "remote/tests/remote_rig.h"
@@ -54,25 +55,30 @@ ThruDataTable Thru() {
   return t;
 }
 
-// A port kit with every value non-trivial.
+// A port kit with every value non-trivial (the kit tests' full kit without its short and
+// open data, which would replace the offsets).
 CalKitDef LabKit(const char* name, bool male, bool withLoad) {
-  CalKitDef k;
+  CalKitDef k = kit_test::FullKit().kit;
   k.Name = name;
   k.Male = male;
-  k.ShortOffset = 0.0052f;
-  k.ShortDelay = static_cast<float>(0.0052f / kSpeedOfLight);
-  k.OpenOffset = 0.0081f;
-  k.OpenDelay = static_cast<float>(0.0081f / kSpeedOfLight);
-  k.C0 = 2.5e-15;
-  k.C1 = -3.3e-27;
-  k.C2 = 1.25e-36;
-  k.C3 = -4e-45;
-  k.ShortL = 1.7e-12;
-  k.ShortLoss = 1.25;
-  k.OpenLoss = 2.5;
+  k.ShortDelay = static_cast<float>(k.ShortDelay);
+  k.OpenDelay = static_cast<float>(k.OpenDelay);
+  k.ShortOpenByData = false;
   k.LoadDataAvail = k.LoadDataRead = withLoad;
-  if (withLoad) k.LoadData = Table(0.02, 1.0, 0.02);
   return k;
+}
+
+// A kit file with offset short and open data of 5 mm and 12 mm, and the thru of Thru().
+KitFileContents DataKit(const char* name, bool withLoad) {
+  KitFileContents c;
+  c.kit = LabKit(name, true, withLoad);
+  c.ThruFlag = withLoad;
+  c.Thru = Thru();
+  c.kit.ShortOpenByData = true;
+  c.kit.ShortData = Table(0.005, -1.0, 0.99);
+  c.kit.OpenData = Table(0.012, 1.0, 0.995);
+  c.HasShortOpenFlag = true;
+  return c;
 }
 
 void ExpectTablesNear(const StandardDataTable& a, const StandardDataTable& b) {
@@ -149,12 +155,7 @@ TEST(RemoteKitFiles, ShortAndOpenDataGiveTheOffsets) {
   RemoteRig r;
   Session& s = *r.session;
   KitState& kit = s.state().kit;
-  KitFileContents c;
-  c.kit = LabKit("Data kit", true, false);
-  c.kit.ShortOpenByData = true;
-  c.kit.ShortData = Table(0.005, -1.0, 0.99);
-  c.kit.OpenData = Table(0.012, 1.0, 0.995);
-  c.HasShortOpenFlag = true;
+  KitFileContents c = DataKit("Data kit", false);
   const std::string editorFile = Path(r, "editor.kit");
   ASSERT_TRUE(WriteFileReplacing(editorFile, WriteEditorKitFile(c)).ok);
 
@@ -253,14 +254,7 @@ TEST(RemoteKitFiles, ABadFileChangesNothing) {
   RemoteRig r;
   Session& s = *r.session;
   KitState& kit = s.state().kit;
-  KitFileContents c;
-  c.kit = LabKit("Full", true, true);
-  c.ThruFlag = true;
-  c.Thru = Thru();
-  c.kit.ShortOpenByData = true;
-  c.kit.ShortData = Table(0.005, -1.0, 0.99);
-  c.kit.OpenData = Table(0.012, 1.0, 0.995);
-  c.HasShortOpenFlag = true;
+  const KitFileContents c = DataKit("Full", true);
   const std::string whole = WriteEditorKitFile(c);
 
   kit.Port = {LabKit("In use 1", false, true), LabKit("In use 2", true, false)};
@@ -275,7 +269,7 @@ TEST(RemoteKitFiles, ABadFileChangesNothing) {
   for (double at : {0.001, 0.01, 0.05, 0.2, 0.5, 0.8, 0.99})
     files.emplace_back("cut at " + std::to_string(at), whole.substr(0, static_cast<size_t>(whole.size() * at)));
   std::string text = whole;
-  text.replace(text.find("2.5E-15"), 7, "\"none\"");
+  text.replace(text.find("4.943E-14"), 9, "\"none\"");
   files.emplace_back("a text for C0", text);
   // The short table's last row repeated: no slope between rows 200 and 201.
   {
