@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "remote/remote_session.h"
 
 namespace vorn::remote {
