@@ -321,12 +321,11 @@ TEST(RemoteKitFiles, AFailedStoreAnswersWhyAndKeepsTheOldFile) {
   SetWriteFaultHookForTests(+[](int call) { return call == 1 ? 28 /* ENOSPC */ : 0; });
   const std::string answer = StoreKit(s, path);
   SetWriteFaultHookForTests(nullptr);
-  EXPECT_EQ(answer.rfind("Error. ", 0), 0u) << answer;
-  EXPECT_GT(answer.size(), 7u);
+  EXPECT_EQ(answer, "Error. Disk full");
   std::string now;
   ASSERT_TRUE(ReadWholeFile(path, now).ok);
   EXPECT_EQ(now, old);
-  EXPECT_EQ(StoreKit(s, (r.docs.Path() / "no such folder" / "x.kit").string()).rfind("Error. ", 0), 0u);
+  EXPECT_EQ(StoreKit(s, (r.docs.Path() / "no such folder" / "x.kit").string()), "Error. Path not found");
 }
 
 }  // namespace
