@@ -180,13 +180,27 @@ void EcalBoxController::Command1_Click() {
 
 std::string EcalBoxController::Load_Ecal(int md) { return Load(md, Entry::Remote); }
 
+std::string EcalBoxController::Remote_ECal_load(int mode) { return Load(mode, Entry::Library); }
+
+namespace {
+
+// The identity reply as a name part: without the line end and padding it closes with.
+std::string ReplyText(std::string reply) {
+  while (!reply.empty() && static_cast<unsigned char>(reply.back()) <= ' ') reply.pop_back();
+  return reply;
+}
+
+}  // namespace
+
 std::string EcalBoxController::Load(int mode, Entry entry) {
   const bool dialog = entry == Entry::Dialog;
+  const bool library = entry == Entry::Library;
   if (state_.run.InDemoMode && !state_.IsLibrary()) return {};
   UsbLink& usb = link_.Link();
+  auto say = [&](const std::string& text) { services_.prompter->Message(text, "", MsgButtons::OK, MsgIcon::None); };
   auto notFound = [&] {
-    if (dialog) services_.prompter->Message(kNotFound, "", MsgButtons::OK, MsgIcon::None);
-    return std::string(kNotFound);
+    if (dialog) say(kNotFound);
+    return std::string(library ? kZentrixNotFound : kNotFound);
   };
   auto close = [&] {
     usb.CloseUSB2();
@@ -199,14 +213,20 @@ std::string EcalBoxController::Load(int mode, Entry entry) {
   if (opened) usb.PurgeUSB2();
   if (services_.pump) services_.pump->ProcessEvents();
   if (!opened) return notFound();
-  usb.SendUSB2("*IDN?");
-  if (!IsEcalIdentity(usb.ReadUSB2(11))) {
+  if (usb.SendUSB2("*IDN?") != kUsbOk && library) {
+    say("Unable to send to ECal box.");
+    close();
+    return notFound();
+  }
+  const std::string reply = usb.ReadUSB2(11);
+  if (!IsEcalIdentity(reply)) {
+    if (library) say(std::string(kNotFound) + " (" + reply + ")");
     close();
     return notFound();
   }
   if (mode < 1 || mode > 3) {
     close();
-    return kUsbError;
+    return library ? kZentrixNotFound : kUsbError;
   }
   usb.PurgeUSB2();
   SetEcal_Def();
@@ -220,7 +240,8 @@ std::string EcalBoxController::Load(int mode, Entry entry) {
       return notFound();
     }
   }
-  Text1.Caption = Prefix() + "  SN:" + s.blocks[1].substr(0, 7);
+  const std::string prefix = library ? ReplyText(reply) : Prefix();
+  Text1.Caption = prefix + "  SN:" + s.blocks[1].substr(0, 7);
   usb.PurgeUSB2();
 
   ProgressBar1.SetValue(0);
@@ -240,7 +261,7 @@ std::string EcalBoxController::Load(int mode, Entry entry) {
   }
   if (!dialog) close();
 
-  Commit(s, mode);
+  Commit(s, mode, prefix);
 
   if (dialog) close();
   kitForm_.CheckKitFreq();
@@ -252,11 +273,15 @@ std::string EcalBoxController::Load(int mode, Entry entry) {
     if (state_.run.SweepSet && links_.InterpolateFactoryTerms) links_.InterpolateFactoryTerms();
     return kUsbOk;
   }
+  if (library) {
+    if (state_.run.SweepSet && links_.InterpolateFactoryTerms) links_.InterpolateFactoryTerms();
+    return kUsbOk;
+  }
   if (links_.TimedMessage) links_.TimedMessage("E-Cal found and loaded.", "E-Cal", 2000);
   return kUsbOk;
 }
 
-void EcalBoxController::Commit(const Staging& s, int mode) {
+void EcalBoxController::Commit(const Staging& s, int mode, const std::string& namePrefix) {
   state_.ecal.EcalConnectorSex = ConnectorSexOf(s.blocks[6]);
   const bool mm = state_.ecal.EcalConnectorSex == "M-M";
   // Sexes of orientations 1..3 with an "F-F" module; an "M-M" module has the other sex.
@@ -268,7 +293,7 @@ void EcalBoxController::Commit(const Staging& s, int mode) {
     k.Male = (p == 0 ? male1 : male2)[mode - 1] != mm;
     k.ShortOpenByData = true;
     k.LoadDataAvail = k.LoadDataRead = true;
-    k.Name = Prefix() + (p == 0 ? name1 : name2)[mode - 1] + sn;
+    k.Name = namePrefix + (p == 0 ? name1 : name2)[mode - 1] + sn;
     k.ShortData = s.shortT[p];
     k.OpenData = s.openT[p];
     k.LoadData = s.loadT[p];

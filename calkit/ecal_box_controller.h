@@ -41,6 +41,9 @@ public:
   // The calibration-file reader's entry: loads orientation md (1..3) with the dialog
   // hidden. "OK", "No ECal box found.", "Error", or empty in demo mode.
   std::string Load_Ecal(int md);
+  // The remote library's entry: loads orientation mode (1..3) without asking anything.
+  // "OK" or kZentrixNotFound; the kit names carry the module's identity reply.
+  std::string Remote_ECal_load(int mode);
 
   // Module default settings; the link must be open.
   void SetEcal_Def();
@@ -62,13 +65,15 @@ public:
   ProgressField ProgressBar1;
 
   static constexpr const char* kNotFound = "No ECal box found.";
+  static constexpr const char* kZentrixNotFound = "Error. Zentrix not found.";
 
 private:
   struct Staging;
-  enum class Entry { Dialog, Remote };
+  // The dialog's button, the calibration-file reader, the remote library's method.
+  enum class Entry { Dialog, Remote, Library };
   std::string Load(int mode, Entry entry);
   bool ReadStandard(Staging& s, const std::string& stnd, int prt, int32_t eeAdd, int32_t lng);
-  void Commit(const Staging& s, int mode);
+  void Commit(const Staging& s, int mode, const std::string& namePrefix);
   std::string Prefix() const;
 
   VnaState& state_;

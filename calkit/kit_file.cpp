@@ -139,7 +139,7 @@ KitReadResult ParseKitFile(std::string_view bytes, KitReaderKind kind, KitFileCo
 
   if (!in.Flag(c.ThruFlag)) return failed();
   if (c.ThruFlag) {
-    if (kind == KitReaderKind::Port2) {
+    if (kind == KitReaderKind::Port2 || kind == KitReaderKind::LibraryPort2) {
       for (int i = 0; i < kKitTableRows; ++i) {
         if (!in.SkipLine()) return failed();
       }
@@ -155,7 +155,7 @@ KitReadResult ParseKitFile(std::string_view bytes, KitReaderKind kind, KitFileCo
     c.HasShortOpenFlag = true;
     if (k.ShortOpenByData && (!in.Table(k.ShortData) || !in.Table(k.OpenData))) return failed();
 
-    if (kind != KitReaderKind::Library) {
+    if (kind != KitReaderKind::Library && kind != KitReaderKind::LibraryPort2) {
       if (!in.Text(item)) return failed();
       if (item != "EOF" && !ReadTrlTail(in, item, c)) return failed();
     }

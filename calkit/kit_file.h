@@ -40,6 +40,7 @@ enum class KitReaderKind {
   Port1,    // the program's readers of a port-1 kit (the kit dialog's and the editor's)
   Port2,    // the program's port-2 reader: the thru rows are passed over as whole lines
   Library,  // the remote library's reader: stops after the short/open block
+  LibraryPort2,  // the same for port 2: the thru rows are passed over as whole lines
 };
 
 struct KitReadResult {

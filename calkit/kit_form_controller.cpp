@@ -125,6 +125,18 @@ bool CalKitFormController::ReadKitFile(int port, const std::string& path) {
   return true;
 }
 
+std::string CalKitFormController::RemLoadKitFile(int port, const std::string& path) {
+  const int p = port == 1 ? 1 : 2;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes).ok) return "Error";
+  KitFileContents c;
+  if (!ParseKitFile(bytes, p == 1 ? KitReaderKind::Library : KitReaderKind::LibraryPort2, c).ok) return "Error";
+  if (!Commit(p, c)) return "Error";
+  // The library's reader clears the table-read flag with the data flag.
+  if (!c.kit.LoadDataAvail) state_.kit.Port[p - 1].LoadDataRead = false;
+  return "OK";
+}
+
 bool CalKitFormController::Commit(int port, const KitFileContents& c) {
   // Everything that can fail is worked out before the kit in force changes.
   float shortLen = 0.0f, openLen = 0.0f;

@@ -65,6 +65,10 @@ public:
   // Reads a kit file into a port (1 or 2) as Load P1/P2 Kit do after the file dialog.
   // Returns true when the file was read; a failure has been shown.
   bool ReadKitFile(int port, const std::string& path);
+  // The remote library's read of a kit file into port 1 (port 1) or port 2 (any other
+  // port), shown in the boxes. Nothing is shown on a failure, and the kit stays as it
+  // was. "OK" or "Error".
+  std::string RemLoadKitFile(int port, const std::string& path);
 
   DialogControl Form{"Calibration Kit Parameters"};
   // Port 1: name, open offset, C0..C3, inductance, thru length, short offset, losses.

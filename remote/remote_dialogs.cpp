@@ -1,5 +1,6 @@
 #include "remote/remote_dialogs.h"
 
+#include "remote/remote_kits.h"
 #include "remote/remote_methods.h"
 
 namespace vorn::remote {
@@ -24,6 +25,20 @@ std::string InsDiag(Session& s) {
 
 void SelectSigGen(Session& s) {
   if (UserInterfaceAvailable() && Hooks().signalGenerator) Hooks().signalGenerator(s);
+}
+
+std::string ShowKitDialog(Session& s) {
+  if (!UserInterfaceAvailable() || !Hooks().kitDialog) return kNoUserInterface;
+  // The boxes show the kit in use, whichever method set it.
+  s.kitDialogs().kitForm.Form_Load();
+  Hooks().kitDialog(s);
+  return "OK";
+}
+
+std::string ShowCalibrationDialog(Session& s) {
+  if (!UserInterfaceAvailable() || !Hooks().calibrationDialog) return kNoUserInterface;
+  Hooks().calibrationDialog(s);
+  return "OK";
 }
 
 }  // namespace vorn::remote

@@ -17,12 +17,20 @@ std::string InsDiag(Session& s);
 // SelectSigGen: the signal-generator dialog, modally.
 void SelectSigGen(Session& s);
 
+// SelectKit "?": the kit dialog modally, showing the kit in use; "OK" once it is closed.
+std::string ShowKitDialog(Session& s);
+// SelectCal "?": the calibration dialog modally; "OK" once it is closed.
+std::string ShowCalibrationDialog(Session& s);
+
 // The dialogs of the user-interface layer; an empty one is not available.
 struct DialogHooks {
   // Shows the diagnostics dialog modally; sets the session's DiagDone at the end of a
   // complete test run.
   std::function<void(Session&)> diagnostics;
   std::function<void(Session&)> signalGenerator;
+  // The session's kit dialog and calibration dialog, modally.
+  std::function<void(Session&)> kitDialog;
+  std::function<void(Session&)> calibrationDialog;
 };
 void SetDialogHooks(DialogHooks hooks);
 

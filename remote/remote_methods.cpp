@@ -15,6 +15,8 @@
 #include "remote/remote_plan.h"
 #include "remote/remote_reference.h"
 #include "remote/remote_dialogs.h"
+#include "remote/remote_ecal.h"
+#include "remote/remote_kits.h"
 #include "remote/remote_values.h"
 
 namespace vorn::remote {
@@ -120,13 +122,21 @@ VornVariant Run(Session& s, int position, const Args& a) {
       s.state().run.Measuring = false;
       s.state().run.MeasIdle = true;
       return VornVariant::Text("OK");
+    case 8: return VornVariant::Text(SelectKit(s, a.Text(0), a.I16(1)));
     case 9:
       if (s.lib().InstrumentFound != 0) SelectSigGen(s);
       return {};
     case 12: return VornVariant::Text(SetSigGen(s, a.Var(0), a.Var(1), a.Var(2), a.Text(3)));
+    case 13:
+      return VornVariant::Text(SetKit(s, a.Text(0), a.Text(1),
+                                      {a.Var(2), a.Var(3), a.Var(4), a.Var(5), a.Var(6), a.Var(7), a.Var(8),
+                                       a.Var(9), a.Var(10)},
+                                      a.I16(11), a.Text(12), a.Text(13), a.Text(14), a.Text(15)));
+    case 14: return VornVariant::Text(SelectCal(s, a.Text(0)));
     case 19: return VornVariant::Text(SetCWmode(s, a.Var(0), a.Var(1), a.Var(2), a.Var(3)));
     case 20: return VornVariant::Text(SetFreqPlan(s, a.Var(0), a.Var(1), a.Var(2), a.Var(3), a.Var(4)));
     case 21: return VornVariant::Text(SetTrig(s, a.Text(0), a.Var(1)));
+    case 22: return VornVariant::Text(SetECal(s, a.Text(0), a.Text(1)));
     case 23: return VornVariant::Text(PulseTrigOut(s));
     case 24: return VornVariant::Text(GetInfo(s, a.Text(0)));
     case 25: return VornVariant::Text(SetEnhance(s, a.Var(0), a.Var(1)));

@@ -31,6 +31,8 @@
 
 namespace vorn::remote {
 
+class RemoteKitDialogs;
+
 // The client's prompt callback: the message text and title, the buttons
 // (MsgButtons as a number); returns the button pressed (MsgResult as a number).
 using PromptCallback = std::function<int(const std::string& text, const std::string& title,
@@ -88,6 +90,8 @@ public:
   LibraryPrompter& prompter() { return prompter_; }
   RemoteTraces& traces() { return *traces_; }
   const Services& services() const { return svc_; }
+  // The hidden kit and module dialogs, made on first use (remote_kits.h).
+  RemoteKitDialogs& kitDialogs();
 
 private:
   void Build(FtDriver& driver, Clock& clock);
@@ -106,6 +110,7 @@ private:
   std::unique_ptr<InstrumentTableReader> tables_;
   std::unique_ptr<PlanUploader> plan_;
   std::unique_ptr<SettingsCommands> settings_;
+  std::unique_ptr<RemoteKitDialogs> kitDialogs_;
 };
 
 // The calling thread's session, made on first use.

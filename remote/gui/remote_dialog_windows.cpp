@@ -1,10 +1,12 @@
 #include "remote/gui/remote_dialog_windows.h"
 
 #include "base/date_time_text.h"
+#include "calkit/gui/kit_form_view.h"
 #include "instrument/gui/self_test_view.h"
 #include "instrument/point_stream.h"
 #include "instrument/self_test_controller.h"
 #include "remote/remote_dialogs.h"
+#include "remote/remote_kits.h"
 #include "sweep/point_readers.h"
 
 namespace vorn::remote {
@@ -28,11 +30,18 @@ void ShowDiagnostics(Session& s) {
   view.RunModal();
 }
 
+// The session's kit dialog "Calibration Kit Parameters", modally until it is closed.
+void ShowKitWindow(Session& s) {
+  CalKitFormView view(s.kitDialogs().kitForm);
+  view.ShowDialog(true);
+}
+
 }  // namespace
 
 void InstallDialogWindows() {
   DialogHooks hooks;
   hooks.diagnostics = ShowDiagnostics;
+  hooks.kitDialog = ShowKitWindow;
   SetDialogHooks(std::move(hooks));
 }
 

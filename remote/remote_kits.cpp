@@ -1,0 +1,172 @@
+#include "remote/remote_kits.h"
+
+#include <atomic>
+#include <optional>
+
+#include "base/text_file.h"
+#include "base/text_number.h"
+#include "calfile/cal_file_reader.h"
+#include "calkit/kit_data_file.h"
+#include "instrument/factory_terms.h"
+#include "remote/remote_call.h"
+#include "remote/remote_dialogs.h"
+#include "remote/remote_ecal.h"
+#include "remote/remote_methods.h"
+
+namespace vorn::remote {
+
+namespace {
+
+KitFormLinks FormLinks(CalibrationKitLinks& cal) {
+  KitFormLinks l;
+  l.CalibrationText4 = [&cal](const std::string& t) { if (cal.Text4) cal.Text4(t); };
+  l.CalibrationText5 = [&cal](const std::string& t) { if (cal.Text5) cal.Text5(t); };
+  l.CalibrationNonInsertable = [&cal] { return cal.NonInsertable && cal.NonInsertable(); };
+  l.CalibrationSelectInsertable = [&cal] { if (cal.SelectInsertable) cal.SelectInsertable(); };
+  l.CalibrationEnhancedIsoEnabled = [&cal](bool on) { if (cal.EnhancedIsoEnabled) cal.EnhancedIsoEnabled(on); };
+  return l;
+}
+
+EcalBoxLinks BoxLinks(Session& s, CalibrationKitLinks& cal) {
+  EcalBoxLinks l;
+  l.CalibrationLockEnhancedIso = [&cal] { if (cal.LockEnhancedIso) cal.LockEnhancedIso(); };
+  l.InterpolateFactoryTerms = [&s] {
+    const SweepPlan& p = s.state().plan;
+    InterpolateFactoryTerms(s.state(), s.prompter(), p.StartFreq, p.StepFreq, p.NumPoints);
+  };
+  return l;
+}
+
+std::atomic<RemoteLoadCalFn> g_loadCal{nullptr};
+
+// The plain read of a calibration file: staged, committed whole.
+std::string StagedLoadCal(Session& s, const std::string& path) {
+  auto fail = [&](const std::string& why) {
+    s.prompter().Message(why, "Load Cal", MsgButtons::OK, MsgIcon::Exclamation);
+    return std::string("Error");
+  };
+  std::string bytes;
+  const FileResult r = ReadWholeFile(path, bytes);
+  if (!r.ok) return fail(r.error);
+  auto staged = std::make_unique<VnaState>(s.state());
+  const CalParseResult p = ParseCalFile(bytes, *staged);
+  if (p.outcome != CalReadOutcome::Read) return fail(p.error.empty() ? "Error (type)" : p.error);
+  s.state() = std::move(*staged);
+  return "OK";
+}
+
+// A kit number argument, or nothing when it is not a number.
+std::optional<double> Number(const VornVariant& v) {
+  const Converted<double> c = ToDouble(v);
+  if (!c.ok()) return std::nullopt;
+  return c.value;
+}
+
+std::optional<float> Single(double v) {
+  const Converted<float> c = CSng(v);
+  if (!c.ok()) return std::nullopt;
+  return c.value;
+}
+
+std::optional<bool> Truth(const std::string& text) {
+  const Converted<bool> b = CBool(text);
+  if (!b.ok()) return std::nullopt;
+  return b.value;
+}
+
+}  // namespace
+
+RemoteKitDialogs::RemoteKitDialogs(Session& s)
+    : ecalLink(s.state(), s.link(), s.services()),
+      kitForm(s.state(), s.services(), FormLinks(calibration)),
+      ecalBox(s.state(), s.services(), ecalLink, kitForm, BoxLinks(s, calibration)) {}
+
+RemoteKitDialogs& Session::kitDialogs() {
+  if (!kitDialogs_) kitDialogs_ = std::make_unique<RemoteKitDialogs>(*this);
+  return *kitDialogs_;
+}
+
+std::string SelectKit(Session& s, const std::string& filename, int16_t port) {
+  if (filename != "?") return RemLoadKit(s, filename, port);
+  if (s.lib().InstrumentFound == 0) return "Error";
+  return ShowKitDialog(s);
+}
+
+std::string RemLoadKit(Session& s, const std::string& file, int16_t port) {
+  RemoteKitDialogs& d = s.kitDialogs();
+  s.state().ecal.UseEcal = false;
+  s.state().ecal.EcalLoaded = false;
+  if (d.calibration.EnhancedIsoEnabled) d.calibration.EnhancedIsoEnabled(true);
+  if (port == 0) return SelectModule(s, file);
+  return d.kitForm.RemLoadKitFile(port == 1 ? 1 : 2, file);
+}
+
+std::string SetKit(Session& s, const std::string& name, const std::string& ksex, const SetKitNumbers& n,
+                   int16_t port, const std::string& mData, const std::string& filename,
+                   const std::string& tData, const std::string& fileName2) {
+  const bool p1 = port == 1;
+  // Everything is read and converted first; the kit changes only when all of it is good.
+  const auto readLoad = Truth(mData);
+  const auto readThru = p1 ? Truth(tData) : std::optional<bool>(false);
+  if (!readLoad || !readThru) return "Error";
+  StandardDataTable load;
+  ThruDataTable thru;
+  std::string bytes;
+  if (*readLoad && (!ReadWholeFile(filename, bytes).ok || !ParseKitDataFile(bytes, load).ok)) return "Error";
+  if (*readThru && (!ReadWholeFile(fileName2, bytes).ok || !ParseKitThruDataFile(bytes, thru).ok)) return "Error";
+
+  const auto koff = Number(n.Koff), koff2 = Number(n.Koff2);
+  const auto c0 = Number(n.CF0), c1 = Number(n.CF1), c2 = Number(n.CF2), c3 = Number(n.CF3);
+  const auto shortL = Number(n.ShortL), loss1 = Number(n.OffLoss1), loss2 = Number(n.OffLoss2);
+  if (!koff || !koff2 || !c0 || !c1 || !c2 || !c3 || !shortL || !loss1 || !loss2) return "Error";
+  const auto shortLen = Single(*koff / 1000.0), openLen = Single(*koff2 / 1000.0);
+  const auto shortLoss = Single(*loss1), openLoss = Single(*loss2);
+  if (!shortLen || !openLen || !shortLoss || !openLoss) return "Error";
+
+  VnaState& st = s.state();
+  CalKitDef& k = st.kit.Port[p1 ? 0 : 1];
+  if (p1) k.LoadDataAvail = k.LoadDataRead = false;
+  if (*readLoad) {
+    k.LoadData = load;
+    k.LoadDataAvail = k.LoadDataRead = true;
+  }
+  if (*readThru) {
+    st.kit.ThruDataAvail = true;
+    st.kit.ThruData = thru;
+  }
+  k.Male = Upper(ksex) == "MALE";
+  k.Name = name;
+  // Lengths and delays are single precision in the library.
+  k.ShortOffset = *shortLen;
+  k.ShortDelay = static_cast<float>(static_cast<double>(*shortLen) / kSpeedOfLight);
+  k.OpenOffset = *openLen;
+  k.OpenDelay = static_cast<float>(static_cast<double>(*openLen) / kSpeedOfLight);
+  k.C0 = *c0;
+  k.C1 = *c1;
+  k.C2 = *c2;
+  k.C3 = *c3;
+  k.ShortL = *shortL * 1e-12;
+  CalibrationKitLinks& cal = s.kitDialogs().calibration;
+  if (p1 && cal.Text4) cal.Text4(k.Name);
+  if (!p1 && cal.Text5) cal.Text5(k.Name);
+  k.ShortLoss = *shortLoss;
+  k.OpenLoss = *openLoss;
+  return "OK";
+}
+
+std::string SelectCal(Session& s, const std::string& filename) {
+  if (filename == "?") {
+    if (s.lib().InstrumentFound == 0) return "Error";
+    const std::string shown = ShowCalibrationDialog(s);
+    s.plan().LoadFreqSweep();
+    return shown;
+  }
+  const RemoteLoadCalFn fn = g_loadCal.load();
+  const std::string r = fn ? fn(s, filename) : StagedLoadCal(s, filename);
+  s.plan().LoadFreqSweep();
+  return r;
+}
+
+void SetRemoteLoadCal(RemoteLoadCalFn fn) { g_loadCal = fn; }
+
+}  // namespace vorn::remote
