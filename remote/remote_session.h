@@ -26,10 +26,13 @@
 #include "platform/services.h"
 #include "platform/usb/ft_driver.h"
 #include "remote/remote_limits.h"
+#include "remote/remote_sot_port.h"
 #include "remote/remote_traces.h"
 #include "state/vna_state.h"
 
 namespace vorn::remote {
+
+class MeasureEngine;
 
 // The client's prompt callback: the message text and title, the buttons
 // (MsgButtons as a number); returns the button pressed (MsgResult as a number).
@@ -88,6 +91,12 @@ public:
   LibraryPrompter& prompter() { return prompter_; }
   RemoteTraces& traces() { return *traces_; }
   const Services& services() const { return svc_; }
+
+  // The save-on-trigger capture the measurement engine records into (none: a capture
+  // start fails with "Timeout").
+  RemoteSotPort* sot = nullptr;
+  // The measurement engine with its readers and averagers, made by the first Measure.
+  std::shared_ptr<MeasureEngine> measureEngine;
 
 private:
   void Build(FtDriver& driver, Clock& clock);
