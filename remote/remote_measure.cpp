@@ -170,8 +170,10 @@ std::string RunSequence(Session& s, Sequence q) {
       if (armed && count > 1 && s.sot) s.sot->CaptureSweep(s);
     }
   } catch (const std::exception& ex) {
+    // A fault of a called routine ends the measurement; it is not reported as "OK".
     if (s.services().prompter)
       s.services().prompter->Message(ex.what(), "AllMeasure", MsgButtons::OK, MsgIcon::Exclamation);
+    if (result == "OK") result = "Error";
   }
   Idle(s);
   if (q == Sequence::All) s.link().PurgeUSB();

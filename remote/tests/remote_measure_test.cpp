@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,28 @@ TEST(RemoteMeasure, AFailedCaptureEndsTheMeasurementIdle) {
     EXPECT_EQ(r.s().link().USBQueueCount(), 0);
     r.s().sot = nullptr;
   }
+}
+
+TEST(RemoteMeasure, AFaultInsideASequenceIsShownAndEndsItIdle) {
+  struct Throwing final : RemoteSotPort {
+    std::string BuffData(Session&, const std::string&, int) override { throw std::runtime_error("Overflow"); }
+    void CaptureSweep(Session&) override {}
+  };
+  MeasureRig r;
+  SetCal(r.st(), Cal::S11);
+  IdealTerms(r.st());
+  Throwing sot;
+  r.s().sot = &sot;
+  r.st().sot.SaveOnTrigArmed = 1;
+  EXPECT_EQ(r.Measure("S11"), "Error");
+  ASSERT_FALSE(r.s().prompter().log.empty());
+  EXPECT_EQ(r.s().prompter().log.back(), "AllMeasure: Overflow");
+  EXPECT_TRUE(r.st().run.MeasIdle);
+  EXPECT_FALSE(r.st().run.Measuring);
+  EXPECT_FALSE(r.st().sot.SotBufferedMode);
+  r.s().sot = nullptr;
+  r.st().sot.SaveOnTrigArmed = 0;
+  EXPECT_EQ(r.Measure("S11"), "OK");
 }
 
 TEST(RemoteMeasure, RawModeKeepsTheSixteenReceiverReadings) {
