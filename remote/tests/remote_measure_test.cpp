@@ -475,6 +475,41 @@ TEST(RemoteMeasure, RawModeKeepsTheSixteenReceiverReadings) {
   EXPECT_NEAR(numbers[8], r.s().traces().RemTrace[7][1], 1e-6 * std::abs(numbers[8]) + 1e-12);
 }
 
+TEST(RemoteMeasure, RawModeAveragesEveryReceiverPairOverTheSweeps) {
+  // The drive changes from sweep to sweep, so every receiver does: each of the sixteen
+  // traces holds the mean of its three readings.
+  MeasureRig r(1000, 20, 51, 1000);
+  r.sweep.renderer.connection = sim::ConnectDevice([](double f) { return sim::Line({0.2, 4.0, 42.0, 0.7, 50.0}, f); });
+  r.st().cal.CalOn = true;
+  r.st().plan.NumAverages = 3;
+  std::vector<std::array<Cx, 8>> sum(51);
+  const Cx drives[3] = {Cx(0.8, 0.6), Cx(0.3, -0.5), Cx(-0.7, 0.1)};
+  int sweep = 0;
+  auto read = [&] {
+    r.sweep.renderer.drive = drives[sweep];
+    for (int k = 0; k < 51; ++k) {
+      const Rx f = r.Receivers(k, false), v = r.Receivers(k, true);
+      const Cx rx[8] = {f.a0, f.b0, f.a3, f.b3, v.a0, v.b0, v.a3, v.b3};
+      for (int j = 0; j < 8; ++j) sum[k][j] += rx[j];
+    }
+  };
+  read();
+  // The next sweep's drive is set once the sweep before it has been taken.
+  EngineOf(r.s()).onYield = [&] {
+    if (r.st().run.PointCountAll == 51 && sweep < 2) {
+      ++sweep;
+      read();
+    }
+  };
+  ASSERT_EQ(r.Measure("RAW"), "OK");
+  EngineOf(r.s()).onYield = nullptr;
+  ASSERT_EQ(sweep, 2);
+  const auto& t = r.s().traces().RemTrace;
+  for (int k = 0; k < 51; ++k)
+    for (int j = 0; j < 8; ++j)
+      EXPECT_LT(std::abs(Cx(t[2 * j][k], t[2 * j + 1][k]) - sum[k][j] / 3.0), 1e-6) << "point " << k + 1 << " pair " << j;
+}
+
 TEST(RemoteMeasure, RawModeTakesTheReferenceLeakageOffWithTheFactoryTerms) {
   MeasureRig r(1000, 20, 51, 1000);
   r.sweep.renderer.connection = sim::ConnectDevice([](double f) { return sim::Line({0.2, 4.0, 42.0, 0.7, 50.0}, f); });
