@@ -92,12 +92,6 @@ public:
   RemoteTraces& traces() { return *traces_; }
   const Services& services() const { return svc_; }
 
-  // The save-on-trigger capture the measurement engine records into (none: a capture
-  // start fails with "Timeout").
-  RemoteSotPort* sot = nullptr;
-  // The measurement engine with its readers and averagers, made by the first Measure.
-  std::shared_ptr<MeasureEngine> measureEngine;
-
 private:
   void Build(FtDriver& driver, Clock& clock);
 
@@ -115,6 +109,14 @@ private:
   std::unique_ptr<InstrumentTableReader> tables_;
   std::unique_ptr<PlanUploader> plan_;
   std::unique_ptr<SettingsCommands> settings_;
+
+public:
+  // The save-on-trigger capture the measurement engine records into (none: a capture
+  // start fails with "Timeout").
+  RemoteSotPort* sot = nullptr;
+  // The measurement engine with its readers and averagers, made by the first Measure;
+  // declared last, so that it is destroyed before the link and state it works on.
+  std::shared_ptr<MeasureEngine> measureEngine;
 };
 
 // The calling thread's session, made on first use.
