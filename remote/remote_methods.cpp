@@ -12,6 +12,7 @@
 #include "remote/remote_enhance.h"
 #include "remote/remote_info.h"
 #include "remote/remote_limits.h"
+#include "remote/remote_measure.h"
 #include "remote/remote_plan.h"
 #include "remote/remote_reference.h"
 #include "remote/remote_dialogs.h"
@@ -145,6 +146,7 @@ VornVariant Run(Session& s, int position, const Args& a) {
     case 28: return VornVariant::Text(FndPt(s, a.Var(0), ToText(a.Var(1)), ToText(a.Var(2)), ToText(a.Var(3))));
     case 29: return VornVariant::Text(AppMemMath(s, ToText(a.Var(0)), ToText(a.Var(1))));
     case 30: return VornVariant::Text(SaveToMem(s, ToText(a.Var(0))));
+    case 31: return VornVariant::Text(Measure(s, a.Var(0)));
     case 41: return VornVariant::Text(SetRefLoss(s, a.Text(0), a.Var(1)));
     case 42: return VornVariant::Text(SetRef(s, a.Text(0), a.Var(1)));
     case 47: return VornVariant::Text(SetRXQ(s));

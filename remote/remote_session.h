@@ -26,12 +26,14 @@
 #include "platform/services.h"
 #include "platform/usb/ft_driver.h"
 #include "remote/remote_limits.h"
+#include "remote/remote_sot_port.h"
 #include "remote/remote_traces.h"
 #include "state/vna_state.h"
 
 namespace vorn::remote {
 
 class RemoteKitDialogs;
+class MeasureEngine;
 
 // The client's prompt callback: the message text and title, the buttons
 // (MsgButtons as a number); returns the button pressed (MsgResult as a number).
@@ -111,6 +113,14 @@ private:
   std::unique_ptr<PlanUploader> plan_;
   std::unique_ptr<SettingsCommands> settings_;
   std::unique_ptr<RemoteKitDialogs> kitDialogs_;
+
+public:
+  // The save-on-trigger capture the measurement engine records into (none: a capture
+  // start fails with "Timeout").
+  RemoteSotPort* sot = nullptr;
+  // The measurement engine with its readers and averagers, made by the first Measure;
+  // declared last, so that it is destroyed before the link and state it works on.
+  std::shared_ptr<MeasureEngine> measureEngine;
 };
 
 // The calling thread's session, made on first use.

@@ -70,6 +70,12 @@ private:
   bool lowFreq_ = false;
 };
 
+// NumPoints / 100; in the remote library one point per call while buffered save on
+// trigger replays, so that no call reads past the end of a sweep held in the buffer.
+int BatchLimit(const CollectorContext& c) {
+  return IsLibrary(c) && c.SotBufferedMode ? 1 : CollectorBatchLimit(c.vna.plan.NumPoints);
+}
+
 bool Averaging(const CollectorContext& c) { return c.vna.plan.NumAverages > 1; }
 
 // Replaces the raw value at k by its moving average; an averager that has no such point
@@ -132,10 +138,11 @@ double RootGHz(const CollectorContext& c, int k) {
 }
 
 // Loss compensation: 10^(L / 20) with L the loss at 1 GHz times rootGHz, or the
-// per-point loss with EnhancedRefPlane; doubled for reflections.
+// per-point loss with EnhancedRefPlane unless scalarOnly; doubled for reflections.
 CPair Lose(const CollectorContext& c, const RefPlane& p, double factor, int k, double rootGHz,
-           CPair v) {
-  const double l = factor * (c.vna.enh.EnhancedRefPlane ? p.EnLoss[k] : p.Loss * rootGHz);
+           CPair v, bool scalarOnly = false) {
+  const bool perPoint = c.vna.enh.EnhancedRefPlane && !scalarOnly;
+  const double l = factor * (perPoint ? p.EnLoss[k] : p.Loss * rootGHz);
   constexpr double kLn10Over20 = 0.11512925464970228420;  // ln(10) / 20
   const double g = std::exp(l * kLn10Over20);
   return {v.re * g, v.im * g};
@@ -146,6 +153,13 @@ CPair Lose(const CollectorContext& c, const RefPlane& p, double factor, int k, d
 CPair OnePortPlane(CollectorContext& c, const RefPlane& p, double factor, int k, CPair v) {
   if (p.Length == 0.0) return v;
   return Lose(c, p, factor, k, RootGHz(c, k), Rotate(c, p, factor, true, k, v));
+}
+
+// The remote library's response plane: the rotation by the scalar delay when the length
+// is non-zero, and the scalar loss whenever the loss is non-zero (no per-point values).
+CPair ResponsePlane(CollectorContext& c, const RefPlane& p, int k, CPair v) {
+  if (p.Length != 0.0) v = Rotate(c, p, 1.0, false, k, v);
+  return p.Loss == 0.0 ? v : Lose(c, p, 1.0, k, RootGHz(c, k), v, true);
 }
 
 enum class PlaneRule { WithLoss, ScalarDelayOnly };
@@ -165,7 +179,8 @@ void TwoPortPlanes(CollectorContext& c, PlaneRule rule, int k, SPoint& s) {
   const double rootGHz = RootGHz(c, k);
   if (s21.Loss != 0.0) s.s21 = Lose(c, s21, 1.0, k, rootGHz, s.s21);
   if (s12.Loss != 0.0) s.s12 = Lose(c, s12, 1.0, k, rootGHz, s.s12);
-  if (s11.Length != 0.0) s.s11 = Lose(c, s11, 2.0, k, rootGHz, s.s11);
+  // The program keys the S11 loss on the plane's length; the library on the loss itself.
+  if ((IsLibrary(c) ? s11.Loss : s11.Length) != 0.0) s.s11 = Lose(c, s11, 2.0, k, rootGHz, s.s11);
   if (s22.Loss != 0.0) s.s22 = Lose(c, s22, 2.0, k, rootGHz, s.s22);
 }
 
@@ -208,6 +223,8 @@ enum class Param { S11, S21, S12, S22 };
 // The corrected value of the parameter at k to the formatting, as the data trace.
 void Format(CollectorContext& c, int k, Param p) {
   using namespace std::string_view_literals;
+  // The library formats on request, after the sweep.
+  if (IsLibrary(c)) return;
   const PointData& d = c.vna.data;
   switch (p) {
     case Param::S11: c.trace.FormatPoint(d.CorrS11Re[k], d.CorrS11Im[k], k + 1, "S11"sv, 0); break;
@@ -271,9 +288,7 @@ void FinishTwoPort(CollectorContext& c, int k, SPoint s, PlaneRule rule) {
 }  // namespace
 
 bool CollectS11(CollectorContext& c) {
-  const bool library = IsLibrary(c);
-  const int limit = library && c.SotBufferedMode ? 1 : CollectorBatchLimit(c.vna.plan.NumPoints);
-  Batch batch(c, c.vna.run.PointCountS11, false, limit);
+  Batch batch(c, c.vna.run.PointCountS11, false, BatchLimit(c));
   PointData& d = c.vna.data;
   const ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
@@ -288,14 +303,14 @@ bool CollectS11(CollectorContext& c) {
     Put(d.CorrS11Re, d.CorrS11Im, k, s11);
     if (c.vna.enh.DeembedOn) c.enhancement.DeembedS11(k);
     ConvertZo(c, k, {Get(d.CorrS11Re, d.CorrS11Im, k), kPlaceholder, kPlaceholder, kPlaceholder});
-    if (!library) Format(c, k, Param::S11);
+    Format(c, k, Param::S11);
     FinishPoint(c, k);
   }
   return true;
 }
 
 bool CollectS21(CollectorContext& c) {
-  Batch batch(c, c.vna.run.PointCountS21, false, CollectorBatchLimit(c.vna.plan.NumPoints));
+  Batch batch(c, c.vna.run.PointCountS21, false, BatchLimit(c));
   PointData& d = c.vna.data;
   const ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
@@ -307,7 +322,8 @@ bool CollectS21(CollectorContext& c) {
     }
     CPair s21 = CorrectResponse(Get(d.RawS21Re, d.RawS21Im, k), Get(e.ErrIfRe, e.ErrIfIm, k),
                                 Get(e.ErrTfRe, e.ErrTfIm, k));
-    s21 = OnePortPlane(c, PlaneS21(c.vna.enh), 1.0, k, s21);
+    s21 = IsLibrary(c) ? ResponsePlane(c, PlaneS21(c.vna.enh), k, s21)
+                       : OnePortPlane(c, PlaneS21(c.vna.enh), 1.0, k, s21);
     Put(d.CorrS21Re, d.CorrS21Im, k, s21);
     if (c.vna.enh.DeembedOn) c.enhancement.DeembedS21(k);
     ConvertZo(c, k, {kPlaceholder, kPlaceholderS12, Get(d.CorrS21Re, d.CorrS21Im, k), kPlaceholder});
@@ -318,7 +334,9 @@ bool CollectS21(CollectorContext& c) {
 }
 
 bool CollectS11S21(CollectorContext& c) {
-  Batch batch(c, c.vna.run.PointCountAll, false, CollectorBatchLimit(c.vna.plan.NumPoints));
+  // The library counts one-path points with the response sequence's counter.
+  int& counter = IsLibrary(c) ? c.vna.run.PointCountS21 : c.vna.run.PointCountAll;
+  Batch batch(c, counter, false, BatchLimit(c));
   PointData& d = c.vna.data;
   ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
@@ -347,7 +365,7 @@ bool CollectS11S21(CollectorContext& c) {
 }
 
 bool CollectAll12Term(CollectorContext& c) {
-  Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
+  Batch batch(c, c.vna.run.PointCountAll, true, BatchLimit(c));
   PointData& d = c.vna.data;
   ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
@@ -372,7 +390,7 @@ bool CollectAll12Term(CollectorContext& c) {
 }
 
 bool CollectAllUT(CollectorContext& c) {
-  Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
+  Batch batch(c, c.vna.run.PointCountAll, true, BatchLimit(c));
   PointData& d = c.vna.data;
   ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
@@ -391,7 +409,7 @@ bool CollectAllUT(CollectorContext& c) {
 }
 
 bool CollectAllTRL(CollectorContext& c) {
-  Batch batch(c, c.vna.run.PointCountAll, true, CollectorBatchLimit(c.vna.plan.NumPoints));
+  Batch batch(c, c.vna.run.PointCountAll, true, BatchLimit(c));
   PointData& d = c.vna.data;
   const ErrorTermSet& e = c.vna.err;
   const TrlLine line1 = Line1(c.vna), line2 = Line2(c.vna);

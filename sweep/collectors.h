@@ -33,7 +33,10 @@ int CollectorByteThreshold(bool lowFreqPoint, bool twoPort);
 //
 // The remote library's build (vna.Variant) writes no panel text, formats nothing, never
 // redraws, and takes one point per call while SotBufferedMode is on; its CollectS11
-// result "OK" is CollectS11's true.
+// result "OK" is CollectS11's true. Besides, in the library: the response S21 rotates by
+// the scalar delay when its length is set and compensates the scalar loss whenever its
+// loss is set; the one-path collector counts with PointCountS21; the two-port S11 loss
+// is keyed on its loss setting, as the other three are.
 bool CollectS11(CollectorContext& c);
 bool CollectS21(CollectorContext& c);
 bool CollectS11S21(CollectorContext& c);
