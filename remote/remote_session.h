@@ -69,6 +69,8 @@ struct LibraryFlags {
   RemoteLimits Limits{};
 };
 
+class RemoteCalibration;
+
 class Session {
 public:
   // On the real USB driver and the system clock.
@@ -88,6 +90,8 @@ public:
   LibraryPrompter& prompter() { return prompter_; }
   RemoteTraces& traces() { return *traces_; }
   const Services& services() const { return svc_; }
+  // The library's hidden calibration dialog and what it drives, made on first use.
+  RemoteCalibration& calibration();
 
 private:
   void Build(FtDriver& driver, Clock& clock);
@@ -106,6 +110,7 @@ private:
   std::unique_ptr<InstrumentTableReader> tables_;
   std::unique_ptr<PlanUploader> plan_;
   std::unique_ptr<SettingsCommands> settings_;
+  std::unique_ptr<RemoteCalibration> calibration_;  // last: it uses everything above
 };
 
 // The calling thread's session, made on first use.
