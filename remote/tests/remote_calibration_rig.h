@@ -48,7 +48,7 @@ struct RemoteCalRig : RemoteRig {
     sweep.plan = [this] {
       sim::SweepPlanView v;
       const SweepPlan& p = session->state().plan;
-      for (int i = 1; i <= p.NumPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
+      for (int i = 1; i <= p.NumPoints - dropPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
       v.bwIndex = p.BandwidthIndex;
       return v;
     };
@@ -133,6 +133,7 @@ struct RemoteCalRig : RemoteRig {
   }
 
   sim::AnalyserSweep sweep;
+  int dropPoints = 0;  // the sweeps break off this many points before their end
 };
 
 inline const std::vector<std::string> kOnePortTerms = {"Df", "Sf", "Rf"};
