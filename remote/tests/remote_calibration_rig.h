@@ -12,6 +12,7 @@
 #include "remote/remote_calibration.h"
 #include "remote/remote_connection.h"
 #include "remote/tests/remote_rig.h"
+#include "remote/tests/term_errors.h"
 #include "sim/analyser_sweep.h"
 #include "sim/receiver_renderer.h"
 #include "sim/rf_models.h"
@@ -76,31 +77,9 @@ struct RemoteCalRig : RemoteRig {
     sweep.renderer.connection = sim::ConnectDevice(std::move(device));
   }
 
-  // The largest distance between a term of the state and the analyser's own, over the
-  // plan; terms by name: Df, Sf, Rf, Lf, Tf, If and the reverse ones.
+  // The largest distance between a term of the state and the analyser's own.
   double WorstTermError(const std::vector<std::string>& names) const {
-    const VnaState& v = session->state();
-    const ErrorTermSet& e = v.err;
-    double worst = 0.0;
-    for (int k = 0; k < v.plan.NumPoints; ++k) {
-      const sim::TwelveTerms t = sweep.renderer.errorModel(v.plan.FreqOfPoint(k + 1)).Terms();
-      const size_t i = static_cast<size_t>(k);
-      auto at = [i](const PointArray& re, const PointArray& im) { return sim::Cplx(re[i], im[i]); };
-      for (const std::string& n : names) {
-        sim::Cplx got, want;
-#define VORN_TERM_CASE(name)                  \
-  if (n == #name) {                           \
-    got = at(e.Err##name##Re, e.Err##name##Im); \
-    want = t.name;                            \
-  }
-        VORN_TERM_CASE(Df) VORN_TERM_CASE(Sf) VORN_TERM_CASE(Rf) VORN_TERM_CASE(Lf) VORN_TERM_CASE(Tf)
-        VORN_TERM_CASE(If) VORN_TERM_CASE(Dr) VORN_TERM_CASE(Sr) VORN_TERM_CASE(Rr) VORN_TERM_CASE(Lr)
-        VORN_TERM_CASE(Tr) VORN_TERM_CASE(Ir)
-#undef VORN_TERM_CASE
-        worst = std::max(worst, std::abs(got - want));
-      }
-    }
-    return worst;
+    return test::WorstTermError(session->state(), sweep.renderer.errorModel, names);
   }
 
   // A device seen through the analyser's error model (unquantised) and corrected with the
@@ -135,9 +114,5 @@ struct RemoteCalRig : RemoteRig {
   sim::AnalyserSweep sweep;
   int dropPoints = 0;  // the sweeps break off this many points before their end
 };
-
-inline const std::vector<std::string> kOnePortTerms = {"Df", "Sf", "Rf"};
-inline const std::vector<std::string> kTwelveTerms = {"Df", "Sf", "Rf", "Lf", "Tf", "If",
-                                                      "Dr", "Sr", "Rr", "Lr", "Tr", "Ir"};
 
 }  // namespace vorn::remote::test

@@ -57,8 +57,6 @@ sim::SMatrix Dut(double f) {
           std::polar(0.25, 0.4 - 0.9 * g)};
 }
 
-// Unknown thru keeps its transmission in the two error boxes: the device check covers it.
-const std::vector<std::string> kUnknownThruTerms = {"Df", "Sf", "Rf", "If", "Dr", "Sr", "Rr", "Ir"};
 
 struct CalCase {
   const char* name;
