@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* kReadFailure = "Error reading last status data. Using default settings. (";
 
-std::function<void(SaveLoadController&)>& Window() {
-  static std::function<void(SaveLoadController&)> show;
+std::function<void(Session&)>& Window() {
+  static std::function<void(Session&)> show;
   return show;
 }
 
@@ -82,8 +82,7 @@ std::string SaveCal(Session& s, const std::string& fileName) {
     if (fileName != "?") return WriteLibraryCalFile(s, fileName);
     const std::string refused = ShowWindow(s);
     if (!refused.empty()) return refused;
-    SaveLoadController window(s, s.prompter());
-    Window()(window);
+    Window()(s);
     return "OK";
   } catch (const std::exception&) {
     return "Error";
@@ -99,8 +98,7 @@ std::string LoadCal(Session& s, const std::string& fileName) {
     }
     const std::string refused = ShowWindow(s);
     if (!refused.empty()) return refused;
-    SaveLoadController window(s, s.prompter());
-    Window()(window);
+    Window()(s);
     ProgramPlan(s);
     return "OK";
   } catch (const std::exception&) {
@@ -156,6 +154,6 @@ void SaveLoadController::Command2_Click() {
   }
 }
 
-void SetSaveLoadWindow(std::function<void(SaveLoadController&)> show) { Window() = std::move(show); }
+void SetSaveLoadWindow(std::function<void(Session&)> show) { Window() = std::move(show); }
 
 }  // namespace vorn::remote

@@ -59,8 +59,8 @@ private:
   Prompter& prompter_;
 };
 
-// Shows the window modally until it is hidden; set by the user-interface layer (empty:
-// no window can be shown).
-void SetSaveLoadWindow(std::function<void(SaveLoadController&)> show);
+// Shows the window on the session modally until it is hidden; set by the user-interface
+// layer, which gives the window its own file dialogs (empty: no window can be shown).
+void SetSaveLoadWindow(std::function<void(Session&)> show);
 
 }  // namespace vorn::remote

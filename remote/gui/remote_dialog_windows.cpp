@@ -4,6 +4,7 @@
 #include "instrument/gui/self_test_view.h"
 #include "instrument/point_stream.h"
 #include "instrument/self_test_controller.h"
+#include "remote/gui/save_load_window.h"
 #include "remote/remote_dialogs.h"
 #include "sweep/point_readers.h"
 
@@ -34,6 +35,7 @@ void InstallDialogWindows() {
   DialogHooks hooks;
   hooks.diagnostics = ShowDiagnostics;
   SetDialogHooks(std::move(hooks));
+  InstallSaveLoadWindow();
 }
 
 }  // namespace vorn::remote
