@@ -376,9 +376,14 @@ TEST(RemoteCalibration, EnhancedIsolationOfTheOneKitTypesComesFromTheLastStep) {
 }
 
 TEST(RemoteCalibration, TrlWithoutItsIsolationStepTakesNoStaleIsolation) {
-  for (bool isolationStep : {false, true}) {
-    SCOPED_TRACE(isolationStep);
+  // Through AppCal, and through the hidden dialog's own Apply Cal (asked to go on
+  // without the isolation step, the library's prompter answers Yes).
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool isolationStep = variant & 1, dialog = variant & 2;
+    SCOPED_TRACE(testing::Message() << "isolation step " << isolationStep << ", dialog " << dialog);
     RemoteCalRig rig(TwoBoxErrorModel());
+    CalibrationController& d = rig.s().calibration().Dialog();
+    if (dialog) d.Select(d.Option10);  // TRL / TRM
     rig.st().kitLines.KitLine1FMin = 10e6;
     rig.st().kitLines.KitLine1FMax = 2e9;
     rig.Device([](double) { return sim::Thru(); });
@@ -392,7 +397,14 @@ TEST(RemoteCalibration, TrlWithoutItsIsolationStepTakesNoStaleIsolation) {
     // What an earlier calibration left in the isolation readings.
     CalStandards& c = rig.st().calStd;
     if (!isolationStep) c.TrlReflS21.Re.Fill(0.3);
-    ASSERT_EQ(rig.AppCal("ALLTRL"), "OK");
+    if (dialog) {
+      ASSERT_EQ(rig.MeasCal("TRL", "LOAD"), "OK");  // the dialog asks for the match as well
+      rig.st().calStep.CalThruStepDone = true;      // its Through button's mark
+      d.App_Cal_Click();
+      ASSERT_TRUE(rig.st().cal.CalTRL);
+    } else {
+      ASSERT_EQ(rig.AppCal("ALLTRL"), "OK");
+    }
     const sim::Cplx leak = rig.sweep.renderer.errorModel(rig.st().plan.FreqOfPoint(1)).Terms().If;
     EXPECT_NEAR(rig.st().err.ErrIfRe[0], isolationStep ? leak.real() : 0.0, 1e-7);
     EXPECT_EQ(c.TrlReflS21.Re[60], isolationStep ? 0.0 : 0.3);  // beyond the plan: kept
