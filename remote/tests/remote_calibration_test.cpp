@@ -196,19 +196,21 @@ TEST(RemoteCalibration, AFailedStepAnswersItsFailureAndLeavesTheStandardUnmeasur
     SCOPED_TRACE(c.name);
     RemoteCalRig rig;
     rig.Standards(Kind::Load, Kind::Load);
-    // Everything measured before, so that a failure must take the mark back.
+    // Everything measured before (with the hidden dialog loaded), so that a failure must
+    // take the mark back and leave the others.
+    PairStepMarks& pairs = rig.s().calibration().Pairs();
     CalStepState& f = rig.st().calStep;
     f.CalLoadDone = f.CalShortDone = f.CalOpenDone = f.CalIsoDone = f.CalThruStepDone = true;
-    rig.s().calibration().Pairs().LoadP2Done = true;
+    pairs.LoadP2Done = true;
     rig.st().cal.ThruCalDone = true;
     const CplxPointArray isolation = rig.st().calStd.TrlReflS21;
     c.fault(rig);
     EXPECT_EQ(rig.MeasCal(c.type, c.standard), c.result);
     const std::string type = c.type, standard = c.standard;
-    if (standard == "LOAD" || standard == "LOADP1SHORTP2") EXPECT_FALSE(f.CalLoadDone);
-    if (standard == "OPEN") EXPECT_FALSE(f.CalOpenDone);
-    if (type == "ALL" && standard == "THRU") EXPECT_FALSE(f.CalThruStepDone);
-    if (type == "TRL" && standard == "THRU") EXPECT_FALSE(rig.st().cal.ThruCalDone);
+    EXPECT_EQ(f.CalLoadDone, !(standard == "LOAD" || standard == "LOADP1SHORTP2"));
+    EXPECT_EQ(f.CalOpenDone, standard != "OPEN");
+    EXPECT_EQ(f.CalThruStepDone, !(type == "ALL" && standard == "THRU"));
+    EXPECT_EQ(rig.st().cal.ThruCalDone, !(type == "TRL" && standard == "THRU"));
     if (type == "TRL" && standard == "ISOLATION") {
       EXPECT_FALSE(f.CalIsoDone);
       EXPECT_EQ(rig.st().calStd.TrlReflS21, isolation);  // the step's readings are not kept
@@ -393,7 +395,9 @@ TEST(RemoteCalibration, TrlWithoutItsIsolationStepTakesNoStaleIsolation) {
     rig.Standards(Kind::Short, Kind::Short);
     ASSERT_EQ(rig.MeasCal("TRL", "REFLECT"), "OK");
     rig.Standards(Kind::Load, Kind::Load);
-    if (isolationStep) ASSERT_EQ(rig.MeasCal("TRL", "ISOLATION"), "OK");
+    if (isolationStep) {
+      ASSERT_EQ(rig.MeasCal("TRL", "ISOLATION"), "OK");
+    }
     // What an earlier calibration left in the isolation readings.
     CalStandards& c = rig.st().calStd;
     if (!isolationStep) c.TrlReflS21.Re.Fill(0.3);
