@@ -40,7 +40,7 @@ CalParseResult ReadCalFile(VnaState& state, std::string_view bytes, CalFileHost&
       pr.Message("Cal file not for this instrument. No cal file will be read.", "", MsgButtons::OK, MsgIcon::None);
       return r;
     case CalReadOutcome::Failed:
-      if (r.stage == 1)
+      if (r.stage == 1 && !state.IsLibrary())
         pr.Message("Not a Valid Cal File (" + r.error + ")", "Load Cal", MsgButtons::OK, MsgIcon::Exclamation);
       else
         pr.Message("Error reading last status data. Using default settings. (" + r.error + ")", "VNA Initialisation",

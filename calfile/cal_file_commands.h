@@ -28,7 +28,8 @@ inline constexpr const char* kLastCalNotFound =
 
 // Reads a calibration or status file held in `bytes` into the state: on success the
 // whole state is replaced at once and the after-read processing runs; on any failure
-// the state is unchanged and the reader's message has been shown.
+// the state is unchanged and the reader's message has been shown (in the remote library
+// every failure past the header is shown as the "VNA Initialisation" message).
 CalParseResult ReadCalFile(VnaState& state, std::string_view bytes, CalFileHost& host, const Services& svc);
 
 // The file the start-up load reads.

@@ -203,6 +203,11 @@ public:
     }
   }
 
+  void RawPortMatch() {
+    Line(tag::RawPortMatch);
+    Loop(Loops().RawPortMatch, s_.plan.NumPoints);
+  }
+
   void Table(const StandardDataTable& t) {
     for (int r = 0; r < kKitTableRows; ++r)
       w_.Double(static_cast<double>(t.Freq[r]) / 1e6).Single(t.Re[r]).Single(t.Im[r]).EndLine();
@@ -287,6 +292,15 @@ std::string WriteCalFile(VnaState& state) {
   w.SystemImpedance();
   w.TDR();
   w.ErrorTerms();
+  if (state.IsLibrary()) {
+    // The remote library keeps no display, markers or limits; it keeps the loads
+    // measured at both ports instead.
+    w.Interpolation();
+    w.RawPortMatch();
+    w.CalKit();
+    w.Line(kEndTag);
+    return w.Take();
+  }
   w.DisplayData(true);
   w.Markers();
   w.Limits();

@@ -3,6 +3,10 @@
 // file ("statusfile04", the display set-up alone). Each returns the whole file as bytes;
 // the save commands write them to a temporary name and rename it into place.
 //
+// The remote library's calibration file (a library-variant state) has no display,
+// marker, limit, module or TRL sections and adds "[rawportmatch]", the port-1 and port-2
+// loads measured.
+//
 // Writing changes no state except that the marker set-up points are first brought up
 // to date from channel 1's markers.
 

@@ -19,14 +19,17 @@ void CalibrationController::RunAcquisition(const Member& m) {
   CalStepState& f = state_.calStep;
   const bool twoWay = m.readers != Readers::Fwd;
   // 1, 2, 3.
+  StepFailure.clear();
   if (m.checkPlan && !state_.run.SweepSet) {
-    Say("Sweep Not Set", m.title, MsgButtons::OK, MsgIcon::Exclamation);
+    StepFailure = "Sweep Not Set";
+    Say(StepFailure, m.title, MsgButtons::OK, MsgIcon::Exclamation);
     return;
   }
   f.CalNumAverages = p.NumAverages;
   CalCommsError = false;
   auto alive = [&] {
     if (inst_.CheckInstrument()) return true;
+    StepFailure = "No Response";
     Say("No Response", m.noResponseTitle.empty() ? m.title : m.noResponseTitle, MsgButtons::OK, MsgIcon::Critical);
     return false;
   };
@@ -95,6 +98,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
         // A short point: the readings are not stored and the step ends as an abort.
         CalCommsError = true;
         f.AbortCal = true;
+        StepFailure = "Comms error, repeat cal step";
         Panel(9, "Comms error, repeat cal step");
         Say("Comms error, repeat cal step", m.commsTitle, MsgButtons::OK, MsgIcon::Exclamation);
         break;
@@ -126,7 +130,10 @@ void CalibrationController::RunAcquisition(const Member& m) {
     }
   }
   // 9, 10.
-  if (f.AbortCal) inst_.StopCalSweep();
+  if (f.AbortCal) {
+    if (StepFailure.empty()) StepFailure = "Aborted";
+    inst_.StopCalSweep();
+  }
   else if (m.completed) m.completed();
   if (m.idlePoint) inst_.SetIdlePoint();
 }

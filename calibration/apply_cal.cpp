@@ -2,6 +2,7 @@
 // calibration flags and texts, the calibration log line and the storing of the
 // calibration with its plan. While a step runs the same button aborts it.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +81,8 @@ bool CalibrationController::ComputeTerms(CalKind kind) {
       c.CalUT = false;
       return kind == CalKind::TwoKit ? terms_.Compute_TwoKitTerms() : terms_.Compute_ThruStdTerms();
     case CalKind::TRL:
+      // The library puts the factory corrections on the plan first, as for unknown thru.
+      if (Lib() && !state_.factory.MiscCorrOff) InterpolateFactory();
       return terms_.Compute_TRLTerms();
     case CalKind::UnknownThru:
       return unknownThru();
@@ -90,7 +93,6 @@ bool CalibrationController::ComputeTerms(CalKind kind) {
 void CalibrationController::App_Cal_Click() {
   const bool lib = Lib();
   CalStepState& f = state_.calStep;
-  CalFlags& c = state_.cal;
   const SweepPlan& p = state_.plan;
   // 1, 2.
   if (!lib && state_.run.InDemoMode) {
@@ -136,19 +138,32 @@ void CalibrationController::App_Cal_Click() {
     if (lineNeeded && !f.CalLineDone) return refuse("Delay Line Cal Not Done");
     if (lib && !f.CalIsoDone) {
       if (!askIsolation("Isolation step not done, continue anyway?", "")) return;
-      for (CplxPointArray* a : {&state_.calStd.CalIsoLLS21, &state_.calStd.CalIsoLLS12}) {
-        a->Re.Fill(0.0);
-        a->Im.Fill(0.0);
-      }
+      TRL_ClearIsolation();
     }
   }
-  if (lib && kind == CalKind::S11S21) Check3.Value = true;
-  // 4. Error terms.
-  if (!ComputeTerms(kind)) {
+  if (!ApplyCalibration(kind))
     Say("The error-term computation for this calibration type is not available.", kApplyTitle,
         MsgButtons::OK, MsgIcon::Exclamation);
-    return;
-  }
+}
+
+void CalibrationController::TRL_ClearIsolation() {
+  CalStandards& c = state_.calStd;
+  const int n = std::clamp(state_.plan.NumPoints, 0, kMaxPoints);
+  for (CplxPointArray* a : {&c.TrlReflS21, &c.TrlReflS12})
+    for (int i = 0; i < n; ++i) {
+      a->Re[static_cast<std::size_t>(i)] = 0.0;
+      a->Im[static_cast<std::size_t>(i)] = 0.0;
+    }
+}
+
+bool CalibrationController::ApplyCalibration(CalKind kind) {
+  const bool lib = Lib();
+  CalStepState& f = state_.calStep;
+  CalFlags& c = state_.cal;
+  const SweepPlan& p = state_.plan;
+  if (lib && kind == CalKind::S11S21) Check3.Value = true;
+  // 4. Error terms.
+  if (!ComputeTerms(kind)) return false;
   // 5. Flags and the calibration text.
   c.CalOn = true;
   std::string text;
@@ -236,6 +251,7 @@ void CalibrationController::App_Cal_Click() {
   if (!lib && hooks_.SetCalButtonColour) hooks_.SetCalButtonColour(SchemeColour::Button);
   if (hooks_.Hide) hooks_.Hide();
   if (!lib) state_.ecal.EcalWarned = false;
+  return true;
 }
 
 }  // namespace vorn

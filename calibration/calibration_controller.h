@@ -122,6 +122,17 @@ public:
   void Iso_Cal_Click();
   void Thru_Cal_Click();
 
+  // Apply Cal once its completeness checks passed: the error terms of the type, the
+  // calibration flags and texts, the step state, the reference planes and the storing of
+  // the calibration. False when the computation refused; nothing was changed then.
+  bool ApplyCalibration(CalKind kind);
+  // The remote library's TRL isolation readings (TrlReflS21, TrlReflS12) set to zero over
+  // the plan's points; the entries beyond the plan keep their values.
+  void TRL_ClearIsolation();
+  // Why the last acquisition ended before its end ("Sweep Not Set", "No Response",
+  // "Comms error, repeat cal step", "Aborted"); empty after one that ran to its end.
+  std::string StepFailure;
+
   // Relabels the step buttons for the selected type.
   void SetCalTypeButtons();
   // After a calibration file is loaded: the buttons of the type in force.

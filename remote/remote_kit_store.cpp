@@ -30,6 +30,4 @@ std::string StoreKit(Session& s, const std::string& path, int16_t port) {
   return "OK";
 }
 
-std::string StoreKit(Session& s, const std::string& path) { return StoreKit(s, path, 1); }
-
 }  // namespace vorn::remote

@@ -50,10 +50,6 @@ std::string SelectKit(Session& s, const std::string& filename, int16_t port);
 // ends the module's use as the kit first.
 std::string RemLoadKit(Session& s, const std::string& file, int16_t port);
 
-// The kit dialog's remote store of port 1 (port 1) or port 2 (any other port); "OK" or
-// "Error. " + the write failure's description (the old file then stays as it was).
-// SaveKit's body. The two-argument form (remote_kit_store.h) stores port 1.
-std::string StoreKit(Session& s, const std::string& path, int16_t port);
 
 // SetKit's numbers: offsets in mm, the open's capacitance coefficients, the short's
 // inductance in pH and the two offset losses.

@@ -6,11 +6,14 @@
 #include <exception>
 
 #include "app/default_settings.h"
+#include "remote/remote_cal_files.h"
+#include "remote/remote_calibration.h"
 #include "remote/remote_call.h"
 #include "remote/remote_connection.h"
 #include "remote/remote_data.h"
 #include "remote/remote_enhance.h"
 #include "remote/remote_info.h"
+#include "remote/remote_kit_store.h"
 #include "remote/remote_limits.h"
 #include "remote/remote_measure.h"
 #include "remote/remote_plan.h"
@@ -147,6 +150,11 @@ VornVariant Run(Session& s, int position, const Args& a) {
     case 29: return VornVariant::Text(AppMemMath(s, ToText(a.Var(0)), ToText(a.Var(1))));
     case 30: return VornVariant::Text(SaveToMem(s, ToText(a.Var(0))));
     case 31: return VornVariant::Text(Measure(s, a.Var(0)));
+    case 32: return VornVariant::Text(SaveCal(s, a.Text(0)));
+    case 33: return VornVariant::Text(LoadCal(s, a.Text(0)));
+    case 34: return VornVariant::Text(MeasCal(s, a.Text(0), a.Text(1)));
+    case 35: return VornVariant::Text(AppCal(s, a.Text(0)));
+    case 40: return VornVariant::Text(StoreKit(s, a.Text(0), a.I16(1)));
     case 41: return VornVariant::Text(SetRefLoss(s, a.Text(0), a.Var(1)));
     case 42: return VornVariant::Text(SetRef(s, a.Text(0), a.Var(1)));
     case 47: return VornVariant::Text(SetRXQ(s));

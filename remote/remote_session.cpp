@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/usb/libftdi_driver.h"
+#include "remote/remote_calibration.h"
 #include "remote/remote_kits.h"
 
 namespace vorn::remote {

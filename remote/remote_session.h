@@ -73,6 +73,8 @@ struct LibraryFlags {
   RemoteLimits Limits{};
 };
 
+class RemoteCalibration;
+
 class Session {
 public:
   // On the real USB driver and the system clock.
@@ -94,6 +96,8 @@ public:
   const Services& services() const { return svc_; }
   // The hidden kit and module dialogs, made on first use (remote_kits.h).
   RemoteKitDialogs& kitDialogs();
+  // The library's hidden calibration dialog and what it drives, made on first use.
+  RemoteCalibration& calibration();
 
 private:
   void Build(FtDriver& driver, Clock& clock);
@@ -113,6 +117,7 @@ private:
   std::unique_ptr<PlanUploader> plan_;
   std::unique_ptr<SettingsCommands> settings_;
   std::unique_ptr<RemoteKitDialogs> kitDialogs_;
+  std::unique_ptr<RemoteCalibration> calibration_;  // after everything it uses
 
 public:
   // The save-on-trigger capture the measurement engine records into (none: a capture

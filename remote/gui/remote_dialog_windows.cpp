@@ -5,6 +5,7 @@
 #include "instrument/gui/self_test_view.h"
 #include "instrument/point_stream.h"
 #include "instrument/self_test_controller.h"
+#include "remote/gui/save_load_window.h"
 #include "remote/remote_dialogs.h"
 #include "remote/remote_kits.h"
 #include "sweep/point_readers.h"
@@ -43,6 +44,7 @@ void InstallDialogWindows() {
   hooks.diagnostics = ShowDiagnostics;
   hooks.kitDialog = ShowKitWindow;
   SetDialogHooks(std::move(hooks));
+  InstallSaveLoadWindow();
 }
 
 }  // namespace vorn::remote

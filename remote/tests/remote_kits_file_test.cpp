@@ -119,7 +119,7 @@ TEST(RemoteKitFiles, StoreThenSelectRestoresEachPort) {
   kit.Port = {p1, p2};
   kit.ThruDataAvail = true;
   kit.ThruData = Thru();
-  ASSERT_EQ(StoreKit(s, Path(r, "p1.kit")), "OK");
+  ASSERT_EQ(StoreKit(s, Path(r, "p1.kit"), 1), "OK");
   ASSERT_EQ(StoreKit(s, Path(r, "p2.kit"), 2), "OK");
   EXPECT_TRUE(s.kitDialogs().kitForm.Check1.Value);
   EXPECT_TRUE(s.kitDialogs().kitForm.Check3.Value);
@@ -206,7 +206,7 @@ TEST(RemoteKitFiles, TheLibraryDialectMatchesTheGoldenFile) {
   st.ecal.UseEcal = true;
   st.ecal.EcalMode = 2;
   const std::string out = Path(r, "golden.kit");
-  ASSERT_EQ(StoreKit(s, out), "OK");
+  ASSERT_EQ(StoreKit(s, out, 1), "OK");
   std::string got, want;
   ASSERT_TRUE(ReadWholeFile(out, got).ok);
   const std::string golden = std::string(VORN_SOURCE_DIR) + "/remote/tests/data/library_dialect.kit";
@@ -235,7 +235,7 @@ TEST(RemoteKitFiles, APort1KitWithoutThruDataSelectsTheTwoKitType) {
   s.kitDialogs().calibration.SelectInsertable = [&] { ++selected, nonInsertable = false; };
   s.state().kit.ThruDataAvail = false;
   const std::string path = Path(r, "nothru.kit");
-  ASSERT_EQ(StoreKit(s, path), "OK");
+  ASSERT_EQ(StoreKit(s, path, 1), "OK");
   ASSERT_EQ(Call(s, "SelectKit", {T(path.c_str()), D(2)}), "OK");
   EXPECT_EQ(selected, 0);
   ASSERT_EQ(Call(s, "SelectKit", {T(path.c_str()), D(1)}), "OK");
@@ -243,7 +243,7 @@ TEST(RemoteKitFiles, APort1KitWithoutThruDataSelectsTheTwoKitType) {
   s.state().kit.ThruDataAvail = true;
   s.state().kit.ThruData = Thru();
   nonInsertable = true;
-  ASSERT_EQ(StoreKit(s, path), "OK");
+  ASSERT_EQ(StoreKit(s, path, 1), "OK");
   ASSERT_EQ(Call(s, "SelectKit", {T(path.c_str()), D(1)}), "OK");
   EXPECT_EQ(selected, 1);
 }
@@ -314,18 +314,18 @@ TEST(RemoteKitFiles, AFailedStoreAnswersWhyAndKeepsTheOldFile) {
   RemoteRig r;
   Session& s = *r.session;
   const std::string path = Path(r, "kept.kit");
-  ASSERT_EQ(StoreKit(s, path), "OK");
+  ASSERT_EQ(StoreKit(s, path, 1), "OK");
   std::string old;
   ASSERT_TRUE(ReadWholeFile(path, old).ok);
   s.state().kit.P1().Name = "Changed";
   SetWriteFaultHookForTests(+[](int call) { return call == 1 ? 28 /* ENOSPC */ : 0; });
-  const std::string answer = StoreKit(s, path);
+  const std::string answer = StoreKit(s, path, 1);
   SetWriteFaultHookForTests(nullptr);
   EXPECT_EQ(answer, "Error. Disk full");
   std::string now;
   ASSERT_TRUE(ReadWholeFile(path, now).ok);
   EXPECT_EQ(now, old);
-  EXPECT_EQ(StoreKit(s, (r.docs.Path() / "no such folder" / "x.kit").string()), "Error. Path not found");
+  EXPECT_EQ(StoreKit(s, (r.docs.Path() / "no such folder" / "x.kit").string(), 1), "Error. Path not found");
 }
 
 }  // namespace

@@ -1,0 +1,293 @@
+#include "remote/remote_calibration.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+#include "calibration/kit_term_computer.h"
+#include "instrument/point_stream.h"
+#include "remote/remote_call.h"
+#include "remote/remote_session.h"
+#include "sweep/point_readers.h"
+
+namespace vorn::remote {
+
+namespace {
+
+constexpr const char* kTrlIsolationTitle = "TRL Isolation Cal";
+constexpr const char* kCommsError = "Comms error, repeat cal step";
+
+}  // namespace
+
+RemoteCalibration::RemoteCalibration(Session& session) : s_(session) {
+  VnaState& st = s_.state();
+  stream_ = std::make_unique<UsbLinkStream>(s_.link());
+  readers_ = std::make_unique<PointReaders>(st, *stream_, s_.services());
+  instrument_ = std::make_unique<LinkCalInstrument>(s_.link(), s_.settings(), s_.plan(), *readers_);
+  terms_ = std::make_unique<KitTermComputer>(st, s_.prompter());
+  dialog_ = std::make_unique<CalibrationController>(st, s_.services(), *instrument_, *terms_, CalWindowHooks{},
+                                                    this, nullptr);
+  CalibrationController* d = dialog_.get();
+  terms_->SetEnhancedIsoTicked([d] { return d->Check3.Value; });
+  // The hidden dialog is loaded on its first use, as a shown one is.
+  dialog_->Form_Load();
+}
+
+RemoteCalibration::~RemoteCalibration() = default;
+
+template <class Step>
+std::string RemoteCalibration::RunStep(Step&& step) {
+  CalStepState& f = s_.state().calStep;
+  f.AbortCal = false;
+  dialog_->StepFailure.clear();
+  step();
+  f.AbortCal = false;
+  return dialog_->StepFailure.empty() ? std::string("OK") : dialog_->StepFailure;
+}
+
+std::string RemoteCalibration::TrlLine(double bandEdge, const char* line) {
+  CalStepState& f = s_.state().calStep;
+  const KitLineBands& k = s_.state().kitLines;
+  if (bandEdge == 0) return kNoDelayLines;
+  const double stop = s_.state().plan.StopFreq;
+  // A band edge of 0 is a line the kit does not have: it cannot be reached.
+  const bool reaches = (k.KitLine1FMin > 0 && stop >= k.KitLine1FMin) || (k.KitLine2FMin > 0 && stop >= k.KitLine2FMin);
+  if (!reaches) {
+    f.CalLineDone = true;  // only a TRM calibration is possible
+    return kOnlyTrm;
+  }
+  const std::string r = RunStep([&] { dialog_->TRL_LineCal(line); });
+  f.CalLineDone = r == "OK";
+  return r;
+}
+
+std::string RemoteCalibration::RemoteMCal(const std::string& calType, const std::string& standard) {
+  const std::string type = Upper(calType), st = Upper(standard);
+  VnaState& vna = s_.state();
+  CalStepState& f = vna.calStep;
+  CalFlags& c = vna.cal;
+  CalibrationController& d = *dialog_;
+  PairStepMarks& p = pairs_;
+  d.SetCheck(d.Check3, true);
+  auto enhancedIso = [&](bool on) {
+    d.SetCheck(d.Check3, on);
+    c.EnhancedIso = on ? 1 : 0;
+  };
+  // Runs the step; its marks are set when it measured and cleared when it failed (its
+  // readings are then incomplete).
+  auto measure = [this](auto&& step, std::initializer_list<bool*> marks) {
+    const std::string r = RunStep(step);
+    for (bool* m : marks) *m = r == "OK";
+    return r;
+  };
+
+  if (type == "S11") {
+    if (st == "OPEN") return measure([&] { d.Open_Cal(); }, {&f.CalOpenDone});
+    if (st == "SHORT") return measure([&] { d.Short_Cal(); }, {&f.CalShortDone});
+    if (st == "LOAD") return measure([&] { d.Match_Cal(); }, {&f.CalLoadDone});
+    return "Error";
+  }
+  if (type == "S21") {
+    if (st == "THRU") return measure([&] { d.ThruCal(); }, {&f.CalThruStepDone});
+    if (st == "ISOLATION") return measure([&] { d.Isolation_Cal(); }, {&f.CalIsoDone});
+    return "Error";
+  }
+  if (type == "S11+S21") {
+    if (st == "OPEN") return measure([&] { d.Open_Cal3(); }, {&f.CalOpenDone});
+    if (st == "SHORT") return measure([&] { d.Short_Cal3(); }, {&f.CalShortDone});
+    if (st == "LOAD") return measure([&] { d.Match_Cal3(); }, {&f.CalLoadDone});
+    if (st == "THRU") return measure([&] { d.ThruCal3(); }, {&f.CalThruStepDone});
+    if (st == "ISOLATION") return measure([&] { d.Isolation_Cal3(); }, {&f.CalIsoDone});
+    return "Error";
+  }
+  if (type == "ALL") {
+    if (st == "OPEN") return measure([&] { d.Open_Cal2(); }, {&f.CalOpenDone});
+    if (st == "SHORT") return measure([&] { d.Short_Cal2(); }, {&f.CalShortDone});
+    if (st == "LOAD") return measure([&] { d.Match_Cal2(); }, {&f.CalLoadDone});
+    if (st == "THRU") return measure([&] { d.ThruCal2(); }, {&f.CalThruStepDone});
+    if (st == "ISOLATION0" || st == "ISOLATION1") {
+      enhancedIso(st == "ISOLATION1");
+      return measure([&] { d.Isolation_Cal4(); }, {&f.CalIsoDone});
+    }
+    return "Error";
+  }
+  if (type == "ALLN" || type == "ALLUT") {
+    const bool oneKit = type == "ALLN";
+    if (oneKit && !vna.kit.ThruDataAvail) return "Error";
+    enhancedIso(true);
+    // A pair counts once both of its positions are measured; a failed position undoes it.
+    auto pair = [&](auto&& step, bool& a, bool& b, bool otherA, bool otherB, bool& doneA, bool& doneB) {
+      const std::string r = RunStep(step);
+      a = b = r == "OK";
+      if (r != "OK") {
+        doneA = doneB = false;
+        return r;
+      }
+      if (otherA) doneA = true;
+      if (otherB) doneB = true;
+      return r;
+    };
+    if (st == "SHORTP1OPENP2")
+      return pair([&] { d.ShortOpen_Cal(true); }, p.ShortP1Done, p.OpenP2Done, p.ShortP2Done, p.OpenP1Done,
+                  f.CalShortDone, f.CalOpenDone);
+    if (st == "OPENP1SHORTP2")
+      return pair([&] { d.ShortOpen_Cal(false); }, p.ShortP2Done, p.OpenP1Done, p.ShortP1Done, p.OpenP2Done,
+                  f.CalShortDone, f.CalOpenDone);
+    if (st == "LOADP1SHORTP2" || st == "LOADP2SHORTP1") {
+      const bool p1 = st == "LOADP1SHORTP2";
+      bool& mine = p1 ? p.LoadP1Done : p.LoadP2Done;
+      const bool other = p1 ? p.LoadP2Done : p.LoadP1Done;
+      // The load and the isolation are measured together in the two load pairs.
+      const std::string r = RunStep([&] {
+        if (oneKit) d.Match_Cal4(p1);
+        else d.Match_Cal5(p1);
+      });
+      mine = r == "OK";
+      if (r != "OK") f.CalLoadDone = f.CalIsoDone = false;
+      else if (other) f.CalLoadDone = f.CalIsoDone = true;
+      return r;
+    }
+    if (st == "THRU")
+      return measure(
+          [&] {
+            if (oneKit) d.ThruCal4();
+            else d.ThruCal5();
+          },
+          {&f.CalThruStepDone});
+    return "Error";
+  }
+  if (type == "TRL") {
+    enhancedIso(false);
+    const KitLineBands& k = vna.kitLines;
+    if (st == "LINE1") return TrlLine(k.KitLine1FMin, "Line 1");
+    if (st == "LINE2") return TrlLine(k.KitLine2FMin, "Line 2");
+    if (st == "REFLECT") return measure([&] { d.TRL_ReflectCal(""); }, {&f.CalReflectDone});
+    if (st == "LOAD") return measure([&] { d.TRL_LineCal("Match"); }, {&f.CalMatchDone});
+    if (st == "THRU") return measure([&] { d.TRL_ThruCal(""); }, {&c.ThruCalDone});
+    if (st == "ISOLATION") {
+      const std::string r = TrlIsolation();
+      f.CalIsoDone = r == "OK";
+      return r;
+    }
+    return "Error";
+  }
+  return "Error";
+}
+
+std::string RemoteCalibration::TrlIsolation() {
+  VnaState& vna = s_.state();
+  const SweepPlan& plan = vna.plan;
+  Prompter& pr = s_.prompter();
+  CalProgressBar& progress = dialog_->ProgressBar1;
+  vna.calStep.CalNumAverages = plan.NumAverages;
+  if (!instrument_->CheckInstrument()) {
+    pr.Message("No Response", kTrlIsolationTitle, MsgButtons::OK, MsgIcon::Critical);
+    return "No Response";
+  }
+  instrument_->SendUSB("YE");
+  instrument_->WaitMs(500);
+  pr.Message("Connect termination on ports 1 and 2.", kTrlIsolationTitle, MsgButtons::OK, MsgIcon::Information);
+  const int n = std::clamp(plan.NumPoints, 0, kMaxPoints);
+  const int sweeps = std::max(plan.NumAverages, 1);
+  const bool averaging = sweeps > 1;
+  MovingAver* aver[4] = {&TrlAverS11, &TrlAverS21, &TrlAverS12, &TrlAverS22};
+  if (averaging)
+    for (MovingAver* a : aver) a->init(n, sweeps);
+  progress.SetExact(0.0f);
+  // The readings are staged: a sweep that breaks off leaves the last isolation in place.
+  std::vector<double> s21Re(static_cast<size_t>(n)), s21Im(s21Re.size()), s12Re(s21Re.size()), s12Im(s21Re.size());
+  const std::vector<int>& low = vna.planUpload.LowFreqPoint;
+  for (int sweep = 1; sweep <= sweeps; ++sweep) {
+    instrument_->SendUSB("A");
+    for (int pt = 1; pt <= n; ++pt) {
+      std::array<double, 8> v{};  // S11, S21, S12, S22 as re, im
+      const int lf = static_cast<size_t>(pt) < low.size() ? low[static_cast<size_t>(pt)] : 0;
+      if (!instrument_->ReadPointBoth(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], plan.BandwidthIndex, lf, pt)) {
+        instrument_->StopCalSweep();
+        progress.SetExact(0.0f);
+        pr.Message(kCommsError, kTrlIsolationTitle, MsgButtons::OK, MsgIcon::Exclamation);
+        return kCommsError;
+      }
+      if (averaging)
+        for (int k = 0; k < 4; ++k) {
+          const double re = v[2 * k], im = v[2 * k + 1];
+          aver[k]->AverData(pt, re, im, v[2 * k], v[2 * k + 1]);
+        }
+      const size_t i = static_cast<size_t>(pt - 1);
+      s21Re[i] = v[2];
+      s21Im[i] = v[3];
+      s12Re[i] = v[4];
+      s12Im[i] = v[5];
+      progress.SetExact(static_cast<float>(
+          ((static_cast<double>(pt - 1) / n) + (sweep - 1)) / sweeps * 100.0));
+    }
+  }
+  CalStandards& c = vna.calStd;
+  std::copy(s21Re.begin(), s21Re.end(), c.TrlReflS21.Re.begin());
+  std::copy(s21Im.begin(), s21Im.end(), c.TrlReflS21.Im.begin());
+  std::copy(s12Re.begin(), s12Re.end(), c.TrlReflS12.Re.begin());
+  std::copy(s12Im.begin(), s12Im.end(), c.TrlReflS12.Im.begin());
+  return "OK";
+}
+
+std::string RemoteCalibration::RemoteApp(const std::string& calType) {
+  VnaState& vna = s_.state();
+  const CalStepState& f = vna.calStep;
+  const bool reflections = f.CalLoadDone && f.CalShortDone && f.CalOpenDone;
+  const bool twoPort = reflections && f.CalThruStepDone;
+  struct Row {
+    const char* keyword;
+    CalKind kind;
+    bool complete;
+  };
+  const Row rows[] = {
+      {"S11", CalKind::S11, reflections},
+      {"S21", CalKind::S21, f.CalThruStepDone},
+      {"S11+S21", CalKind::S11S21, twoPort},
+      {"ALL", CalKind::TwoKit, twoPort},
+      {"ALLN", CalKind::OneKit, twoPort},
+      {"ALLUT", CalKind::UnknownThru, twoPort},
+      {"ALLTRL", CalKind::TRL, f.CalReflectDone && vna.cal.ThruCalDone && (f.CalLineDone || f.CalMatchDone)},
+  };
+  const Row* row = nullptr;
+  for (const Row& r : rows)
+    if (calType == r.keyword) row = &r;
+  if (!row) return "Error";  // "TRL" measures; "ALLTRL" applies
+  if (!row->complete) return kIncompleteCal;
+  // Without its isolation step a TRL calibration takes no isolation, never a stale one.
+  CalStandards& c = vna.calStd;
+  std::vector<CplxPointArray> kept;
+  if (row->kind == CalKind::TRL && !f.CalIsoDone) {
+    kept = {c.TrlReflS21, c.TrlReflS12};
+    dialog_->TRL_ClearIsolation();
+  }
+  if (!dialog_->ApplyCalibration(row->kind)) {
+    if (!kept.empty()) {
+      c.TrlReflS21 = kept[0];
+      c.TrlReflS12 = kept[1];
+    }
+    return terms_->LastRefusal().empty() ? std::string("Error") : terms_->LastRefusal();
+  }
+  return "OK";
+}
+
+std::string MeasCal(Session& s, const std::string& calType, const std::string& standard) {
+  if (s.lib().InstrumentFound == 0) return "Error";
+  const std::string type = Upper(calType), st = Upper(standard);
+  if (type == "TRL" && (st == "SHORT" || st == "OPEN")) return "Invalid Standard for TRL";
+  if ((type == "S11" && (st == "ISOLATION" || st == "THRU")) ||
+      (type == "S21" && (st == "SHORT" || st == "OPEN" || st == "LOAD")))
+    return "Invalid request";
+  if (s.state().ecal.UseEcal && type != "S11" && type != "ALLUT") return "ECal only supports ALLut and S11";
+  return s.calibration().RemoteMCal(type, st);
+}
+
+std::string AppCal(Session& s, const std::string& calType) { return s.calibration().RemoteApp(Upper(calType)); }
+
+RemoteCalibration& Session::calibration() {
+  if (!calibration_) calibration_ = std::make_unique<RemoteCalibration>(*this);
+  return *calibration_;
+}
+
+}  // namespace vorn::remote

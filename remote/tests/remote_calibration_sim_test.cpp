@@ -1,0 +1,208 @@
+// Whole calibrations through the class methods against the simulated analyser: MeasCal
+// of every standard of a type with the standards connected, then AppCal; the error terms
+// the library finds must be the analyser's own error model. The calibration then goes
+// through SaveCal into a fresh session's LoadCal and into the program's reader.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/text_file.h"
+#include "calfile/cal_file_reader.h"
+#include "remote/tests/remote_calibration_rig.h"
+
+namespace vorn::remote::test {
+namespace {
+
+using Kind = sim::OneportStandard::Kind;
+
+// A reciprocal, slightly lossy and mismatched line: the unknown thru.
+sim::SMatrix LossyLine(double f) {
+  sim::LineSpec ls;
+  ls.lengthM = 0.06;
+  ls.lossDbPerMAt1GHz = 2.0;
+  ls.impedance = 48.0;
+  return sim::Line(ls, f);
+}
+
+// A matched line of 90 degrees at every frequency: the TRL line.
+sim::SMatrix QuarterWave(double) {
+  const sim::Cplx t(0.0, -1.0);
+  return {0.0, t, t, 0.0};
+}
+
+// One MeasCal with what is connected for it.
+struct Step {
+  const char* standard;
+  std::function<void(RemoteCalRig&)> connect;
+};
+
+std::function<void(RemoteCalRig&)> On(Kind p1, Kind p2) {
+  return [p1, p2](RemoteCalRig& r) { r.Standards(p1, p2); };
+}
+std::function<void(RemoteCalRig&)> Across(sim::SMatrix (*device)(double)) {
+  return [device](RemoteCalRig& r) { r.Device(device); };
+}
+sim::SMatrix FlushThru(double) { return sim::Thru(); }
+
+// A mismatched, lossy and not quite reciprocal two-port measured after the calibration.
+sim::SMatrix Dut(double f) {
+  const double g = f / 1e9;
+  return {std::polar(0.3, -1.1 * g), std::polar(0.5, -2.0 * g + 0.2), std::polar(0.55, -2.0 * g),
+          std::polar(0.25, 0.4 - 0.9 * g)};
+}
+
+
+struct CalCase {
+  const char* name;
+  sim::ErrorModelFn errors;
+  const char* measType;
+  std::vector<Step> steps;
+  const char* applyType;
+  std::vector<std::string> terms;
+  bool cal12Term, calUT, calTRL;
+};
+
+std::vector<CalCase> Cases() {
+  const auto load = On(Kind::Load, Kind::Load);
+  return {
+      {"one-port", sim::TypicalErrorModel(), "S11",
+       {{"OPEN", On(Kind::Open, Kind::Load)}, {"SHORT", On(Kind::Short, Kind::Load)}, {"load", load}},
+       "S11", kOnePortTerms, false, false, false},
+      {"12-term with two kits", sim::TypicalErrorModel(), "ALL",
+       {{"OPEN", On(Kind::Open, Kind::Open)},
+        {"SHORT", On(Kind::Short, Kind::Short)},
+        {"LOAD", load},
+        {"THRU", Across(FlushThru)},
+        {"ISOLATION0", load}},
+       "ALL", kTwelveTerms, true, false, false},
+      {"unknown thru", TwoBoxErrorModel(), "ALLUT",
+       {{"SHORTP1OPENP2", On(Kind::Short, Kind::Open)},
+        {"OPENP1SHORTP2", On(Kind::Open, Kind::Short)},
+        {"LOADP1SHORTP2", On(Kind::Load, Kind::Short)},
+        {"LOADP2SHORTP1", On(Kind::Short, Kind::Load)},
+        {"THRU", Across(LossyLine)}},
+       "ALLUT", kUnknownThruTerms, true, true, false},
+      {"TRL", TwoBoxErrorModel(), "TRL",
+       {{"THRU", Across(FlushThru)},
+        {"LINE1", Across(QuarterWave)},
+        {"REFLECT", On(Kind::Short, Kind::Short)},
+        {"ISOLATION", load}},
+       "ALLTRL", kTwelveTerms, true, false, true},
+  };
+}
+
+// The receivers are quantised to whole counts of a 32-bit word; at the 1 kHz bandwidth
+// a reading of 1 is about 10^6 counts, so the terms may differ from the model by the
+// rounding of a few readings divided by the small terms they are found from.
+constexpr double kQuantisationBound = 1e-5;
+// A device corrected with those terms: the errors of several terms add up and are divided
+// by the tracking terms.
+constexpr double kDeviceBound = 5e-5;
+
+// The files keep fifteen significant digits: the largest difference of two arrays over
+// the first n points, relative to the larger value.
+double RelativeDifference(const PointArray& a, const PointArray& b, int n) {
+  double worst = 0.0;
+  for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+    const double scale = std::max(std::abs(a[i]), std::abs(b[i]));
+    if (scale > 0) worst = std::max(worst, std::abs(a[i] - b[i]) / scale);
+  }
+  return worst;
+}
+
+// The same over the working terms (plan points) and stored terms (stored points) of the
+// two-port model and the isolation, and of the two error boxes with unknown thru (a TRL
+// calibration is kept as its twelve terms).
+double TermsDifference(const ErrorTermSet& a, const ErrorTermSet& b, int points, bool boxes) {
+  double worst = 0.0;
+#define VORN_COMPARE(n)                                                                                   \
+  worst = std::max({worst, RelativeDifference(a.Err##n##Re, b.Err##n##Re, points),                       \
+                    RelativeDifference(a.Err##n##Im, b.Err##n##Im, points),                               \
+                    RelativeDifference(a.OrigErr##n##Re, b.OrigErr##n##Re, a.OrigNumPoints),              \
+                    RelativeDifference(a.OrigErr##n##Im, b.OrigErr##n##Im, a.OrigNumPoints)});
+  VORN_TWO_PORT_AND_ISOLATION_TERMS(VORN_COMPARE)
+  if (boxes) {
+    VORN_COMPARE(BoxA11) VORN_COMPARE(BoxA12) VORN_COMPARE(BoxA21) VORN_COMPARE(BoxA22)
+    VORN_COMPARE(BoxB11) VORN_COMPARE(BoxB12) VORN_COMPARE(BoxB21) VORN_COMPARE(BoxB22) VORN_COMPARE(BoxK)
+  }
+#undef VORN_COMPARE
+  return worst;
+}
+
+constexpr double kFifteenDigits = 1e-14;
+
+void Calibrate(RemoteCalRig& rig, const CalCase& c) {
+  if (std::string(c.measType) == "TRL") {
+    KitLineBands& b = rig.st().kitLines;
+    b.KitLine1FMin = 10e6;  // line 1 covers the whole plan
+    b.KitLine1FMax = 2e9;
+  }
+  for (const Step& step : c.steps) {
+    step.connect(rig);
+    ASSERT_EQ(rig.MeasCal(c.measType, step.standard), "OK") << step.standard;
+  }
+  ASSERT_EQ(rig.AppCal(c.applyType), "OK");
+}
+
+TEST(RemoteCalibrationSim, EachTypeFindsTheAnalysersErrorTerms) {
+  for (const CalCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    RemoteCalRig rig(c.errors);
+    Calibrate(rig, c);
+    const CalFlags& f = rig.st().cal;
+    EXPECT_TRUE(f.CalOn);
+    EXPECT_EQ(f.Cal12Term, c.cal12Term);
+    EXPECT_EQ(f.CalUT, c.calUT);
+    EXPECT_EQ(f.CalTRL, c.calTRL);
+    EXPECT_LT(rig.WorstTermError(c.terms), kQuantisationBound);
+    if (c.cal12Term) EXPECT_LT(rig.WorstDeviceError(Dut), kDeviceBound);
+    // The calibration is stored with its plan: a later plan change starts from it.
+    EXPECT_EQ(rig.st().err.OrigNumPoints, 51);
+  }
+}
+
+TEST(RemoteCalibrationSim, SaveCalThenLoadCalInAFreshSessionRestoresTheTerms) {
+  for (const CalCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    RemoteCalRig first(c.errors);
+    Calibrate(first, c);
+    const std::string path = (first.docs.Path() / "remote.cal").string();
+    ASSERT_EQ(Call(first.s(), "SaveCal", {T(path.c_str())}), "OK");
+
+    RemoteCalRig fresh(c.errors);
+    ASSERT_FALSE(fresh.st().cal.CalOn);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes).ok);
+    const std::string copy = (fresh.docs.Path() / "copy.cal").string();
+    ASSERT_TRUE(WriteFileReplacing(copy, bytes).ok);
+    EXPECT_EQ(Call(fresh.s(), "LoadCal", {T(copy.c_str())}), "OK");
+    const VnaState& a = first.st();
+    const VnaState& b = fresh.st();
+    EXPECT_LT(TermsDifference(b.err, a.err, 51, c.calUT), kFifteenDigits);
+    EXPECT_EQ(b.cal.CalOn, a.cal.CalOn);
+    EXPECT_EQ(b.cal.Cal12Term, a.cal.Cal12Term);
+    EXPECT_EQ(b.cal.CalUT, a.cal.CalUT);
+    EXPECT_EQ(b.plan.NumPoints, 51);
+    EXPECT_LT(fresh.WorstTermError(c.terms), kQuantisationBound);
+    if (c.cal12Term) EXPECT_LT(fresh.WorstDeviceError(Dut), kDeviceBound);
+    EXPECT_FALSE(fresh.s().lib().ErrorFlag);
+
+    // The program reads the library's file too.
+    VnaState program;
+    CalParseResult r = ParseCalFile(bytes, program);
+    EXPECT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
+    EXPECT_LT(TermsDifference(program.err, a.err, 51, c.calUT), kFifteenDigits);
+    EXPECT_EQ(program.cal.Cal12Term, a.cal.Cal12Term);
+    EXPECT_LT(RelativeDifference(program.calStd.CalLoadP1.Re, a.calStd.CalLoadP1.Re, 51), kFifteenDigits);
+    EXPECT_LT(RelativeDifference(program.calStd.CalLoadP2.Im, a.calStd.CalLoadP2.Im, 51), kFifteenDigits);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::remote::test

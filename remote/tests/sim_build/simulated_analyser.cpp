@@ -1,0 +1,143 @@
+// A test build of the remote-control library whose USB link reaches a simulated analyser
+// in the same process, on a manual clock, so that a client in another language can run
+// whole calibrations without hardware. Besides the class's C interface it exports:
+//   VornSim_Install()              every session made from now on uses the simulator
+//   VornSim_Connect(what)          what is connected: "OPEN", "SHORT", "LOAD" (on both
+//                                  ports), "SHORT,OPEN" style pairs (port 1, port 2),
+//                                  "THRU", "LINE" (a lossy line), "QUARTER" (a matched
+//                                  90-degree line); 0 when the text is unknown
+//   VornSim_TwoBox(on)             the analyser without switch terms (unknown thru, TRL)
+//   VornSim_FactoryOff()           the session reads its points without factory corrections
+//   VornSim_SetTrlLine()           the session's kit gets a line 1 over the whole range
+//   VornSim_TermError(set)         the largest distance of the session's error terms to
+//                                  the simulator's: set "ONEPORT", "TWELVE" or "UT"
+
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/usb/sim_driver.h"
+#include "remote/remote_session.h"
+#include "remote/tests/term_errors.h"
+#include "sim/analyser_plan_commands.h"
+#include "sim/analyser_remote_commands.h"
+#include "sim/analyser_sim.h"
+#include "sim/analyser_sweep.h"
+
+#define VORN_SIM_API extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using namespace vorn;
+
+struct Simulated {
+  Simulated() : driver(clock) {
+    side = InstallPlanCommands(analyser);
+    InstallRemoteCommands(analyser);
+    LoadAnalyserTables(analyser, 41);
+    sim::AttachSweep(analyser, sweep);
+    sweep.plan = [] {
+      sim::SweepPlanView v;
+      const SweepPlan& p = remote::ThreadSession().state().plan;
+      for (int i = 1; i <= p.NumPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
+      v.bwIndex = p.BandwidthIndex;
+      return v;
+    };
+    sweep.renderer.errorModel = sim::TypicalErrorModel();
+    driver.Attach(analyser);
+  }
+  ManualClock clock;
+  AnalyserSim analyser;
+  SimDriver driver;
+  AnalyserPlanSide side;
+  sim::AnalyserSweep sweep;
+};
+
+Simulated& Sim() {
+  static Simulated s;
+  return s;
+}
+
+sim::OneportStandard Standard(const CalKitDef& k, const std::string& name, bool& ok) {
+  using K = sim::OneportStandard::Kind;
+  sim::OneportStandard st;
+  if (name == "OPEN") {
+    st = {K::Open};
+    st.c0 = k.C0, st.c1 = k.C1, st.c2 = k.C2, st.c3 = k.C3, st.delay = k.OpenDelay;
+  } else if (name == "SHORT") {
+    st = {K::Short};
+    st.l0 = k.ShortL, st.delay = k.ShortDelay;
+  } else if (name == "LOAD") {
+    st = {K::Load};
+  } else {
+    ok = false;
+  }
+  return st;
+}
+
+}  // namespace
+
+VORN_SIM_API void VornSim_Install() {
+  Simulated& s = Sim();
+  remote::UseDriverForNewSessions(&s.driver, &s.clock);
+}
+
+VORN_SIM_API int VornSim_Connect(const char* what) {
+  const std::string w = what ? what : "";
+  sim::Connection& c = Sim().sweep.renderer.connection;
+  if (w == "THRU") {
+    c = sim::ConnectDevice([](double) { return sim::Thru(); });
+    return 1;
+  }
+  if (w == "LINE") {
+    c = sim::ConnectDevice([](double f) {
+      sim::LineSpec ls;
+      ls.lengthM = 0.06;
+      ls.lossDbPerMAt1GHz = 2.0;
+      ls.impedance = 48.0;
+      return sim::Line(ls, f);
+    });
+    return 1;
+  }
+  if (w == "QUARTER") {
+    c = sim::ConnectDevice([](double) { return sim::SMatrix{0.0, sim::Cplx(0, -1), sim::Cplx(0, -1), 0.0}; });
+    return 1;
+  }
+  const size_t comma = w.find(',');
+  const std::string p1 = w.substr(0, comma), p2 = comma == std::string::npos ? p1 : w.substr(comma + 1);
+  const KitState& k = remote::ThreadSession().state().kit;
+  bool ok = true;
+  const sim::OneportStandard a = Standard(k.P1(), p1, ok), b = Standard(k.P2(), p2, ok);
+  if (!ok) return 0;
+  c = sim::ConnectStandards(a, b);
+  return 1;
+}
+
+VORN_SIM_API void VornSim_TwoBox(int on) {
+  sim::ErrorModelFn typical = sim::TypicalErrorModel();
+  if (!on) {
+    Sim().sweep.renderer.errorModel = typical;
+    return;
+  }
+  Sim().sweep.renderer.errorModel = [typical](double f) {
+    sim::ErrorModel m = typical(f);
+    m.switchFwd = m.switchRev = 0.0;
+    return m;
+  };
+}
+
+VORN_SIM_API void VornSim_FactoryOff() { remote::ThreadSession().state().factory.MiscCorrOff = true; }
+
+VORN_SIM_API void VornSim_SetTrlLine() {
+  KitLineBands& b = remote::ThreadSession().state().kitLines;
+  b.KitLine1FMin = 300e3;
+  b.KitLine1FMax = 8.5e9;
+}
+
+VORN_SIM_API double VornSim_TermError(const char* set) {
+  const std::string s = set ? set : "";
+  const auto& names = s == "ONEPORT" ? remote::test::kOnePortTerms
+                      : s == "UT"    ? remote::test::kUnknownThruTerms
+                                     : remote::test::kTwelveTerms;
+  return remote::test::WorstTermError(remote::ThreadSession().state(), Sim().sweep.renderer.errorModel, names);
+}
