@@ -95,7 +95,11 @@ double ConversionLossMeasurement::Mix_CLoss(int pt, bool refCorrOff) {
   const MixTermSet& b = cal_.terms.P1IF;
   Cplx gt = Compute_Corr_SingleRefl(cal_.raw.ThruS11IF.At(k), b.e11.At(k), b.e22.At(k), b.e121.At(k));
   if (!refCorrOff) {
+    // The thru removed from the port-1 view, so that Gt is port 2's own match. Without
+    // kit thru data the thru is ideal (S21 = S12 = 1), as the calibration takes it; all
+    // zeros would make Gt 0 and drop port 2's match from the correction.
     ThruSParams s{};
+    s.s21 = s.s12 = Cplx{1, 0};
     if (state_.kit.ThruDataAvail) {
       HeadlessPrompter quiet;
       StandardModels models(state_, quiet);
