@@ -51,6 +51,16 @@ void ConversionLossMeasurement::SetUpGraphs(bool label) {
   g2_.Ranges(g.MixGraphXMin, g.MixGraphXMax, g.MixGraph2YMin, g.MixGraph2YMax);
 }
 
+void ConversionLossMeasurement::LoadGraphs() {
+  const MixGraphState& g = dlg_.graph;
+  g1_.Clear();
+  g1_.Captions("Freq (MHz)", state_.IsLibrary() ? "Con loss (dB)" : "Conversion loss (dB)");
+  g1_.Ranges(g.MixGraphXMin, g.MixGraphXMax, g.MixGraph1YMin, g.MixGraph1YMax);
+  g2_.Clear();
+  g2_.Captions("Freq (MHz)", "Return loss (dB)");
+  g2_.Ranges(g.MixGraph2XMin, g.MixGraph2XMax, g.MixGraph2YMin, g.MixGraph2YMax);
+}
+
 void ConversionLossMeasurement::PlotPoint(int k) {
   const MixPlanPoint& p = dlg_.plan.MixPlan[static_cast<std::size_t>(k + 1)];
   const double x = Abscissa(p) / 1e6;
