@@ -79,6 +79,7 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
     connect(text_[static_cast<std::size_t>(i)], &QLineEdit::textEdited, this,
             [this, i](const QString& t) { dlg_.SetBox(i, t.toStdString()); });
   }
+  text_[9]->hide();  // the dialog has no ninth box
   auto* f1 = new QGroupBox("1. Set measurement plan", this);
   auto* g1 = new QGridLayout(f1);
   g1->addWidget(new QLabel("Start", f1), 0, 1);

@@ -76,7 +76,7 @@ void Mixer(QPainter& p, QPoint c) {
 }
 
 void Standard(QPainter& p, QPoint end, const QString& name) {
-  Box(p, QRect(end.x() - 34, end.y() - 44, 68, 34), name);
+  Box(p, QRect(end.x() - 60, end.y() - 46, 120, 44), name);
 }
 
 }  // namespace
@@ -111,10 +111,10 @@ QImage MixerHelpPicture(MixerHelp which) {
       const QPoint end1(110, 80), end2(420, 80);
       Cable(p, port1, end1);
       Cable(p, port2, end2);
-      Standard(p, end1, "Short/Open/Load");
-      Standard(p, end2, "Short/Open/Load");
+      Standard(p, end1, "Short / Open / Load");
+      Standard(p, end2, "Short / Open / Load");
       p.setPen(Qt::black);
-      p.drawText(QRect(170, 40, 200, 60), Qt::AlignCenter | Qt::TextWordWrap,
+      p.drawText(QRect(320, 200, 230, 80), Qt::AlignCenter | Qt::TextWordWrap,
                  "The same kit at the end of each test cable, then the cable ends joined by the thru.");
       break;
     }

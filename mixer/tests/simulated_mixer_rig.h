@@ -22,6 +22,12 @@
 
 namespace vorn::test {
 
+// Tolerance of the corrected loss: the receiver words resolve 1 part in 7.68e6 of a unit
+// at this bandwidth (readings of 0.1 to 1 unit: under 1e-5 dB), the sensor's replies
+// carry 7 digits (under 1e-5 dB), the kit equals the simulated standards; 0.002 dB leaves
+// a wide margin over these and is 25 times tighter than a user's 0.05 dB.
+inline constexpr double kLossToleranceDb = 0.002;
+
 inline constexpr const char* kSensorName = "USB0::0x2A8D::0x1918::MY00012345::0::INSTR";
 inline constexpr int kSimLibrarySynth = 4, kSimSensorEntry = 3;
 

@@ -39,11 +39,6 @@ struct Oracle {
   }
 };
 
-// Tolerance of the corrected loss: the receiver words resolve 1 part in 7.68e6 of a unit
-// at this bandwidth (readings of 0.1 to 1 unit: under 1e-5 dB), the sensor's replies
-// carry 7 digits (under 1e-5 dB), the kit equals the simulated standards; 0.002 dB leaves
-// a wide margin over these and is 25 times tighter than a user's 0.05 dB.
-constexpr double kLossToleranceDb = 0.002;
 
 TEST(SimulatedMixer, CalibratedMeasurementRecoversTheLossAndBothPortMatches) {
   SimulatedMixerRig r;
