@@ -20,6 +20,8 @@
 #include "mixer/tests/mixer_rig.h"
 #include "mixer/tests/simulated_mixer_rig.h"
 #include "platform/tests/qt_test_app.h"
+#include "platform/usb/sim_driver.h"
+#include "sim/ecal_sim.h"
 
 namespace vorn::test {
 namespace {
@@ -243,6 +245,41 @@ TEST(ConversionLossWindows, OpenedFromTheChooserAndClosedByExit) {
   EXPECT_EQ(seen.size(), 1u);
   EXPECT_EQ(windows.ConversionLoss(), parts);
   EXPECT_EQ(parts->dialog.graph.MixGraph1YMin, -20.0);
+}
+
+
+// The program's module adapter drives the simulated electronic module on the link's
+// second slot: one click of "Short / Open" switches and closes it through all three steps.
+TEST(ConversionLossWindows, TheModuleAdapterSwitchesTheSimulatedModule) {
+  MixerRig rig;
+  rig.state.ecal.UseEcal = true;
+  rig.state.ecal.EcalMode = 1;
+  sim::EcalSim module;
+  SimDriver driver(rig.svc.clock);
+  driver.Attach(module);
+  UsbLink usb(rig.state, driver, rig.svc.Get());
+  ModuleMixEcal ecal(rig.state, usb, rig.svc.Get());
+  MixerBench bench;
+  ConversionLossController dlg(rig.state, rig.ext, *rig.sel, rig.svc.Get());
+  dlg.Form_Load();
+  rig.Apply(0, kInternalMeter);
+  dlg.SetBox(7, "5");
+  dlg.Command2_Click();
+  ASSERT_TRUE(dlg.plan.MixPlanSet);
+  MixerCalibration cal(rig.state, dlg, bench, &ecal, rig.svc.Get());
+  cal.Check2 = false;
+  rig.svc.prompter.shown.clear();
+  cal.ShortOpen_Click();
+  EXPECT_TRUE(dlg.flags.MixShortDone && dlg.flags.MixLoadDone && dlg.flags.MixThruDone);
+  // The connection hint once, no prompt to connect standards by hand.
+  EXPECT_EQ(rig.svc.prompter.MessageTexts(),
+            std::vector<std::string>{"Connect E-Cal port A to VNA's port 1 and (if needed) B to port 2 as required."});
+  std::vector<std::string> switched;
+  for (const std::string& c : module.log)
+    if (c.size() == 2 && std::string("SOLT").find(c[0]) != std::string::npos) switched.push_back(c);
+  EXPECT_EQ(switched, (std::vector<std::string>{"S\x01", "O\x02", "O\x01", "S\x02", "L\x01", "L\x02",
+                                                 "T\x01", "T\x02"}));
+  EXPECT_EQ(module.standardA, 'T');
 }
 
 }  // namespace
