@@ -52,6 +52,11 @@ std::string ConversionLossController::Mhz(double hz, int decimals) {
 }
 
 void ConversionLossController::Form_Load() {
+  if (state_.IsLibrary()) {
+    // The library's own build of the dialog paints with the system's button colours.
+    state_.colours.ButtonColour = kSystemColourButtonFace;
+    state_.colours.ButtonOnColour = kSystemColourButtonShadow;
+  }
   MixerRF_IF_Sweep();
   Text[8].Text = state_.kit.P1().Name;
   graph = MixGraphState{};

@@ -43,6 +43,9 @@ public:
                            const Services& services);
 
   void Form_Load();
+  // The plan frame's "Help" has its set-up picture in the program; the library's build of
+  // the dialog has none.
+  bool HasOverviewHelp() const { return !state_.IsLibrary(); }
   void MixerRF_IF_Sweep();
   void Option_Click(int which);  // 1 "Sweep", 2 "Sweep (var RF)", 3 "Sweep (var LO)"
   // Plan "Apply".
@@ -79,6 +82,9 @@ private:
   SelectInstrumentController& instruments_;
   Services svc_;
 };
+
+// The system's button-shadow colour (index 16), the library build's "on" colour.
+inline constexpr int32_t kSystemColourButtonShadow = SystemColour(16);
 
 inline constexpr const char* kMsgNotSelected =
     "LO Source/Power level measurement method not selected or not connected. See Instruments drop down menu.";

@@ -51,6 +51,16 @@ void ConversionLossMeasurement::SetUpGraphs(bool label) {
   g2_.Ranges(g.MixGraphXMin, g.MixGraphXMax, g.MixGraph2YMin, g.MixGraph2YMax);
 }
 
+void ConversionLossMeasurement::LoadGraphs() {
+  const MixGraphState& g = dlg_.graph;
+  g1_.Clear();
+  g1_.Captions("Freq (MHz)", state_.IsLibrary() ? "Con loss (dB)" : "Conversion loss (dB)");
+  g1_.Ranges(g.MixGraphXMin, g.MixGraphXMax, g.MixGraph1YMin, g.MixGraph1YMax);
+  g2_.Clear();
+  g2_.Captions("Freq (MHz)", "Return loss (dB)");
+  g2_.Ranges(g.MixGraph2XMin, g.MixGraph2XMax, g.MixGraph2YMin, g.MixGraph2YMax);
+}
+
 void ConversionLossMeasurement::PlotPoint(int k) {
   const MixPlanPoint& p = dlg_.plan.MixPlan[static_cast<std::size_t>(k + 1)];
   const double x = Abscissa(p) / 1e6;
@@ -95,7 +105,11 @@ double ConversionLossMeasurement::Mix_CLoss(int pt, bool refCorrOff) {
   const MixTermSet& b = cal_.terms.P1IF;
   Cplx gt = Compute_Corr_SingleRefl(cal_.raw.ThruS11IF.At(k), b.e11.At(k), b.e22.At(k), b.e121.At(k));
   if (!refCorrOff) {
+    // The thru removed from the port-1 view, so that Gt is port 2's own match. Without
+    // kit thru data the thru is ideal (S21 = S12 = 1), as the calibration takes it; all
+    // zeros would make Gt 0 and drop port 2's match from the correction.
     ThruSParams s{};
+    s.s21 = s.s12 = Cplx{1, 0};
     if (state_.kit.ThruDataAvail) {
       HeadlessPrompter quiet;
       StandardModels models(state_, quiet);

@@ -3,6 +3,7 @@
 // and the IF reading, the RF and IF port reflections, and the conversion loss corrected
 // for the receiver response and the mismatches at both mixer ports; the two graphs.
 
+#include <array>
 #include <string>
 
 #include "mixer/mixer_calibration.h"
@@ -39,6 +40,8 @@ public:
                             MixerCalibration& cal, MixLevelCal& level, SelectInstrumentController& instruments,
                             MixReadings& readings, MixGraph& graph1, MixGraph& graph2, const Services& services);
 
+  // The graphs as the dialog's load leaves them: cleared, captioned, at the load ranges.
+  void LoadGraphs();
   void Command8_Click();  // "Measure"
   // The corrected reflection at port 1 (RF terms) or port 2 (IF terms); companion: the
   // port-1 reference reading or the raw port-2 ratio.
@@ -71,6 +74,22 @@ private:
   MixGraph& g2_;
   Services svc_;
   bool running_ = false;
+};
+
+// "Set up graph scales": the two graphs' vertical ranges.
+class GraphScalesController {
+public:
+  explicit GraphScalesController(ConversionLossMeasurement& meas) : meas_(meas) {}
+  void Apply_Click() { meas_.GraphScalesApply(Text[1], Text[2], Text[3], Text[4]); }  // stays open
+  void Exit_Click() { Visible = false; }
+
+  std::string Caption = "Set up graph scales";
+  // Graph 1 Ymin, Ymax, graph 2 Ymin, Ymax at [1]..[4].
+  std::array<std::string, 5> Text{"", "-15", "10", "-30", "0"};
+  bool Visible = false;
+
+private:
+  ConversionLossMeasurement& meas_;
 };
 
 }  // namespace vorn

@@ -48,18 +48,28 @@ void AppendWordLE(std::string& out, double value, double factor) {
 
 }  // namespace
 
-std::optional<double> PlanRecordRfHz(std::string_view r) {
+namespace {
+
+// One synthesizer half of a record: reference divider, integer and fraction words from
+// base, its band in the given bits of word 15.
+std::optional<double> SynthHalfHz(std::string_view r, std::size_t base, int bandShift) {
   if (r.size() < 60) return std::nullopt;
-  const uint32_t band = (Word16(r, 15) >> 12) & 0xF;
+  const uint32_t band = (Word16(r, 15) >> bandShift) & 0xF;
   if (band >= kBandMultiplier.size()) return std::nullopt;
-  const double refDiv = Word32(r, 1) >> 8;
+  const double refDiv = Word32(r, base) >> 8;
   if (refDiv <= 0) return std::nullopt;
-  const double n = Word32(r, 2) >> 8;
-  const double frac = Word32(r, 7) >> 8;
+  const double n = Word32(r, base + 1) >> 8;
+  const double frac = Word32(r, base + 6) >> 8;
   const double vco = kRefFreq / refDiv * (n + frac / 16777216.0);
   const double m = kBandMultiplier[band];
   return band >= 8 ? kRefFreq - vco / m : vco / m;
 }
+
+}  // namespace
+
+std::optional<double> PlanRecordRfHz(std::string_view r) { return SynthHalfHz(r, 1, 12); }
+
+std::optional<double> PlanRecordLoHz(std::string_view r) { return SynthHalfHz(r, 8, 4); }
 
 int PlanRecordLevelDac(std::string_view r) {
   if (r.size() < 60) return 0;

@@ -39,6 +39,9 @@ struct TunedPoint {
 // RF frequency of a 60-byte plan record (words 1, 2, 7 and the RF band of word 15);
 // nothing when the record is short or names no band.
 std::optional<double> PlanRecordRfHz(std::string_view record);
+// Receiver LO frequency of a record (words 8, 9, 14 and the LO band of word 15): the
+// receivers hear what lies 1 337 500 Hz below it.
+std::optional<double> PlanRecordLoHz(std::string_view record);
 // Level-DAC value (bits 4 to 13 of word 16).
 int PlanRecordLevelDac(std::string_view record);
 

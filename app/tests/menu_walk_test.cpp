@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -210,6 +211,46 @@ TEST_F(MenuWalk, EveryWiredToolOpensAndClosesAndIsPictured) {
   }
   fs::create_directories("test_output");
   EXPECT_TRUE(ContactSheet(sheet).save("test_output/menu_walk_contact_sheet.png"));
+}
+
+// The mixer chooser's first button opens the conversion-loss measurement in the running
+// program; its Exit closes it and the chooser.
+TEST_F(MenuWalk, MixerChooserOpensTheConversionLossDialog) {
+  std::vector<std::pair<QString, QPixmap>> shots;
+  bool chosen = false, exited = false;
+  QTimer driver;
+  driver.setInterval(0);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    auto click = [modal](const QString& text) {
+      for (auto* b : modal->findChildren<QPushButton*>())
+        if (b->text() == text) {
+          // Posted, so that the driver runs on inside the window the click opens.
+          QTimer::singleShot(0, b, &QPushButton::click);
+          return;
+        }
+      ADD_FAILURE() << "no button " << text.toStdString();
+    };
+    if (modal->windowTitle() == "Mixer measurements selection" && !chosen) {
+      chosen = true;
+      shots.emplace_back(modal->windowTitle(), modal->grab());
+      click("1. Conversion loss and RF and IF port match");
+    } else if (modal->windowTitle() == "Mixer measurements 1 (conversion loss and RF/IF port return loss)" && !exited) {
+      exited = true;
+      shots.emplace_back(modal->windowTitle(), modal->grab());
+      click("Exit");
+    }
+  });
+  driver.start();
+  program->OnCommand("MixMeas");
+  driver.stop();
+  QApplication::processEvents();
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_FALSE(shots[1].second.isNull());
+  for (QWidget* w : VisibleWindows()) EXPECT_TRUE(w == &program->Window() || !w->isModal());
+  fs::create_directories("test_output");
+  EXPECT_TRUE(shots[1].second.save("test_output/program_mixer_conversion_loss.png"));
 }
 
 TEST_F(MenuWalk, ItemsWithoutAWindowRunWithoutOpeningOne) {

@@ -27,6 +27,23 @@ QPushButton* ConversionLossView::Button(const DialogControl& c, std::function<vo
   return b;
 }
 
+QPushButton* ConversionLossView::HelpButton(MixerHelp which, QWidget* parent) {
+  auto* b = new QPushButton("Help", parent);
+  b->setToolTip("Click for set up information");
+  connect(b, &QPushButton::clicked, this, [this, which] {
+    // The library's build of the dialog has no set-up picture.
+    if (which == MixerHelp::Overview && !dlg_.HasOverviewHelp()) return;
+    if (OpenHelp) OpenHelp(which);
+  });
+  return b;
+}
+
+void ConversionLossView::RunModal() {
+  dlg_.Visible = true;
+  Sync();
+  exec();
+}
+
 void ConversionLossView::Paint(QPushButton* b, const DialogControl& c) {
   b->setText(Q(c.Caption));
   b->setEnabled(c.Enabled);
@@ -42,6 +59,10 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
                                        QWidget* parent)
     : QDialog(parent), dlg_(dialog), cal_(cal), level_(level), meas_(meas), colours_(colours) {
   auto* menu = new QMenuBar(this);
+  fileMenu_ = menu->addMenu("File");
+  connect(fileMenu_->addAction("Set graphs vertical scales"), &QAction::triggered, this, [this] {
+    if (OpenGraphScales) OpenGraphScales();
+  });
   QMenu* instruments = menu->addMenu("Instruments");
   connect(instruments->addAction("Select LO source and power meter"), &QAction::triggered, this, [this] {
     if (OpenInstruments) OpenInstruments();
@@ -58,6 +79,7 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
     connect(text_[static_cast<std::size_t>(i)], &QLineEdit::textEdited, this,
             [this, i](const QString& t) { dlg_.SetBox(i, t.toStdString()); });
   }
+  text_[9]->hide();  // the dialog has no ninth box
   auto* f1 = new QGroupBox("1. Set measurement plan", this);
   auto* g1 = new QGridLayout(f1);
   g1->addWidget(new QLabel("Start", f1), 0, 1);
@@ -85,6 +107,7 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
   }
   connect(highSide_, &QCheckBox::toggled, this, [this](bool on) { dlg_.Check1 = on; });
   g1->addWidget(Button(dlg_.Command2, [this] { dlg_.Command2_Click(); }), 8, 2);
+  g1->addWidget(HelpButton(MixerHelp::Overview, f1), 8, 1);
   g1->addWidget(new QLabel("[Note: Port 1 power and measurement bandwidth  set in enhancement]", f1), 9, 0, 1, 3);
   left->addWidget(f1);
 
@@ -104,6 +127,7 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
   ignore_->setToolTip("Click to ignore reflection errors");
   connect(ignore_, &QCheckBox::toggled, this, [this](bool on) { cal_.Check2 = on; });
   g2->addWidget(ignore_, 3, 0);
+  g2->addWidget(HelpButton(MixerHelp::Mismatch, f2), 3, 3);
   left->addWidget(f2);
 
   auto* f3 = new QGroupBox("3. Test signal level calibration", this);
@@ -113,6 +137,7 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
   g3->addWidget(new QLabel("Stop (MHz)", f3), 0, 2);
   g3->addWidget(text_[14], 0, 3);
   g3->addWidget(Button(dlg_.LevelCalButton, [this] { level_.Command11_Click(); }), 1, 0, 1, 2);
+  g3->addWidget(HelpButton(MixerHelp::LevelCal, f3), 1, 3);
   left->addWidget(f3);
 
   auto* bottom = new QHBoxLayout;

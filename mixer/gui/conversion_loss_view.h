@@ -9,10 +9,12 @@
 
 #include "instrument/gui/select_demo_view.h"
 #include "mixer/gui/mix_graph_widget.h"
+#include "mixer/gui/mixer_help.h"
 #include "mixer/level_calibration.h"
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 
@@ -29,9 +31,15 @@ public:
 
   std::function<void()> OpenInstruments;  // "Select LO source and power meter"
   std::function<void()> OpenIfCable;      // "Set IF cable loss"
+  std::function<void()> OpenGraphScales;  // "Set graphs vertical scales"
+  std::function<void(MixerHelp)> OpenHelp;  // the three "Help" buttons
+  // Shows the dialog modally until "Exit" hides it.
+  void RunModal();
+  QMenu* FileMenu() const { return fileMenu_; }
 
 private:
   QPushButton* Button(const DialogControl& c, std::function<void()> onClick);
+  QPushButton* HelpButton(MixerHelp which, QWidget* parent);
   void Paint(QPushButton* b, const DialogControl& c);
 
   ConversionLossController& dlg_;
@@ -39,6 +47,7 @@ private:
   MixerLevelCalibration& level_;
   ConversionLossMeasurement& meas_;
   SchemeColours colours_;
+  QMenu* fileMenu_ = nullptr;
   std::array<QLineEdit*, 16> text_{};
   std::array<QRadioButton*, 4> option_{};
   QCheckBox* highSide_ = nullptr;

@@ -1,5 +1,9 @@
 #include "mixer/gui/mixer_windows.h"
 
+#include "mixer/analyser_mix_readings.h"
+#include "mixer/gui/conversion_loss_view.h"
+#include "mixer/gui/graph_scales_view.h"
+#include "mixer/gui/mixer_help.h"
 #include "mixer/synth_library.h"
 
 namespace vorn {
@@ -20,7 +24,11 @@ ProgramInstrumentLinks::ProgramInstrumentLinks(InternalReceiver* receiver) : ser
 }
 
 MixerWindows::MixerWindows(VnaState& state, const Services& services, InstrumentLinks links, QWidget* parent)
-    : state_(state), svc_(services), links_(std::move(links)), parent_(parent) {}
+    : state_(state), svc_(services), links_(std::move(links)), parent_(parent) {
+  OpenMeasurement = [this](MixerMeasurement m) {
+    if (m == MixerMeasurement::ConversionLoss) OpenConversionLoss();
+  };
+}
 
 MixerWindows::~MixerWindows() = default;
 
@@ -47,6 +55,52 @@ void MixerWindows::OpenMixerChooser() {
     chooserView_ = std::make_unique<MixerChooserView>(*chooser_, parent_);
   }
   chooserView_->RunModal();
+}
+
+MixerWindows::ConversionLossParts::ConversionLossParts(VnaState& state, ExtInstrumentState& ext,
+                                                       SelectInstrumentController& instruments, const Services& svc,
+                                                       const MixerAnalyser& a, QWidget* parent)
+    : readings(std::make_unique<AnalyserMixReadings>(*a.uploader, *a.stream, *a.readers)),
+      ecal(a.link ? std::make_unique<ModuleMixEcal>(state, *a.link, svc) : nullptr),
+      dialog(state, ext, instruments, svc),
+      cal(state, dialog, *readings, ecal.get(), svc),
+      graph1(new MixGraphWidget),
+      graph2(new MixGraphWidget),
+      meas(state, ext, dialog, cal, level, instruments, *readings, *graph1, *graph2, svc),
+      levelCal(state, ext, dialog, cal, level, meas, instruments, *readings, *graph1, *graph2, svc),
+      scales(meas) {
+  // The dialog's load, once before its first showing.
+  dialog.Form_Load();
+  meas.LoadGraphs();
+  view = std::make_unique<ConversionLossView>(dialog, cal, levelCal, meas, graph1, graph2, SchemeColours{}, parent);
+  view->OpenHelp = [this](MixerHelp which) { OpenHelp(which); };
+  view->OpenGraphScales = [this] { OpenGraphScales(); };
+}
+
+MixerWindows::ConversionLossParts::~ConversionLossParts() = default;
+
+void MixerWindows::ConversionLossParts::OpenHelp(MixerHelp which) {
+  auto& w = help[static_cast<std::size_t>(which)];
+  if (!w) w = std::make_unique<MixerHelpWindow>(which, view.get());
+  w->RunModal();
+}
+
+void MixerWindows::ConversionLossParts::OpenGraphScales() {
+  if (!scalesView) {
+    scalesView = std::make_unique<GraphScalesView>(scales, view.get());
+    scalesView->Applied = [this] { view->Sync(); };
+  }
+  scalesView->RunModal();
+}
+
+void MixerWindows::OpenConversionLoss() {
+  if (!analyser_.uploader || !analyser_.stream || !analyser_.readers) return;
+  if (!conv_) {
+    conv_ = std::make_unique<ConversionLossParts>(state_, ext_, Instruments(), svc_, analyser_, parent_);
+    conv_->view->OpenInstruments = [this] { OpenSelectInstrument(); };
+    conv_->view->OpenIfCable = [this] { OpenIfCable(); };
+  }
+  conv_->view->RunModal();
 }
 
 void MixerWindows::OpenIfCable() {

@@ -1,7 +1,9 @@
 #pragma once
-// The program's mixer windows: the instrument window, the mixer chooser and the IF
-// cable window, each created on first use and kept (hidden) for the program's life, so
-// the selection, the open instruments and the cable loss persist between showings.
+// The program's mixer windows: the instrument window, the mixer chooser, the IF cable
+// window and the conversion-loss measurement (with its graph scales and help windows),
+// each created on first use and kept (hidden) for the program's life, so the selection,
+// the open instruments, the cable loss, a plan, its calibration and its results persist
+// between showings.
 //
 // The program's back ends: serial ports through QSerialPort on the configured COM map
 // (VORNVNA3_COM_PORTS), the signal-generator library loaded at run time; no GPIB driver,
@@ -13,10 +15,49 @@
 #include <functional>
 #include <memory>
 
+#include "calkit/ecal_calibration.h"
+#include "calkit/ecal_link.h"
+#include "mixer/gui/mix_graph_widget.h"
+#include "mixer/gui/mixer_help.h"
 #include "mixer/gui/mixer_views.h"
+#include "mixer/level_calibration.h"
 #include "platform/qt/qt_serial_port.h"
 
 namespace vorn {
+
+class PlanUploader;
+class PointStream;
+class PointReaders;
+class UsbLink;
+
+// The electronic calibration module as the mixer calibration drives it: the module link
+// on the analyser link's second slot, and the one-time connection hint.
+class ModuleMixEcal final : public MixEcal {
+public:
+  ModuleMixEcal(VnaState& state, UsbLink& link, const Services& services)
+      : link_(state, link, services), cal_(state, services, link_, EcalCalSteps{}) {}
+  void ConnectEcalWarning() override { cal_.ConnectEcalWarning(); }
+  std::string OpenEcal() override { return link_.OpenEcal(); }
+  void SetEcalStandards(const std::string& portA, const std::string& portB) override {
+    link_.SetEcalStandards(portA, portB);
+  }
+  void CloseEcal() override { link_.CloseEcal(); }
+
+private:
+  EcalLink link_;
+  EcalCalibration cal_;
+};
+
+// The analyser as the measurement windows use it.
+struct MixerAnalyser {
+  PlanUploader* uploader = nullptr;
+  PointStream* stream = nullptr;
+  PointReaders* readers = nullptr;
+  UsbLink* link = nullptr;  // for the electronic calibration module; null: none
+};
+
+class ConversionLossView;
+class GraphScalesView;
 
 // The back ends the program hands the instrument window; owns them.
 struct ProgramInstrumentLinks {
@@ -38,8 +79,17 @@ public:
   // "Set IF cable loss"
   void OpenIfCable();
 
-  // Shows the chosen mixer measurement modally (until its windows exist: nothing).
+  // The analyser the measurement windows read; without it they do not open.
+  void UseAnalyser(const MixerAnalyser& analyser) { analyser_ = analyser; }
+  // "1. Conversion loss and RF and IF port match": shown modally until Exit.
+  void OpenConversionLoss();
+
+  // Shows the chosen mixer measurement modally; the chooser's buttons call it.
   std::function<void(MixerMeasurement)> OpenMeasurement;
+
+  // The conversion-loss dialog's parts, made on its first opening (null before).
+  struct ConversionLossParts;
+  ConversionLossParts* ConversionLoss() { return conv_.get(); }
 
   SelectInstrumentController& Instruments();
   ExtInstrumentState& Selection() { return ext_; }
@@ -56,6 +106,30 @@ private:
   std::unique_ptr<MixerChooserView> chooserView_;
   std::unique_ptr<IfCableController> cable_;
   std::unique_ptr<IfCableView> cableView_;
+  MixerAnalyser analyser_;
+  std::unique_ptr<ConversionLossParts> conv_;
+};
+
+struct MixerWindows::ConversionLossParts {
+  ConversionLossParts(VnaState& state, ExtInstrumentState& ext, SelectInstrumentController& instruments,
+                      const Services& svc, const MixerAnalyser& analyser, QWidget* parent);
+  ~ConversionLossParts();
+  void OpenHelp(MixerHelp which);
+  void OpenGraphScales();
+
+  std::unique_ptr<MixReadings> readings;
+  std::unique_ptr<ModuleMixEcal> ecal;
+  ConversionLossController dialog;
+  MixerCalibration cal;
+  MixLevelCal level;
+  MixGraphWidget* graph1;  // owned by the view
+  MixGraphWidget* graph2;
+  ConversionLossMeasurement meas;
+  MixerLevelCalibration levelCal;
+  GraphScalesController scales;
+  std::unique_ptr<ConversionLossView> view;
+  std::unique_ptr<GraphScalesView> scalesView;
+  std::array<std::unique_ptr<MixerHelpWindow>, 3> help;
 };
 
 }  // namespace vorn

@@ -1,96 +1,112 @@
-// The library synthesizer as LO source, loaded at run time through its C interface. The
-// library loaded here is a stand-in with the same interface (tests/fake_synth).
+// The library synthesizer as LO source: the real signal-generator library, loaded at run
+// time through its C interface, driving the simulated synthesizer of the test host.
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include "mixer/synth_library.h"
+#include "mixer/gui/mixer_windows.h"
 #include "mixer/tests/mixer_rig.h"
+#include "mixer/tests/synth_host.h"
 
 namespace vorn::test {
 namespace {
 
-struct Arg {
-  int type;
-  double number;
-  const char* text;
+constexpr int kLibrarySynth = 4;
+
+struct LibraryRig : MixerRig {
+  explicit LibraryRig(std::function<std::unique_ptr<SynthObject>()> make) {
+    sel = std::make_unique<SelectInstrumentController>(state, ext, InstrumentLinks{nullptr, std::move(make)},
+                                                       svc.Get());
+    sel->Form_Load();
+  }
 };
 
-// Talks to the stand-in's test methods through its own handle (the same loaded copy).
-class StandIn {
-public:
-  StandIn() : h_(::dlopen(VORN_TEST_SYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
-    if (!h_) return;
-    create_ = reinterpret_cast<void* (*)()>(::dlsym(h_, "Synvex01_Create"));
-    release_ = reinterpret_cast<void (*)(void*)>(::dlsym(h_, "Synvex01_Release"));
-    invoke_ = reinterpret_cast<int (*)(void*, const char*, const Arg*, int, char*, int)>(::dlsym(h_, "Synvex01_Invoke"));
+class RealSynthLibrary : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.ok()) << ::dlerror();
+    lib = SynthHost::Library();
   }
-  ~StandIn() {
-    if (h_) ::dlclose(h_);
+  void TearDown() override {
+    // The library keeps its instrument per thread: leave it closed for the next test.
+    host.Control("plug");
+    if (lib) {
+      auto o = lib->CreateObject();
+      o->FND();
+      o->CloseSigGen();
+    }
   }
-  bool ok() const { return create_ && release_ && invoke_; }
-  std::string Call(const char* method, double arg = 0, int count = 0) {
-    void* o = create_();
-    const Arg a{1, arg, nullptr};
-    char buf[1024];
-    invoke_(o, method, &a, count, buf, sizeof buf);
-    release_(o);
-    return buf;
+  std::function<std::unique_ptr<SynthObject>()> Factory() {
+    return [l = lib] { return l->CreateObject(); };
   }
-
-private:
-  void* h_;
-  void* (*create_)() = nullptr;
-  void (*release_)(void*) = nullptr;
-  int (*invoke_)(void*, const char*, const Arg*, int, char*, int) = nullptr;
+  SynthHost host;
+  std::shared_ptr<SynthLibrary> lib;
 };
 
-TEST(SynthLibrary, UsedAsLoSourceThroughItsCInterface) {
-  StandIn standIn;
-  ASSERT_TRUE(standIn.ok());
-  standIn.Call("TestSetSerial", 4321, 1);
-  std::shared_ptr<SynthLibrary> lib = SynthLibrary::Load(VORN_TEST_SYNTH_LIBRARY);
-  MixerRig rig;
-  rig.sel = std::make_unique<SelectInstrumentController>(
-      rig.state, rig.ext, InstrumentLinks{nullptr, [lib] { return lib->CreateObject(); }}, rig.svc.Get());
-  rig.sel->Form_Load();
-  rig.Apply(4, kInternalMeter);
+TEST_F(RealSynthLibrary, FoundSetAndClosedThroughTheInstrumentWindow) {
+  LibraryRig rig(Factory());
+  rig.Apply(kLibrarySynth, kInternalMeter);
   ASSERT_EQ(rig.ext.ExtInstrReady, -1);
-  EXPECT_EQ(rig.sel->LoFoundText, "VornSource WS506, SN:4321");
-  EXPECT_EQ(rig.sel->SetLOSigGen(1.5e9, -10.0), 1);
+  const std::vector<std::string> applied = rig.svc.prompter.MessageTexts();
+  EXPECT_EQ(applied, std::vector<std::string>{
+                         "Remember to set the port 2 cable loss value. See the Instrument drop down menu."});
+  EXPECT_EQ(rig.sel->LoFoundText, "VornSource WS506, SN:" + std::to_string(host.State().serial));
+  EXPECT_EQ(rig.ext.LOFreqLimits, (std::array<double, 2>{300e3, 8e9}));
+
+  // Each setting reaches the synthesizer's output: frequency in MHz, level in dBm.
+  struct Setting {
+    double hz, dBm;
+  } settings[] = {{1.5e9, -10.0}, {6010e6, 10.0}, {300e3, 0.0}, {7.9e9, 5.5}};
+  for (const Setting& s : settings) {
+    SCOPED_TRACE(s.hz);
+    EXPECT_EQ(rig.sel->SetLOSigGen(s.hz, s.dBm), 1);
+    const SynthHostState st = host.State();
+    EXPECT_TRUE(st.running);
+    EXPECT_NEAR(st.freqHz, s.hz, 1.0);
+    EXPECT_NEAR(st.levelDbm, s.dBm, 0.05);
+  }
+  // The window's "Set" button takes the boxes.
+  rig.sel->FreqText = "2500.5";
+  rig.sel->LevelText = "-7.5";
+  rig.sel->Set_Click();
+  EXPECT_NEAR(host.State().freqHz, 2500.5e6, 10.0);
+  EXPECT_NEAR(host.State().levelDbm, -7.5, 0.05);
+
   EXPECT_EQ(rig.sel->CloseLOSigGen(), 1);
   EXPECT_EQ(rig.ext.ExtInstrReady, 0);
-  // A second close: the library answers a failure, the result says so.
+  // Closed: the library refuses a setting and a second close, and the window says so.
+  EXPECT_EQ(rig.sel->SetLOSigGen(1e9, 0.0), -1);
   EXPECT_EQ(rig.sel->CloseLOSigGen(), -1);
-  EXPECT_EQ(standIn.Call("TestLog"), "FND\nSetFrequency 1500 -10\nCloseSigGen\nCloseSigGen\n");
+  EXPECT_EQ(rig.svc.prompter.MessageTexts(), applied);
 }
 
-TEST(SynthLibrary, NoneConnectedAndNotInstalled) {
-  StandIn standIn;
-  ASSERT_TRUE(standIn.ok());
-  standIn.Call("TestSetSerial", 0, 1);
-  auto lib = SynthLibrary::Load(VORN_TEST_SYNTH_LIBRARY);
-  MixerRig rig;
-  rig.sel = std::make_unique<SelectInstrumentController>(
-      rig.state, rig.ext, InstrumentLinks{nullptr, [lib] { return lib->CreateObject(); }}, rig.svc.Get());
-  rig.Apply(4, kInternalMeter);
+TEST_F(RealSynthLibrary, NothingConnectedAndNoLibrary) {
+  host.Control("unplug");
+  LibraryRig rig(Factory());
+  rig.Apply(kLibrarySynth, kInternalMeter);
+  EXPECT_EQ(rig.ext.ExtInstrReady, 0);
   EXPECT_EQ(rig.svc.prompter.MessageTexts(),
             std::vector<std::string>{"No LO source found. Check selection / connection."});
-  standIn.Call("TestSetSerial", 4321, 1);
+  host.Control("plug");
 
   EXPECT_THROW(SynthLibrary::Load("/nonexistent/libSynvex01_vorn.so"), std::runtime_error);
   // A library without the entry points is refused.
   EXPECT_THROW(SynthLibrary::Load("libm.so.6"), std::runtime_error);
-  // The program's own factory: a missing library is the DLL message.
-  MixerRig missing;
-  missing.sel = std::make_unique<SelectInstrumentController>(
-      missing.state, missing.ext,
-      InstrumentLinks{nullptr, [] { return SynthLibrary::Load("/nonexistent/lib.so")->CreateObject(); }},
-      missing.svc.Get());
-  missing.Apply(4, kInternalMeter);
+  // A missing library is the window's library message.
+  LibraryRig missing([] { return SynthLibrary::Load("/nonexistent/lib.so")->CreateObject(); });
+  missing.Apply(kLibrarySynth, kInternalMeter);
   EXPECT_EQ(missing.svc.prompter.MessageTexts().at(0),
             "Error communicating with instrument. Ensure DLL library is installed and instrument connected.");
+}
+
+TEST_F(RealSynthLibrary, TheProgramFindsTheLibraryBesideItself) {
+  // The program's own back ends load the library from lib/ beside bin/, as installed.
+  ProgramInstrumentLinks program(nullptr);
+  LibraryRig rig(program.links.makeSynth);
+  rig.Apply(kLibrarySynth, kInternalMeter);
+  ASSERT_EQ(rig.ext.ExtInstrReady, -1);
+  EXPECT_EQ(rig.sel->SetLOSigGen(1234.5e6, 3.0), 1);
+  EXPECT_NEAR(host.State().freqHz, 1234.5e6, 1.0);
+  EXPECT_EQ(rig.sel->CloseLOSigGen(), 1);
 }
 
 }  // namespace
