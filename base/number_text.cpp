@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "base/decimal_digits.h"
 
@@ -86,6 +88,50 @@ std::string WithSignSpace(std::string s) {
   return s;
 }
 
+// The powers of ten that a 64-bit mantissa holds exactly.
+constexpr int kExactPowers = 28;
+constexpr long double kPow10[kExactPowers] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The value a > 0 rounded to 15 significant digits: n (10^14 <= n < 10^15) times
+// 10^(e - 14). a times the power of ten is formed with one rounding to 64 bits, which
+// puts it within 2^-14 of the exact product below 10^15; where its fraction lies that
+// close to one half, or a is outside the exact powers, the answer is false and the
+// caller takes the exact (slower) conversion.
+bool FifteenDigits(double a, uint64_t& n, int& e) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) {
+    return false;
+  } else {
+    if (!(a >= std::numeric_limits<double>::min())) return false;  // subnormal
+    e = (std::ilogb(a) * 1233) >> 12;  // floor(log10(a)), or one below or above it
+    for (int tries = 0; tries < 3; ++tries) {
+      const int p = 14 - e;
+      if (p >= kExactPowers || -p >= kExactPowers) return false;
+      const long double x = p >= 0 ? static_cast<long double>(a) * kPow10[p] : static_cast<long double>(a) / kPow10[-p];
+      if (x >= 1e15L) {
+        ++e;
+        continue;
+      }
+      if (x < 1e14L) {
+        --e;
+        continue;
+      }
+      n = static_cast<uint64_t>(x);
+      const long double frac = x - static_cast<long double>(n);
+      constexpr long double kDoubt = 1.0L / 8192;  // two steps of x's last bit
+      if (frac > 0.5L - kDoubt && frac < 0.5L + kDoubt) return false;
+      if (frac > 0.5L) ++n;
+      if (n == 1'000'000'000'000'000ULL) {
+        n = 100'000'000'000'000ULL;
+        ++e;
+      }
+      return true;
+    }
+    return false;
+  }
+}
+
 }  // namespace
 
 char* WriteGeneralText(char* buf, double v) {
@@ -95,6 +141,15 @@ char* WriteGeneralText(char* buf, double v) {
   if (v == 0) {
     *buf = '0';
     return buf + 1;
+  }
+  uint64_t n = 0;
+  int e = 0;
+  if (FifteenDigits(std::abs(v), n, e)) {
+    char digits[16];
+    std::to_chars(digits, digits + sizeof digits, n);
+    size_t count = 15;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    return ComposeChars(buf, v < 0, digits, count, e, kDoubleDigits, true);
   }
   char* end = std::to_chars(buf, buf + kNumberTextMax, v, std::chars_format::general, kDoubleDigits).ptr;
   // The exponent, when there is one, takes at most the last five characters ("e-308").
