@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "base/decimal_digits.h"
@@ -104,7 +105,10 @@ bool FifteenDigits(double a, uint64_t& n, int& e) {
     return false;
   } else {
     if (!(a >= std::numeric_limits<double>::min())) return false;  // subnormal
-    e = (std::ilogb(a) * 1233) >> 12;  // floor(log10(a)), or one below or above it
+    uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
+    e = (binaryExponent * 1233) >> 12;  // floor(log10(a)), or one below or above it
     for (int tries = 0; tries < 3; ++tries) {
       const int p = 14 - e;
       if (p >= kExactPowers || -p >= kExactPowers) return false;
