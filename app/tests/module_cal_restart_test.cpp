@@ -40,8 +40,7 @@ sim::SMatrix Device(double f) {
 }
 
 struct ModuleProgram : ::testing::Test {
-  ScopedEnv env;
-  fs::path root;
+  TempProgramFolders folders{"vorn_module_program_"};
   ManualClock clock;
   SimDriver driver{clock};
   ScriptedPrompter prompter;
@@ -52,14 +51,6 @@ struct ModuleProgram : ::testing::Test {
 
   void SetUp() override {
     App();
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("vorn_module_program_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "install" / "Demo");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
     sim::AttachSweep(analyser.sim, sweep);
     sweep.renderer.errorModel = sim::TypicalErrorModel();
     sweep.renderer.connection = module.AsConnection(1);
@@ -69,10 +60,9 @@ struct ModuleProgram : ::testing::Test {
   void TearDown() override {
     driver.Detach(module);
     driver.Detach(device);
-    fs::remove_all(root);
   }
 
-  fs::path DefCal() const { return root / "home" / "Documents" / "Vorn Technology" / "VornVNA3" / "DefCal.cal"; }
+  fs::path DefCal() const { return folders.DataFolder() / "DefCal.cal"; }
 
   std::unique_ptr<Program> StartProgram() {
     auto p = std::make_unique<Program>(driver, clock, &prompter);
