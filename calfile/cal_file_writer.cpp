@@ -84,6 +84,7 @@ public:
     const auto bound = [&](int part) { return static_cast<int>(static_cast<long long>(points) * part / parts); };
     std::vector<ItemWriter> texts(static_cast<size_t>(parts - 1));
     std::vector<std::thread> threads;
+    threads.reserve(texts.size());
     try {
       for (int part = 1; part < parts; ++part) {
         ItemWriter& w = texts[static_cast<size_t>(part - 1)];
