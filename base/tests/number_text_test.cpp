@@ -254,6 +254,12 @@ TEST(NumberTextWriters, FifteenDigitRoundingAtItsHardestValues) {
     around(std::strtod(("9.999999999999995E" + std::to_string(k)).c_str(), nullptr));
     around(std::strtod(("9.99999999999999E" + std::to_string(k)).c_str(), nullptr));
   }
+  // Exact halves, quarters and three-quarters of the 15th digit, and the same halved
+  // down the binary scale (exact values with long decimal tails).
+  for (int64_t n = 100'000'000'000'000; n < 100'000'000'000'020; ++n)
+    for (double f : {0.5, 0.25, 0.75})
+      for (int k = 0; k <= 60; k += 3) values.push_back(std::ldexp(static_cast<double>(n) + f, -k));
+  for (double v : {999'999'999'999'999.5, 999'999'999'999'999.25, 99'999'999'999'999.75}) around(v);
   // Whole numbers with 16 digits (exact ties among them), the extremes.
   for (int64_t n = 1'000'000'000'000'000; n < 1'000'000'000'000'040; ++n) values.push_back(static_cast<double>(n));
   for (double v : {std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
