@@ -47,6 +47,11 @@ public:
     lineHasItem_ = false;
     return *this;
   }
+  // Starts again with no text, keeping the room the text had.
+  void Clear() {
+    text_.clear();
+    lineHasItem_ = false;
+  }
   // Room for `bytes` of text, to spare the regrowth of large files.
   void Reserve(size_t bytes) { text_.reserve(bytes); }
 

@@ -82,14 +82,23 @@ public:
       return;
     }
     const auto bound = [&](int part) { return static_cast<int>(static_cast<long long>(points) * part / parts); };
-    std::vector<ItemWriter> texts(static_cast<size_t>(parts - 1));
+    // The parts' texts keep their room from one section to the next.
+    std::vector<ItemWriter>& texts = parts_;
+    if (texts.size() < static_cast<size_t>(parts - 1)) texts.resize(static_cast<size_t>(parts - 1));
+    for (ItemWriter& t : texts) t.Clear();
     std::vector<std::thread> threads;
-    threads.reserve(texts.size());
+    threads.reserve(static_cast<size_t>(parts - 1));
     try {
       for (int part = 1; part < parts; ++part) {
         ItemWriter& w = texts[static_cast<size_t>(part - 1)];
         w.Reserve(kItemBytes * itemsPerPoint * static_cast<size_t>(bound(part + 1) - bound(part)));
-        threads.emplace_back([&format, &w, from = bound(part), to = bound(part + 1)] { format(w, from, to); });
+        // Each thread writes a writer of its own stack (writers side by side in the vector
+        // would share cache lines) and hands the text back at its end.
+        threads.emplace_back([&format, &w, from = bound(part), to = bound(part + 1)] {
+          ItemWriter own = std::move(w);
+          format(own, from, to);
+          w = std::move(own);
+        });
       }
     } catch (const std::system_error&) {
       // No thread to be had: the parts not started are formatted here.
@@ -341,6 +350,7 @@ public:
 private:
   VnaState& s_;
   ItemWriter w_;
+  std::vector<ItemWriter> parts_;
 };
 
 }  // namespace
