@@ -88,6 +88,13 @@ public:
   void SaveStatus_Click();
   void LoadStatus_Click();
   void Timer1_Timer();     // the reading tick
+
+  // One reading as the tick takes it, filling the four boxes. Strict (the remote
+  // library's readings on request): a short reply or no usable sensitivity row for the
+  // set frequency ends it before anything changes; otherwise both read as no signal.
+  // Busy: a reading is already under way (its calibration prompts are open).
+  enum class ReadingResult { Ok, NoSignal, ShortReply, NoSensitivity, Busy };
+  ReadingResult TakeReading(bool strict);
   void SetReadingTimer(Timer* timer) { p_.readingTimer = timer; }
 
 private:
