@@ -3,6 +3,9 @@
 #include <atomic>
 
 #include "platform/usb/libftdi_driver.h"
+#include "remote/remote_capture.h"
+#include "remote/remote_phase_meter.h"
+#include "remote/remote_power_tests.h"
 
 namespace vorn::remote {
 
@@ -26,7 +29,27 @@ Session::Session() {
 
 Session::Session(FtDriver& driver, Clock& clock) { Build(driver, clock); }
 
-Session::~Session() = default;
+Session::~Session() {
+  // The dialogs go first: they hold on to the link.
+  phaseMeter_.reset();
+  ampTests_.reset();
+  capture_.reset();
+}
+
+RemoteCapture& Session::capture() {
+  if (!capture_) capture_ = std::make_unique<RemoteCapture>(*this);
+  return *capture_;
+}
+
+RemoteAmpTests& Session::ampTests() {
+  if (!ampTests_) ampTests_ = std::make_unique<RemoteAmpTests>(*this);
+  return *ampTests_;
+}
+
+RemotePhaseMeter& Session::phaseMeter() {
+  if (!phaseMeter_) phaseMeter_ = std::make_unique<RemotePhaseMeter>(*this);
+  return *phaseMeter_;
+}
 
 void Session::Build(FtDriver& driver, Clock& clock) {
   state_ = std::make_unique<VnaState>();

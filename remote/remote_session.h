@@ -31,6 +31,10 @@
 
 namespace vorn::remote {
 
+class RemoteCapture;
+class RemoteAmpTests;
+class RemotePhaseMeter;
+
 // The client's prompt callback: the message text and title, the buttons
 // (MsgButtons as a number); returns the button pressed (MsgResult as a number).
 using PromptCallback = std::function<int(const std::string& text, const std::string& title,
@@ -88,6 +92,11 @@ public:
   LibraryPrompter& prompter() { return prompter_; }
   RemoteTraces& traces() { return *traces_; }
   const Services& services() const { return svc_; }
+  // The library's hidden save-on-trigger, amplifier-test and phase-meter dialogs, made
+  // at their first use.
+  RemoteCapture& capture();
+  RemoteAmpTests& ampTests();
+  RemotePhaseMeter& phaseMeter();
 
 private:
   void Build(FtDriver& driver, Clock& clock);
@@ -106,6 +115,9 @@ private:
   std::unique_ptr<InstrumentTableReader> tables_;
   std::unique_ptr<PlanUploader> plan_;
   std::unique_ptr<SettingsCommands> settings_;
+  std::unique_ptr<RemoteCapture> capture_;
+  std::unique_ptr<RemoteAmpTests> ampTests_;
+  std::unique_ptr<RemotePhaseMeter> phaseMeter_;
 };
 
 // The calling thread's session, made on first use.

@@ -96,6 +96,10 @@ public:
   enum class ReadingResult { Ok, NoSignal, ShortReply, NoSensitivity, Busy };
   ReadingResult TakeReading(bool strict);
   void SetReadingTimer(Timer* timer) { p_.readingTimer = timer; }
+  void StopReadingTimer() {
+    if (p_.readingTimer) p_.readingTimer->SetEnabled(false);
+  }
+  void SetSettingsFolder(const std::filesystem::path& folder) { p_.settingsFolder = folder; }
 
 private:
   struct Reading {

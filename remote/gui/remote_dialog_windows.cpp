@@ -1,5 +1,7 @@
 #include "remote/gui/remote_dialog_windows.h"
 
+#include "remote/gui/remote_utility_windows.h"
+
 #include "base/date_time_text.h"
 #include "instrument/gui/self_test_view.h"
 #include "instrument/point_stream.h"
@@ -34,6 +36,7 @@ void InstallDialogWindows() {
   DialogHooks hooks;
   hooks.diagnostics = ShowDiagnostics;
   SetDialogHooks(std::move(hooks));
+  InstallUtilityWindows();
 }
 
 }  // namespace vorn::remote
