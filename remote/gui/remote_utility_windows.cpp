@@ -1,5 +1,9 @@
 #include "remote/gui/remote_utility_windows.h"
 
+#include "base/date_time_text.h"
+#include "measfiles/gui/meas_files_views.h"
+#include "measfiles/save_meas.h"
+
 #include "remote/remote_capture.h"
 #include "remote/remote_phase_meter.h"
 #include "remote/remote_power_tests.h"
@@ -49,6 +53,14 @@ void ShowPhaseMeter(Session& s) {
   ShowPhaseMeterDialog(d, nullptr);
 }
 
+// The measurement-file dialog on the session's data, modally; a new one each time.
+void ShowSaveMeasurements(Session& s) {
+  SaveMeasController dialog(s.state(), s.prompter(), LocalDateTime);
+  dialog.Form_Load();
+  SaveMeasView view(dialog);
+  view.RunModal();
+}
+
 }  // namespace
 
 void InstallUtilityWindows() {
@@ -56,6 +68,7 @@ void InstallUtilityWindows() {
   PowerTestDialogHooks hooks;
   hooks.p1dB = ShowP1dB;
   hooks.amPm = ShowAmPm;
+  hooks.saveMeas = ShowSaveMeasurements;
   SetPowerTestDialogHooks(std::move(hooks));
   SetPhaseMeterDialogHook(ShowPhaseMeter);
 }

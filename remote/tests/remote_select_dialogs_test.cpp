@@ -62,19 +62,20 @@ TEST(RemoteSelectDialogs, TheDialogsShowWithAUserInterfaceAndAnswerWithoutOne) {
   WithUserInterface ui;
   RemoteRig r;
   Session& s = *r.session;
-  // Without an analyser only the save-on-trigger dialog shows.
+  // Without an analyser only the save-on-trigger and measurement-file dialogs show.
   Call(s, "SelectP1dB", {});
   Call(s, "SelectAMPM", {});
   EXPECT_TRUE(ui.shown.empty());
   EXPECT_EQ(Call(s, "SelectSOT", {}), "OK");
-  ASSERT_EQ(ui.shown.size(), 1u);
+  Call(s, "SelectSaveMeas", {});
+  ASSERT_EQ(ui.shown.size(), 2u);
   EXPECT_FALSE(s.capture().Dialog().Form.Visible);
 
   ASSERT_NE(FND(s), 0);
   Call(s, "SelectP1dB", {});
   Call(s, "SelectAMPM", {});
   EXPECT_EQ(Call(s, "SelectPhaseMeter", {}), "OK");
-  EXPECT_EQ(ui.shown.size(), 4u);
+  EXPECT_EQ(ui.shown.size(), 5u);
   // The dialogs' graphs went with their views: the remote tests still run on them.
   EXPECT_EQ(Call(s, "DoP1dBMeas", {}), "No cal");
 }
