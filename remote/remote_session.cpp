@@ -30,7 +30,8 @@ Session::Session() {
 Session::Session(FtDriver& driver, Clock& clock) { Build(driver, clock); }
 
 Session::~Session() {
-  // The dialogs go first: they hold on to the link.
+  // The windows and dialogs go first: they hold on to the link.
+  windows_.reset();
   phaseMeter_.reset();
   ampTests_.reset();
   capture_.reset();

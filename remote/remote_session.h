@@ -35,6 +35,11 @@ class RemoteCapture;
 class RemoteAmpTests;
 class RemotePhaseMeter;
 
+// What the user-interface layer keeps per session: its long-lived windows.
+struct SessionWindows {
+  virtual ~SessionWindows() = default;
+};
+
 // The client's prompt callback: the message text and title, the buttons
 // (MsgButtons as a number); returns the button pressed (MsgResult as a number).
 using PromptCallback = std::function<int(const std::string& text, const std::string& title,
@@ -97,6 +102,8 @@ public:
   RemoteCapture& capture();
   RemoteAmpTests& ampTests();
   RemotePhaseMeter& phaseMeter();
+  // Made by the user-interface layer at its first window; gone before the link.
+  std::unique_ptr<SessionWindows>& windows() { return windows_; }
 
 private:
   void Build(FtDriver& driver, Clock& clock);
@@ -118,6 +125,7 @@ private:
   std::unique_ptr<RemoteCapture> capture_;
   std::unique_ptr<RemoteAmpTests> ampTests_;
   std::unique_ptr<RemotePhaseMeter> phaseMeter_;
+  std::unique_ptr<SessionWindows> windows_;
 };
 
 // The calling thread's session, made on first use.

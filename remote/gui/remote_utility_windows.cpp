@@ -3,6 +3,9 @@
 #include "base/date_time_text.h"
 #include "measfiles/gui/meas_files_views.h"
 #include "measfiles/save_meas.h"
+#include "mixer/gui/mixer_windows.h"
+#include "mixer/internal_level.h"
+#include "sweep/point_readers.h"
 
 #include "remote/remote_capture.h"
 #include "remote/remote_phase_meter.h"
@@ -61,6 +64,37 @@ void ShowSaveMeasurements(Session& s) {
   view.RunModal();
 }
 
+// The system's button-shadow colour.
+constexpr int32_t kSystemColourButtonShadow = SystemColour(16);
+
+// The library's mixer windows on the session's analyser link, made at the first
+// SelectMixerFrm and kept with the session, so the selections persist between showings.
+struct LibraryMixerWindows final : SessionWindows {
+  explicit LibraryMixerWindows(Session& s)
+      : stream(s.link()),
+        readers(s.state(), stream, s.services()),
+        receiver(stream, readers),
+        links(&receiver),
+        windows(s.state(), s.services(), links.links, nullptr) {}
+  UsbLinkStream stream;
+  PointReaders readers;
+  AnalyserReceiver receiver;
+  ProgramInstrumentLinks links;
+  MixerWindows windows;
+};
+
+void ShowMixerChooser(Session& s) {
+  if (!s.windows()) s.windows() = std::make_unique<LibraryMixerWindows>(s);
+  auto* mixer = dynamic_cast<LibraryMixerWindows*>(s.windows().get());
+  if (!mixer) return;
+  // The library's chooser loads with the system's button colours and looks for no LO
+  // source.
+  ColourRoles& colours = s.state().colours;
+  colours.ButtonColour = kSystemColourButtonFace;
+  colours.ButtonOnColour = kSystemColourButtonShadow;
+  mixer->windows.OpenMixerChooser();
+}
+
 }  // namespace
 
 void InstallUtilityWindows() {
@@ -69,6 +103,7 @@ void InstallUtilityWindows() {
   hooks.p1dB = ShowP1dB;
   hooks.amPm = ShowAmPm;
   hooks.saveMeas = ShowSaveMeasurements;
+  hooks.mixer = ShowMixerChooser;
   SetPowerTestDialogHooks(std::move(hooks));
   SetPhaseMeterDialogHook(ShowPhaseMeter);
 }

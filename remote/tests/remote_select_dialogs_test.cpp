@@ -65,6 +65,7 @@ TEST(RemoteSelectDialogs, TheDialogsShowWithAUserInterfaceAndAnswerWithoutOne) {
   // Without an analyser only the save-on-trigger and measurement-file dialogs show.
   Call(s, "SelectP1dB", {});
   Call(s, "SelectAMPM", {});
+  Call(s, "SelectMixerFrm", {});
   EXPECT_TRUE(ui.shown.empty());
   EXPECT_EQ(Call(s, "SelectSOT", {}), "OK");
   Call(s, "SelectSaveMeas", {});
@@ -75,7 +76,16 @@ TEST(RemoteSelectDialogs, TheDialogsShowWithAUserInterfaceAndAnswerWithoutOne) {
   Call(s, "SelectP1dB", {});
   Call(s, "SelectAMPM", {});
   EXPECT_EQ(Call(s, "SelectPhaseMeter", {}), "OK");
-  EXPECT_EQ(ui.shown.size(), 5u);
+  const ColourRoles before = s.state().colours;
+  Call(s, "SelectMixerFrm", {});
+  Call(s, "SelectMixerFrm", {});  // the same window again
+  ASSERT_EQ(ui.shown.size(), 7u);
+  EXPECT_EQ(ui.shown[5], "Mixer measurements selection");
+  EXPECT_EQ(ui.shown[6], "Mixer measurements selection");
+  // The library's chooser takes the system's button face and shadow as its colours.
+  EXPECT_EQ(s.state().colours.ButtonColour, kSystemColourButtonFace);
+  EXPECT_EQ(s.state().colours.ButtonOnColour, SystemColour(16));
+  EXPECT_NE(before.ButtonOnColour, s.state().colours.ButtonOnColour);
   // The dialogs' graphs went with their views: the remote tests still run on them.
   EXPECT_EQ(Call(s, "DoP1dBMeas", {}), "No cal");
 }
