@@ -128,6 +128,8 @@ std::string SOTMeasure(Session& s, const VornVariant& j, const std::string& trgI
     ok = result == "OK";
   } catch (const std::exception& e) {
     result = std::string("Error. ") + e.what();
+  } catch (...) {
+    result = "Error. Measurement failed";
   }
   // Whatever happened, nothing more is served from the replay.
   capture.EndReplay();

@@ -53,6 +53,10 @@ struct CaptureRig : RemoteRig {
   // recording, and every recorded sweep read back through the link and captured, the
   // point's first two bytes as its S11.
   std::string Engine(const std::string& mode, int stopAfterSweeps = -1) {
+    if (stopAfterSweeps == -2) {
+      Start(s().state().sot.SaveonTrigTarget, false);
+      throw CallFailure{VORN_CALL_TYPE_MISMATCH};
+    }
     const int target = s().state().sot.SaveonTrigTarget;
     Start(target, mode == "ALL");
     RemoteSotPort& port = capture();
@@ -192,8 +196,9 @@ TEST(RemoteCapture, AFailedCaptureStopsDrainsAndRestoresOnEveryWayOut) {
     int deliver, stopAfter;
     const char* result;
   };
-  const Case cases[] = {{1, -1, "Timeout"},                   // the second trigger never comes
-                        {-1, 1, "Error. Engine stopped"}};  // the engine gives up mid-replay
+  const Case cases[] = {{1, -1, "Timeout"},                    // the second trigger never comes
+                        {-1, 1, "Error. Engine stopped"},    // the engine gives up mid-replay
+                        {-1, -2, "Error. Measurement failed"}};  // the engine's call fails
   for (const Case& c : cases) {
     CaptureRig r;
     r.Plan(10, 1, 5);
