@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <cstdio>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "base/text_file.h"
@@ -189,6 +191,53 @@ TEST(RemoteSotExport, NamesEntriesAndRefusals) {
   const int now = r.Files();
   EXPECT_EQ(r.Save(r.Path("none.dat"), "S11", "LogMag", "SORTBYSWEEP"), "OK");
   EXPECT_EQ(r.Files(), now);
+}
+
+}  // namespace
+}  // namespace vorn::remote::test
+
+namespace vorn::remote::test {
+namespace {
+
+// scikit-rf reads a by-sweep Touchstone export as a two-port: its frequencies and the
+// four parameters of every point, to the precision of the patterns.
+TEST(RemoteSotExport, ScikitRfReadsTheTouchstoneExport) {
+  ExportRig r;
+  EXPECT_EQ(r.Save(r.Path("run.s2p"), "S11,S21,S12,S22", "Touch", "SORTBYSWEEP"), "OK");
+  const std::string script =
+      "import sys, skrf\n"
+      "n = skrf.Network(sys.argv[1])\n"
+      "for k in range(len(n.f)):\n"
+      "    print('row', n.f[k], ' '.join('%.9g %.9g' % (n.s[k, i, j].real, n.s[k, i, j].imag)"
+      " for (i, j) in ((0, 0), (1, 0), (0, 1), (1, 1))))\n";
+  const fs::path py = r.docs.Path() / "read.py";
+  ASSERT_TRUE(WriteFileReplacing(py, script).ok);
+  for (int sw = 1; sw <= 2; ++sw) {
+    const std::string file = r.Path("run_" + std::to_string(sw) + ".s2p");
+    FILE* out = popen(("/usr/bin/python3 '" + py.string() + "' '" + file + "' 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(out);
+    std::string text;
+    char buf[4096];
+    // Only the rows: the library may print notes of its own.
+    while (std::fgets(buf, sizeof buf, out))
+      if (std::string(buf).rfind("row ", 0) == 0) text += buf + 4;
+    ASSERT_EQ(pclose(out), 0) << text;
+    std::istringstream lines(text);
+    const CaptureSet& set = r.session->capture().Dialog().Set();
+    for (int p = 1; p <= 3; ++p) {
+      double f = 0.0;
+      lines >> f;
+      EXPECT_DOUBLE_EQ(f, (999 + p) * 1e6);
+      for (int q = 0; q < 4; ++q) {
+        double re = 0.0, im = 0.0;
+        lines >> re >> im;
+        const double wantRe = set.At(static_cast<CaptPart>(2 * q), p, sw);
+        const double wantIm = set.At(static_cast<CaptPart>(2 * q + 1), p, sw);
+        EXPECT_NEAR(re, wantRe, 1e-3 * std::hypot(wantRe, wantIm) + 1e-12) << sw << " " << p << " " << q;
+        EXPECT_NEAR(im, wantIm, 1e-3 * std::hypot(wantRe, wantIm) + 1e-12) << sw << " " << p << " " << q;
+      }
+    }
+  }
 }
 
 }  // namespace
