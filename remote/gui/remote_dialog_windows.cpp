@@ -1,5 +1,7 @@
 #include "remote/gui/remote_dialog_windows.h"
 
+#include "remote/gui/remote_utility_windows.h"
+
 #include "base/date_time_text.h"
 #include "calkit/gui/kit_form_view.h"
 #include "instrument/gui/self_test_view.h"
@@ -45,6 +47,7 @@ void InstallDialogWindows() {
   hooks.kitDialog = ShowKitWindow;
   SetDialogHooks(std::move(hooks));
   InstallSaveLoadWindow();
+  InstallUtilityWindows();
 }
 
 }  // namespace vorn::remote
