@@ -89,6 +89,8 @@ public:
   void LoadStatus_Click();
   void Timer1_Timer();     // the reading tick
   void SetReadingTimer(Timer* timer) { p_.readingTimer = timer; }
+  // The labels of the level boxes and the units: the library's build names the unit.
+  bool LibraryLabels() const { return p_.state != nullptr && p_.state->IsLibrary(); }
 
 private:
   struct Reading {

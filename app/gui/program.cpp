@@ -122,9 +122,8 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   collectors_ = std::make_unique<ContextCollectors>(stack_->Context());
   loopSettings_ = std::make_unique<CommandSettings>(*settings_);
   engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, *graph_);
-  sot_ = std::make_unique<CountingSaveOnTrigger>(state_);
   measurement_ = std::make_unique<MeasurementController>(
-      state_, MeasurementPorts{*loopLink_, *collectors_, *averagers_, *loopSettings_, *engineGraph_, *sot_}, svc_,
+      state_, MeasurementPorts{*loopLink_, *collectors_, *averagers_, *loopSettings_, *engineGraph_, sot_}, svc_,
       *this);
 
   selectDemoController_ = std::make_unique<SelectDemoController>(state_);
@@ -149,6 +148,12 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   ports.showUpdating = [this](bool on) { updating_->SetShown(on); };
   ports.showUpdating2 = [this](bool on) { updating2_->SetShown(on); };
   ports.showClosing = [this](bool on) { closing_->SetShown(on); };
+  ports.showSaveonTrigTarget = [this](int n) {
+    if (capture_) capture_->ShowTarget(n);
+  };
+  ports.showSaveonTrigForm = [this] {
+    if (capture_) capture_->ShowDialog();
+  };
   main_ = std::make_unique<MainWindowController>(state_, *measurement_, *settings_, *link_, *shell_, svc_, ports);
 
   timer1_.SetTick([this] { Timer1_Timer(state_, *settings_, svc_); });
@@ -207,6 +212,10 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   tools_.push_back(std::make_unique<SetupOutputTools>(Parts()));
   tools_.push_back(std::make_unique<CalibrationTools>(Parts(), toolHooks));
   tools_.push_back(std::make_unique<UtilityTools>(Parts()));
+  auto capture = std::make_unique<CaptureTools>(Parts());
+  capture_ = capture.get();
+  sot_.target = &capture_->Port();
+  tools_.push_back(std::move(capture));
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.

@@ -10,6 +10,7 @@
 
 #include "app/cal_file_commands_port.h"
 #include "app/cal_file_port.h"
+#include "app/gui/capture_tools.h"
 #include "app/gui/program_tools.h"
 #include "calkit/gui/kit_dialogs.h"
 #include "graph/graph_display.h"
@@ -59,17 +60,6 @@ private:
   ThrottledEventPump throttled_{qt_, kIntervalUs};
 };
 
-// Save on trigger until its dialog is wired in: counts the captures.
-class CountingSaveOnTrigger final : public SaveOnTrigger {
-public:
-  explicit CountingSaveOnTrigger(VnaState& state) : state_(state) {}
-  void CaptureSweepInit() override { state_.sot.SaveonTrigCount = 0; }
-  void CaptureSweep() override { ++state_.sot.SaveonTrigCount; }
-
-private:
-  VnaState& state_;
-};
-
 class Program : public StartupWindow, public MainWindowHooks {
 public:
   // `prompter` replaces the Qt message boxes when given (tests).
@@ -106,6 +96,8 @@ public:
   ProgramParts Parts();
   // The tool groups, asked in turn by OnCommand.
   const std::vector<std::unique_ptr<ProgramTools>>& Tools() const { return tools_; }
+  // Save on trigger: the capture and its window.
+  CaptureTools& Capture() { return *capture_; }
   // The tools whose launchers have no window here yet, by control name ("SetCal",
   // "SetDisplay", "SigGen", "Phasemeter", ...): OnCommand runs the launcher's checks
   // and then the hook. "SetCal"'s also opens the calibration dialog after a sweep that
@@ -173,7 +165,8 @@ private:
   std::unique_ptr<ContextCollectors> collectors_;
   std::unique_ptr<CommandSettings> loopSettings_;
   std::unique_ptr<EngineGraph> engineGraph_;
-  std::unique_ptr<CountingSaveOnTrigger> sot_;
+  // The loops' save-on-trigger port: the capture of CaptureTools once it is made.
+  ForwardingSaveOnTrigger sot_;
   std::unique_ptr<MeasurementController> measurement_;
 
   std::unique_ptr<SelectDemoController> selectDemoController_;
@@ -184,6 +177,7 @@ private:
   std::unique_ptr<MainWindowController> main_;
   std::unique_ptr<DiagnosticsTestsController> diagnostics_;
   std::unique_ptr<DiagnosticsTestsView> diagnosticsView_;
+  CaptureTools* capture_ = nullptr;  // one of tools_
   bool busy_ = false;
 };
 

@@ -86,12 +86,14 @@ const Tool kTools[] = {
     {"SigGen", {}},
     {"P1dB", TransmissionCalibrated},
     {"AMtoPMConversion", TransmissionCalibrated},
+    {"SaveonTrigSettings", {}},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
-// must run without a crash; Exit and Re-Start end the walk and are left out.
+// must run without a crash; Exit and Re-Start end the walk and are left out. The Phase
+// Meter refuses in demo mode (it opens on an analyser: PhaseMeterLauncher below).
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "SaveGraphics", "SaveEEPROM",
-                                 "RestoreEEPROM", "SaveonTrigSettings", "Phasemeter", "About"};
+                                 "RestoreEEPROM", "Phasemeter", "About"};
 
 struct MenuWalk : ::testing::Test {
   ScopedEnv env;
@@ -318,12 +320,15 @@ TEST_F(MenuWalk, TheLogGoesToTheViewerAndAMissingManualIsReported) {
 }
 
 // The Phase Meter on an analyser: the version reply decides, read while Timer1 rests.
+// When it opens, the modal "Phase meter utility" is pictured and closed from the event
+// loop (as Escape would), and closing it takes the analyser out of phase-meter mode.
 TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
   App();
   struct Case {
     std::string version;
     bool opens;
   };
+  bool pictured = false;
   for (const Case& c : {Case{"4.8", true}, Case{"5.2", true}, Case{"4.7", false}, Case{"", false},
                         Case{"x.y", false}}) {
     SCOPED_TRACE("version \"" + c.version + "\"");
@@ -347,17 +352,37 @@ TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
       program.endProgram = [] {};
       ASSERT_EQ(program.Start(), StartupOutcome::Ready);
       a.sim.SetVersion(c.version);
-      int opened = 0;
-      program.toolHooks["Phasemeter"] = [&] { ++opened; };
+      std::vector<QString> opened;
+      QTimer closer;
+      closer.setInterval(0);
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        opened.push_back(modal->windowTitle());
+        if (!pictured) {
+          fs::create_directories("test_output");
+          pictured = modal->grab().save("test_output/phase_meter_from_program.png");
+        }
+        modal->reject();
+      });
       const size_t before = a.sim.Commands().size(), messages = prompter.shown.size();
       const bool timer1 = program.Svc().timers.Timer1->Enabled();
+      closer.start();
       program.OnCommand("Phasemeter");
-      EXPECT_EQ(opened, c.opens ? 1 : 0);
+      closer.stop();
+      EXPECT_EQ(opened, c.opens ? std::vector<QString>{"Phase meter utility"} : std::vector<QString>{});
       ASSERT_GT(a.sim.Commands().size(), before);
       EXPECT_EQ(a.sim.Commands()[before].command, "V");
       EXPECT_EQ(program.Svc().timers.Timer1->Enabled(), timer1);
       if (c.opens) {
         EXPECT_EQ(prompter.shown.size(), messages);
+        // Closed: phase-meter mode off ("Yk" 0) after the meter tuned the receivers.
+        std::vector<std::string> sent;
+        for (size_t i = before; i < a.sim.Commands().size(); ++i)
+          sent.push_back(a.sim.Commands()[i].command + a.sim.Commands()[i].args);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), std::string("Yk\0", 3)), sent.end())
+            << ::testing::PrintToString(sent);
       } else {
         ASSERT_EQ(prompter.shown.size(), messages + 1);
         EXPECT_EQ(prompter.shown.back().text, kPhaseMeterFirmwareText);
@@ -365,6 +390,7 @@ TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
     }
     fs::remove_all(root);
   }
+  EXPECT_TRUE(pictured);
 }
 
 // The graph's mouse reaches the marker code: a left press on a marker's label picks

@@ -44,6 +44,7 @@ private:
   }
 
   SaveOnTriggerController& c_;
+  ChartAuxGraph& graph_;
   std::unique_ptr<QtWindowPrinter> printer_;
   QLineEdit* target_ = nullptr;
   QLabel* captured_ = nullptr;
