@@ -3,7 +3,6 @@
 #include <type_traits>
 
 #include "app/gui/main_window.h"
-#include "app/gui/scheme_colours.h"
 #include "calibration/calibration_controller.h"
 #include "calibration/gui/calibration_window.h"
 #include "calibration/gui/step_dialog_windows.h"
@@ -67,7 +66,10 @@ CalibrationTools::~CalibrationTools() {
 }
 
 void CalibrationTools::ShowDialog() {
+  // Lit while the dialog is open; plain again however it closed.
+  if (parts_.lightButton) parts_.lightButton("SetCal", true);
   ShowCalibrationDialog(*window_, *controller_);
+  if (parts_.lightButton) parts_.lightButton("SetCal", false);
   parts_.syncWindow();
 }
 
@@ -81,8 +83,7 @@ void CalibrationTools::Refresh() {
 }
 
 void CalibrationTools::PaintCalButton(SchemeColour colour) {
-  const SchemeColours colours = SchemeColoursOf(parts_.state.colours);
-  parts_.window.Paint("SetCal", colours.Of(colour, colours.button));
+  if (parts_.lightButton) parts_.lightButton("SetCal", colour == SchemeColour::ButtonOn);
 }
 
 }  // namespace vorn

@@ -25,6 +25,11 @@ MarkerLimitTools::MarkerLimitTools(ProgramParts parts)
   ml.SelectDisplayActiveChannel = [this](int i) { display_.ActChSel.ListIndex = i; };
   ml.RestoreSelectedDisplay = [this] { display_.RestoreDisplay(display_.EditedChannel()); };
 
+  ml.MarkersButtonOn = [this](bool on) { Light("Cursors", on); };
+  limits_.LimitButtonOn = [this](bool on) { Light("LimiLines", on); };
+  display_.links.DisplayButtonOn = [this](bool on) { Light("SetDisplay", on); };
+  memory_.links.MemoryButtonOn = [this](bool on) { Light("SetMemory", on); };
+
   display_.links.UpdateActiveChannelLabels = [this] { markers_.markersSet.UpdateActiveChannelLabel(); };
   display_.links.RedrawGraph = [this] { p_.graph.Redraw(-1); };
 

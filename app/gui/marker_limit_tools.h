@@ -48,6 +48,9 @@ private:
     MarkerLimitTools& t_;
   };
 
+  void Light(const char* control, bool on) {
+    if (p_.lightButton) p_.lightButton(control, on);
+  }
   LimitsSetView& LimitsView();
   DisplaySetupView& DisplayView();
   MemorySetupView& MemoryView();

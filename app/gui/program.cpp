@@ -317,9 +317,17 @@ void Program::SyncWindow() {
       {"AverButton", &m.AverButton},             {"SmoothButton", &m.SmoothButton},
       {"SaveonTrig", &m.SaveonTrig}};
   for (const auto& [name, control] : controls) window_->Mirror(name, *control, colours);
-  for (const char* n : {"SetDisplay", "SetCal", "SetEnhancement", "SetMemory", "SetDomain", "Cursors", "LimiLines"})
-    window_->Paint(n, colours.button);
+  // The set-up launchers are lit while their dialogs are open.
+  for (const char* n : kSetupLaunchers) window_->Paint(n, litButtons_.count(n) ? colours.buttonOn : colours.button);
   window_->PaintBackground(colours.back);
+}
+
+void Program::LightButton(const std::string& control, bool on) {
+  if (on)
+    litButtons_.insert(control);
+  else
+    litButtons_.erase(control);
+  SyncWindow();
 }
 
 void Program::ControlsChanged() {
@@ -335,7 +343,8 @@ bool Program::OpenFile(const std::string& path) {
 ProgramParts Program::Parts() {
   return ProgramParts{state_,      svc_,          *prompter_,  *window_, *link_,           *tables_,
                       *uploader_,  *settings_,    *graph_,     *measurement_, *main_,     graphInput_,
-                      calHost_,    fields_,       [this] { SyncWindow(); }};
+                      calHost_,    fields_,       [this] { SyncWindow(); },
+                      [this](const std::string& control, bool on) { LightButton(control, on); }};
 }
 
 void Program::OnCommand(const std::string& name) {

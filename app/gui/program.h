@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/cal_file_commands_port.h"
@@ -105,6 +107,11 @@ public:
   std::map<std::string, std::function<void()>> toolHooks;
   // Copies the controllers' fields into the window.
   void SyncWindow();
+  // The set-up launchers of the main window, lit while their dialogs are open.
+  static constexpr const char* kSetupLaunchers[] = {"SetDisplay", "SetCal",  "SetEnhancement", "SetMemory",
+                                                    "SetDomain",  "Cursors", "LimiLines"};
+  void LightButton(const std::string& control, bool on);
+  bool ButtonLit(const std::string& control) const { return litButtons_.count(control) > 0; }
 
   // StartupWindow
   void ScaleFormToScreen() override;
@@ -178,6 +185,7 @@ private:
   std::unique_ptr<DiagnosticsTestsController> diagnostics_;
   std::unique_ptr<DiagnosticsTestsView> diagnosticsView_;
   CaptureTools* capture_ = nullptr;  // one of tools_
+  std::set<std::string> litButtons_;
   bool busy_ = false;
 };
 

@@ -42,6 +42,8 @@ struct ProgramParts {
   CalFileHost& calHost;
   DialogFields& fields;
   std::function<void()> syncWindow;  // copies the main window's controllers into it
+  // A main-window launcher shown lit (its dialog open) or plain; kept over every sync.
+  std::function<void(const std::string& control, bool on)> lightButton;
 };
 
 class ProgramTools {

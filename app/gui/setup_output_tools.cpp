@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 
 #include "app/gui/main_window.h"
-#include "app/gui/scheme_colours.h"
 #include "app/main_window_controller.h"
 #include "graph/colour_scheme.h"
 #include "graph/graph_display.h"
@@ -149,8 +148,7 @@ void SetupOutputTools::ApplyScheme() {
 }
 
 void SetupOutputTools::Paint(const char* control, bool on) {
-  const ColourRoles& roles = parts_.state.colours;
-  parts_.window.Paint(control, QtColourOf(on ? roles.ButtonOnColour : roles.ButtonColour));
+  if (parts_.lightButton) parts_.lightButton(control, on);
 }
 
 }  // namespace vorn

@@ -28,6 +28,7 @@
 
 #include "app/gui/main_window.h"
 #include "app/gui/program.h"
+#include "app/gui/scheme_colours.h"
 #include "app/main_timers.h"
 #include "graph/graph_display.h"
 #include "app/launchers.h"
@@ -317,6 +318,53 @@ TEST_F(MenuWalk, TheLogGoesToTheViewerAndAMissingManualIsReported) {
   ASSERT_EQ(prompter.shown.size(), messages + 1);
   EXPECT_EQ(prompter.shown.back().title, "Users Manual");
   EXPECT_EQ(prompter.shown.back().text, "File not found: " + UsersManualPath(s));
+}
+
+// The set-up launchers are lit while their dialogs are open, whatever syncs the window
+// meanwhile, and plain again once the dialog is closed (its close box, or Escape for the
+// modal calibration dialog).
+TEST_F(MenuWalk, SetupLaunchersStayLitWhileTheirDialogsAreOpen) {
+  MainWindow& w = program->Window();
+  const SchemeColours colours = SchemeColoursOf(program->State().colours);
+  ASSERT_NE(colours.buttonOn, colours.button);
+  const auto face = [&w](const char* n) { return w.Control(n)->palette().color(QPalette::Button); };
+  for (const char* n : Program::kSetupLaunchers) EXPECT_EQ(face(n), colours.button) << n;
+  MemoryOfEachChannel(program->State());
+  for (const char* n : {"SetDisplay", "SetEnhancement", "SetMemory", "SetDomain", "Cursors", "LimiLines"}) {
+    SCOPED_TRACE(n);
+    const std::set<QWidget*> before = VisibleWindows();
+    program->OnCommand(n);
+    program->SyncWindow();
+    program->OnCommand("DataButton");  // any other control syncs the window too
+    EXPECT_EQ(face(n), colours.buttonOn);
+    for (const char* other : Program::kSetupLaunchers)
+      if (std::string(other) != n) EXPECT_EQ(face(other), colours.button) << other;
+    std::vector<QWidget*> opened;
+    for (QWidget* v : VisibleWindows())
+      if (!before.count(v)) opened.push_back(v);
+    ASSERT_EQ(opened.size(), 1u);
+    opened[0]->close();
+    QApplication::processEvents();
+    program->SyncWindow();
+    EXPECT_FALSE(opened[0]->isVisible());
+    EXPECT_EQ(face(n), colours.button);
+  }
+  // The modal calibration dialog: lit while it runs, plain after Escape.
+  QColor whileOpen;
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal) return;
+    program->SyncWindow();
+    whileOpen = face("SetCal");
+    modal->reject();
+  });
+  closer.start();
+  program->OnCommand("SetCal");
+  closer.stop();
+  EXPECT_EQ(whileOpen, colours.buttonOn);
+  EXPECT_EQ(face("SetCal"), colours.button);
 }
 
 // The Phase Meter on an analyser: the version reply decides, read while Timer1 rests.
