@@ -78,6 +78,10 @@ bool CalibrationTools::OnCommand(const std::string&) {
   return false;
 }
 
+void CalibrationTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
+  walk.push_back({SchemeOrder::Calibration, window_.get(), {}, {}});
+}
+
 void CalibrationTools::Refresh() {
   if (window_->isVisible()) window_->Sync();
 }

@@ -29,6 +29,7 @@ public:
   ~CalibrationTools() override;
 
   bool OnCommand(const std::string& name) override;
+  void SchemeWindows(std::vector<SchemeWindow>& walk) override;
   void Refresh() override;
 
   void ShowDialog();

@@ -86,6 +86,17 @@ void MarkerLimitTools::Refresh() {
   if (memoryView_ && memoryView_->isVisible()) memoryView_->Sync();
 }
 
+void MarkerLimitTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
+  // Made here when not yet, hidden, as every window of the walk.
+  walk.push_back({SchemeOrder::TraceMarkers, markerDialogs_->TraceMarkers(), {}, {}});
+  walk.push_back({SchemeOrder::DisplayPara, &DisplayView(), {}, {}});
+  walk.push_back({SchemeOrder::MarkersSet, markerDialogs_->MarkersSet(), {}, {}});
+  walk.push_back({SchemeOrder::MemoryPara, &MemoryView(), {}, {}});
+  walk.push_back({SchemeOrder::LimitLines, &LimitsView(), {}, [this] {
+                    SetSSTabBackColor(LimitsView().Tabs(), p_.state.colours.BackColour);
+                  }});
+}
+
 LimitsSetView& MarkerLimitTools::LimitsView() {
   if (!limitsView_) limitsView_ = new LimitsSetView(limits_, p_.state, &p_.window);
   return *limitsView_;

@@ -10,11 +10,17 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "app/gui/marker_limit_tools.h"
 #include "app/gui/calibration_tools.h"
 #include "app/gui/scheme_colours.h"
 #include "app/gui/setup_output_tools.h"
 #include "app/gui/utility_tools.h"
+#include "calkit/gui/ecal_box_view.h"
+#include "calkit/gui/kit_editor_view.h"
+#include "calkit/gui/kit_form_view.h"
+#include "graph/gui/scheme_apply.h"
 #include "app/launchers.h"
 #include "app/main_timers.h"
 #include "app/window_layout.h"
@@ -110,6 +116,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   calHost_.SetDefaultVariables = [this] { SetDefaultVariables(state_, this, svc_); };
   calHost_.Demo_CloseFiles = [this] { demo_->Demo_CloseFiles(); };
   calHost_.EndProgram = [this] { EndProgram(); };
+  calHost_.SetDefaultScheme = [this] { SetDefaultScheme(); };
   calCommands_ = std::make_unique<CalFileCommands>(state_, svc_, calHost_);
   cal_ = std::make_unique<CalFileCommandsPort>(*calCommands_);
 
@@ -267,9 +274,48 @@ void Program::SetBusyPointer(bool busy) {
 }
 
 void Program::SetDefaultScheme() {
-  main_->UpdateTrigButtons();
-  main_->UpdateDisplayButtons();
+  // The windows of the program that exist, in the walk's order; each takes the window
+  // colours as it is reached (the colour dialog, when made again, resets the button
+  // colours for the windows after it).
+  std::vector<SchemeWindow> walk;
+  walk.push_back({SchemeOrder::MainWindow, window_.get(), [this] { PlainMainButtons(); }, {}});
+  walk.push_back({SchemeOrder::CalKitForm, &kits_->KitFormView(), {}, {}});
+  walk.push_back({SchemeOrder::CalKitEditor, &kits_->KitEditorView(), {}, {}});
+  walk.push_back({SchemeOrder::EcalBox, kits_->EcalBoxWindow(), {}, {}});
+  walk.push_back({SchemeOrder::CompareData, &measFiles_->CompareView(), {}, {}});
+  walk.push_back({SchemeOrder::LoadMeas, &measFiles_->LoadView(), {}, {}});
+  walk.push_back({SchemeOrder::SaveMeas, &measFiles_->SaveView(), {}, {}});
+  walk.push_back({SchemeOrder::Diagnostics, diagnosticsView_.get(), {}, {}});
+  walk.push_back({SchemeOrder::HardwareInfo, hardwareView_.get(), {}, {}});
+  walk.push_back({SchemeOrder::Closing, closing_.get(), {}, {}});
+  walk.push_back({SchemeOrder::Updating, updating_.get(), {}, {}});
+  walk.push_back({SchemeOrder::Updating2, updating2_.get(), {}, {}});
+  for (const auto& tools : tools_) tools->SchemeWindows(walk);
+  std::stable_sort(walk.begin(), walk.end(),
+                   [](const SchemeWindow& a, const SchemeWindow& b) { return a.order < b.order; });
+  for (const SchemeWindow& w : walk) {
+    if (w.before) w.before();
+    if (w.window) ApplySchemeToWindow(w.window, state_.colours);
+    if (w.after) w.after();
+  }
   for (const auto& tools : tools_) tools->ApplyScheme();
+  // Last the display-mode and trigger-mode buttons of the modes in force light again.
+  main_->UpdateDisplayButtons();
+  main_->UpdateTrigButtons();
+  SyncWindow();
+}
+
+void Program::PlainMainButtons() {
+  // START or STOP by the measurement; every other button plain, whatever its state.
+  MainWindowController& m = *main_;
+  const bool measuring = state_.run.Measuring;
+  m.StartMeasurement.Colour = measuring ? SchemeColour::ButtonOn : SchemeColour::Button;
+  m.StopMeasurement.Colour = measuring ? SchemeColour::Button : SchemeColour::ButtonOn;
+  for (DialogControl* c : {&m.DataButton, &m.DataMemButton, &m.MemMathButton, &m.AverButton, &m.SmoothButton,
+                           &m.AutoTrigButon, &m.PosExtTrigButton, &m.NegExtTrigButton, &m.ManTriggerButton,
+                           &m.TrigButton})
+    c->Colour = SchemeColour::Button;
+  litButtons_.clear();
   SyncWindow();
 }
 
@@ -344,7 +390,8 @@ ProgramParts Program::Parts() {
   return ProgramParts{state_,      svc_,          *prompter_,  *window_, *link_,           *tables_,
                       *uploader_,  *settings_,    *graph_,     *measurement_, *main_,     graphInput_,
                       calHost_,    fields_,       [this] { SyncWindow(); },
-                      [this](const std::string& control, bool on) { LightButton(control, on); }};
+                      [this](const std::string& control, bool on) { LightButton(control, on); },
+                      [this] { SetDefaultScheme(); }};
 }
 
 void Program::OnCommand(const std::string& name) {

@@ -133,6 +133,7 @@ public:
 
 private:
   void EndProgram();
+  void PlainMainButtons();
   bool OpenFile(const std::string& path);
 
   VnaState state_;

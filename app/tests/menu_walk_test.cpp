@@ -32,6 +32,7 @@
 #include "app/main_timers.h"
 #include "graph/graph_display.h"
 #include "app/launchers.h"
+#include "demo_program_rig.h"
 #include "qt_app.h"
 #include "startup_rig.h"
 
@@ -96,48 +97,17 @@ const Tool kTools[] = {
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "SaveGraphics", "SaveEEPROM",
                                  "RestoreEEPROM", "Phasemeter", "About"};
 
-struct MenuWalk : ::testing::Test {
-  ScopedEnv env;
-  fs::path root;
-  ManualClock clock;
-  SimDriver driver{clock};  // no analyser attached: demo mode
-  ScriptedPrompter prompter;
-  std::unique_ptr<Program> program;
+struct MenuWalk : DemoProgramRig {
   ViewerSpy viewer;
 
   void SetUp() override {
     App();
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("vorn_walk_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", BuiltDemoFolder().parent_path().string());
     QDesktopServices::setUrlHandler("file", &viewer, "Open");
-    prompter.answers = {MsgResult::Ignore};
-    program = std::make_unique<Program>(driver, clock, &prompter);
-    program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
-    program->selectDemo = [](SelectDemoController& c) {
-      c.Option_Click(1);
-      c.Command1_Click();
-    };
-    program->endProgram = [this] { ADD_FAILURE() << "the walk ended the program after " << ::testing::PrintToString(prompter.MessageTexts()); };
-    ASSERT_EQ(program->Start(), StartupOutcome::Ready) << ::testing::PrintToString(prompter.MessageTexts());
-    ASSERT_TRUE(program->State().run.InDemoMode);
+    DemoProgramRig::SetUp();
   }
   void TearDown() override {
-    if (program) program->endProgram = [] {};
-    program.reset();
+    DemoProgramRig::TearDown();
     QDesktopServices::unsetUrlHandler("file");
-    fs::remove_all(root);
-  }
-
-  static std::set<QWidget*> VisibleWindows() {
-    std::set<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible()) out.insert(w);
-    return out;
   }
 
   // Runs a command; every modal window it shows is pictured and closed from the event

@@ -1,0 +1,77 @@
+#pragma once
+// The running program (offscreen) started in demo mode with the built demo data, on the
+// manual clock and a scripted prompter, in a temporary home.
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+
+#include "app/gui/program.h"
+#include "qt_app.h"
+#include "startup_rig.h"
+
+namespace vorn::test {
+
+struct DemoProgramRig : ::testing::Test {
+  ScopedEnv env;
+  fs::path root;
+  ManualClock clock;
+  SimDriver driver{clock};  // no analyser attached: demo mode
+  ScriptedPrompter prompter;
+  std::unique_ptr<Program> program;
+
+  void SetUp() override {
+    App();
+    std::random_device rd;
+    root = fs::temp_directory_path() / ("vorn_walk_" + std::to_string(rd()));
+    fs::create_directories(root / "home");
+    env.Set("HOME", (root / "home").string());
+    env.Unset("XDG_DOCUMENTS_DIR");
+    env.Set("XDG_CONFIG_HOME", (root / "config").string());
+    env.Set("VORNVNA3_INSTALL_DIR", BuiltDemoFolder().parent_path().string());
+    prompter.answers = {MsgResult::Ignore};
+    program = std::make_unique<Program>(driver, clock, &prompter);
+    program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
+    program->selectDemo = [](SelectDemoController& c) {
+      c.Option_Click(1);
+      c.Command1_Click();
+    };
+    program->endProgram = [this] {
+      ADD_FAILURE() << "the program ended after " << ::testing::PrintToString(prompter.MessageTexts());
+    };
+    ASSERT_EQ(program->Start(), StartupOutcome::Ready) << ::testing::PrintToString(prompter.MessageTexts());
+    ASSERT_TRUE(program->State().run.InDemoMode);
+  }
+  void TearDown() override {
+    if (program) program->endProgram = [] {};
+    program.reset();
+    fs::remove_all(root);
+  }
+
+  static std::set<QWidget*> VisibleWindows() {
+    std::set<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) out.insert(w);
+    return out;
+  }
+  // The window opened by a command (none or several: null).
+  QWidget* Opens(const std::string& command) {
+    const std::set<QWidget*> before = VisibleWindows();
+    program->OnCommand(command);
+    QWidget* opened = nullptr;
+    for (QWidget* w : VisibleWindows()) {
+      if (before.count(w)) continue;
+      if (opened) return nullptr;
+      opened = w;
+    }
+    return opened;
+  }
+};
+
+}  // namespace vorn::test
