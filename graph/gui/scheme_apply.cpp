@@ -17,6 +17,8 @@ void Background(QWidget* w, int32_t colour) {
   QPalette p = w->palette();
   p.setColor(QPalette::Window, ColourValueToQColor(colour));
   w->setPalette(p);
+  // Check boxes and option buttons fill with the button role unless told otherwise.
+  if (qobject_cast<QAbstractButton*>(w) != nullptr) w->setBackgroundRole(QPalette::Window);
   w->setAutoFillBackground(true);
 }
 
