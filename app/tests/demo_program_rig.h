@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "app/gui/program.h"
@@ -17,6 +18,23 @@
 #include "startup_rig.h"
 
 namespace vorn::test {
+
+// Runs START until `sweeps` whole two-direction sweeps have been measured (the point
+// count starts again), then STOP; the number of sweeps seen.
+inline int MeasureSweeps(Program& p, int sweeps) {
+  int done = 0, last = 0;
+  long yields = 0;
+  p.Pump().onYield = [&] {
+    if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
+    const int n = p.State().run.PointCountAll;
+    if (n < last) ++done;
+    last = n;
+    if (done >= sweeps && p.State().run.Measuring) p.Controls().StopMeasurement_Click();
+  };
+  p.Controls().StartMeasurement_Click();
+  p.Pump().onYield = nullptr;
+  return done;
+}
 
 struct DemoProgramRig : ::testing::Test {
   ScopedEnv env;
@@ -28,13 +46,7 @@ struct DemoProgramRig : ::testing::Test {
 
   void SetUp() override {
     App();
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("vorn_walk_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", BuiltDemoFolder().parent_path().string());
+    root = ProgramHome(env, "vorn_walk", BuiltDemoFolder().parent_path());
     prompter.answers = {MsgResult::Ignore};
     program = std::make_unique<Program>(driver, clock, &prompter);
     program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };

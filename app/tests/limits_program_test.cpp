@@ -22,22 +22,6 @@ namespace vorn::test {
 namespace {
 
 struct ProgramLimits : DemoProgramRig {
-  // Runs START for `sweeps` whole sweeps of the demonstration.
-  void Measure(int sweeps) {
-    int done = 0, last = 0;
-    long yields = 0;
-    Program* p = program.get();
-    p->Pump().onYield = [&, p] {
-      if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
-      const int n = p->State().run.PointCountAll;
-      if (n < last) ++done;
-      last = n;
-      if (done >= sweeps && p->State().run.Measuring) p->Controls().StopMeasurement_Click();
-    };
-    qobject_cast<QPushButton*>(p->Window().Control("StartMeasurement"))->click();
-    p->Pump().onYield = nullptr;
-    ASSERT_GE(done, sweeps);
-  }
   static void Type(QLineEdit* box, const QString& text) {
     box->setText(text);
     emit box->textEdited(text);
@@ -94,7 +78,7 @@ TEST_F(ProgramLimits, ALimitLineFailsOrPassesTheSweepsOfTheDemoAttenuator) {
     EXPECT_TRUE(s.limits.LimitsActive);
     EXPECT_FLOAT_EQ(s.arrays.LimitValues(ch, s.plan.NumPoints / 2, 0), std::stof(c.upper));
 
-    Measure(2);
+    ASSERT_GE(MeasureSweeps(*program, 2), 2);
     EXPECT_EQ(s.limits.LimitFailed, c.fails);
     EXPECT_EQ(s.limits.ChannelLimitFail[static_cast<size_t>(ch - 1)], c.fails);
     const std::string panel = program->Window().Status().Panel(3);

@@ -351,14 +351,7 @@ TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
                         Case{"x.y", false}}) {
     SCOPED_TRACE("version \"" + c.version + "\"");
     ScopedEnv env;
-    std::random_device rd;
-    const fs::path root = fs::temp_directory_path() / ("vorn_phase_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "install" / "Demo");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
+    const fs::path root = ProgramHome(env, "vorn_phase");
     ManualClock clock;
     SimDriver driver{clock};
     SimAnalyser a;

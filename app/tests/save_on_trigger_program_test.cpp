@@ -41,14 +41,7 @@ struct ProgramCapture : ::testing::Test {
 
   void SetUp() override {
     App();
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("vorn_sotprog_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "install" / "Demo");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
+    root = ProgramHome(env, "vorn_sotprog");
     sim::AttachSweep(a.sim, sweep);
     device.Timing().points = 101;
     device.Timing().SetTriggered(true);

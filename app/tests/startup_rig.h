@@ -100,6 +100,21 @@ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A temporary home (HOME, the XDG folders) for one run of the program and its install
+// folder: `install` when given (the built demo data), else an empty one below the root.
+// Returns the root, for the caller to remove.
+inline fs::path ProgramHome(ScopedEnv& env, const std::string& name, const fs::path& install = {}) {
+  std::random_device rd;
+  const fs::path root = fs::temp_directory_path() / (name + "_" + std::to_string(rd()));
+  fs::create_directories(root / "home");
+  if (install.empty()) fs::create_directories(root / "install" / "Demo");
+  env.Set("HOME", (root / "home").string());
+  env.Unset("XDG_DOCUMENTS_DIR");
+  env.Set("XDG_CONFIG_HOME", (root / "config").string());
+  env.Set("VORNVNA3_INSTALL_DIR", install.empty() ? (root / "install").string() : install.string());
+  return root;
+}
+
 inline std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
