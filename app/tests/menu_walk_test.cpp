@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QLineEdit>
+#include <QAction>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -32,6 +34,8 @@
 #include "app/main_timers.h"
 #include "graph/graph_display.h"
 #include "app/launchers.h"
+#include "base/text_file.h"
+#include "utilities/phase_meter_controller.h"
 #include "demo_program_rig.h"
 #include "qt_app.h"
 #include "startup_rig.h"
@@ -177,7 +181,9 @@ TEST_F(MenuWalk, EveryWiredToolOpensAndClosesAndIsPictured) {
     EXPECT_FALSE(shots[0].first.isEmpty());
     // Closed again: nothing new is left on the screen.
     for (QWidget* w : VisibleWindows()) EXPECT_TRUE(w == &program->Window() || !w->isModal());
-    sheet.emplace_back(QString(l ? l->caption : t.command) + "  —  " + shots[0].first, shots[0].second);
+    const QAction* item = program->Window().MenuItem(t.command);
+    const QString caption = l ? QString(l->caption) : item ? item->text() : QString(t.command);
+    sheet.emplace_back(caption + "  —  " + shots[0].first, shots[0].second);
     // Opened a second time, the tool comes back.
     EXPECT_EQ(RunAndClose(t.command).size(), 1u);
   }
@@ -363,13 +369,23 @@ TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
       program.endProgram = [] {};
       ASSERT_EQ(program.Start(), StartupOutcome::Ready);
       a.sim.SetVersion(c.version);
+      // Its settings file lives in the program's data folder: 25 MHz at 100 Hz.
+      PhaseMeterSettings saved;
+      saved.freqMHz = 25.0;
+      saved.listIndex = saved.bandwidthIndex = 8;
+      ASSERT_TRUE(WriteFileReplacing(fs::path(program.State().folders.DataFolder) / kPhaseMeterSettingsName,
+                                     PhaseMeterSettingsText(saved))
+                      .ok);
       std::vector<QString> opened;
+      QString frequency;
       QTimer closer;
       closer.setInterval(0);
       QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!modal) return;
         opened.push_back(modal->windowTitle());
+        for (const QLineEdit* e : modal->findChildren<QLineEdit*>())
+          if (e->toolTip() == "Receiver frequency") frequency = e->text();
         if (!pictured) {
           fs::create_directories("test_output");
           pictured = modal->grab().save("test_output/phase_meter_from_program.png");
@@ -387,6 +403,7 @@ TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
       EXPECT_EQ(program.Svc().timers.Timer1->Enabled(), timer1);
       if (c.opens) {
         EXPECT_EQ(prompter.shown.size(), messages);
+        EXPECT_EQ(frequency, "25");
         // Closed: phase-meter mode off ("Yk" 0) after the meter tuned the receivers.
         std::vector<std::string> sent;
         for (size_t i = before; i < a.sim.Commands().size(); ++i)
