@@ -14,6 +14,25 @@
 
 namespace vorn {
 
+class CaptureTools::LivePort final : public SaveOnTrigger {
+public:
+  explicit LivePort(CaptureTools& t) : t_(t) {}
+  void CaptureSweepInit() override {
+    t_.capture_->CaptureSweepInit();
+    Show();
+  }
+  void CaptureSweep() override {
+    t_.capture_->CaptureSweep();
+    Show();
+  }
+
+private:
+  void Show() {
+    if (t_.view_->isVisible()) t_.view_->SyncCount();
+  }
+  CaptureTools& t_;
+};
+
 CaptureTools::CaptureTools(ProgramParts parts) : parts_(std::move(parts)) {
   graph_ = std::make_unique<ChartAuxGraph>();
   capture_ = std::make_unique<SaveOnTriggerController>(parts_.state, parts_.services, *graph_,
@@ -26,6 +45,7 @@ CaptureTools::CaptureTools(ProgramParts parts) : parts_(std::move(parts)) {
     return SotTouchstoneHeader{s->enh.RefPlaneLength, s->enh.EffDielectric, s->enh.SystemZo};
   };
   view_ = std::make_unique<SaveOnTriggerView>(*capture_, *graph_, &parts_.window);
+  port_ = std::make_unique<LivePort>(*this);
 }
 
 CaptureTools::~CaptureTools() {
@@ -33,7 +53,7 @@ CaptureTools::~CaptureTools() {
   view_.reset();
 }
 
-SaveOnTrigger& CaptureTools::Port() { return *capture_; }
+SaveOnTrigger& CaptureTools::Port() { return *port_; }
 
 void CaptureTools::ShowDialog() {
   const bool first = !view_->isVisible() && !shownOnce_;
@@ -51,11 +71,6 @@ void CaptureTools::ShowDialog() {
 
 void CaptureTools::ShowTarget(int n) {
   capture_->SetTargetFromQuestion(n);
-  if (view_->isVisible()) view_->Sync();
-}
-
-void CaptureTools::Refresh() {
-  // The captured count follows the sweeps while the window is open.
   if (view_->isVisible()) view_->Sync();
 }
 

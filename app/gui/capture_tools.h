@@ -22,23 +22,26 @@ public:
 
   // The main window's box and menu item reach these through its ports.
   bool OnCommand(const std::string&) override { return false; }
-  void Refresh() override;
 
   // Utilities > Save on trigger ...: the dialog shown, in step, on top.
   void ShowDialog();
   // The main window's target question was answered with n.
   void ShowTarget(int n);
 
+  // The measurement loops' port: the capture, with the open window's count following it.
   SaveOnTrigger& Port();
   SaveOnTriggerController& Capture() { return *capture_; }
   SaveOnTriggerView& View() { return *view_; }
   ChartAuxGraph& Graph() { return *graph_; }
 
 private:
+  class LivePort;
+
   ProgramParts parts_;
   std::unique_ptr<ChartAuxGraph> graph_;
   std::unique_ptr<SaveOnTriggerController> capture_;
   std::unique_ptr<SaveOnTriggerView> view_;
+  std::unique_ptr<LivePort> port_;
   bool shownOnce_ = false;
 };
 

@@ -154,11 +154,25 @@ TEST_F(ProgramCapture, ArmedFromTheWindowTheTriggeredSweepsAreCapturedUpToTheTar
   EXPECT_FALSE(view.isVisible());
   EXPECT_FALSE(capture.Form.Visible);
 
-  // A second run starts a new capture; STOP after two keeps two.
+  // A second run, the dialog open with a target typed but not applied: a new capture,
+  // its count shown as it grows, the typed text kept; STOP after two keeps two.
+  program->Window().MenuItem("SaveonTrigSettings")->trigger();
+  QLineEdit* target = nullptr;
+  for (QLineEdit* e : view.findChildren<QLineEdit*>())
+    if (e->text() == "5") target = e;
+  ASSERT_NE(target, nullptr);
+  target->setText("9");
+  QLabel* count = nullptr;
+  for (QLabel* l : view.findChildren<QLabel*>())
+    if (l->text() == "5") count = l;
+  ASSERT_NE(count, nullptr);
   Run(2);
   EXPECT_TRUE(s.run.MeasIdle);
   EXPECT_EQ(s.sot.SaveonTrigCount, 2);
   EXPECT_NEAR(S21Db(20, 2) - S21Db(20, 1), -1.0, 1e-3);
+  EXPECT_EQ(count->text(), "2");
+  EXPECT_EQ(target->text(), "9");
+  EXPECT_EQ(s.sot.SaveonTrigTarget, 5);
 }
 
 TEST_F(ProgramCapture, UntickedTheSweepsAreNotCaptured) {

@@ -168,6 +168,8 @@ void SaveOnTriggerView::Sync() {
   setVisible(c_.Form.Visible);
 }
 
+void SaveOnTriggerView::SyncCount() { captured_->setText(Q(c_.Text2.Caption)); }
+
 void SaveOnTriggerView::Take() {
   c_.Text1.Caption = target_->text().toStdString();
   // A format typed instead of chosen selects no entry.

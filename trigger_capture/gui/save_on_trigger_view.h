@@ -30,6 +30,8 @@ public:
   void Sync();
   // Widgets to controller fields.
   void Take();
+  // Only the captured count (while sweeps are captured; the boxes keep what is typed).
+  void SyncCount();
 
 protected:
   void closeEvent(QCloseEvent* e) override;
