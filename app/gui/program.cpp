@@ -274,9 +274,9 @@ void Program::SetBusyPointer(bool busy) {
 }
 
 void Program::SetDefaultScheme() {
-  // The windows of the program that exist, in the walk's order; each takes the window
-  // colours as it is reached (the colour dialog, when made again, resets the button
-  // colours for the windows after it).
+  // The program's windows in the walk's order (the groups make the ones they keep for
+  // the run if not made yet); each takes the window colours as it is reached, so the
+  // colour dialog, when made again, resets the button colours for the windows after it.
   std::vector<SchemeWindow> walk;
   walk.push_back({SchemeOrder::MainWindow, window_.get(), [this] { PlainMainButtons(); }, {}});
   walk.push_back({SchemeOrder::CalKitForm, &kits_->KitFormView(), {}, {}});
