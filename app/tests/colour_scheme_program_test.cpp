@@ -98,6 +98,9 @@ TEST_F(ProgramScheme, APickRecoloursEveryOpenWindow) {
   EXPECT_EQ(Face(Control("StartMeasurement")), button);
   EXPECT_EQ(Face(Control("StopMeasurement")), ColourValueToQColor(roles.ButtonOnColour));
   EXPECT_EQ(Face(Control("SmoothButton")), button);
+  // A launcher whose dialog is open is plain after the walk too.
+  EXPECT_TRUE(open[0]->isVisible());
+  EXPECT_EQ(Face(Control("SetDisplay")), button);
   // Windows opened later show the scheme as well (they were made by the walk).
   QWidget* memory = Opens("SetMemory");
   ASSERT_NE(memory, nullptr);
