@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
@@ -48,6 +50,30 @@ QtBeeper& ProgramBeeper() {
 
 }  // namespace
 
+// The dialogs of the colour scheme's walk that are made at each opening (modal, each
+// with its own controller run): they take the window colours as they are shown.
+class SchemeOnShow final : public QObject {
+public:
+  explicit SchemeOnShow(const ColourRoles& roles) : roles_(roles) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show) {
+      auto* d = qobject_cast<QDialog*>(o);
+      if (d != nullptr && d->isWindow() && Titles().count(d->windowTitle())) ApplySchemeToWindow(d, roles_);
+    }
+    return false;
+  }
+
+private:
+  static const std::set<QString>& Titles() {
+    static const std::set<QString> titles = {"AM to PM Utility",   "P1dB Utility",        "Signal Generator",
+                                             "Phase meter utility", "EEPROM Back Up",      "Restore EEPROM",
+                                             "Through Cal (unknown thru calibration)",   "Open Calibration",
+                                             "Enhanced isolation cal information"};
+    return titles;
+  }
+  const ColourRoles& roles_;
+};
+
 // The key codes the graph's number entry takes (the platform-neutral codes of the keys:
 // Backspace 8, Enter 13, Escape 27, Left 37, Up 38, Right 39, Down 40, Delete 46) from
 // Qt's; other keys keep Qt's code.
@@ -68,6 +94,7 @@ static int GraphKeyCode(int qtKey) {
 
 Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(clock) {
   window_ = std::make_unique<MainWindow>();
+  schemeOnShow_ = std::make_unique<SchemeOnShow>(state_.colours);
   qtPrompter_ = std::make_unique<QtPrompter>(window_.get());
   prompter_ = prompter ? prompter : qtPrompter_.get();
   initialising_ = std::make_unique<InitialisingView>(window_.get());

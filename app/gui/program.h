@@ -62,6 +62,8 @@ private:
   ThrottledEventPump throttled_{qt_, kIntervalUs};
 };
 
+class SchemeOnShow;
+
 class Program : public StartupWindow, public MainWindowHooks {
 public:
   // `prompter` replaces the Qt message boxes when given (tests).
@@ -142,6 +144,7 @@ private:
   Prompter* prompter_;
   ProgramEventPump pump_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<SchemeOnShow> schemeOnShow_;
   std::unique_ptr<InitialisingView> initialising_;
   QtTimer timer1_, timer2_, timer3_, timer4_, timer5_, timer6_;
   std::unique_ptr<NoticeWindow> closing_, updating_, updating2_;

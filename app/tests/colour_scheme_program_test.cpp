@@ -4,6 +4,7 @@
 // unloads it while "Close" only hides it.
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +109,39 @@ TEST_F(ProgramScheme, APickRecoloursEveryOpenWindow) {
 
   fs::create_directories("test_output");
   EXPECT_TRUE(open[2]->grab().save("test_output/limits_dialog_scheme.png"));
+}
+
+// The modal tools made at each opening take the scheme as they show; the windows the
+// scheme leaves alone (the mixer dialogs, save on trigger) keep their own colours.
+TEST_F(ProgramScheme, ToolsMadeAtEachOpeningShowTheScheme) {
+  const QColor back(210, 225, 245);
+  Pick("General background", back);
+  program->State().cal.Cal12Term = true;  // the amplifier tests need a transmission calibration
+  struct Case {
+    const char* command;
+    bool schemed;
+  };
+  for (const Case& c : {Case{"SigGen", true}, Case{"P1dB", true}, Case{"AMtoPMConversion", true},
+                        Case{"MixMeas", false}, Case{"SaveonTrigSettings", false}}) {
+    SCOPED_TRACE(c.command);
+    std::vector<QColor> shown;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      shown.push_back(Back(modal));
+      modal->close();
+    });
+    const std::set<QWidget*> before = VisibleWindows();
+    closer.start();
+    program->OnCommand(c.command);
+    closer.stop();
+    for (QWidget* w : VisibleWindows())
+      if (!before.count(w)) shown.push_back(Back(w)), w->close();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0] == back, c.schemed);
+  }
 }
 
 TEST_F(ProgramScheme, DuringAMeasurementStartIsLitAndStopPlain) {
