@@ -117,6 +117,14 @@ private:
   }
   bool Int16(int16_t& o) { return r_.ReadInteger(o); }
   bool Lng(int32_t& o) { return r_.ReadLong(o); }
+  // A colour role: a value in neither colour form leaves the role its default.
+  void TakeColour(int32_t& role, int32_t v, int32_t fallback) { role = IsColourValue(v) ? v : fallback; }
+  bool Colour(int32_t& role, int32_t fallback) {
+    int32_t v = 0;
+    if (!Lng(v)) return false;
+    TakeColour(role, v, fallback);
+    return true;
+  }
   // A check state: the leading number of the text, halves to even, 0 to 2.
   bool Check(int16_t& o, const char* what) {
     std::string t;
@@ -339,8 +347,9 @@ private:
     int active = 0;
     if (!Int(active) || !InRange(active, 1, 4, "active channel")) return false;
     s_.display.ActiveChannel = active;
+    const ColourRoles defaults;
     for (auto f : kGraphColours)
-      if (!Lng(c.*f)) return false;
+      if (!Colour(c.*f, defaults.*f)) return false;
     stage_ = 2;
     auto& lab = s_.label;
     if (!Text(lab.LabelText)) return false;
@@ -354,12 +363,12 @@ private:
     if (EndsDisplay(item)) return true;
     auto back = CLng(Val(item));
     if (!back.ok()) return Fail(ConvErrorText(back.error));
-    c.BackColour = back.value;
-    if (!Lng(c.ButtonColour) || !Text(item)) return false;
+    TakeColour(c.BackColour, back.value, defaults.BackColour);
+    if (!Colour(c.ButtonColour, defaults.ButtonColour) || !Text(item)) return false;
     if (EndsDisplay(item)) return true;
     auto on = CLng(Val(item));
     if (!on.ok()) return Fail(ConvErrorText(on.error));
-    c.ButtonOnColour = on.value;
+    TakeColour(c.ButtonOnColour, on.value, defaults.ButtonOnColour);
     return true;
   }
 

@@ -35,12 +35,6 @@ const char* PreviewLabel(int box) {
   return box >= 1 && box <= kColourRoleCount ? kLabels[box - 1] : "";
 }
 
-bool IsColourValue(int32_t colour) {
-  const uint32_t u = static_cast<uint32_t>(colour);
-  if ((u & 0xFF000000u) == 0) return true;
-  return (u & 0xFFFFFF00u) == 0x80000000u && (u & 0xFFu) <= 30;
-}
-
 void SwapPrintColours(ColourRoles& roles, std::array<int32_t, kColourRoleCount>& saved, int mode) {
   for (int box = 1; box <= kColourRoleCount; ++box) {
     int32_t& role = RoleOfPreview(roles, box);
@@ -56,7 +50,14 @@ void SwapPrintColours(ColourRoles& roles, std::array<int32_t, kColourRoleCount>&
 ColoursController::ColoursController(ColourRoles& roles, ColourSchemeLinks links)
     : roles_(roles), links_(std::move(links)) {}
 
+void ColoursController::Form_Unload() {
+  Loaded = false;
+  Visible = false;
+  Sync();
+}
+
 void ColoursController::Form_Load() {
+  Loaded = true;
   roles_.ButtonColour = kDefaults.ButtonColour;
   roles_.ButtonOnColour = kDefaults.ButtonOnColour;
   ColourFormUpdate();

@@ -21,10 +21,6 @@ int32_t DefaultOfPreview(int box);
 // The preview boxes' labels.
 const char* PreviewLabel(int box);
 
-// A colour value in one of the two forms: RGB 0x00BBGGRR or 0x80000000 plus a system
-// colour index (0..30). What a file reader accepts into a role.
-bool IsColourValue(int32_t colour);
-
 // Mode 1 saves the ten roles into `saved` and sets the defaults; any other mode puts the
 // saved values back.
 void SwapPrintColours(ColourRoles& roles, std::array<int32_t, kColourRoleCount>& saved, int mode);
@@ -43,6 +39,10 @@ public:
 
   // Each creation of the dialog: the button roles to their defaults, previews filled.
   void Form_Load();
+  // The window's close box: the dialog is gone (Close only hides it); the next opening
+  // or scheme walk makes it again, its load step included.
+  void Form_Unload();
+  bool Loaded = false;
   void ColourFormUpdate();
   // Click on preview box 1..10.
   void Picture_Click(int box);

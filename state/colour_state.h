@@ -12,6 +12,14 @@ inline constexpr int32_t SystemColour(int index) { return kSystemColourFlag | in
 inline constexpr int32_t kSystemColourWindow = SystemColour(5);
 inline constexpr int32_t kSystemColourButtonFace = SystemColour(15);
 
+// A colour value in one of the two forms: RGB 0x00BBGGRR or 0x80000000 plus a system
+// colour index (0..30). What a file reader accepts into a role.
+constexpr bool IsColourValue(int32_t colour) {
+  const uint32_t u = static_cast<uint32_t>(colour);
+  if ((u & 0xFF000000u) == 0) return true;
+  return (u & 0xFFFFFF00u) == 0x80000000u && (u & 0xFFu) <= 30;
+}
+
 struct ColourRoles {
   int32_t GraphBackColour = 0x00FFFFFF;          // white
   int32_t GridColour = 0x00808080;               // grey

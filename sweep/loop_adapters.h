@@ -31,6 +31,19 @@ private:
   UsbLink& link_;
 };
 
+// The save-on-trigger port the loops are built with, pointed at the capture once it
+// exists; with none, a sweep is not captured.
+class ForwardingSaveOnTrigger final : public SaveOnTrigger {
+public:
+  SaveOnTrigger* target = nullptr;
+  void CaptureSweepInit() override {
+    if (target) target->CaptureSweepInit();
+  }
+  void CaptureSweep() override {
+    if (target) target->CaptureSweep();
+  }
+};
+
 // MovingAverA to MovingAverD as the loops size them; the collectors use the same objects.
 class LoopMovingAverages final : public LoopAveragers {
 public:

@@ -100,6 +100,8 @@ public:
     if (p_.readingTimer) p_.readingTimer->SetEnabled(false);
   }
   void SetSettingsFolder(const std::filesystem::path& folder) { p_.settingsFolder = folder; }
+  // The labels of the level boxes and the units: the library's build names the unit.
+  bool LibraryLabels() const { return p_.state != nullptr && p_.state->IsLibrary(); }
 
 private:
   struct Reading {

@@ -3,7 +3,6 @@
 #include <type_traits>
 
 #include "app/gui/main_window.h"
-#include "app/gui/scheme_colours.h"
 #include "calibration/calibration_controller.h"
 #include "calibration/ecal_steps.h"
 #include "calibration/gui/calibration_window.h"
@@ -76,7 +75,10 @@ CalibrationTools::~CalibrationTools() {
 }
 
 void CalibrationTools::ShowDialog() {
+  // Lit while the dialog is open; plain again however it closed.
+  if (parts_.lightButton) parts_.lightButton("SetCal", true);
   ShowCalibrationDialog(*window_, *controller_);
+  if (parts_.lightButton) parts_.lightButton("SetCal", false);
   parts_.syncWindow();
 }
 
@@ -85,13 +87,16 @@ bool CalibrationTools::OnCommand(const std::string&) {
   return false;
 }
 
+void CalibrationTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
+  walk.push_back({SchemeOrder::Calibration, window_.get(), {}, {}});
+}
+
 void CalibrationTools::Refresh() {
   if (window_->isVisible()) window_->Sync();
 }
 
 void CalibrationTools::PaintCalButton(SchemeColour colour) {
-  const SchemeColours colours = SchemeColoursOf(parts_.state.colours);
-  parts_.window.Paint("SetCal", colours.Of(colour, colours.button));
+  if (parts_.lightButton) parts_.lightButton("SetCal", colour == SchemeColour::ButtonOn);
 }
 
 }  // namespace vorn

@@ -31,6 +31,7 @@ public:
   ~CalibrationTools() override;
 
   bool OnCommand(const std::string& name) override;
+  void SchemeWindows(std::vector<SchemeWindow>& walk) override;
   void Refresh() override;
 
   void ShowDialog();

@@ -134,6 +134,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   central_ = new QWidget(this);
   setCentralWidget(central_);
   status_ = std::make_unique<QtStatusBar>(statusBar());
+  statusBar()->setProperty("vornSchemeKeep", true);  // the colour scheme leaves the panels alone
   SetInitialPanelTexts(*status_);
   for (int k = 1; k <= QtStatusBar::kPanels; ++k)
     if (QLabel* l = status_->Label(k)) l->setToolTip(StatusPanelTable()[static_cast<size_t>(k - 1)].toolTip);

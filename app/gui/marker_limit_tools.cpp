@@ -1,5 +1,9 @@
 #include "app/gui/marker_limit_tools.h"
 
+#include <QScreen>
+
+#include <algorithm>
+
 #include "app/gui/main_window.h"
 #include "app/main_window_controller.h"
 #include "calfile/cal_file_host.h"
@@ -24,6 +28,11 @@ MarkerLimitTools::MarkerLimitTools(ProgramParts parts)
   MarkerLinks& ml = markers_.links;
   ml.SelectDisplayActiveChannel = [this](int i) { display_.ActChSel.ListIndex = i; };
   ml.RestoreSelectedDisplay = [this] { display_.RestoreDisplay(display_.EditedChannel()); };
+
+  ml.MarkersButtonOn = [this](bool on) { Light("Cursors", on); };
+  limits_.LimitButtonOn = [this](bool on) { Light("LimiLines", on); };
+  display_.links.DisplayButtonOn = [this](bool on) { Light("SetDisplay", on); };
+  memory_.links.MemoryButtonOn = [this](bool on) { Light("SetMemory", on); };
 
   display_.links.UpdateActiveChannelLabels = [this] { markers_.markersSet.UpdateActiveChannelLabel(); };
   display_.links.RedrawGraph = [this] { p_.graph.Redraw(-1); };
@@ -62,9 +71,11 @@ bool MarkerLimitTools::OnCommand(const std::string& name) {
     LimitsView().ShowDialog(false);
   } else if (name == "SetDisplay") {
     display_.Show();
+    if (!displayPlaced_) displayPlaced_ = PlaceAbove(DisplayView(), "SetDisplay");
     DisplayView().ShowDialog(false);
   } else if (name == "SetMemory") {
     memory_.Show();
+    if (!memoryPlaced_) memoryPlaced_ = PlaceAbove(MemoryView(), "SetMemory");
     MemoryView().ShowDialog(false);
   } else {
     return false;
@@ -79,6 +90,33 @@ void MarkerLimitTools::Refresh() {
   if (limitsView_ && limitsView_->isVisible()) limitsView_->Sync();
   if (displayView_ && displayView_->isVisible()) displayView_->Sync();
   if (memoryView_ && memoryView_->isVisible()) memoryView_->Sync();
+}
+
+void MarkerLimitTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
+  // Made here when not yet, hidden, as every window of the walk.
+  walk.push_back({SchemeOrder::TraceMarkers, markerDialogs_->TraceMarkers(), {}, {}});
+  walk.push_back({SchemeOrder::DisplayPara, &DisplayView(), {}, {}});
+  walk.push_back({SchemeOrder::MarkersSet, markerDialogs_->MarkersSet(), {}, {}});
+  walk.push_back({SchemeOrder::MemoryPara, &MemoryView(), {}, {}});
+  walk.push_back({SchemeOrder::LimitLines, &LimitsView(), {}, [this] {
+                    SetSSTabBackColor(LimitsView().Tabs(), p_.state.colours.BackColour);
+                  }});
+}
+
+bool MarkerLimitTools::PlaceAbove(QWidget& dialog, const char* button) {
+  const QWidget* b = p_.window.Control(button);
+  if (b == nullptr) return false;
+  // Centred on the button, its bottom edge on the button's top, kept on the screen.
+  dialog.adjustSize();
+  const QPoint at = b->mapToGlobal(QPoint(0, 0));
+  QRect place(at.x() + (b->width() - dialog.width()) / 2, at.y() - dialog.height(), dialog.width(), dialog.height());
+  if (const QScreen* screen = p_.window.screen()) {
+    const QRect room = screen->availableGeometry();
+    place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() + 1 - place.width())));
+    place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() + 1 - place.height())));
+  }
+  dialog.move(place.topLeft());
+  return true;
 }
 
 LimitsSetView& MarkerLimitTools::LimitsView() {

@@ -13,6 +13,8 @@
 #include "setup/display_setup.h"
 #include "setup/memory_traces.h"
 
+class QWidget;
+
 namespace vorn {
 
 class DisplaySetupView;
@@ -27,6 +29,7 @@ public:
 
   bool OnCommand(const std::string& name) override;
   void Refresh() override;
+  void SchemeWindows(std::vector<SchemeWindow>& walk) override;
 
   MarkerTools& Markers() { return markers_; }
   LimitsSetController& Limits() { return limits_; }
@@ -48,6 +51,12 @@ private:
     MarkerLimitTools& t_;
   };
 
+  void Light(const char* control, bool on) {
+    if (p_.lightButton) p_.lightButton(control, on);
+  }
+  // Places a dialog centred above a main-window button (the first opening of the display
+  // and memory set-up); false when there is no such button.
+  bool PlaceAbove(QWidget& dialog, const char* button);
   LimitsSetView& LimitsView();
   DisplaySetupView& DisplayView();
   MemorySetupView& MemoryView();
@@ -64,6 +73,7 @@ private:
   LimitsSetView* limitsView_ = nullptr;
   DisplaySetupView* displayView_ = nullptr;
   MemorySetupView* memoryView_ = nullptr;
+  bool displayPlaced_ = false, memoryPlaced_ = false;
 };
 
 }  // namespace vorn

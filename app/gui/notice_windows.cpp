@@ -13,7 +13,9 @@ NoticeWindow::NoticeWindow(const char* caption, const char* text, QWidget* paren
   auto* layout = new QVBoxLayout(this);
   auto* frame = new QGroupBox(this);
   auto* inner = new QVBoxLayout(frame);
-  inner->addWidget(new QLabel(text, frame));
+  auto* label = new QLabel(text, frame);
+  label->setProperty("vornSchemeKeep", true);  // the colour scheme colours the frame only
+  inner->addWidget(label);
   layout->addWidget(frame);
 }
 

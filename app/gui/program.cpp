@@ -5,16 +5,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "app/gui/marker_limit_tools.h"
 #include "app/gui/calibration_tools.h"
 #include "app/gui/scheme_colours.h"
 #include "app/gui/setup_output_tools.h"
 #include "app/gui/utility_tools.h"
+#include "calkit/gui/ecal_box_view.h"
+#include "calkit/gui/kit_editor_view.h"
+#include "calkit/gui/kit_form_view.h"
+#include "graph/gui/scheme_apply.h"
 #include "app/launchers.h"
 #include "app/main_timers.h"
 #include "app/window_layout.h"
@@ -42,6 +50,30 @@ QtBeeper& ProgramBeeper() {
 
 }  // namespace
 
+// The dialogs of the colour scheme's walk that are made at each opening (modal, each
+// with its own controller run): they take the window colours as they are shown.
+class SchemeOnShow final : public QObject {
+public:
+  explicit SchemeOnShow(const ColourRoles& roles) : roles_(roles) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show) {
+      auto* d = qobject_cast<QDialog*>(o);
+      if (d != nullptr && d->isWindow() && Titles().count(d->windowTitle())) ApplySchemeToWindow(d, roles_);
+    }
+    return false;
+  }
+
+private:
+  static const std::set<QString>& Titles() {
+    static const std::set<QString> titles = {"AM to PM Utility",   "P1dB Utility",        "Signal Generator",
+                                             "Phase meter utility", "EEPROM Back Up",      "Restore EEPROM",
+                                             "Through Cal (unknown thru calibration)",   "Open Calibration",
+                                             "Enhanced isolation cal information"};
+    return titles;
+  }
+  const ColourRoles& roles_;
+};
+
 // The key codes the graph's number entry takes (the platform-neutral codes of the keys:
 // Backspace 8, Enter 13, Escape 27, Left 37, Up 38, Right 39, Down 40, Delete 46) from
 // Qt's; other keys keep Qt's code.
@@ -62,6 +94,7 @@ static int GraphKeyCode(int qtKey) {
 
 Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(clock) {
   window_ = std::make_unique<MainWindow>();
+  schemeOnShow_ = std::make_unique<SchemeOnShow>(state_.colours);
   qtPrompter_ = std::make_unique<QtPrompter>(window_.get());
   prompter_ = prompter ? prompter : qtPrompter_.get();
   initialising_ = std::make_unique<InitialisingView>(window_.get());
@@ -110,6 +143,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   calHost_.SetDefaultVariables = [this] { SetDefaultVariables(state_, this, svc_); };
   calHost_.Demo_CloseFiles = [this] { demo_->Demo_CloseFiles(); };
   calHost_.EndProgram = [this] { EndProgram(); };
+  calHost_.SetDefaultScheme = [this] { SetDefaultScheme(); };
   calCommands_ = std::make_unique<CalFileCommands>(state_, svc_, calHost_);
   cal_ = std::make_unique<CalFileCommandsPort>(*calCommands_);
 
@@ -122,9 +156,8 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   collectors_ = std::make_unique<ContextCollectors>(stack_->Context());
   loopSettings_ = std::make_unique<CommandSettings>(*settings_);
   engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, *graph_);
-  sot_ = std::make_unique<CountingSaveOnTrigger>(state_);
   measurement_ = std::make_unique<MeasurementController>(
-      state_, MeasurementPorts{*loopLink_, *collectors_, *averagers_, *loopSettings_, *engineGraph_, *sot_}, svc_,
+      state_, MeasurementPorts{*loopLink_, *collectors_, *averagers_, *loopSettings_, *engineGraph_, sot_}, svc_,
       *this);
 
   selectDemoController_ = std::make_unique<SelectDemoController>(state_);
@@ -149,6 +182,12 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   ports.showUpdating = [this](bool on) { updating_->SetShown(on); };
   ports.showUpdating2 = [this](bool on) { updating2_->SetShown(on); };
   ports.showClosing = [this](bool on) { closing_->SetShown(on); };
+  ports.showSaveonTrigTarget = [this](int n) {
+    if (capture_) capture_->ShowTarget(n);
+  };
+  ports.showSaveonTrigForm = [this] {
+    if (capture_) capture_->ShowDialog();
+  };
   main_ = std::make_unique<MainWindowController>(state_, *measurement_, *settings_, *link_, *shell_, svc_, ports);
 
   timer1_.SetTick([this] { Timer1_Timer(state_, *settings_, svc_); });
@@ -207,6 +246,10 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   tools_.push_back(std::make_unique<SetupOutputTools>(Parts()));
   tools_.push_back(std::make_unique<CalibrationTools>(Parts(), toolHooks));
   tools_.push_back(std::make_unique<UtilityTools>(Parts()));
+  auto capture = std::make_unique<CaptureTools>(Parts());
+  capture_ = capture.get();
+  sot_.target = &capture_->Port();
+  tools_.push_back(std::move(capture));
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.
@@ -258,9 +301,48 @@ void Program::SetBusyPointer(bool busy) {
 }
 
 void Program::SetDefaultScheme() {
-  main_->UpdateTrigButtons();
-  main_->UpdateDisplayButtons();
+  // The program's windows in the walk's order (the groups make the ones they keep for
+  // the run if not made yet); each takes the window colours as it is reached, so the
+  // colour dialog, when made again, resets the button colours for the windows after it.
+  std::vector<SchemeWindow> walk;
+  walk.push_back({SchemeOrder::MainWindow, window_.get(), [this] { PlainMainButtons(); }, {}});
+  walk.push_back({SchemeOrder::CalKitForm, &kits_->KitFormView(), {}, {}});
+  walk.push_back({SchemeOrder::CalKitEditor, &kits_->KitEditorView(), {}, {}});
+  walk.push_back({SchemeOrder::EcalBox, kits_->EcalBoxWindow(), {}, {}});
+  walk.push_back({SchemeOrder::CompareData, &measFiles_->CompareView(), {}, {}});
+  walk.push_back({SchemeOrder::LoadMeas, &measFiles_->LoadView(), {}, {}});
+  walk.push_back({SchemeOrder::SaveMeas, &measFiles_->SaveView(), {}, {}});
+  walk.push_back({SchemeOrder::Diagnostics, diagnosticsView_.get(), {}, {}});
+  walk.push_back({SchemeOrder::HardwareInfo, hardwareView_.get(), {}, {}});
+  walk.push_back({SchemeOrder::Closing, closing_.get(), {}, {}});
+  walk.push_back({SchemeOrder::Updating, updating_.get(), {}, {}});
+  walk.push_back({SchemeOrder::Updating2, updating2_.get(), {}, {}});
+  for (const auto& tools : tools_) tools->SchemeWindows(walk);
+  std::stable_sort(walk.begin(), walk.end(),
+                   [](const SchemeWindow& a, const SchemeWindow& b) { return a.order < b.order; });
+  for (const SchemeWindow& w : walk) {
+    if (w.before) w.before();
+    if (w.window) ApplySchemeToWindow(w.window, state_.colours);
+    if (w.after) w.after();
+  }
   for (const auto& tools : tools_) tools->ApplyScheme();
+  // Last the display-mode and trigger-mode buttons of the modes in force light again.
+  main_->UpdateDisplayButtons();
+  main_->UpdateTrigButtons();
+  SyncWindow();
+}
+
+void Program::PlainMainButtons() {
+  // START or STOP by the measurement; every other button plain, whatever its state.
+  MainWindowController& m = *main_;
+  const bool measuring = state_.run.Measuring;
+  m.StartMeasurement.Colour = measuring ? SchemeColour::ButtonOn : SchemeColour::Button;
+  m.StopMeasurement.Colour = measuring ? SchemeColour::Button : SchemeColour::ButtonOn;
+  for (DialogControl* c : {&m.DataButton, &m.DataMemButton, &m.MemMathButton, &m.AverButton, &m.SmoothButton,
+                           &m.AutoTrigButon, &m.PosExtTrigButton, &m.NegExtTrigButton, &m.ManTriggerButton,
+                           &m.TrigButton})
+    c->Colour = SchemeColour::Button;
+  litButtons_.clear();
   SyncWindow();
 }
 
@@ -308,9 +390,17 @@ void Program::SyncWindow() {
       {"AverButton", &m.AverButton},             {"SmoothButton", &m.SmoothButton},
       {"SaveonTrig", &m.SaveonTrig}};
   for (const auto& [name, control] : controls) window_->Mirror(name, *control, colours);
-  for (const char* n : {"SetDisplay", "SetCal", "SetEnhancement", "SetMemory", "SetDomain", "Cursors", "LimiLines"})
-    window_->Paint(n, colours.button);
+  // The set-up launchers are lit while their dialogs are open.
+  for (const char* n : kSetupLaunchers) window_->Paint(n, litButtons_.count(n) ? colours.buttonOn : colours.button);
   window_->PaintBackground(colours.back);
+}
+
+void Program::LightButton(const std::string& control, bool on) {
+  if (on)
+    litButtons_.insert(control);
+  else
+    litButtons_.erase(control);
+  SyncWindow();
 }
 
 void Program::ControlsChanged() {
@@ -326,7 +416,9 @@ bool Program::OpenFile(const std::string& path) {
 ProgramParts Program::Parts() {
   return ProgramParts{state_,      svc_,          *prompter_,  *window_, *link_,           *tables_,
                       *uploader_,  *settings_,    *graph_,     *measurement_, *main_,     graphInput_,
-                      calHost_,    fields_,       [this] { SyncWindow(); }};
+                      calHost_,    fields_,       [this] { SyncWindow(); },
+                      [this](const std::string& control, bool on) { LightButton(control, on); },
+                      [this] { SetDefaultScheme(); }};
 }
 
 void Program::OnCommand(const std::string& name) {

@@ -6,10 +6,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/cal_file_commands_port.h"
 #include "app/cal_file_port.h"
+#include "app/gui/capture_tools.h"
 #include "app/gui/program_tools.h"
 #include "calkit/gui/kit_dialogs.h"
 #include "graph/graph_display.h"
@@ -59,16 +62,7 @@ private:
   ThrottledEventPump throttled_{qt_, kIntervalUs};
 };
 
-// Save on trigger until its dialog is wired in: counts the captures.
-class CountingSaveOnTrigger final : public SaveOnTrigger {
-public:
-  explicit CountingSaveOnTrigger(VnaState& state) : state_(state) {}
-  void CaptureSweepInit() override { state_.sot.SaveonTrigCount = 0; }
-  void CaptureSweep() override { ++state_.sot.SaveonTrigCount; }
-
-private:
-  VnaState& state_;
-};
+class SchemeOnShow;
 
 class Program : public StartupWindow, public MainWindowHooks {
 public:
@@ -106,6 +100,8 @@ public:
   ProgramParts Parts();
   // The tool groups, asked in turn by OnCommand.
   const std::vector<std::unique_ptr<ProgramTools>>& Tools() const { return tools_; }
+  // Save on trigger: the capture and its window.
+  CaptureTools& Capture() { return *capture_; }
   // The tools whose launchers have no window here yet, by control name ("SetCal",
   // "SetDisplay", "SigGen", "Phasemeter", ...): OnCommand runs the launcher's checks
   // and then the hook. "SetCal"'s also opens the calibration dialog after a sweep that
@@ -113,6 +109,11 @@ public:
   std::map<std::string, std::function<void()>> toolHooks;
   // Copies the controllers' fields into the window.
   void SyncWindow();
+  // The set-up launchers of the main window, lit while their dialogs are open.
+  static constexpr const char* kSetupLaunchers[] = {"SetDisplay", "SetCal",  "SetEnhancement", "SetMemory",
+                                                    "SetDomain",  "Cursors", "LimiLines"};
+  void LightButton(const std::string& control, bool on);
+  bool ButtonLit(const std::string& control) const { return litButtons_.count(control) > 0; }
 
   // StartupWindow
   void ScaleFormToScreen() override;
@@ -134,6 +135,7 @@ public:
 
 private:
   void EndProgram();
+  void PlainMainButtons();
   bool OpenFile(const std::string& path);
 
   VnaState state_;
@@ -142,6 +144,7 @@ private:
   Prompter* prompter_;
   ProgramEventPump pump_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<SchemeOnShow> schemeOnShow_;
   std::unique_ptr<InitialisingView> initialising_;
   QtTimer timer1_, timer2_, timer3_, timer4_, timer5_, timer6_;
   std::unique_ptr<NoticeWindow> closing_, updating_, updating2_;
@@ -173,7 +176,8 @@ private:
   std::unique_ptr<ContextCollectors> collectors_;
   std::unique_ptr<CommandSettings> loopSettings_;
   std::unique_ptr<EngineGraph> engineGraph_;
-  std::unique_ptr<CountingSaveOnTrigger> sot_;
+  // The loops' save-on-trigger port: the capture of CaptureTools once it is made.
+  ForwardingSaveOnTrigger sot_;
   std::unique_ptr<MeasurementController> measurement_;
 
   std::unique_ptr<SelectDemoController> selectDemoController_;
@@ -184,6 +188,8 @@ private:
   std::unique_ptr<MainWindowController> main_;
   std::unique_ptr<DiagnosticsTestsController> diagnostics_;
   std::unique_ptr<DiagnosticsTestsView> diagnosticsView_;
+  CaptureTools* capture_ = nullptr;  // one of tools_
+  std::set<std::string> litButtons_;
   bool busy_ = false;
 };
 

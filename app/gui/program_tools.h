@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -42,6 +43,28 @@ struct ProgramParts {
   CalFileHost& calHost;
   DialogFields& fields;
   std::function<void()> syncWindow;  // copies the main window's controllers into it
+  // A main-window launcher shown lit (its dialog open) or plain; kept over every sync.
+  std::function<void(const std::string& control, bool on)> lightButton;
+  // The colour scheme over every window of the program (the main window's
+  // SetDefaultScheme).
+  std::function<void()> setDefaultScheme;
+};
+
+// The windows of the colour scheme's walk, in its order.
+enum class SchemeOrder {
+  MainWindow = 1, TraceMarkers, AmToPm, Calibration, ThruCal, ShortCal, MatchCal, CalKitForm,
+  Colours, CompareData, LoadMeas, SelectDemo, Diagnostics, DisplayPara, EcalBox, EepromBk,
+  EepromRest, EnhancePara, SignalGenerator, HardwareInfo, IsoInfo, LabelGraphics, MarkersSet,
+  MemoryPara, CalKitEditor, LimitLines, OpenCal, P1dB, PhaseMeter, SaveMeas, Closing,
+  TdrSweep, TdOptions, Updating, Updating2
+};
+
+// One window of the walk: the window (null: not made, passed over) and what runs when
+// the walk reaches it, before its colours (may be empty) and after them (may be empty).
+struct SchemeWindow {
+  SchemeOrder order;
+  QWidget* window = nullptr;
+  std::function<void()> before, after;
 };
 
 class ProgramTools {
@@ -52,7 +75,9 @@ public:
   // After the graph's mouse and key events, and after a file load: open windows follow
   // the state.
   virtual void Refresh() {}
-  // The colour scheme reaching this group's windows.
+  // This group's windows for the colour scheme's walk.
+  virtual void SchemeWindows(std::vector<SchemeWindow>& /*walk*/) {}
+  // After the walk: what else of this group's windows takes the colour scheme.
   virtual void ApplyScheme() {}
 };
 

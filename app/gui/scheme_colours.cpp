@@ -1,22 +1,12 @@
 #include "app/gui/scheme_colours.h"
 
-#include <QApplication>
-#include <QPalette>
+#include "graph/colour_value.h"
 
 namespace vorn {
 
-QColor QtColourOf(int32_t colour) {
-  const uint32_t v = static_cast<uint32_t>(colour);
-  if (v & 0x80000000u) {
-    const QPalette p = QApplication::palette();
-    switch (v & 0xFFu) {
-      case 15: return p.color(QPalette::Button);
-      case 5: return p.color(QPalette::Base);
-      default: return p.color(QPalette::Window);
-    }
-  }
-  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
-}
+// One conversion for every window: the main window's controls show the same colours
+// as the dialogs the scheme walk colours.
+QColor QtColourOf(int32_t colour) { return ColourValueToQColor(colour); }
 
 SchemeColours SchemeColoursOf(const ColourRoles& roles) {
   SchemeColours c;

@@ -1,6 +1,6 @@
 #pragma once
-// The colour roles as Qt colours: 0x00BBGGRR, or a system colour reference resolved to
-// the palette (window background, button face; any other index: the window colour).
+// The colour roles as Qt colours for the main window's controls, by the same conversion
+// as every other window (graph/colour_value.h).
 
 #include <QColor>
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 
 #include "app/gui/main_window.h"
-#include "app/gui/scheme_colours.h"
 #include "app/main_window_controller.h"
 #include "graph/colour_scheme.h"
 #include "graph/graph_display.h"
@@ -77,13 +76,8 @@ SetupOutputTools::SetupOutputTools(ProgramParts parts) : parts_(std::move(parts)
 
   ColourSchemeLinks c;
   c.PickColourDialog = [parent] { return PickColourWithDialog(parent); };
-  // The program's scheme walk is not reachable from here: the main window's buttons and
-  // this group's windows take the new colours.
   c.SetDefaultScheme = [this] {
-    parts_.controls.UpdateTrigButtons();
-    parts_.controls.UpdateDisplayButtons();
-    ApplyScheme();
-    parts_.syncWindow();
+    if (parts_.setDefaultScheme) parts_.setDefaultScheme();
   };
   c.RedrawGraph = redraw;
   c.Changed = [this] {
@@ -109,8 +103,9 @@ bool SetupOutputTools::OnCommand(const std::string& name) {
     labelView_->Sync();
     labelView_->raise();
   } else if (name == "SetColour") {
-    // Each opening loads the dialog afresh, as a newly made one would.
-    if (!colours_->Visible) colours_->Form_Load();
+    // Closed with its close box, the dialog is made again and loads afresh; hidden by
+    // "Close", it comes back as it was.
+    if (!colours_->Loaded) colours_->Form_Load();
     colours_->Visible = true;
     coloursView_->Sync();
     coloursView_->raise();
@@ -140,17 +135,25 @@ void SetupOutputTools::Refresh() {
   coloursView_->Sync();
 }
 
-void SetupOutputTools::ApplyScheme() {
-  const ColourRoles& roles = parts_.state.colours;
-  ApplySchemeToWindow(&parts_.window, roles);
-  for (QWidget* w : std::initializer_list<QWidget*>{enhancementView_.get(), tdOptionsView_.get(), tdrSweepView_.get(),
-                                                    labelView_.get(), coloursView_.get()})
-    ApplySchemeToWindow(w, roles);
+void SetupOutputTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
+  walk.push_back({SchemeOrder::Colours, coloursView_.get(),
+                  [this] {
+                    // Made again when its close box unloaded it: its load step sets the
+                    // button colours to their defaults for the windows after it.
+                    if (!colours_->Loaded) colours_->Form_Load();
+                  },
+                  [this] {
+                    colours_->ColourFormUpdate();
+                    coloursView_->Sync();
+                  }});
+  walk.push_back({SchemeOrder::EnhancePara, enhancementView_.get(), {}, {}});
+  walk.push_back({SchemeOrder::LabelGraphics, labelView_.get(), {}, {}});
+  walk.push_back({SchemeOrder::TdrSweep, tdrSweepView_.get(), {}, {}});
+  walk.push_back({SchemeOrder::TdOptions, tdOptionsView_.get(), {}, {}});
 }
 
 void SetupOutputTools::Paint(const char* control, bool on) {
-  const ColourRoles& roles = parts_.state.colours;
-  parts_.window.Paint(control, QtColourOf(on ? roles.ButtonOnColour : roles.ButtonColour));
+  if (parts_.lightButton) parts_.lightButton(control, on);
 }
 
 }  // namespace vorn

@@ -30,7 +30,7 @@ public:
 
   bool OnCommand(const std::string& name) override;
   void Refresh() override;
-  void ApplyScheme() override;
+  void SchemeWindows(std::vector<SchemeWindow>& walk) override;
 
   // The calibration dialog's "TDR Opts": the modal TDR sweep calculator.
   void ShowTdrSweep();

@@ -10,7 +10,9 @@
 #include "utilities/am_pm_controller.h"
 #include "utilities/amp_test_support.h"
 #include "utilities/gain_compression_controller.h"
+#include "utilities/phase_meter_controller.h"
 #include "utilities/gui/amp_test_views.h"
+#include "utilities/gui/phase_meter_view.h"
 #include "utilities/gui/signal_generator_view.h"
 #include "utilities/signal_generator_controller.h"
 
@@ -65,6 +67,19 @@ bool UtilityTools::OnCommand(const std::string& name) {
     ShowAmPmDialog(*amPm_, parent);
   } else if (name == "SigGen") {
     ShowSignalGeneratorDialog(*sigGen_, parent);
+  } else if (name == "Phasemeter") {
+    if (!phaseMeter_) {
+      // Made once the start-up has settled the data folder, where its settings file lives.
+      PhaseMeterPorts ports;
+      ports.state = &parts_.state;
+      ports.link = &parts_.link;
+      ports.plan = &parts_.uploader;
+      ports.settings = &parts_.settings;
+      ports.svc = parts_.services;
+      ports.settingsFolder = parts_.state.folders.DataFolder;
+      phaseMeter_ = std::make_unique<PhaseMeterController>(ports);
+    }
+    ShowPhaseMeterDialog(*phaseMeter_, parent);
   } else {
     return false;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The utilities of the main window's menu: the two amplifier tests, the signal
-// generator.
+// generator, the phase meter.
 
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@ namespace vorn {
 
 class AmPmController;
 class GainCompressionController;
+class PhaseMeterController;
 class SignalGeneratorController;
 class UsbLinkStream;
 
@@ -26,6 +27,7 @@ private:
   std::unique_ptr<GainCompressionController> gain_;
   std::unique_ptr<AmPmController> amPm_;
   std::unique_ptr<SignalGeneratorController> sigGen_;
+  std::unique_ptr<PhaseMeterController> phaseMeter_;  // made at its first opening
   bool gainLoaded_ = false, amPmLoaded_ = false;
 };
 

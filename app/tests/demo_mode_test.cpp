@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/gui/program.h"
+#include "demo_program_rig.h"
 #include "qt_app.h"
 #include "startup_rig.h"
 
@@ -26,14 +27,8 @@ struct DemoMode : ::testing::Test {
 
   void SetUp() override {
     App();
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("vorn_demo_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
     // The install folder the build laid out: share/vornvna3 with the generated Demo.
-    env.Set("VORNVNA3_INSTALL_DIR", BuiltDemoFolder().parent_path().string());
+    root = ProgramHome(env, "vorn_demo", BuiltDemoFolder().parent_path());
   }
   void TearDown() override { fs::remove_all(root); }
 
@@ -48,20 +43,8 @@ struct DemoMode : ::testing::Test {
     };
     EXPECT_EQ(program->Start(), StartupOutcome::Ready);
     EXPECT_EQ(program->State().demo.DemoNumber, set);
-    // A sweep has ended when the point count of the two-direction sweep starts again.
-    int done = 0, last = 0;
-    long yields = 0;
     Program* p = program.get();
-    p->Pump().onYield = [&, p] {
-      if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
-      const int n = p->State().run.PointCountAll;
-      if (n < last) ++done;
-      last = n;
-      if (done >= sweeps && p->State().run.Measuring) p->Controls().StopMeasurement_Click();
-    };
-    p->Controls().StartMeasurement_Click();
-    p->Pump().onYield = nullptr;
-    EXPECT_GE(done, sweeps);
+    EXPECT_GE(MeasureSweeps(*p, sweeps), sweeps);
     EXPECT_FALSE(p->State().run.Measuring);
     fs::create_directories("test_output");
     p->Window().grab().save(QString::fromStdString("test_output/demo_set_" + std::to_string(set) + ".png"));

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QLineEdit>
+#include <QAction>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -29,9 +31,13 @@
 
 #include "app/gui/main_window.h"
 #include "app/gui/program.h"
+#include "app/gui/scheme_colours.h"
 #include "app/main_timers.h"
 #include "graph/graph_display.h"
 #include "app/launchers.h"
+#include "base/text_file.h"
+#include "utilities/phase_meter_controller.h"
+#include "demo_program_rig.h"
 #include "qt_app.h"
 #include "startup_rig.h"
 
@@ -87,55 +93,26 @@ const Tool kTools[] = {
     {"SigGen", {}},
     {"P1dB", TransmissionCalibrated},
     {"AMtoPMConversion", TransmissionCalibrated},
+    {"SaveonTrigSettings", {}},
 };
 
 // The items without a window of their own (messages, file prompts, commands): they
-// must run without a crash; Exit and Re-Start end the walk and are left out.
+// must run without a crash; Exit and Re-Start end the walk and are left out. The Phase
+// Meter refuses in demo mode (it opens on an analyser: PhaseMeterLauncher below).
 const char* const kCommands[] = {"LoadCal", "SaveCal", "SaveStatus", "SaveGraphics", "SaveEEPROM",
-                                 "RestoreEEPROM", "SaveonTrigSettings", "Phasemeter", "About"};
+                                 "RestoreEEPROM", "Phasemeter", "About"};
 
-struct MenuWalk : ::testing::Test {
-  ScopedEnv env;
-  fs::path root;
-  ManualClock clock;
-  SimDriver driver{clock};  // no analyser attached: demo mode
-  ScriptedPrompter prompter;
-  std::unique_ptr<Program> program;
+struct MenuWalk : DemoProgramRig {
   ViewerSpy viewer;
 
   void SetUp() override {
     App();
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("vorn_walk_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", BuiltDemoFolder().parent_path().string());
     QDesktopServices::setUrlHandler("file", &viewer, "Open");
-    prompter.answers = {MsgResult::Ignore};
-    program = std::make_unique<Program>(driver, clock, &prompter);
-    program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
-    program->selectDemo = [](SelectDemoController& c) {
-      c.Option_Click(1);
-      c.Command1_Click();
-    };
-    program->endProgram = [this] { ADD_FAILURE() << "the walk ended the program after " << ::testing::PrintToString(prompter.MessageTexts()); };
-    ASSERT_EQ(program->Start(), StartupOutcome::Ready) << ::testing::PrintToString(prompter.MessageTexts());
-    ASSERT_TRUE(program->State().run.InDemoMode);
+    DemoProgramRig::SetUp();
   }
   void TearDown() override {
-    if (program) program->endProgram = [] {};
-    program.reset();
+    DemoProgramRig::TearDown();
     QDesktopServices::unsetUrlHandler("file");
-    fs::remove_all(root);
-  }
-
-  static std::set<QWidget*> VisibleWindows() {
-    std::set<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible()) out.insert(w);
-    return out;
   }
 
   // Runs a command; every modal window it shows is pictured and closed from the event
@@ -205,7 +182,9 @@ TEST_F(MenuWalk, EveryWiredToolOpensAndClosesAndIsPictured) {
     EXPECT_FALSE(shots[0].first.isEmpty());
     // Closed again: nothing new is left on the screen.
     for (QWidget* w : VisibleWindows()) EXPECT_TRUE(w == &program->Window() || !w->isModal());
-    sheet.emplace_back(QString(l ? l->caption : t.command) + "  —  " + shots[0].first, shots[0].second);
+    const QAction* item = program->Window().MenuItem(t.command);
+    const QString caption = l ? QString(l->caption) : item ? item->text() : QString(t.command);
+    sheet.emplace_back(caption + "  —  " + shots[0].first, shots[0].second);
     // Opened a second time, the tool comes back.
     EXPECT_EQ(RunAndClose(t.command).size(), 1u);
   }
@@ -358,25 +337,68 @@ TEST_F(MenuWalk, TheLogGoesToTheViewerAndAMissingManualIsReported) {
   EXPECT_EQ(prompter.shown.back().text, "File not found: " + UsersManualPath(s));
 }
 
+// The set-up launchers are lit while their dialogs are open, whatever syncs the window
+// meanwhile, and plain again once the dialog is closed (its close box, or Escape for the
+// modal calibration dialog).
+TEST_F(MenuWalk, SetupLaunchersStayLitWhileTheirDialogsAreOpen) {
+  MainWindow& w = program->Window();
+  const SchemeColours colours = SchemeColoursOf(program->State().colours);
+  ASSERT_NE(colours.buttonOn, colours.button);
+  const auto face = [&w](const char* n) { return w.Control(n)->palette().color(QPalette::Button); };
+  for (const char* n : Program::kSetupLaunchers) EXPECT_EQ(face(n), colours.button) << n;
+  MemoryOfEachChannel(program->State());
+  for (const char* n : {"SetDisplay", "SetEnhancement", "SetMemory", "SetDomain", "Cursors", "LimiLines"}) {
+    SCOPED_TRACE(n);
+    const std::set<QWidget*> before = VisibleWindows();
+    program->OnCommand(n);
+    program->SyncWindow();
+    program->OnCommand("DataButton");  // any other control syncs the window too
+    EXPECT_EQ(face(n), colours.buttonOn);
+    for (const char* other : Program::kSetupLaunchers)
+      if (std::string(other) != n) EXPECT_EQ(face(other), colours.button) << other;
+    std::vector<QWidget*> opened;
+    for (QWidget* v : VisibleWindows())
+      if (!before.count(v)) opened.push_back(v);
+    ASSERT_EQ(opened.size(), 1u);
+    opened[0]->close();
+    QApplication::processEvents();
+    program->SyncWindow();
+    EXPECT_FALSE(opened[0]->isVisible());
+    EXPECT_EQ(face(n), colours.button);
+  }
+  // The modal calibration dialog: lit while it runs, plain after Escape.
+  QColor whileOpen;
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal) return;
+    program->SyncWindow();
+    whileOpen = face("SetCal");
+    modal->reject();
+  });
+  closer.start();
+  program->OnCommand("SetCal");
+  closer.stop();
+  EXPECT_EQ(whileOpen, colours.buttonOn);
+  EXPECT_EQ(face("SetCal"), colours.button);
+}
+
 // The Phase Meter on an analyser: the version reply decides, read while Timer1 rests.
+// When it opens, the modal "Phase meter utility" is pictured and closed from the event
+// loop (as Escape would), and closing it takes the analyser out of phase-meter mode.
 TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
   App();
   struct Case {
     std::string version;
     bool opens;
   };
+  bool pictured = false;
   for (const Case& c : {Case{"4.8", true}, Case{"5.2", true}, Case{"4.7", false}, Case{"", false},
                         Case{"x.y", false}}) {
     SCOPED_TRACE("version \"" + c.version + "\"");
     ScopedEnv env;
-    std::random_device rd;
-    const fs::path root = fs::temp_directory_path() / ("vorn_phase_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "install" / "Demo");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
+    const fs::path root = ProgramHome(env, "vorn_phase");
     ManualClock clock;
     SimDriver driver{clock};
     SimAnalyser a;
@@ -388,17 +410,48 @@ TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
       program.endProgram = [] {};
       ASSERT_EQ(program.Start(), StartupOutcome::Ready);
       a.sim.SetVersion(c.version);
-      int opened = 0;
-      program.toolHooks["Phasemeter"] = [&] { ++opened; };
+      // Its settings file lives in the program's data folder: 25 MHz at 100 Hz.
+      PhaseMeterSettings saved;
+      saved.freqMHz = 25.0;
+      saved.listIndex = saved.bandwidthIndex = 8;
+      ASSERT_TRUE(WriteFileReplacing(fs::path(program.State().folders.DataFolder) / kPhaseMeterSettingsName,
+                                     PhaseMeterSettingsText(saved))
+                      .ok);
+      std::vector<QString> opened;
+      QString frequency;
+      QTimer closer;
+      closer.setInterval(0);
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        opened.push_back(modal->windowTitle());
+        for (const QLineEdit* e : modal->findChildren<QLineEdit*>())
+          if (e->toolTip() == "Receiver frequency") frequency = e->text();
+        if (!pictured) {
+          fs::create_directories("test_output");
+          pictured = modal->grab().save("test_output/phase_meter_from_program.png");
+        }
+        modal->reject();
+      });
       const size_t before = a.sim.Commands().size(), messages = prompter.shown.size();
       const bool timer1 = program.Svc().timers.Timer1->Enabled();
+      closer.start();
       program.OnCommand("Phasemeter");
-      EXPECT_EQ(opened, c.opens ? 1 : 0);
+      closer.stop();
+      EXPECT_EQ(opened, c.opens ? std::vector<QString>{"Phase meter utility"} : std::vector<QString>{});
       ASSERT_GT(a.sim.Commands().size(), before);
       EXPECT_EQ(a.sim.Commands()[before].command, "V");
       EXPECT_EQ(program.Svc().timers.Timer1->Enabled(), timer1);
       if (c.opens) {
         EXPECT_EQ(prompter.shown.size(), messages);
+        EXPECT_EQ(frequency, "25");
+        // Closed: phase-meter mode off ("Yk" 0) after the meter tuned the receivers.
+        std::vector<std::string> sent;
+        for (size_t i = before; i < a.sim.Commands().size(); ++i)
+          sent.push_back(a.sim.Commands()[i].command + a.sim.Commands()[i].args);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), std::string("Yk\0", 3)), sent.end())
+            << ::testing::PrintToString(sent);
       } else {
         ASSERT_EQ(prompter.shown.size(), messages + 1);
         EXPECT_EQ(prompter.shown.back().text, kPhaseMeterFirmwareText);
@@ -406,6 +459,7 @@ TEST(PhaseMeterLauncher, OpensOnlyForFirmwareFourEightOrLater) {
     }
     fs::remove_all(root);
   }
+  EXPECT_TRUE(pictured);
 }
 
 // The graph's mouse reaches the marker code: a left press on a marker's label picks

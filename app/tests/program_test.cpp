@@ -29,14 +29,7 @@ struct ProgramStart : ::testing::Test {
 
   void SetUp() override {
     App();
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("vorn_program_" + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "install" / "Demo");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
+    root = ProgramHome(env, "vorn_program");
   }
   void TearDown() override { fs::remove_all(root); }
 };

@@ -100,20 +100,25 @@ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// A temporary root for one program test: its home (the data folder below it), its
-// configuration folder and an install folder with an empty "Demo", set in the
-// environment and removed afterwards.
+// A temporary home (HOME, the XDG folders) for one run of the program and its install
+// folder: `install` when given (the built demo data), else an empty one below the root.
+// Returns the root, for the caller to remove.
+inline fs::path ProgramHome(ScopedEnv& env, const std::string& name, const fs::path& install = {}) {
+  std::random_device rd;
+  const fs::path root = fs::temp_directory_path() / (name + "_" + std::to_string(rd()));
+  fs::create_directories(root / "home");
+  if (install.empty()) fs::create_directories(root / "install" / "Demo");
+  env.Set("HOME", (root / "home").string());
+  env.Unset("XDG_DOCUMENTS_DIR");
+  env.Set("XDG_CONFIG_HOME", (root / "config").string());
+  env.Set("VORNVNA3_INSTALL_DIR", install.empty() ? (root / "install").string() : install.string());
+  return root;
+}
+
+// A temporary root for one program test, made by ProgramHome, set in the environment
+// and removed afterwards.
 struct TempProgramFolders {
-  explicit TempProgramFolders(const std::string& prefix) {
-    std::random_device rd;
-    root = fs::temp_directory_path() / (prefix + std::to_string(rd()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "install" / "Demo");
-    env.Set("HOME", (root / "home").string());
-    env.Unset("XDG_DOCUMENTS_DIR");
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
-  }
+  explicit TempProgramFolders(const std::string& prefix) : root(ProgramHome(env, prefix)) {}
   ~TempProgramFolders() {
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -259,6 +259,50 @@ TEST_F(CalFileReaderTest, DisplaySectionWithoutItsColourTailHandsOnTheNextTag) {
   (void)oldBack;
 }
 
+// A colour item is taken only in one of the two colour forms (RGB 0x00BBGGRR, or a
+// system colour 0x80000000 + 0..30); any other number gives the role its default and
+// the rest of the file is read as usual.
+TEST_F(CalFileReaderTest, ColourItemsOutsideTheColourFormsGiveTheRoleItsDefault) {
+  struct Case {
+    const char* item;
+    bool valid;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"255", true, 255},
+      {"16777215", true, 0x00FFFFFF},
+      {"-2147483643", true, kSystemColourWindow},   // 0x80000005
+      {"-2147483618", true, SystemColour(30)},      // the last system colour
+      {"-2147483617", false, 0},                    // 0x8000001F: no such system colour
+      {"16777216", false, 0},                       // 0x01000000
+      {"-1", false, 0},
+      {"-2147483392", false, 0},                    // 0x80000100
+  };
+  // Offsets below "[display]": a graph role, then the three window roles of the tail.
+  struct Role {
+    int offset;
+    int32_t ColourRoles::*role;
+  };
+  const Role roles[] = {{3, &ColourRoles::GridColour},
+                        {8, &ColourRoles::LimitLineColour},
+                        {19, &ColourRoles::BackColour},
+                        {20, &ColourRoles::ButtonColour},
+                        {21, &ColourRoles::ButtonOnColour}};
+  const ColourRoles defaults;
+  for (const Role& role : roles) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.item) + " at [display] + " + std::to_string(role.offset));
+      in_force_->colours.*role.role = 4242;  // what the program had before the load
+      const CalParseResult r = Read(WithLine(file_, "[display]", role.offset, c.item));
+      ASSERT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
+      EXPECT_EQ(in_force_->colours.*role.role, c.valid ? c.value : defaults.*role.role);
+      EXPECT_EQ(in_force_->display.ActiveChannel, source_->display.ActiveChannel);
+      EXPECT_EQ(in_force_->label.LabelHistory, source_->label.LabelHistory);
+      EXPECT_EQ(in_force_->err.OrigNumPoints, 11) << "[interpolation] is read next";
+    }
+  }
+}
+
 TEST_F(CalFileReaderTest, StatusFilesAtOtherPointCounts) {
   struct Case {
     int written, plan;

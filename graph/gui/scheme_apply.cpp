@@ -17,6 +17,8 @@ void Background(QWidget* w, int32_t colour) {
   QPalette p = w->palette();
   p.setColor(QPalette::Window, ColourValueToQColor(colour));
   w->setPalette(p);
+  // Check boxes and option buttons fill with the button role unless told otherwise.
+  if (qobject_cast<QAbstractButton*>(w) != nullptr) w->setBackgroundRole(QPalette::Window);
   w->setAutoFillBackground(true);
 }
 
@@ -26,12 +28,20 @@ void Face(QAbstractButton* b, int32_t colour) {
   b->setPalette(p);
 }
 
+// The widget, or one it sits in below the window, keeps its own colours.
+bool Kept(const QWidget* w, const QWidget* window) {
+  for (; w != nullptr && w != window; w = w->parentWidget())
+    if (w->property("vornSchemeKeep").toBool()) return true;
+  return false;
+}
+
 }  // namespace
 
 void ApplySchemeToWindow(QWidget* window, const ColourRoles& roles) {
   if (window == nullptr) return;
   Background(window, roles.BackColour);
   for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (Kept(w, window)) continue;
     if (qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QGroupBox*>(w) != nullptr ||
         qobject_cast<QRadioButton*>(w) != nullptr || qobject_cast<QCheckBox*>(w) != nullptr) {
       Background(w, roles.BackColour);

@@ -3,7 +3,8 @@
 // frames, option buttons and check boxes get BackColour; its command buttons get
 // ButtonColour, or ButtonOnColour where the button is highlighted (its "vornButtonOn"
 // property is true). Text boxes, lists, pictures, progress bars and status bars are not
-// touched. SetDefaultScheme runs it over every window of the program.
+// touched, nor any widget inside one marked to keep its own colours (its "vornSchemeKeep"
+// property is true). SetDefaultScheme runs it over every window of the program.
 
 #include "state/colour_state.h"
 

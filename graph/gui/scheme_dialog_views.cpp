@@ -175,4 +175,11 @@ void ColoursView::reject() {
   Sync();
 }
 
+void ColoursView::closeEvent(QCloseEvent* e) {
+  // The close box unloads the dialog; Escape and "Close" only hide it.
+  c_.Form_Unload();
+  Sync();
+  e->accept();
+}
+
 }  // namespace vorn

@@ -46,6 +46,7 @@ public:
 
 protected:
   void reject() override;
+  void closeEvent(QCloseEvent* e) override;
 
 private:
   ColoursController& c_;

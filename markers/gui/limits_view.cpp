@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "graph/colour_value.h"
+
 namespace vorn {
 
 LimitsSetView::LimitsSetView(LimitsSetController& c, VnaState& state, QWidget* parent)
@@ -72,6 +74,19 @@ void LimitsSetView::Sync() {
   enable_->setChecked(s_.limits.EnableLimitsCheck != 0);
   for (int c = 0; c < 4; ++c) show_[c]->setChecked(s_.limits.ShowLimitsCheck[c] != 0);
   SyncWindow();
+}
+
+void SetSSTabBackColor(QTabWidget* tabs, int32_t colour) {
+  if (tabs == nullptr) return;
+  const QColor c = ColourValueToQColor(colour);
+  for (int n = 0; n < tabs->count(); ++n) {
+    QWidget* page = tabs->widget(n);
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, c);
+    page->setPalette(p);
+    page->setAutoFillBackground(true);
+  }
+  tabs->setCurrentIndex(0);
 }
 
 }  // namespace vorn

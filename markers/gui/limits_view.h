@@ -3,6 +3,7 @@
 // checks whose values live in the limit state are mirrored by hand.
 
 #include <array>
+#include <cstdint>
 
 #include "calkit/gui/control_binder.h"
 #include "calkit/gui/hidden_dialog.h"
@@ -12,6 +13,10 @@ class QCheckBox;
 class QTabWidget;
 
 namespace vorn {
+
+// Paints every page of a tab control in a colour value (pages have no colour of their
+// own in the scheme) and selects the first page.
+void SetSSTabBackColor(QTabWidget* tabs, int32_t colour);
 
 class LimitsSetView : public HiddenDialog {
   Q_OBJECT

@@ -57,11 +57,7 @@ struct FullStackRig {
   loop_test::FakeSaveOnTrigger sot{state, log};
   // Save on trigger as the loops reach it: the recording fake unless a test points it
   // at the real one.
-  struct ForwardingSaveOnTrigger final : SaveOnTrigger {
-    SaveOnTrigger* target = nullptr;
-    void CaptureSweepInit() override { target->CaptureSweepInit(); }
-    void CaptureSweep() override { target->CaptureSweep(); }
-  } sotPort;
+  ForwardingSaveOnTrigger sotPort;
   MainWindowHooks hooks;
   MeasurementController controller{state,
                                    MeasurementPorts{link, collectors, averagers, settings, graph, sotPort},

@@ -27,7 +27,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 SaveOnTriggerView::SaveOnTriggerView(SaveOnTriggerController& c, ChartAuxGraph& graph, QWidget* parent)
-    : QDialog(parent), c_(c) {
+    : QDialog(parent), c_(c), graph_(graph) {
   setModal(false);
   auto* top = new QVBoxLayout(this);
   auto* menu = new QMenuBar(this);
@@ -163,8 +163,12 @@ void SaveOnTriggerView::Sync() {
   sortByParameter_->setChecked(p.sortByParameter == 1);
   saveSingle_->setChecked(p.saveSingleFreq == 1);
   saveFreq_->setText(Q(p.saveFreq));
+  // What a plot drew reaches the screen.
+  graph_.View();
   setVisible(c_.Form.Visible);
 }
+
+void SaveOnTriggerView::SyncCount() { captured_->setText(Q(c_.Text2.Caption)); }
 
 void SaveOnTriggerView::Take() {
   c_.Text1.Caption = target_->text().toStdString();

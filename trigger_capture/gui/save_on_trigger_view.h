@@ -30,6 +30,8 @@ public:
   void Sync();
   // Widgets to controller fields.
   void Take();
+  // Only the captured count (while sweeps are captured; the boxes keep what is typed).
+  void SyncCount();
 
 protected:
   void closeEvent(QCloseEvent* e) override;
@@ -44,6 +46,7 @@ private:
   }
 
   SaveOnTriggerController& c_;
+  ChartAuxGraph& graph_;
   std::unique_ptr<QtWindowPrinter> printer_;
   QLineEdit* target_ = nullptr;
   QLabel* captured_ = nullptr;

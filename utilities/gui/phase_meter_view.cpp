@@ -1,6 +1,5 @@
 #include "utilities/gui/phase_meter_view.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -79,8 +78,9 @@ PhaseMeterView::PhaseMeterView(PhaseMeterController& controller, QWidget* parent
   port1_ = Box(this, "Port 1 level", true);
   port2_ = Box(this, "Port 2 level", true);
   ratio_ = Box(this, "Port 2 to port 1 ratio", true);
-  af->addRow("Port 1", port1_);
-  af->addRow("Port 2  ", port2_);
+  const bool library = c_.LibraryLabels();
+  af->addRow(library ? "Port 1 (dBV)" : "Port 1", port1_);
+  af->addRow(library ? "Port 2 (dBV)" : "Port 2  ", port2_);
   af->addRow("Port 2/Port 1 (dB)", ratio_);
   al->addLayout(af);
   auto* units = new QHBoxLayout;
@@ -90,7 +90,7 @@ PhaseMeterView::PhaseMeterView(PhaseMeterController& controller, QWidget* parent
     c_.UnitsDbV = on;
     c_.UnitsDbm = !on;
   });
-  units->addWidget(new QLabel("Amplitude units:", amp));
+  units->addWidget(new QLabel(library ? "Amlitude units:" : "Amplitude units:", amp));
   units->addWidget(dBV_);
   units->addWidget(dBm_);
   calibrate_ = new QPushButton(this);
@@ -120,9 +120,10 @@ void PhaseMeterView::Run(const std::function<void()>& handler) {
   Sync();
 }
 
-void PhaseMeterView::closeEvent(QCloseEvent* event) {
+void PhaseMeterView::reject() {
+  // The close box and Exit reach here through QDialog's close handling.
   c_.Exit_Click();
-  QDialog::closeEvent(event);
+  QDialog::reject();
 }
 
 void PhaseMeterView::Sync() {

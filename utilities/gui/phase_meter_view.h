@@ -23,8 +23,8 @@ public:
   ~PhaseMeterView() override;
   void Sync();
 
-protected:
-  void closeEvent(QCloseEvent* event) override;
+  // Every way out (Exit, the close box, Escape) leaves phase-meter mode once.
+  void reject() override;
 
 private:
   void Run(const std::function<void()>& handler);

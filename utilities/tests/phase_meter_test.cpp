@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <unistd.h>
 
@@ -280,6 +282,32 @@ TEST(PhaseMeter, DialogShowsAReading) {
   EXPECT_EQ(r.meter->PhaseText, "-20.0");
   view.close();  // the closing sequence runs
   EXPECT_EQ(r.inputs.modeByte, 0);
+}
+
+// The level and units labels by build: the library's names the unit (its spelling kept).
+TEST(PhaseMeter, LabelsFollowTheBuild) {
+  static int argc = 1;
+  static char name[] = "utilities_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  struct Case {
+    BuildVariant variant;
+    std::vector<std::string> expected, absent;
+  };
+  const Case cases[] = {
+      {BuildVariant::Program, {"Port 1", "Port 2  ", "Amplitude units:"}, {"Port 1 (dBV)", "Amlitude units:"}},
+      {BuildVariant::Library, {"Port 1 (dBV)", "Port 2 (dBV)", "Amlitude units:"}, {"Port 1", "Amplitude units:"}},
+  };
+  for (const Case& c : cases) {
+    PhaseRig r;
+    r.rig.state.Variant = c.variant;
+    PhaseMeterView view(*r.meter);
+    std::set<std::string> labels;
+    for (const QLabel* l : view.findChildren<QLabel*>()) labels.insert(l->text().toStdString());
+    for (const std::string& e : c.expected) EXPECT_TRUE(labels.count(e)) << e;
+    for (const std::string& a : c.absent) EXPECT_FALSE(labels.count(a)) << a;
+    EXPECT_TRUE(labels.count("Port 2/Port 1 (dB)"));
+  }
 }
 
 }  // namespace

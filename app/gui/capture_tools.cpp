@@ -1,0 +1,77 @@
+#include "app/gui/capture_tools.h"
+
+#include <QDesktopServices>
+
+#include <algorithm>
+#include <QUrl>
+
+#include "app/gui/main_window.h"
+#include "app/main_window_controller.h"
+#include "state/vna_state.h"
+#include "trigger_capture/gui/chart_aux_graph.h"
+#include "trigger_capture/gui/save_on_trigger_view.h"
+#include "trigger_capture/save_on_trigger_controller.h"
+
+namespace vorn {
+
+class CaptureTools::LivePort final : public SaveOnTrigger {
+public:
+  explicit LivePort(CaptureTools& t) : t_(t) {}
+  void CaptureSweepInit() override {
+    t_.capture_->CaptureSweepInit();
+    Show();
+  }
+  void CaptureSweep() override {
+    t_.capture_->CaptureSweep();
+    Show();
+  }
+
+private:
+  void Show() {
+    if (t_.view_->isVisible()) t_.view_->SyncCount();
+  }
+  CaptureTools& t_;
+};
+
+CaptureTools::CaptureTools(ProgramParts parts) : parts_(std::move(parts)) {
+  graph_ = std::make_unique<ChartAuxGraph>();
+  capture_ = std::make_unique<SaveOnTriggerController>(parts_.state, parts_.services, *graph_,
+                                                       [c = &parts_.controls] { c->StopMeasurement_Click(); });
+  capture_->OpenDocument = [](const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  };
+  // The reference plane and impedance the program's own Touchstone files state.
+  capture_->TouchstoneHeader = [s = &parts_.state] {
+    return SotTouchstoneHeader{s->enh.RefPlaneLength, s->enh.EffDielectric, s->enh.SystemZo};
+  };
+  view_ = std::make_unique<SaveOnTriggerView>(*capture_, *graph_, &parts_.window);
+  port_ = std::make_unique<LivePort>(*this);
+}
+
+CaptureTools::~CaptureTools() {
+  // The window goes before the controller and the graph it shows.
+  view_.reset();
+}
+
+SaveOnTrigger& CaptureTools::Port() { return *port_; }
+
+void CaptureTools::ShowDialog() {
+  const bool first = !view_->isVisible() && !shownOnce_;
+  capture_->Show();
+  view_->Sync();
+  if (first) {
+    // Opened wide enough for the graph beside the panels.
+    view_->adjustSize();
+    view_->resize(std::max(view_->width(), 1180), view_->height());
+    shownOnce_ = true;
+  }
+  view_->raise();
+  view_->activateWindow();
+}
+
+void CaptureTools::ShowTarget(int n) {
+  capture_->SetTargetFromQuestion(n);
+  if (view_->isVisible()) view_->Sync();
+}
+
+}  // namespace vorn

@@ -1,0 +1,89 @@
+#pragma once
+// The running program (offscreen) started in demo mode with the built demo data, on the
+// manual clock and a scripted prompter, in a temporary home.
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "app/gui/program.h"
+#include "qt_app.h"
+#include "startup_rig.h"
+
+namespace vorn::test {
+
+// Runs START until `sweeps` whole two-direction sweeps have been measured (the point
+// count starts again), then STOP; the number of sweeps seen.
+inline int MeasureSweeps(Program& p, int sweeps) {
+  int done = 0, last = 0;
+  long yields = 0;
+  p.Pump().onYield = [&] {
+    if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
+    const int n = p.State().run.PointCountAll;
+    if (n < last) ++done;
+    last = n;
+    if (done >= sweeps && p.State().run.Measuring) p.Controls().StopMeasurement_Click();
+  };
+  p.Controls().StartMeasurement_Click();
+  p.Pump().onYield = nullptr;
+  return done;
+}
+
+struct DemoProgramRig : ::testing::Test {
+  ScopedEnv env;
+  fs::path root;
+  ManualClock clock;
+  SimDriver driver{clock};  // no analyser attached: demo mode
+  ScriptedPrompter prompter;
+  std::unique_ptr<Program> program;
+
+  void SetUp() override {
+    App();
+    root = ProgramHome(env, "vorn_walk", BuiltDemoFolder().parent_path());
+    prompter.answers = {MsgResult::Ignore};
+    program = std::make_unique<Program>(driver, clock, &prompter);
+    program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
+    program->selectDemo = [](SelectDemoController& c) {
+      c.Option_Click(1);
+      c.Command1_Click();
+    };
+    program->endProgram = [this] {
+      ADD_FAILURE() << "the program ended after " << ::testing::PrintToString(prompter.MessageTexts());
+    };
+    ASSERT_EQ(program->Start(), StartupOutcome::Ready) << ::testing::PrintToString(prompter.MessageTexts());
+    ASSERT_TRUE(program->State().run.InDemoMode);
+  }
+  void TearDown() override {
+    if (program) program->endProgram = [] {};
+    program.reset();
+    fs::remove_all(root);
+  }
+
+  static std::set<QWidget*> VisibleWindows() {
+    std::set<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) out.insert(w);
+    return out;
+  }
+  // The window opened by a command (none or several: null).
+  QWidget* Opens(const std::string& command) {
+    const std::set<QWidget*> before = VisibleWindows();
+    program->OnCommand(command);
+    QWidget* opened = nullptr;
+    for (QWidget* w : VisibleWindows()) {
+      if (before.count(w)) continue;
+      if (opened) return nullptr;
+      opened = w;
+    }
+    return opened;
+  }
+};
+
+}  // namespace vorn::test
