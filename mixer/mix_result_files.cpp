@@ -162,16 +162,4 @@ void SaveMixResults(const VnaState& state, Prompter* prompter,
   if (!error.empty()) prompter->Message(error, "Save meas.", MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-void PrintMixerWindow(WindowPrinter& printer, Prompter* prompter) {
-  printer.BusyPointer(true);
-  std::string error;
-  switch (printer.ChoosePrinter(error)) {
-    case WindowPrinter::Choice::Cancelled: break;
-    case WindowPrinter::Choice::Failed: break;
-    case WindowPrinter::Choice::Print: error = printer.PrintWindow(); break;
-  }
-  printer.BusyPointer(false);
-  if (!error.empty() && prompter) prompter->Message(error, {}, MsgButtons::OK);
-}
-
 }  // namespace vorn

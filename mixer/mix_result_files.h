@@ -39,11 +39,7 @@ std::string ResultFileDate();
 void SaveMixResults(const VnaState& state, Prompter* prompter,
                     const std::function<MixResultText(const std::string& date)>& table);
 
-// "Print": the printer dialog, then the window's picture; the pointer shows busy
-// throughout and a failure is shown in a message.
-void PrintMixerWindow(WindowPrinter& printer, Prompter* prompter);
-
-// The part of the page the printed window takes.
+// The part of the page a mixer window takes when printed (PrintWindowCommand).
 inline constexpr double kMixPrintPageFraction = 0.8;
 
 }  // namespace vorn
