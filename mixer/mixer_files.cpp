@@ -75,7 +75,7 @@ bool ReadPlanPoint(mixfile::Reader& r, IsoPlanPoint& p) {
 
 // ------------------------------------------------------------------ page 2
 
-std::string WriteMixerPage(const MixerPage2& page, std::size_t meterCount) {
+std::string WriteMixerPage(const MixerPage2& page) {
   mixfile::Writer w;
   w.Head(2, page.head, true);
   const IsolationState& s = page.iso;
@@ -144,7 +144,7 @@ MixerFileRead ReadMixerPage(std::string_view bytes, MixerPage2& page, std::size_
 
 // ------------------------------------------------------------------ page 3
 
-std::string WriteMixerPage(const MixerPage3& page, std::size_t meterCount) {
+std::string WriteMixerPage(const MixerPage3& page) {
   mixfile::Writer w;
   w.Head(3, page.head, false);
   const CompressionState& s = page.comp;
