@@ -220,6 +220,12 @@ void ConversionLossFiles::Mixer_load_cal() {
   f_.Finish(read, staging.settings, false);
 }
 
+void ConversionLossFiles::Mixer_save_meas() {
+  SaveMixResults(f_.state, f_.prompter(), [this](const std::string& date) {
+    return ConversionLossResults(date, dlg_.plan, meas_.results, cal_.terms.MixConvLossDB, f_.state.IsLibrary());
+  });
+}
+
 // ------------------------------------------------------------------ page 2
 
 IsolationFiles::IsolationFiles(MixerFileCommands& files, IsolationController& dialog) : f_(files), dlg_(dialog) {}
@@ -262,6 +268,10 @@ void IsolationFiles::Load_cal_plan() {
   }
   dlg_.Populate_MixMeas2_Form();
   f_.Finish(read, staging.settings, false);
+}
+
+void IsolationFiles::Save_meas() {
+  SaveMixResults(f_.state, f_.prompter(), [this](const std::string& date) { return IsolationResults(date, dlg_.iso); });
 }
 
 // ------------------------------------------------------------------ page 3
@@ -311,6 +321,12 @@ void CompressionFiles::LoadCal() {
   }
   dlg_.Populate_MixMeas3_Form();
   f_.Finish(read, staging.settings, true);
+}
+
+void CompressionFiles::SaveMixMeas() {
+  SaveMixResults(f_.state, f_.prompter(), [this](const std::string& date) {
+    return CompressionResults(date, dlg_.comp, f_.state.enh.SystemZo);
+  });
 }
 
 }  // namespace vorn

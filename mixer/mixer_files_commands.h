@@ -12,6 +12,7 @@
 #include <string>
 
 #include "mixer/level_calibration.h"
+#include "mixer/mix_result_files.h"
 #include "mixer/mixer_files.h"
 
 namespace vorn {
@@ -49,6 +50,7 @@ public:
   // The instrument window's Apply, the stored cable loss, the not-found message.
   void Finish(const MixerFileRead& read, const MixerFileSettings& s, bool initInternalMeter);
   void Message(const std::string& text, const std::string& title = {}, MsgIcon icon = MsgIcon::None);
+  Prompter* prompter() const { return svc_.prompter; }
 
   VnaState& state;
   ExtInstrumentState& ext;
@@ -77,6 +79,7 @@ public:
                       ConversionLossMeasurement& meas, MixLevelCal& level);
   void Mixer_save_cal();
   void Mixer_load_cal();
+  void Mixer_save_meas();  // "Save Measurements"
 
   MixerPage1 Gather() const;
   void Commit(const MixerPage1& page, const MixerFileSections& seen);
@@ -98,6 +101,7 @@ public:
   IsolationFiles(MixerFileCommands& files, IsolationController& dialog);
   void Save_cal_plan();
   void Load_cal_plan();
+  void Save_meas();  // "Save measurements"
 
   MixerPage2 Gather() const;
 
@@ -112,6 +116,7 @@ public:
   CompressionFiles(MixerFileCommands& files, CompressionController& dialog);
   void SaveCal();
   void LoadCal();
+  void SaveMixMeas();  // "Save measurements"
 
   MixerPage3 Gather() const;
 

@@ -22,7 +22,11 @@ ProgramInstrumentLinks::ProgramInstrumentLinks(InternalReceiver* receiver) : ser
 MixerWindows::MixerWindows(VnaState& state, const Services& services, InstrumentLinks links, QWidget* parent)
     : state_(state), svc_(services), links_(std::move(links)), parent_(parent) {}
 
-MixerWindows::~MixerWindows() = default;
+MixerWindows::~MixerWindows() {
+  // The views own the graphs and hold the controllers: they go first.
+  isolationView_.reset();
+  compressionView_.reset();
+}
 
 SelectInstrumentController& MixerWindows::Instruments() {
   if (!instruments_) {
@@ -55,6 +59,38 @@ void MixerWindows::OpenIfCable() {
     cableView_ = std::make_unique<IfCableView>(*cable_, parent_);
   }
   cableView_->RunModal();
+}
+
+MixerFileCommands& MixerWindows::Files() {
+  if (!files_) files_ = std::make_unique<MixerFileCommands>(state_, ext_, Instruments(), FileHost, svc_);
+  return *files_;
+}
+
+void MixerWindows::OpenIsolation(MixReadings& readings) {
+  if (!isolation_) {
+    isoGraph_ = new MixGraphWidget;
+    isolation_ = std::make_unique<IsolationController>(state_, ext_, Instruments(), readings, *isoGraph_, svc_);
+    isolation_->Form_Load();
+    isolationFiles_ = std::make_unique<IsolationFiles>(Files(), *isolation_);
+    isolationView_ =
+        std::make_unique<IsolationView>(*isolation_, *isolationFiles_, isoGraph_, svc_.prompter, SchemeColours{}, parent_);
+    isolationView_->OpenInstruments = [this] { OpenSelectInstrument(); };
+  }
+  isolationView_->RunModal();
+}
+
+void MixerWindows::OpenCompression(MixReadings& readings) {
+  if (!compression_) {
+    compGraph_ = new MixGraphWidget;
+    compression_ = std::make_unique<CompressionController>(state_, ext_, Instruments(), readings, *compGraph_, svc_);
+    compression_->Form_Load();
+    compressionFiles_ = std::make_unique<CompressionFiles>(Files(), *compression_);
+    compressionView_ = std::make_unique<CompressionView>(*compression_, *compressionFiles_, compGraph_, svc_.prompter,
+                                                         SchemeColours{}, parent_);
+    compressionView_->OpenInstruments = [this] { OpenSelectInstrument(); };
+    compressionView_->OpenIfCable = [this] { OpenIfCable(); };
+  }
+  compressionView_->RunModal();
 }
 
 }  // namespace vorn

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "mixer/gui/compression_view.h"
+#include "mixer/gui/isolation_view.h"
 #include "mixer/gui/mixer_views.h"
 #include "platform/qt/qt_serial_port.h"
 
@@ -40,6 +42,12 @@ public:
 
   // Shows the chosen mixer measurement modally (until its windows exist: nothing).
   std::function<void(MixerMeasurement)> OpenMeasurement;
+  // "2. Port to port isolation" and "3. Conversion loss output compression", on the
+  // analyser readings given (created on first use, kept hidden after Exit).
+  void OpenIsolation(MixReadings& readings);
+  void OpenCompression(MixReadings& readings);
+  // What the mixer file loads send to the analyser.
+  MixerFileHost FileHost;
 
   SelectInstrumentController& Instruments();
   ExtInstrumentState& Selection() { return ext_; }
@@ -56,6 +64,16 @@ private:
   std::unique_ptr<MixerChooserView> chooserView_;
   std::unique_ptr<IfCableController> cable_;
   std::unique_ptr<IfCableView> cableView_;
+  MixerFileCommands& Files();
+  std::unique_ptr<MixerFileCommands> files_;
+  MixGraphWidget* isoGraph_ = nullptr;
+  std::unique_ptr<IsolationController> isolation_;
+  std::unique_ptr<IsolationFiles> isolationFiles_;
+  std::unique_ptr<IsolationView> isolationView_;
+  MixGraphWidget* compGraph_ = nullptr;
+  std::unique_ptr<CompressionController> compression_;
+  std::unique_ptr<CompressionFiles> compressionFiles_;
+  std::unique_ptr<CompressionView> compressionView_;
 };
 
 }  // namespace vorn
