@@ -23,7 +23,7 @@ constexpr double kLevelStep = 0.5;
 CompressionController::CompressionController(VnaState& state, ExtInstrumentState& ext,
                                              SelectInstrumentController& instruments, MixReadings& readings,
                                              MixGraph& graph, const Services& services)
-    : state_(state), ext_(ext), instruments_(instruments), rd_(readings), graph_(graph), svc_(services) {
+    : MixStepsBase(state, ext, instruments, readings, graph, services) {
   Text[1] = "1000.0";
   Text[2] = "30.0";
   Text[3] = "1030.0";
@@ -34,25 +34,10 @@ CompressionController::CompressionController(VnaState& state, ExtInstrumentState
   Text[8] = "-";
 }
 
-void CompressionController::Message(const std::string& text) {
-  if (svc_.prompter) svc_.prompter->Message(text, {}, MsgButtons::OK);
-}
-
-bool CompressionController::Confirm(const std::string& text) {
-  return !svc_.prompter || svc_.prompter->Message(text, {}, MsgButtons::OKCancel) == MsgResult::OK;
-}
-
-bool CompressionController::Ready() const { return ext_.ExtInstrReady != 0 && ext_.ExtInstrFound[0] != 0; }
-
 int CompressionController::Levels() const { return std::clamp<int>(comp.CompNumLevels, 0, kMixMaxPoints); }
 
-void CompressionController::Wait(uint32_t ms) {
-  if (svc_.clock) svc_.clock->SleepMs(ms);
-}
-
 void CompressionController::Lock(bool on) {
-  running_ = on;
-  for (DialogControl* b : {&Command1, &Command2, &Command5, &Command3, &Command4}) b->Enabled = !on;
+  MixStepsBase::Lock(on, {&Command1, &Command2, &Command5, &Command3, &Command4});
 }
 
 void CompressionController::Form_Load() {
@@ -169,27 +154,34 @@ void CompressionController::Command1_Click() {
   Command2.Colour = Command5.Colour = SchemeColour::Button;
 }
 
-void CompressionController::Command2_Click() {
-  if (running_) return;
+bool CompressionController::CalibrationMayStart(bool through) {
+  if (running_) return false;
   rd_.Send("YL");
   if (!Ready()) {
     Message(kMsgNoExtInstruments);
-    return;
+    return false;
   }
   if (!comp.CompPlanSet || Levels() < 1) {
     Message("No measurement plan set.");
-    return;
+    return false;
   }
-  if (!Confirm("Connect cable that connects to the RF port of the mixer to cable that connects the IF port to port "
-               "2 of the VNA."))
-    return;
+  if (through && !comp.CompPowerDone && !Check2) {
+    Message("Power cal (step 1) not completed yet.");
+    return false;
+  }
+  return Confirm("Connect cable that connects to the RF port of the mixer to cable that connects the IF port to "
+                 "port 2 of the VNA.");
+}
+
+void CompressionController::Command2_Click() {
+  if (!CalibrationMayStart(false)) return;
   const int n = Levels();
   const int k = n > 3 ? n - 3 : n;
   const MixPlanPoint& p = comp.CompPlan[static_cast<std::size_t>(k)];
   Lock(true);
   rd_.SetSinglePoint(p.RFFreq, p.RFFreq + kRxOffsetHz, static_cast<float>(comp.CompLevels[static_cast<std::size_t>(k)]));
   Wait(1000);
-  if (svc_.pump) svc_.pump->ProcessEvents();
+  Pump();
   const float dBm = instruments_.GetPowerLev(p.RFFreq, p.RFLowFreq);
   comp.MeterVolts = DBmToVolts(state_.enh.SystemZo, dBm);
   comp.PowerCalIndex = static_cast<int16_t>(k);
@@ -199,23 +191,7 @@ void CompressionController::Command2_Click() {
 }
 
 void CompressionController::Command5_Click() {
-  if (running_) return;
-  rd_.Send("YL");
-  if (!Ready()) {
-    Message(kMsgNoExtInstruments);
-    return;
-  }
-  if (!comp.CompPlanSet || Levels() < 1) {
-    Message("No measurement plan set.");
-    return;
-  }
-  if (!comp.CompPowerDone && !Check2) {
-    Message("Power cal (step 1) not completed yet.");
-    return;
-  }
-  if (!Confirm("Connect cable that connects to the RF port of the mixer to cable that connects the IF port to port "
-               "2 of the VNA."))
-    return;
+  if (!CalibrationMayStart(true)) return;
   const int n = Levels();
   const double first = comp.CompLevels[1], last = comp.CompLevels[static_cast<std::size_t>(n)];
   comp.CompGraphXMin = comp.CompGraphYMin = first;
@@ -233,13 +209,13 @@ void CompressionController::Command5_Click() {
     rd_.SetSinglePoint(q.RFFreq, q.RFFreq + kRxOffsetHz, static_cast<float>(level));
     if (i == 1) {
       Wait(50);
-      if (svc_.pump) svc_.pump->ProcessEvents();
+      Pump();
     }
     if (level < -14) Wait(50);
     const float p = instruments_.GetPowerLev_Int(q.RFFreq, q.RFLowFreq);
     q.RFVolts = DBmToVolts(zo, p);
     graph_.PlotOn(0, level, p);
-    if (svc_.pump) svc_.pump->ProcessEvents();
+    Pump();
   }
   Lock(false);
   const int idx = comp.PowerCalIndex;
@@ -308,7 +284,7 @@ void CompressionController::Command3_Click() {
     x[k] = VoltsToDBm(zo, q.RFVolts) + comp.MeterCorrection;
     spline.XYAdd(x[k], comp.CompLoss[k]);
     graph_.PlotOn(0, x[k], comp.CompLoss[k]);
-    if (svc_.pump) svc_.pump->ProcessEvents();
+    Pump();
   }
   Lock(false);
   spline.DoCoeffs();

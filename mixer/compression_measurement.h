@@ -9,8 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "mixer/conversion_loss_controller.h"
-#include "mixer/conversion_loss_measurement.h"
+#include "mixer/isolation_and_compression_steps.h"
 
 namespace vorn {
 
@@ -53,7 +52,7 @@ CompressionPoints FindCompressionPoints(double x0, double x1, Curve&& curve) {
   return r;
 }
 
-class CompressionController {
+class CompressionController : private MixStepsBase {
 public:
   CompressionController(VnaState& state, ExtInstrumentState& ext, SelectInstrumentController& instruments,
                         MixReadings& readings, MixGraph& graph, const Services& services);
@@ -87,20 +86,11 @@ public:
   float CompLoadP1Level = 0.0f;
 
 private:
-  bool Ready() const;
-  void Message(const std::string& text);
-  bool Confirm(const std::string& text);
   void Lock(bool on);
-  void Wait(uint32_t ms);
+  // The checks and the prompt of both calibrations (the through also needs step 1 or its skip).
+  bool CalibrationMayStart(bool through);
   int Levels() const;
 
-  VnaState& state_;
-  ExtInstrumentState& ext_;
-  SelectInstrumentController& instruments_;
-  MixReadings& rd_;
-  MixGraph& graph_;
-  Services svc_;
-  bool running_ = false;
 };
 
 inline constexpr const char* kMsgCompNoIfSignal =

@@ -21,7 +21,7 @@ bool Low(double hz) { return hz < kLowFreqLimitHz; }
 IsolationController::IsolationController(VnaState& state, ExtInstrumentState& ext,
                                          SelectInstrumentController& instruments, MixReadings& readings,
                                          MixGraph& graph, const Services& services)
-    : state_(state), ext_(ext), instruments_(instruments), rd_(readings), graph_(graph), svc_(services) {
+    : MixStepsBase(state, ext, instruments, readings, graph, services) {
   Text[1] = "100";
   Text[2] = "3000";
   Text[3] = "100";
@@ -33,24 +33,12 @@ IsolationController::IsolationController(VnaState& state, ExtInstrumentState& ex
   Text[9] = " -";
 }
 
-void IsolationController::Message(const std::string& text) {
-  if (svc_.prompter) svc_.prompter->Message(text, {}, MsgButtons::OK);
-}
-
-bool IsolationController::Confirm(const std::string& text) {
-  return !svc_.prompter || svc_.prompter->Message(text, {}, MsgButtons::OKCancel) == MsgResult::OK;
-}
-
-bool IsolationController::Ready() const { return ext_.ExtInstrReady != 0 && ext_.ExtInstrFound[0] != 0; }
-
 int IsolationController::Points() const { return std::clamp<int>(iso.IsoNumPoints, 0, kMixMaxPoints); }
 
 int IsolationController::Averages() const { return std::clamp(state_.plan.NumAverages, 1, MovingAver::kMaxWindow); }
 
 void IsolationController::Lock(bool on) {
-  running_ = on;
-  for (DialogControl* b : {&Command3, &Command1, &Command2, &Command4, &Command6, &Command7})
-    b->Enabled = !on;
+  MixStepsBase::Lock(on, {&Command3, &Command1, &Command2, &Command4, &Command6, &Command7});
 }
 
 void IsolationController::Form_Load() {
@@ -165,6 +153,34 @@ double IsolationController::LoMagnitude(const IsoPlanPoint& q) {
   return CplxMag(rx[3].re, rx[3].im);
 }
 
+void IsolationController::CalibrationGraph(double fromHz, double toHz, double yMin, double yMax) {
+  iso.IsoGraphXMin = Tenth(fromHz);
+  iso.IsoGraphXMax = Tenth(toHz);
+  iso.IsoGraphYMin = yMin;
+  iso.IsoGraphYMax = yMax;
+  graph_.Clear();
+  graph_.Captions("Freq (MHz)", "Det level (dBv)");
+  graph_.Ranges(iso.IsoGraphXMin, iso.IsoGraphXMax, iso.IsoGraphYMin, iso.IsoGraphYMax);
+  graph_.TraceLabel("");
+}
+
+template <class Fn>
+void IsolationController::Passes(Fn&& point) {
+  const int n = Points(), passes = Averages();
+  if (passes > 1) {
+    aver_.init(n, passes);
+    aver2_.init(n, passes);
+  }
+  Lock(true);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int i = 1; i <= n; ++i) {
+      point(i, passes > 1);
+      Pump();
+    }
+  }
+  Lock(false);
+}
+
 void IsolationController::Command1_Click() {
   if (running_) return;
   Command1.Colour = SchemeColour::Button;
@@ -173,28 +189,14 @@ void IsolationController::Command1_Click() {
     return;
   }
   if (!Confirm("Connect RF test cable to IF Test cable (remember attenuator) using a low loss through adaptor")) return;
-  const int n = Points(), passes = Averages();
-  if (passes > 1) aver_.init(n, passes);
-  iso.IsoGraphXMin = Tenth(iso.IsoRFPlan[1].RFFreq);
-  iso.IsoGraphXMax = Tenth(iso.IsoRFPlan[static_cast<std::size_t>(n)].RFFreq);
-  iso.IsoGraphYMin = -40;
-  iso.IsoGraphYMax = 10;
-  graph_.Clear();
-  graph_.Captions("Freq (MHz)", "Det level (dBv)");
-  graph_.Ranges(iso.IsoGraphXMin, iso.IsoGraphXMax, iso.IsoGraphYMin, iso.IsoGraphYMax);
-  graph_.TraceLabel("");
-  Lock(true);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int i = 1; i <= n; ++i) {
-      const IsoPlanPoint& r = iso.IsoRFPlan[static_cast<std::size_t>(i)];
-      Cplx v = ThruRatio(r);
-      if (passes > 1) aver_.AverData(i, v.re, v.im, v.re, v.im);
-      iso.RFCal.Set(i - 1, v);
-      graph_.PlotOn(0, r.RFFreq / 1e6, Db(CplxMag(v.re, v.im)));
-      if (svc_.pump) svc_.pump->ProcessEvents();
-    }
-  }
-  Lock(false);
+  CalibrationGraph(iso.IsoRFPlan[1].RFFreq, iso.IsoRFPlan[static_cast<std::size_t>(Points())].RFFreq, -40, 10);
+  Passes([this](int i, bool average) {
+    const IsoPlanPoint& r = iso.IsoRFPlan[static_cast<std::size_t>(i)];
+    Cplx v = ThruRatio(r);
+    if (average) aver_.AverData(i, v.re, v.im, v.re, v.im);
+    iso.RFCal.Set(i - 1, v);
+    graph_.PlotOn(0, r.RFFreq / 1e6, Db(CplxMag(v.re, v.im)));
+  });
   iso.RFCalDone = true;
   Command1.Colour = SchemeColour::ButtonOn;
 }
@@ -211,30 +213,20 @@ void IsolationController::Command2_Click() {
     return;
   }
   if (!Confirm("Connect LO test cable to IF Test cable (remember attenuator) using a low loss through adaptor")) return;
-  const int n = Points(), passes = Averages();
-  if (passes > 1) aver_.init(n, passes);
-  iso.IsoGraphXMin = Tenth(iso.IsoLOPlan[1].LOFreq);
-  iso.IsoGraphXMax = Tenth(iso.IsoLOPlan[static_cast<std::size_t>(n)].LOFreq);
-  iso.IsoGraphYMin = -35;
-  iso.IsoGraphYMax = 15;
-  graph_.Clear();
-  graph_.Captions("Freq (MHz)", "Det level (dBv)");
-  graph_.Ranges(iso.IsoGraphXMin, iso.IsoGraphXMax, iso.IsoGraphYMin, iso.IsoGraphYMax);
-  graph_.TraceLabel("");
-  Lock(true);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int i = 1; i <= n; ++i) {
-      const IsoPlanPoint& q = iso.IsoLOPlan[static_cast<std::size_t>(i)];
-      double m = LoMagnitude(q), unused = 0;
-      if (passes > 1) aver_.AverData(i, m, 0.0, m, unused);
-      iso.LOCalMag[static_cast<std::size_t>(i - 1)] = m;
-      graph_.PlotOn(0, q.LOFreq / 1e6, Db(m));
-      if (svc_.pump) svc_.pump->ProcessEvents();
-    }
-  }
-  Lock(false);
+  CalibrationGraph(iso.IsoLOPlan[1].LOFreq, iso.IsoLOPlan[static_cast<std::size_t>(Points())].LOFreq, -35, 15);
+  Passes([this](int i, bool average) {
+    const IsoPlanPoint& q = iso.IsoLOPlan[static_cast<std::size_t>(i)];
+    iso.LOCalMag[static_cast<std::size_t>(i - 1)] = LoAverage(q, i, average, aver_);
+    graph_.PlotOn(0, q.LOFreq / 1e6, Db(iso.LOCalMag[static_cast<std::size_t>(i - 1)]));
+  });
   iso.LOCalDone = true;
   Command2.Colour = SchemeColour::ButtonOn;
+}
+
+double IsolationController::LoAverage(const IsoPlanPoint& q, int i, bool average, MovingAver& aver) {
+  double m = LoMagnitude(q), unused = 0;
+  if (average) aver.AverData(i, m, 0.0, m, unused);
+  return m;
 }
 
 void IsolationController::SetUpMeasurementGraph() {
@@ -267,69 +259,47 @@ void IsolationController::PlotStored(int i, bool rfToIf, bool loToIf, bool loToR
   if (loToRf) graph_.PlotOn(2, lo, Db(iso.LOtoRF[k]));
 }
 
-void IsolationController::Command4_Click() {
-  if (running_) return;
+bool IsolationController::MeasurementMayStart() {
+  if (running_) return false;
   if (!iso.RFCalDone || !iso.LOCalDone) {
     Message("Calibration not complete.");
-    return;
+    return false;
   }
   if (!Ready()) {
     Message(kMsgNoExtInstruments);
-    return;
+    return false;
   }
-  if (!Confirm("Connect mixer as shown (remember attenuator)")) return;
-  const int n = Points(), passes = Averages();
-  if (passes > 1) {
-    aver_.init(n, passes);
-    aver2_.init(n, passes);
-  }
+  if (!Confirm("Connect mixer as shown (remember attenuator)")) return false;
   SetUpMeasurementGraph();
-  Lock(true);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int i = 1; i <= n; ++i) {
-      const auto k = static_cast<std::size_t>(i - 1);
-      Cplx v = ThruRatio(iso.IsoRFPlan[k + 1]);
-      if (passes > 1) aver_.AverData(i, v.re, v.im, v.re, v.im);
-      iso.RFtoIF.Set(i - 1, Div(v, iso.RFCal.At(i - 1)));
-      double m = LoMagnitude(iso.IsoLOPlan[k + 1]), unused = 0;
-      if (passes > 1) aver2_.AverData(i, m, 0.0, m, unused);
-      iso.LOtoIF[k] = m / iso.LOCalMag[k];
-      if (!std::isfinite(iso.LOtoIF[k])) iso.LOtoIF[k] = 0.0;
-      PlotStored(i, true, true, iso.ToRFMeasDone);
-      if (svc_.pump) svc_.pump->ProcessEvents();
-    }
-  }
-  Lock(false);
+  return true;
+}
+
+// The ratio of a magnitude to its calibration; nothing where the calibration read none.
+static double Ratio(double m, double cal) {
+  const double r = m / cal;
+  return std::isfinite(r) ? r : 0.0;
+}
+
+void IsolationController::Command4_Click() {
+  if (!MeasurementMayStart()) return;
+  Passes([this](int i, bool average) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    Cplx v = ThruRatio(iso.IsoRFPlan[k + 1]);
+    if (average) aver_.AverData(i, v.re, v.im, v.re, v.im);
+    iso.RFtoIF.Set(i - 1, Div(v, iso.RFCal.At(i - 1)));
+    iso.LOtoIF[k] = Ratio(LoAverage(iso.IsoLOPlan[k + 1], i, average, aver2_), iso.LOCalMag[k]);
+    PlotStored(i, true, true, iso.ToRFMeasDone);
+  });
   iso.ToIFMeasDone = true;
 }
 
 void IsolationController::Command6_Click() {
-  if (running_) return;
-  if (!iso.RFCalDone || !iso.LOCalDone) {
-    Message("Calibration not complete.");
-    return;
-  }
-  if (!Ready()) {
-    Message(kMsgNoExtInstruments);
-    return;
-  }
-  if (!Confirm("Connect mixer as shown (remember attenuator)")) return;
-  const int n = Points(), passes = Averages();
-  if (passes > 1) aver_.init(n, passes);
-  SetUpMeasurementGraph();
-  Lock(true);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int i = 1; i <= n; ++i) {
-      const auto k = static_cast<std::size_t>(i - 1);
-      double m = LoMagnitude(iso.IsoLOPlan[k + 1]), unused = 0;
-      if (passes > 1) aver_.AverData(i, m, 0.0, m, unused);
-      iso.LOtoRF[k] = m / iso.LOCalMag[k];
-      if (!std::isfinite(iso.LOtoRF[k])) iso.LOtoRF[k] = 0.0;
-      PlotStored(i, iso.ToIFMeasDone, iso.ToIFMeasDone, true);
-      if (svc_.pump) svc_.pump->ProcessEvents();
-    }
-  }
-  Lock(false);
+  if (!MeasurementMayStart()) return;
+  Passes([this](int i, bool average) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    iso.LOtoRF[k] = Ratio(LoAverage(iso.IsoLOPlan[k + 1], i, average, aver_), iso.LOCalMag[k]);
+    PlotStored(i, iso.ToIFMeasDone, iso.ToIFMeasDone, true);
+  });
   iso.ToRFMeasDone = true;
 }
 

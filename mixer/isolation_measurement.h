@@ -8,8 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "mixer/conversion_loss_controller.h"
-#include "mixer/conversion_loss_measurement.h"
+#include "mixer/isolation_and_compression_steps.h"
 #include "sweep/moving_average.h"
 
 namespace vorn {
@@ -40,7 +39,7 @@ struct IsolationState {
   double IsoGraphYMin = -60.0, IsoGraphYMax = -10.0;
 };
 
-class IsolationController {
+class IsolationController : private MixStepsBase {
 public:
   IsolationController(VnaState& state, ExtInstrumentState& ext, SelectInstrumentController& instruments,
                       MixReadings& readings, MixGraph& graph, const Services& services);
@@ -77,9 +76,6 @@ public:
   float IsoLoadP1Level = 0.0f;
 
 private:
-  bool Ready() const;
-  void Message(const std::string& text);
-  bool Confirm(const std::string& text);
   void Lock(bool on);
   int Points() const;
   int Averages() const;
@@ -88,16 +84,17 @@ private:
   // The port-2 magnitude at the LO of the LO plan's point q, with the LO source set.
   double LoMagnitude(const IsoPlanPoint& q);
   void SetUpMeasurementGraph();
+  void CalibrationGraph(double fromHz, double toHz, double yMin, double yMax);
+  // Every point of the plan, once per average, with the buttons locked; point(i, average).
+  template <class Fn>
+  void Passes(Fn&& point);
+  // The LO reading at point i, averaged when asked.
+  double LoAverage(const IsoPlanPoint& q, int i, bool average, MovingAver& aver);
+  // The checks, the prompt and the graph of both measurements.
+  bool MeasurementMayStart();
   void PlotStored(int i, bool rfToIf, bool loToIf, bool loToRf);
 
-  VnaState& state_;
-  ExtInstrumentState& ext_;
-  SelectInstrumentController& instruments_;
-  MixReadings& rd_;
-  MixGraph& graph_;
-  Services svc_;
   MovingAver aver_, aver2_;
-  bool running_ = false;
 };
 
 
