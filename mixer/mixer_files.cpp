@@ -106,17 +106,10 @@ std::string WriteMixerPage(const MixerPage2& page) {
 }
 
 MixerFileRead ReadMixerPage(std::string_view bytes, MixerPage2& page, std::size_t meterCount) {
-  mixfile::Reader r(bytes);
-  MixerFileRead result;
-  if (!r.Head(2, result)) return result;
   IsolationState& s = page.iso;
-  MixerFileSections& seen = result.seen;
-  while (r.Ok() && !r.AtEnd()) {
-    std::string tag;
-    if (!r.Text(tag)) break;
-    if (tag == "[instruments]") {
-      seen.instruments = r.Instruments(page.head, meterCount);
-    } else if (tag == "[sweepplan]") {
+  return mixfile::ReadPage(bytes, 2, page, meterCount,
+                           [&](mixfile::Reader& r, const std::string& tag, MixerFileSections& seen) {
+    if (tag == "[sweepplan]") {
       r.Count(s.IsoNumPoints) && r.D(s.IsoRFStep) && r.D(s.IsoLOStep) && r.Flag(s.IsoPlanSet) &&
           r.Flag(s.RFCalDone) && r.Flag(s.LOCalDone);
       for (int i = 1; i <= Points(s.IsoNumPoints) && r.Ok(); ++i)
@@ -135,11 +128,11 @@ MixerFileRead ReadMixerPage(std::string_view bytes, MixerPage2& page, std::size_
       for (int k = 0; k < Points(s.IsoNumPoints) && r.Ok(); ++k)
         r.C(s.RFCal, k) && r.D(s.LOCalMag[static_cast<std::size_t>(k)]);
       seen.errterms = r.Ok();
-    } else if (tag == "[P2Cable]") {
-      seen.cable = r.D(page.settings.P2CableLoss);
+    } else {
+      return false;
     }
-  }
-  return mixfile::Finish(r, result);
+    return true;
+  });
 }
 
 // ------------------------------------------------------------------ page 3
@@ -176,17 +169,10 @@ std::string WriteMixerPage(const MixerPage3& page) {
 }
 
 MixerFileRead ReadMixerPage(std::string_view bytes, MixerPage3& page, std::size_t meterCount) {
-  mixfile::Reader r(bytes);
-  MixerFileRead result;
-  if (!r.Head(3, result)) return result;
   CompressionState& s = page.comp;
-  MixerFileSections& seen = result.seen;
-  while (r.Ok() && !r.AtEnd()) {
-    std::string tag;
-    if (!r.Text(tag)) break;
-    if (tag == "[instruments]") {
-      seen.instruments = r.Instruments(page.head, meterCount);
-    } else if (tag == "[sweepplan]") {
+  return mixfile::ReadPage(bytes, 3, page, meterCount,
+                           [&](mixfile::Reader& r, const std::string& tag, MixerFileSections& seen) {
+    if (tag == "[sweepplan]") {
       r.Count(s.CompNumLevels);
       for (int i = 1; i <= Points(s.CompNumLevels) && r.Ok(); ++i) {
         MixPlanPoint& p = s.CompPlan[static_cast<std::size_t>(i)];
@@ -202,11 +188,11 @@ MixerFileRead ReadMixerPage(std::string_view bytes, MixerPage3& page, std::size_
       for (int i = 1; i <= Points(s.CompNumLevels) && r.Ok(); ++i)
         r.D(s.CompLoss[static_cast<std::size_t>(i - 1)]) && r.D(s.CompPlan[static_cast<std::size_t>(i)].RFVolts);
       seen.measvalues = r.Ok();
-    } else if (tag == "[P2Cable]") {
-      seen.cable = r.D(page.settings.P2CableLoss);
+    } else {
+      return false;
     }
-  }
-  return mixfile::Finish(r, result);
+    return true;
+  });
 }
 
 }  // namespace vorn

@@ -162,7 +162,6 @@ MixerPage1 ConversionLossFiles::Gather() const {
 }
 
 void ConversionLossFiles::Commit(const MixerPage1& p, const MixerFileSections& seen) {
-  if (seen.instruments) f_.CommitHead(p.head);
   dlg_.plan = p.plan;
   // Only the stored flags: the short, open and load steps keep theirs.
   dlg_.flags.MixReflCalApplied = p.flags.MixReflCalApplied;
@@ -201,14 +200,11 @@ void ConversionLossFiles::Mixer_save_cal() {
 }
 
 void ConversionLossFiles::Mixer_load_cal() {
-  const std::optional<std::string> path = f_.AskOpen();
-  if (!path || f_.Demo()) return;
-  const std::optional<std::string> bytes = f_.Read(*path);
-  if (!bytes) return;
   MixerPage1 staging = Gather();
   staging.KitName.clear();
-  const MixerFileRead read = ReadMixerPage(*bytes, staging, f_.instruments.MeterTable().size());
-  if (!f_.Accept(read, kMsgPage1)) return;
+  const std::optional<MixerFileRead> loaded = f_.Load(staging, kMsgPage1);
+  if (!loaded) return;
+  const MixerFileRead& read = *loaded;
   Commit(staging, read.seen);
   const std::string& kit = f_.state.kit.P1().Name;
   if (staging.KitName != kit)
@@ -252,14 +248,10 @@ void IsolationFiles::Save_cal_plan() {
 
 void IsolationFiles::Load_cal_plan() {
   if (dlg_.Running()) return;
-  const std::optional<std::string> path = f_.AskOpen();
-  if (!path || f_.Demo()) return;
-  const std::optional<std::string> bytes = f_.Read(*path);
-  if (!bytes) return;
   MixerPage2 staging = Gather();
-  const MixerFileRead read = ReadMixerPage(*bytes, staging, f_.instruments.MeterTable().size());
-  if (!f_.Accept(read, kMsgPage2)) return;
-  if (read.seen.instruments) f_.CommitHead(staging.head);
+  const std::optional<MixerFileRead> loaded = f_.Load(staging, kMsgPage2);
+  if (!loaded) return;
+  const MixerFileRead& read = *loaded;
   dlg_.iso = staging.iso;
   if (read.seen.sweepplan) f_.TakeOver(staging.settings, 2, dlg_.IsoLoadBwIndex, dlg_.IsoLoadP1Level);
   if (read.seen.options) {
@@ -301,14 +293,10 @@ void CompressionFiles::SaveCal() {
 
 void CompressionFiles::LoadCal() {
   if (dlg_.Running()) return;
-  const std::optional<std::string> path = f_.AskOpen();
-  if (!path || f_.Demo()) return;
-  const std::optional<std::string> bytes = f_.Read(*path);
-  if (!bytes) return;
   MixerPage3 staging = Gather();
-  const MixerFileRead read = ReadMixerPage(*bytes, staging, f_.instruments.MeterTable().size());
-  if (!f_.Accept(read, kMsgPage3)) return;
-  if (read.seen.instruments) f_.CommitHead(staging.head);
+  const std::optional<MixerFileRead> loaded = f_.Load(staging, kMsgPage3);
+  if (!loaded) return;
+  const MixerFileRead& read = *loaded;
   dlg_.comp = staging.comp;
   if (read.seen.sweepplan) {
     f_.TakeOver(staging.settings, 3, dlg_.CompLoadBwIndex, dlg_.CompLoadP1Level);

@@ -38,6 +38,19 @@ public:
   std::optional<std::string> Read(const std::string& path);
   // The messages of a read that did not succeed; true when it did.
   bool Accept(const MixerFileRead& read, const char* pageMessage);
+  // The open dialog, the file read whole into `staging` and, when it was read, the
+  // instrument selection committed; the read, or nothing when the load ends here.
+  template <class Page>
+  std::optional<MixerFileRead> Load(Page& staging, const char* pageMessage) {
+    const std::optional<std::string> path = AskOpen();
+    if (!path || Demo()) return std::nullopt;
+    const std::optional<std::string> bytes = Read(*path);
+    if (!bytes) return std::nullopt;
+    const MixerFileRead read = ReadMixerPage(*bytes, staging, instruments.MeterTable().size());
+    if (!Accept(read, pageMessage)) return std::nullopt;
+    if (read.seen.instruments) CommitHead(staging.head);
+    return read;
+  }
 
   // Demo mode ends the commands after their dialog (not in the remote library).
   bool Demo() const { return state.run.InDemoMode && !state.IsLibrary(); }

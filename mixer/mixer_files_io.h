@@ -91,4 +91,23 @@ inline int Points(int16_t n) { return n < 0 ? 0 : (n > kMixMaxPoints ? kMixMaxPo
 // Ends a read: Ok, or Failed with the reader's error.
 MixerFileRead Finish(Reader& r, MixerFileRead result);
 
+// A whole page: the head, then tagged sections until the end. The head's
+// "[instruments]" and the closing "[P2Cable]" are read here; section(tag, seen) reads
+// the page's own and returns false for a tag it does not know (passed over then).
+template <class Page, class Section>
+MixerFileRead ReadPage(std::string_view bytes, int page, Page& staging, std::size_t meterCount, Section&& section) {
+  Reader r(bytes);
+  MixerFileRead result;
+  if (!r.Head(page, result)) return result;
+  MixerFileSections& seen = result.seen;
+  while (r.Ok() && !r.AtEnd()) {
+    std::string tag;
+    if (!r.Text(tag)) break;
+    if (tag == "[instruments]") seen.instruments = r.Instruments(staging.head, meterCount);
+    else if (tag == "[P2Cable]") seen.cable = r.D(staging.settings.P2CableLoss);
+    else section(r, tag, seen);
+  }
+  return Finish(r, result);
+}
+
 }  // namespace vorn::mixfile

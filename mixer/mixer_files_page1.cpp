@@ -128,17 +128,10 @@ std::string WriteMixerPage(const MixerPage1& page) {
 }
 
 MixerFileRead ReadMixerPage(std::string_view bytes, MixerPage1& page, std::size_t meterCount) {
-  mixfile::Reader r(bytes);
-  MixerFileRead result;
-  if (!r.Head(1, result)) return result;
   MixPlanState& s = page.plan;
-  MixerFileSections& seen = result.seen;
-  while (r.Ok() && !r.AtEnd()) {
-    std::string tag;
-    if (!r.Text(tag)) break;
-    if (tag == "[instruments]") {
-      seen.instruments = r.Instruments(page.head, meterCount);
-    } else if (tag == "[sweepplan]") {
+  return mixfile::ReadPage(bytes, 1, page, meterCount,
+                           [&](mixfile::Reader& r, const std::string& tag, MixerFileSections& seen) {
+    if (tag == "[sweepplan]") {
       r.Count(s.MixNumPoints) && r.Flag(s.MixPlanSet) && r.Flag(page.flags.MixReflCalApplied) &&
           r.Flag(page.flags.MixLevelCalDone) && r.Flag(page.flags.MixThruDone) && r.Flag(s.MixModeVarLO) &&
           r.Flag(s.MixModeSweep) && r.Flag(s.MixFixedLO) && r.D(s.MixRFStart) && r.D(s.MixRFStop) &&
@@ -173,11 +166,11 @@ MixerFileRead ReadMixerPage(std::string_view bytes, MixerPage1& page, std::size_
                    r.D(g.MixGraph1YMin) && r.D(g.MixGraph2YMin) && r.D(g.MixGraph1YMax) && r.D(g.MixGraph2YMax);
     } else if (tag == "[calkit]") {
       seen.calkit = r.Text(page.KitName);
-    } else if (tag == "[P2Cable]") {
-      seen.cable = r.D(page.settings.P2CableLoss);
+    } else {
+      return false;
     }
-  }
-  return mixfile::Finish(r, result);
+    return true;
+  });
 }
 
 }  // namespace vorn
