@@ -63,6 +63,25 @@ void MixStepDialog::SetText(QLineEdit* e, const std::string& text) {
   if (e->text() != Q(text)) e->setText(Q(text));
 }
 
+IsolationHelpView::IsolationHelpView(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+  setWindowTitle("Mixer isolation measurement basic set up");
+  auto* layout = new QVBoxLayout(this);
+  auto* text = new QLabel(
+      "Calibration: join the test cables with a low loss through adaptor (and the attenuator) - the RF test cable "
+      "to the IF test cable for \"RF to IF\", the LO test cable to the IF test cable for \"LO to IF/RF\".\n\n"
+      "RF to IF and LO to IF: port 1 to the mixer's RF port, port 2 (through the attenuator) to its IF port, the LO "
+      "source to its LO port.\n\n"
+      "LO to RF: port 2 (through the attenuator) to the mixer's RF port, the LO source to its LO port.",
+      this);
+  text->setWordWrap(true);
+  text->setMinimumWidth(420);
+  layout->addWidget(text);
+  auto* close = new QPushButton("Close", this);
+  connect(close, &QPushButton::clicked, this, &QDialog::hide);
+  layout->addWidget(close, 0, Qt::AlignRight);
+}
+
 IsolationView::IsolationView(IsolationController& dialog, IsolationFiles& files, MixGraphWidget* graph,
                              Prompter* prompter, const SchemeColours& colours, QWidget* parent)
     : MixStepDialog(prompter, colours, parent), dlg_(dialog), files_(files) {

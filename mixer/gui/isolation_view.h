@@ -51,6 +51,14 @@ private:
   std::vector<std::pair<QPushButton*, const DialogControl*>> buttons_;
 };
 
+// "Mixer isolation measurement basic set up": how the mixer and the cables are connected
+// for each step, and "Close".
+class IsolationHelpView : public QDialog {
+  Q_OBJECT
+public:
+  explicit IsolationHelpView(QWidget* parent = nullptr);
+};
+
 class IsolationView : public MixStepDialog {
   Q_OBJECT
 public:

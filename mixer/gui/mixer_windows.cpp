@@ -24,6 +24,7 @@ MixerWindows::MixerWindows(VnaState& state, const Services& services, Instrument
 
 MixerWindows::~MixerWindows() {
   // The views own the graphs and hold the controllers: they go first.
+  isolationHelp_.reset();
   isolationView_.reset();
   compressionView_.reset();
 }
@@ -75,6 +76,10 @@ void MixerWindows::OpenIsolation(MixReadings& readings) {
     isolationView_ =
         std::make_unique<IsolationView>(*isolation_, *isolationFiles_, isoGraph_, svc_.prompter, SchemeColours{}, parent_);
     isolationView_->OpenInstruments = [this] { OpenSelectInstrument(); };
+    isolation_->ShowHelp = [this] {
+      if (!isolationHelp_) isolationHelp_ = std::make_unique<IsolationHelpView>(isolationView_.get());
+      isolationHelp_->exec();
+    };
   }
   isolationView_->RunModal();
 }

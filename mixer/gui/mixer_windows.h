@@ -70,6 +70,7 @@ private:
   std::unique_ptr<IsolationController> isolation_;
   std::unique_ptr<IsolationFiles> isolationFiles_;
   std::unique_ptr<IsolationView> isolationView_;
+  std::unique_ptr<IsolationHelpView> isolationHelp_;
   MixGraphWidget* compGraph_ = nullptr;
   std::unique_ptr<CompressionController> compression_;
   std::unique_ptr<CompressionFiles> compressionFiles_;
