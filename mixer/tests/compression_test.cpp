@@ -159,6 +159,40 @@ TEST(Compression, PowerCalibrationStepAndTheSkipBox) {
   EXPECT_FALSE(r.dlg.comp.CompPowerDone);
 }
 
+TEST(Compression, MeterCorrectionIsAppliedUpTo3Point5Decibels) {
+  struct Case {
+    double meterAboveInternal;
+    bool applied;
+  } cases[] = {{0.75, true}, {-3.49, true}, {3.49, true}, {3.51, false}, {-3.51, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meterAboveInternal);
+    CompRig r;
+    r.rig.Apply(MixerDialogRig::kSynthLo, kKeysightU2000);
+    r.Plan("-17", "+3");
+    EXPECT_EQ(r.Messages().back(), "Remember to set the port 2 cable loss value. See the Instrument drop down menu.");
+    // What the internal reading gives at the power calibration's step (the fourth from the top).
+    r.setup.link = MixerSetupSim::Link::Thru;
+    r.setup.SetSinglePoint(1e9, 1e9 + kRxOffsetHz, static_cast<float>(r.dlg.comp.CompLevels[38]));
+    const double internal = r.rig.sel->GetPowerLev_Int(1e9, 0);
+    r.rig.useries.powerDBm = internal + c.meterAboveInternal;
+    r.rig.svc.prompter.shown.clear();
+    r.dlg.SetSkip(false);
+    r.dlg.Command2_Click();
+    ASSERT_EQ(r.dlg.comp.PowerCalIndex, 38);
+    r.dlg.Command5_Click();
+    ASSERT_TRUE(r.dlg.comp.CompThruDone);
+    if (c.applied) {
+      EXPECT_TRUE(r.Messages().empty());
+      EXPECT_NEAR(r.dlg.comp.MeterCorrection, c.meterAboveInternal, 1e-3);
+    } else {
+      EXPECT_EQ(r.Messages(), std::vector<std::string>{
+                                  "Unusually large difference between power meter values and internal instrument "
+                                  "values. Check connections/set up. Meter correction wont be applied."});
+      EXPECT_EQ(r.dlg.comp.MeterCorrection, 0.0);
+    }
+  }
+}
+
 TEST(Compression, NoIfSignalIsRefusedAndNothingIsFound) {
   CompRig r;
   r.setup.ifDead = true;

@@ -113,6 +113,18 @@ TEST(Isolation, PlanChecksAcceptTheLimitsAndRefuseBeyond) {
   }
 }
 
+TEST(Isolation, TheRemoteLibrarysBuildStopsAt6010MHz) {
+  for (BuildVariant v : {BuildVariant::Program, BuildVariant::Library}) {
+    for (const char* stop : {"6010", "6011"}) {
+      SCOPED_TRACE(std::string(stop) + (v == BuildVariant::Library ? " library" : " program"));
+      IsoRig r;
+      r.rig.state.Variant = v;
+      r.Plan("100", stop, "100", "3000");
+      EXPECT_EQ(r.dlg.iso.IsoPlanSet, v == BuildVariant::Program || std::string(stop) == "6010");
+    }
+  }
+}
+
 TEST(Isolation, LowFrequencyPointsFollowTheFrequencyTheReceiverReads) {
   IsoRig r;
   r.dlg.Check1 = true;

@@ -271,6 +271,21 @@ TEST(MixerFiles, HeadRestoresTheSelectionButNotAnAddressOfOneOrLess) {
   }
 }
 
+TEST(MixerFiles, AFileThatCannotBeWrittenIsReportedUnderSaveCal) {
+  MixerFilesRig r;
+  r.FillPage2(3);
+  r.Choose(r.Path("no/such/folder/x.cal"));
+  r.f2.Save_cal_plan();
+  ASSERT_EQ(r.Messages().size(), 1u);
+  EXPECT_EQ(r.rig.svc.prompter.shown.back().title, "Save Cal");
+  EXPECT_EQ(r.rig.svc.prompter.shown.back().icon, MsgIcon::Exclamation);
+  r.rig.svc.prompter.shown.clear();
+  r.Choose(r.Path("missing.cal"));
+  r.f2.Load_cal_plan();
+  ASSERT_EQ(r.Messages().size(), 1u);
+  EXPECT_EQ(r.rig.svc.prompter.shown.back().title, "Load Cal");
+}
+
 TEST(MixerFiles, SaveNeedsACalibrationAndCancelEndsSilently) {
   MixerFilesRig r;
   r.Choose(r.Path("x.cal"));

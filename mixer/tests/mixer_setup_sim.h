@@ -113,6 +113,9 @@ struct MixerDialogRig {
     links.makeSynth = [this]() -> std::unique_ptr<SynthObject> {
       return std::make_unique<MixerRig::SynthRef>(rig.synth);
     };
+    links.makeVisa = [this]() -> std::unique_ptr<VisaResourceManager> {
+      return std::make_unique<MixerRig::VisaRef>(rig.visa);
+    };
     links.receiver = &setup;
     rig.sel = std::make_unique<SelectInstrumentController>(rig.state, rig.ext, links, rig.svc.Get());
     rig.sel->Form_Load();
