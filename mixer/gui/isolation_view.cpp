@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vorn {
@@ -19,6 +20,13 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 MixStepDialog::MixStepDialog(Prompter* prompter, const SchemeColours& colours, QWidget* parent)
     : QDialog(parent), prompter_(prompter), colours_(colours), printer_(*this, kMixPrintPageFraction) {
   setModal(true);
+  // A run lets events through after every point: the buttons it locks show it.
+  auto* refresh = new QTimer(this);
+  refresh->setInterval(150);
+  connect(refresh, &QTimer::timeout, this, [this] {
+    if (isVisible()) Sync();
+  });
+  refresh->start();
 }
 
 QPushButton* MixStepDialog::Button(const DialogControl& c, std::function<void()> onClick, QWidget* parent) {
