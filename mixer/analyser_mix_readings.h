@@ -20,6 +20,10 @@ public:
     Cplx s21;
     return readers_.ReadPointFwd(s11.re, s11.im, s21.re, s21.im, bwIndex, lowFreq);
   }
+  bool ReadThru(int bwIndex, int lowFreq, Cplx& s21) override {
+    Cplx s11;
+    return readers_.ReadPointFwd(s11.re, s11.im, s21.re, s21.im, bwIndex, lowFreq);
+  }
   bool ReadRev(int bwIndex, int lowFreq, Cplx& s22) override {
     Cplx s12;
     return readers_.ReadPointRev(s22.re, s22.im, s12.re, s12.im, bwIndex, lowFreq);

@@ -88,5 +88,8 @@ inline constexpr int32_t kSystemColourButtonShadow = SystemColour(16);
 
 inline constexpr const char* kMsgNotSelected =
     "LO Source/Power level measurement method not selected or not connected. See Instruments drop down menu.";
+inline constexpr const char* kMsgNoExtInstruments =
+    "No external instruments (LO source and power meter). Please use the Instruments drop down menu to select "
+    "or reconnect.";
 
 }  // namespace vorn

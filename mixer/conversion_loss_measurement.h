@@ -20,6 +20,13 @@ public:
   virtual void TraceLabel(const std::string& label) = 0;
   virtual void ShowLabel() = 0;  // the control's display property set true
   virtual void Plot(double x, double y) = 0;
+  // Further traces (the isolation graph's three): the current trace's colour, a new
+  // trace made the current one, and points on trace n (from 0).
+  virtual void TraceColour(int red, int green, int blue) { (void)red, (void)green, (void)blue; }
+  virtual void AddTrace() {}
+  virtual void PlotOn(int trace, double x, double y) {
+    if (trace == 0) Plot(x, y);
+  }
 };
 
 // What the level calibration leaves for the measurement.

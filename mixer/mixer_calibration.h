@@ -26,6 +26,14 @@ public:
   virtual bool ReadMixer(int bwIndex, int lowFreq, Cplx& s11, Cplx& a0) = 0;
   // The four receivers of one direction.
   virtual bool ReadRx4(int bwIndex, int lowFreq, std::array<Cplx, 4>& rx) = 0;
+  // The transmission ratio of a forward reading: the port-2 receiver over the port-1
+  // reference (b3 / a0).
+  virtual bool ReadThru(int bwIndex, int lowFreq, Cplx& s21) {
+    std::array<Cplx, 4> rx{};
+    if (!ReadRx4(bwIndex, lowFreq, rx)) return false;
+    s21 = Div(rx[3], rx[0]);
+    return true;
+  }
 };
 
 // The electronic calibration module as the steps drive it.

@@ -390,15 +390,7 @@ void SaveOnTriggerController::Help_SOT_Click() {
 
 void SaveOnTriggerController::Print_form_Click() {
   if (Printer == nullptr) return;
-  Printer->BusyPointer(true);
-  std::string error;
-  switch (Printer->ChoosePrinter(error)) {
-    case WindowPrinter::Choice::Cancelled: break;  // silently
-    case WindowPrinter::Choice::Failed: break;
-    case WindowPrinter::Choice::Print: error = Printer->PrintWindow(); break;
-  }
-  Printer->BusyPointer(false);
-  if (!error.empty()) svc_.prompter->Message(error);
+  PrintWindowCommand(*Printer, svc_.prompter);
 }
 
 void SaveOnTriggerController::StopRun() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/prompter.h"
+
 namespace vorn {
 
 class WindowPrinter {
@@ -18,5 +20,19 @@ public:
   // The hourglass on, or the pointer as it was.
   virtual void BusyPointer(bool on) = 0;
 };
+
+// A window's "Print" command: the busy pointer, the printer dialog (cancel ends it
+// silently), the picture, and any failure shown in a message.
+inline void PrintWindowCommand(WindowPrinter& printer, Prompter* prompter) {
+  printer.BusyPointer(true);
+  std::string error;
+  switch (printer.ChoosePrinter(error)) {
+    case WindowPrinter::Choice::Cancelled: break;
+    case WindowPrinter::Choice::Failed: break;
+    case WindowPrinter::Choice::Print: error = printer.PrintWindow(); break;
+  }
+  printer.BusyPointer(false);
+  if (!error.empty() && prompter) prompter->Message(error);
+}
 
 }  // namespace vorn

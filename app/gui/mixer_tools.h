@@ -6,6 +6,7 @@
 
 #include "app/gui/program_tools.h"
 #include "instrument/point_stream.h"
+#include "mixer/analyser_mix_readings.h"
 #include "mixer/gui/mixer_windows.h"
 #include "mixer/internal_level.h"
 #include "sweep/point_readers.h"
@@ -23,6 +24,7 @@ private:
   PointReaders readers_;
   AnalyserReceiver receiver_;
   ProgramInstrumentLinks links_;
+  AnalyserMixReadings mixReadings_;
   std::unique_ptr<MixerWindows> windows_;
 };
 

@@ -232,6 +232,43 @@ TEST_F(MenuWalk, MixerChooserOpensTheConversionLossDialog) {
   EXPECT_TRUE(shots[1].second.save("test_output/program_mixer_conversion_loss.png"));
 }
 
+// The chooser's second and third buttons open the isolation and the compression dialogs.
+TEST_F(MenuWalk, MixerChooserOpensTheIsolationAndCompressionDialogs) {
+  struct Case {
+    const char* button;
+    const char* title;
+  } cases[] = {{"2. Port to port isolation", "Mixer measurements 2 (port to port isolation)"},
+               {"3. Conversion loss output compression", "Mixer measurements 3 (output compression)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<QString> seen;
+    bool clicked = false;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!modal) return;
+      const QString title = modal->windowTitle();
+      if (seen.empty() || seen.back() != title) seen.push_back(title);
+      if (title == "Mixer measurements selection") {
+        // Clicked from the event loop: the mixer dialog's own loop must see this timer.
+        for (auto* b : modal->findChildren<QPushButton*>())
+          if (b->text().trimmed() == c.button && !clicked) {
+            clicked = true;
+            QTimer::singleShot(0, b, &QPushButton::click);
+          }
+        return;
+      }
+      modal->reject();
+    });
+    driver.start();
+    program->OnCommand("MixMeas");
+    driver.stop();
+    QApplication::processEvents();
+    EXPECT_EQ(seen, (std::vector<QString>{"Mixer measurements selection", c.title}));
+  }
+}
+
 TEST_F(MenuWalk, ItemsWithoutAWindowRunWithoutOpeningOne) {
   for (const char* c : kCommands) {
     SCOPED_TRACE(c);

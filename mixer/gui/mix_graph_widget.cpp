@@ -11,6 +11,8 @@ MixGraphWidget::MixGraphWidget(QWidget* parent) : QWidget(parent) { setMinimumSi
 
 void MixGraphWidget::Clear() {
   points_.clear();
+  more_.clear();
+  colour0_ = Qt::yellow;
   update();
 }
 
@@ -29,6 +31,11 @@ void MixGraphWidget::Ranges(double xMin, double xMax, double yMin, double yMax) 
 }
 
 void MixGraphWidget::TraceLabel(const std::string& label) {
+  if (!more_.empty()) {
+    more_.back().name = QString::fromStdString(label);
+    update();
+    return;
+  }
   label_ = QString::fromStdString(label);
   update();
 }
@@ -40,6 +47,23 @@ void MixGraphWidget::ShowLabel() {
 
 void MixGraphWidget::Plot(double x, double y) {
   points_.emplace_back(x, y);
+  update();
+}
+
+void MixGraphWidget::TraceColour(int red, int green, int blue) {
+  (more_.empty() ? colour0_ : more_.back().colour) = QColor(red, green, blue);
+  update();
+}
+
+void MixGraphWidget::AddTrace() {
+  more_.emplace_back();
+  update();
+}
+
+void MixGraphWidget::PlotOn(int trace, double x, double y) {
+  if (trace == 0) return Plot(x, y);
+  if (trace < 0 || trace > static_cast<int>(more_.size())) return;
+  more_[static_cast<std::size_t>(trace - 1)].points.emplace_back(x, y);
   update();
 }
 
@@ -73,22 +97,34 @@ void MixGraphWidget::paintEvent(QPaintEvent*) {
   p.rotate(-90);
   p.drawText(QRectF(-area.height() / 2, -8, area.height(), 16), Qt::AlignCenter, yCaption_);
   p.restore();
-  if (showLabel_ && !label_.isEmpty()) {
-    p.setPen(Qt::yellow);
-    p.drawText(QRectF(area.left() + 6, area.top() + 4, area.width() - 12, 16), Qt::AlignRight, label_);
+  if (showLabel_) {
+    // The trace names as a legend, each in its trace's colour (one name: the label).
+    double y = area.top() + 4;
+    auto legend = [&](const QString& name, const QColor& colour) {
+      if (name.isEmpty()) return;
+      p.setPen(colour);
+      p.drawText(QRectF(area.left() + 6, y, area.width() - 12, 16), Qt::AlignRight, name);
+      y += 16;
+    };
+    legend(label_, colour0_);
+    for (const Trace& t : more_) legend(t.name, t.colour);
   }
-  if (points_.empty()) return;
   auto map = [&](const std::pair<double, double>& v) {
     const double x = area.left() + (v.first - xMin_) / (xMax_ - xMin_) * area.width();
     const double y = area.bottom() - (std::clamp(v.second, yMin_, yMax_) - yMin_) / (yMax_ - yMin_) * area.height();
     return QPointF(x, y);
   };
-  QPainterPath path(map(points_.front()));
-  for (std::size_t i = 1; i < points_.size(); ++i) path.lineTo(map(points_[i]));
   p.setRenderHint(QPainter::Antialiasing);
   p.setClipRect(area);
-  p.setPen(QPen(Qt::yellow, 1.5));
-  p.drawPath(path);
+  auto draw = [&](const std::vector<std::pair<double, double>>& points, const QColor& colour) {
+    if (points.empty()) return;
+    QPainterPath path(map(points.front()));
+    for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(map(points[i]));
+    p.setPen(QPen(colour, 1.5));
+    p.drawPath(path);
+  };
+  draw(points_, colour0_);
+  for (const Trace& t : more_) draw(t.points, t.colour);
 }
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 // The mixer dialogs' graph: captions, fixed axis ranges, a trace label and points added
 // one at a time, drawn with a grid.
 
+#include <QColor>
 #include <QWidget>
 
 #include <utility>
@@ -22,6 +23,9 @@ public:
   void TraceLabel(const std::string& label) override;
   void ShowLabel() override;
   void Plot(double x, double y) override;
+  void TraceColour(int red, int green, int blue) override;
+  void AddTrace() override;
+  void PlotOn(int trace, double x, double y) override;
 
   const std::vector<std::pair<double, double>>& Points() const { return points_; }
 
@@ -33,6 +37,14 @@ private:
   double xMin_ = 0, xMax_ = 1, yMin_ = 0, yMax_ = 1;
   bool showLabel_ = false;
   std::vector<std::pair<double, double>> points_;
+  // Trace 0 is points_ (yellow unless coloured); further traces after AddTrace.
+  struct Trace {
+    QColor colour{Qt::yellow};
+    QString name;
+    std::vector<std::pair<double, double>> points;
+  };
+  QColor colour0_{Qt::yellow};
+  std::vector<Trace> more_;
 };
 
 }  // namespace vorn

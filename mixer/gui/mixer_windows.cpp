@@ -30,7 +30,12 @@ MixerWindows::MixerWindows(VnaState& state, const Services& services, Instrument
   };
 }
 
-MixerWindows::~MixerWindows() = default;
+MixerWindows::~MixerWindows() {
+  // The views own the graphs and hold the controllers: they go first.
+  isolationHelp_.reset();
+  isolationView_.reset();
+  compressionView_.reset();
+}
 
 SelectInstrumentController& MixerWindows::Instruments() {
   if (!instruments_) {
@@ -109,6 +114,42 @@ void MixerWindows::OpenIfCable() {
     cableView_ = std::make_unique<IfCableView>(*cable_, parent_);
   }
   cableView_->RunModal();
+}
+
+MixerFileCommands& MixerWindows::Files() {
+  if (!files_) files_ = std::make_unique<MixerFileCommands>(state_, ext_, Instruments(), FileHost, svc_);
+  return *files_;
+}
+
+void MixerWindows::OpenIsolation(MixReadings& readings) {
+  if (!isolation_) {
+    isoGraph_ = new MixGraphWidget;
+    isolation_ = std::make_unique<IsolationController>(state_, ext_, Instruments(), readings, *isoGraph_, svc_);
+    isolation_->Form_Load();
+    isolationFiles_ = std::make_unique<IsolationFiles>(Files(), *isolation_);
+    isolationView_ =
+        std::make_unique<IsolationView>(*isolation_, *isolationFiles_, isoGraph_, svc_.prompter, SchemeColours{}, parent_);
+    isolationView_->OpenInstruments = [this] { OpenSelectInstrument(); };
+    isolation_->ShowHelp = [this] {
+      if (!isolationHelp_) isolationHelp_ = std::make_unique<IsolationHelpView>(isolationView_.get());
+      isolationHelp_->exec();
+    };
+  }
+  isolationView_->RunModal();
+}
+
+void MixerWindows::OpenCompression(MixReadings& readings) {
+  if (!compression_) {
+    compGraph_ = new MixGraphWidget;
+    compression_ = std::make_unique<CompressionController>(state_, ext_, Instruments(), readings, *compGraph_, svc_);
+    compression_->Form_Load();
+    compressionFiles_ = std::make_unique<CompressionFiles>(Files(), *compression_);
+    compressionView_ = std::make_unique<CompressionView>(*compression_, *compressionFiles_, compGraph_, svc_.prompter,
+                                                         SchemeColours{}, parent_);
+    compressionView_->OpenInstruments = [this] { OpenSelectInstrument(); };
+    compressionView_->OpenIfCable = [this] { OpenIfCable(); };
+  }
+  compressionView_->RunModal();
 }
 
 }  // namespace vorn

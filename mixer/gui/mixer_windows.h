@@ -19,6 +19,8 @@
 #include "calkit/ecal_link.h"
 #include "mixer/gui/mix_graph_widget.h"
 #include "mixer/gui/mixer_help.h"
+#include "mixer/gui/compression_view.h"
+#include "mixer/gui/isolation_view.h"
 #include "mixer/gui/mixer_views.h"
 #include "mixer/level_calibration.h"
 #include "platform/qt/qt_serial_port.h"
@@ -86,6 +88,12 @@ public:
 
   // Shows the chosen mixer measurement modally; the chooser's buttons call it.
   std::function<void(MixerMeasurement)> OpenMeasurement;
+  // "2. Port to port isolation" and "3. Conversion loss output compression", on the
+  // analyser readings given (created on first use, kept hidden after Exit).
+  void OpenIsolation(MixReadings& readings);
+  void OpenCompression(MixReadings& readings);
+  // What the mixer file loads send to the analyser.
+  MixerFileHost FileHost;
 
   // The conversion-loss dialog's parts, made on its first opening (null before).
   struct ConversionLossParts;
@@ -106,6 +114,17 @@ private:
   std::unique_ptr<MixerChooserView> chooserView_;
   std::unique_ptr<IfCableController> cable_;
   std::unique_ptr<IfCableView> cableView_;
+  MixerFileCommands& Files();
+  std::unique_ptr<MixerFileCommands> files_;
+  MixGraphWidget* isoGraph_ = nullptr;
+  std::unique_ptr<IsolationController> isolation_;
+  std::unique_ptr<IsolationFiles> isolationFiles_;
+  std::unique_ptr<IsolationView> isolationView_;
+  std::unique_ptr<IsolationHelpView> isolationHelp_;
+  MixGraphWidget* compGraph_ = nullptr;
+  std::unique_ptr<CompressionController> compression_;
+  std::unique_ptr<CompressionFiles> compressionFiles_;
+  std::unique_ptr<CompressionView> compressionView_;
   MixerAnalyser analyser_;
   std::unique_ptr<ConversionLossParts> conv_;
 };

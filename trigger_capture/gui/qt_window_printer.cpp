@@ -24,8 +24,12 @@ std::string QtWindowPrinter::PrintWindow() {
   QPainter painter;
   if (!painter.begin(&printer_)) return "Printer error";
   const QRect page = painter.viewport();
-  const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
-  painter.drawPixmap(QRect(page.topLeft(), size), picture);
+  const QSize room(static_cast<int>(page.width() * pageFraction_), static_cast<int>(page.height() * pageFraction_));
+  const QSize size = picture.size().scaled(room, Qt::KeepAspectRatio);
+  const QPoint corner = pageFraction_ >= 1.0 ? page.topLeft()
+                                              : page.topLeft() + QPoint((page.width() - size.width()) / 2,
+                                                                        (page.height() - size.height()) / 2);
+  painter.drawPixmap(QRect(corner, size), picture);
   painter.end();
   return {};
 }

@@ -11,7 +11,10 @@ namespace vorn {
 
 class QtWindowPrinter final : public WindowPrinter {
 public:
-  explicit QtWindowPrinter(QWidget& window) : window_(window) {}
+  // pageFraction: the part of the page's width and height the picture may take (it is
+  // centred then); 1 fills the page.
+  explicit QtWindowPrinter(QWidget& window, double pageFraction = 1.0)
+      : window_(window), pageFraction_(pageFraction) {}
   Choice ChoosePrinter(std::string& error) override;
   std::string PrintWindow() override;
   void BusyPointer(bool on) override;
@@ -20,6 +23,7 @@ public:
 
 private:
   QWidget& window_;
+  double pageFraction_;
   QPrinter printer_;
 };
 
