@@ -55,13 +55,7 @@ struct Bench {
     InstallRemoteCommands(sim);
     LoadAnalyserTables(sim, 41);
     if (sweeping) sim::AttachSweep(sim, sweep);
-    sweep.plan = [this] {
-      sim::SweepPlanView v;
-      const SweepPlan& p = session->state().plan;
-      for (int i = 1; i <= p.NumPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
-      v.bwIndex = p.BandwidthIndex;
-      return v;
-    };
+    sweep.plan = [this] { return sim::ViewOfPlan(session->state().plan); };
     sweep.renderer.errorModel = sim::TypicalErrorModel();
     sweep.renderer.connection = sim::ConnectDevice([](double f) { return sim::Line({0.35, 6.0, 60.0, 0.69, 50.0}, f); });
     driver.Attach(sim);

@@ -24,6 +24,17 @@ struct SweepPlanView {
   int bwIndex = 0;
 };
 
+// The view of a plan as the program or the library holds it (anything with NumPoints,
+// FreqOfPoint(i) from 1 and BandwidthIndex), for a simulator that sweeps the plan the
+// software set.
+template <class Plan>
+SweepPlanView ViewOfPlan(const Plan& p) {
+  SweepPlanView v;
+  for (int i = 1; i <= p.NumPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
+  v.bwIndex = p.BandwidthIndex;
+  return v;
+}
+
 class AnalyserSweep {
 public:
   // Where the plan and the tuned single point come from; without them, fixedPlan and

@@ -69,13 +69,7 @@ struct ModuleProgram : ::testing::Test {
     p->screenTwips = [] { return std::make_pair(1280.0 * kTwipsPerPixel, 1024.0 * kTwipsPerPixel); };
     Program* raw = p.get();
     // The analyser sweeps the plan the program holds; every yield is a millisecond.
-    sweep.plan = [raw] {
-      sim::SweepPlanView v;
-      const SweepPlan& pl = raw->State().plan;
-      for (int i = 1; i <= pl.NumPoints; ++i) v.freqs.push_back(pl.FreqOfPoint(i));
-      v.bwIndex = pl.BandwidthIndex;
-      return v;
-    };
+    sweep.plan = [raw] { return sim::ViewOfPlan(raw->State().plan); };
     p->Pump().onYield = [this] { clock.Advance(1); };
     EXPECT_EQ(p->Start(), StartupOutcome::Ready);
     // The simulated analyser's receivers have no leakage for the factory terms to take

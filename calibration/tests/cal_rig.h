@@ -81,13 +81,7 @@ struct CalRig {
   // realTerms: Apply Cal runs the real error-term computations.
   explicit CalRig(BuildVariant variant = BuildVariant::Program, bool realTerms = false) : ir(21, variant) {
     sim::AttachSweep(ir.sim, sweep);
-    sweep.plan = [this] {
-      sim::SweepPlanView v;
-      const SweepPlan& p = ir.state.plan;
-      for (int i = 1; i <= p.NumPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
-      v.bwIndex = p.BandwidthIndex;
-      return v;
-    };
+    sweep.plan = [this] { return sim::ViewOfPlan(ir.state.plan); };
     ir.state.factory.MiscCorrOff = true;
     // The calibration log goes to a folder of the test's own.
     const std::filesystem::path data =

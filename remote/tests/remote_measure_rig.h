@@ -57,13 +57,7 @@ struct MeasureRig : RemoteRig {
   // A plan of `points` points from startMHz in stepMHz steps at the bandwidth given.
   explicit MeasureRig(double startMHz = 10, double stepMHz = 10, int points = 101, double bwHz = 1000) {
     sim::AttachSweep(sim, sweep);
-    sweep.plan = [this] {
-      sim::SweepPlanView v;
-      const SweepPlan& p = session->state().plan;
-      for (int i = 1; i <= p.NumPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
-      v.bwIndex = p.BandwidthIndex;
-      return v;
-    };
+    sweep.plan = [this] { return sim::ViewOfPlan(session->state().plan); };
     sweep.renderer.errorModel = sim::TypicalErrorModel();
     EXPECT_NE(FND(*session), 0);
     Plan(startMHz, stepMHz, points, bwHz);
