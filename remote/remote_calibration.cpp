@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "calibration/kit_term_computer.h"
@@ -26,7 +27,11 @@ RemoteCalibration::RemoteCalibration(Session& session) : s_(session) {
   readers_ = std::make_unique<PointReaders>(st, *stream_, s_.services());
   instrument_ = std::make_unique<LinkCalInstrument>(s_.link(), s_.settings(), s_.plan(), *readers_);
   terms_ = std::make_unique<KitTermComputer>(st, s_.prompter());
-  dialog_ = std::make_unique<CalibrationController>(st, s_.services(), *instrument_, *terms_, CalWindowHooks{},
+  CalWindowHooks hooks;
+  hooks.Hide = [this] { if (view.hide) view.hide(); };
+  hooks.Repaint = [this] { if (view.repaint) view.repaint(); };
+  hooks.ShowIsoInfo = [this] { if (view.isoInfo) view.isoInfo(); };
+  dialog_ = std::make_unique<CalibrationController>(st, s_.services(), *instrument_, *terms_, std::move(hooks),
                                                     this, nullptr);
   CalibrationController* d = dialog_.get();
   terms_->SetEnhancedIsoTicked([d] { return d->Check3.Value; });

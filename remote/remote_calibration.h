@@ -11,6 +11,7 @@
 // one-kit and unknown-thru pairs are kept here. A step that failed answers its failure
 // and leaves the standard unmeasured.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,13 +67,21 @@ public:
   // TrlReflS12, committed only when every point arrived. "OK" or the failure shown.
   std::string TrlIsolation();
 
-  // CalOtherSteps: the dialog's Isolation button runs the TRL isolation step; the small
-  // step dialogs and the module's sequence are not shown by the hidden dialog.
+  // What a view showing the dialog lends it while it is shown: its small step dialogs,
+  // and its own hiding, repainting and isolation information box. Empty while hidden.
+  struct ShownView {
+    CalOtherSteps* steps = nullptr;
+    std::function<void()> hide, repaint, isoInfo;
+  };
+  ShownView view;
+
+  // CalOtherSteps: the dialog's Isolation button runs the library's TRL isolation step;
+  // the small step dialogs are the shown view's (none while the dialog is hidden).
   void TRL_IsolationCal() override { TrlIsolation(); }
-  void ShowMatchCal() override {}
-  void ShowShortCal() override {}
-  void ShowOpenCal() override {}
-  void ShowThruCalForm() override {}
+  void ShowMatchCal() override { if (view.steps) view.steps->ShowMatchCal(); }
+  void ShowShortCal() override { if (view.steps) view.steps->ShowShortCal(); }
+  void ShowOpenCal() override { if (view.steps) view.steps->ShowOpenCal(); }
+  void ShowThruCalForm() override { if (view.steps) view.steps->ShowThruCalForm(); }
   void ConnectEcalWarning() override {}
   void Cal_with_Ecal(const std::string&, const std::string&) override {}
 
