@@ -1,7 +1,8 @@
 // Whole calibrations through the class methods against the simulated analyser: MeasCal
 // of every standard of a type with the standards connected, then AppCal; the error terms
 // the library finds must be the analyser's own error model. The calibration then goes
-// through SaveCal into a fresh session's LoadCal and into the program's reader.
+// through SaveCal into a fresh session's LoadCal and into the program's reader, and the
+// program measures with it what the library measures.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,18 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/text_file.h"
 #include "calfile/cal_file_reader.h"
+#include "instrument/point_stream.h"
 #include "remote/tests/remote_calibration_rig.h"
+#include "sweep/collector_adapters.h"
+#include "sweep/collectors.h"
+#include "sweep/graph_port.h"
+#include "sweep/trace_format.h"
 
 namespace vorn::remote::test {
 namespace {
@@ -201,6 +208,100 @@ TEST(RemoteCalibrationSim, SaveCalThenLoadCalInAFreshSessionRestoresTheTerms) {
     EXPECT_EQ(program.cal.Cal12Term, a.cal.Cal12Term);
     EXPECT_LT(RelativeDifference(program.calStd.CalLoadP1.Re, a.calStd.CalLoadP1.Re, 51), kFifteenDigits);
     EXPECT_LT(RelativeDifference(program.calStd.CalLoadP2.Im, a.calStd.CalLoadP2.Im, 51), kFifteenDigits);
+  }
+}
+
+// The value texts of a GetData answer ("x,v,x,v,...").
+std::vector<double> Values(const std::string& text) {
+  std::vector<double> out;
+  std::istringstream in(text);
+  std::string x, v;
+  while (std::getline(in, x, ',') && std::getline(in, v, ',')) out.push_back(std::stod(v));
+  return out;
+}
+
+// The library's file in a fresh library session and in the program: for the same sweep
+// bytes of a device, GetData shows what the program's collector and display show, and
+// both are the device (a TRL calibration comes back from the file without its isolation
+// readings, which leaves the simulator's leakage, about 2e-5, in the transmissions).
+TEST(RemoteCalibrationSim, TheProgramMeasuresWithTheLibrarysFileWhatTheLibraryMeasures) {
+  for (const CalCase& c : Cases()) {
+    if (!c.cal12Term) continue;
+    SCOPED_TRACE(c.name);
+    RemoteCalRig first(c.errors);
+    Calibrate(first, c);
+    const std::string path = (first.docs.Path() / "remote.cal").string();
+    ASSERT_EQ(Call(first.s(), "SaveCal", {T(path.c_str())}), "OK");
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(path, file).ok);
+
+    // The program on the same analyser, uncalibrated, reads the file.
+    RemoteCalRig lib(c.errors);
+    auto prog = std::make_unique<VnaState>(lib.st());
+    prog->Variant = BuildVariant::Program;
+    const CalParseResult parsed = ParseCalFile(file, *prog);
+    ASSERT_EQ(parsed.outcome, CalReadOutcome::Read) << parsed.error;
+    EXPECT_TRUE(prog->cal.CalOn);
+
+    ASSERT_EQ(Call(lib.s(), "LoadCal", {T(path.c_str())}), "OK");
+    lib.Device(Dut);
+    ASSERT_EQ(Call(lib.s(), "Measure", {T("ALL")}), "OK");
+    const std::string bytes = lib.sweep.TwoWaySweep();
+
+    const int n = prog->plan.NumPoints;
+    ASSERT_EQ(n, 51);
+    const char* params[] = {"S11", "S21", "S12", "S22"};
+    const char* types[] = {"LogMag", "Phase", "LogMag", "Phase"};
+    for (int ch = 0; ch < 4; ++ch) {
+      prog->display.DisplayChannels[ch].Parameter = params[ch];
+      prog->display.DisplayChannels[ch].GraphType = types[ch];
+    }
+    prog->display.ChannelLayout = "all";
+    prog->run.PointCountAll = 0;
+    prog->data = PointData{};
+    TestServices ts;
+    Services svc = ts.Get();
+    MemoryPointStream stream(bytes);
+    PointReaders readers(*prog, stream, svc);
+    RecordingGraphPort graph;
+    TraceFormatter fmt(*prog, graph, svc);
+    MovingAverages averages;
+    CollectorStack stack(*prog, svc, readers, MemoryQueue(stream), averages, fmt, graph);
+    for (int guard = 0; prog->run.PointCountAll < n && guard < 1000; ++guard) {
+      CollectorContext ctx = stack.Context();
+      ASSERT_TRUE(prog->cal.CalUT ? CollectAllUT(ctx) : CollectAll12Term(ctx));
+    }
+    ASSERT_EQ(prog->run.PointCountAll, n);
+
+    const char* formats[] = {"LOGMAG", "PHASE", "LOGMAG", "PHASE"};
+    for (int ch = 0; ch < 4; ++ch) {
+      SCOPED_TRACE(params[ch]);
+      const std::vector<double> shown = Values(Call(lib.s(), "GetData", {T(params[ch]), T(formats[ch]), D(0)}));
+      ASSERT_EQ(shown.size(), static_cast<size_t>(n));
+      for (int k = 0; k < n; ++k) {
+        const double displayed = prog->arrays.PlottedValues(ch + 1, k + 1, 0);
+        ASSERT_NEAR(shown[k], displayed, 1e-4 * (1 + std::abs(displayed))) << "point " << k + 1;
+      }
+    }
+    const PointData& a = prog->data;
+    const PointData& b = lib.st().data;
+    double worst = 0.0, apart = 0.0;
+    for (int k = 0; k < n; ++k) {
+      const size_t i = static_cast<size_t>(k);
+      const sim::SMatrix d = Dut(prog->plan.FreqOfPoint(k + 1));
+      const std::pair<sim::Cplx, sim::Cplx> pairs[] = {
+          {{a.CorrS11Re[i], a.CorrS11Im[i]}, {b.CorrS11Re[i], b.CorrS11Im[i]}},
+          {{a.CorrS21Re[i], a.CorrS21Im[i]}, {b.CorrS21Re[i], b.CorrS21Im[i]}},
+          {{a.CorrS12Re[i], a.CorrS12Im[i]}, {b.CorrS12Re[i], b.CorrS12Im[i]}},
+          {{a.CorrS22Re[i], a.CorrS22Im[i]}, {b.CorrS22Re[i], b.CorrS22Im[i]}}};
+      const sim::Cplx truth[] = {d.s11, d.s21, d.s12, d.s22};
+      for (int p = 0; p < 4; ++p) {
+        worst = std::max(worst, std::abs(pairs[p].first - truth[p]));
+        apart = std::max(apart, std::abs(pairs[p].first - pairs[p].second));
+      }
+    }
+    EXPECT_LT(worst, kDeviceBound);
+    EXPECT_LT(apart, 1e-12) << "the program's and the library's corrected data";
   }
 }
 
