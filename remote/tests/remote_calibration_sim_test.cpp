@@ -305,5 +305,36 @@ TEST(RemoteCalibrationSim, TheProgramMeasuresWithTheLibrarysFileWhatTheLibraryMe
   }
 }
 
+// A matched line of `metres` (free-space electrical length) ending in a reflection of 0.5:
+// the reflections see the line twice, the transmissions once.
+sim::SMatrix DelayLine(double f, double metres) {
+  const sim::Cplx once = std::polar(1.0, -2.0 * sim::kPi * f * metres / kSpeedOfLight);
+  return {0.5 * once * once, 0.8 * once, 0.8 * once, 0.5 * once * once};
+}
+
+// "AUTO" on a measured line finds the line's length for a reflection and a transmission;
+// measured again with those planes in force the line shows no delay left, and a second
+// "AUTO" keeps the length found (a reflection's length is not halved again).
+TEST(RemoteCalibrationSim, AutoReferenceOnAMeasuredLine) {
+  const CalCase c = Cases()[1];
+  RemoteCalRig rig(c.errors);
+  Calibrate(rig, c);
+  constexpr double kLength = 0.25;
+  rig.Device([](double f) { return DelayLine(f, kLength); });
+  ASSERT_EQ(Call(rig.s(), "Measure", {T("ALL")}), "OK");
+  const char* params[] = {"S11", "S21", "S12", "S22"};
+  for (const char* p : params) EXPECT_NEAR(std::stod(Call(rig.s(), "SetRef", {T(p), T("AUTO")})), kLength, 1e-4) << p;
+  const EnhancementState& e = rig.st().enh;
+  EXPECT_NEAR(e.RefPlaneDelayS11, kLength / kSpeedOfLight, 1e-13);
+  EXPECT_NEAR(e.RefPlaneDelayS21, kLength / kSpeedOfLight, 1e-13);
+
+  ASSERT_EQ(Call(rig.s(), "Measure", {T("ALL")}), "OK");
+  for (const char* p : params) {
+    SCOPED_TRACE(p);
+    for (double phase : Values(Call(rig.s(), "GetData", {T(p), T("PHASE"), D(0)}))) EXPECT_NEAR(phase, 0.0, 0.05);
+    EXPECT_NEAR(std::stod(Call(rig.s(), "SetRef", {T(p), T("AUTO")})), kLength, 1e-4);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::remote::test
