@@ -40,6 +40,18 @@ public:
   ItemWriter& Bare(std::string_view s);
   // Ends the current line with CR LF.
   ItemWriter& EndLine();
+  // Whole lines that another writer wrote (its Text()), added at a line start as they
+  // stand: a large file's sections formatted in parts.
+  ItemWriter& Lines(std::string_view text) {
+    text_ += text;
+    lineHasItem_ = false;
+    return *this;
+  }
+  // Starts again with no text, keeping the room the text had.
+  void Clear() {
+    text_.clear();
+    lineHasItem_ = false;
+  }
   // Room for `bytes` of text, to spare the regrowth of large files.
   void Reserve(size_t bytes) { text_.reserve(bytes); }
 

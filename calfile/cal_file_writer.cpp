@@ -1,6 +1,8 @@
 #include "calfile/cal_file_writer.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/items.h"
@@ -10,12 +12,37 @@ namespace vorn {
 
 namespace {
 
+// The number items of one point of a loop.
+size_t ItemsPerPoint(const PointLoop& loop) {
+  size_t n = 0;
+  for (const PointLine& line : loop) n += line.size();
+  return n;
+}
+
+// A bound on the file's size, so that its text is allocated once: at most 24 bytes an
+// item with its separator ("-1.23456789012345E-100,"), the display data's nine lines of
+// each channel's point, and 300 kB for the kit tables and the rest.
+constexpr size_t kItemBytes = 24;
+// The most threads a section is formatted on.
+constexpr unsigned kMaxParts = 4;
+
+size_t ExpectedBytes(const VnaState& s) {
+  constexpr size_t kItem = kItemBytes;
+  const CalFileLoops& L = Loops();
+  const auto points = [](int n) { return static_cast<size_t>(std::clamp(n, 0, kMaxPoints)); };
+  const bool ut = s.cal.CalUT;
+  size_t perPoint = ItemsPerPoint(L.SystemImpedance) + ItemsPerPoint(L.ErrorTerms1) + ItemsPerPoint(L.ErrorTerms2);
+  if (s.enh.EnhancedRefPlane) perPoint += ItemsPerPoint(L.EnhancedRefPlane);
+  if (ut) perPoint += ItemsPerPoint(L.ErrorBoxes) + ItemsPerPoint(L.ErrorBoxK);
+  perPoint += kDisplayChannels * 9;
+  size_t perStored = ItemsPerPoint(L.StoredTerms);
+  if (ut) perStored += ItemsPerPoint(L.StoredBoxes) + ItemsPerPoint(L.StoredBoxK);
+  return 320000 + kItem * (perPoint * points(s.plan.NumPoints) + perStored * points(s.err.OrigNumPoints));
+}
+
 class SectionWriter {
 public:
-  explicit SectionWriter(VnaState& s) : s_(s) {
-    // About 730 bytes per plan point and 300 kB besides, for a full file.
-    w_.Reserve(320000 + 760 * static_cast<size_t>(std::max(s.plan.NumPoints, 0)));
-  }
+  explicit SectionWriter(VnaState& s) : s_(s) { w_.Reserve(ExpectedBytes(s)); }
 
   std::string Take() { return w_.Take(); }
 
@@ -32,11 +59,58 @@ public:
       lines.emplace_back();
       for (PointArrayOf a : line) lines.back().push_back(a(s_).data());
     }
-    for (int i = 0; i < points; ++i)
-      for (const auto& line : lines) {
-        for (const double* a : line) w_.Double(a[i]);
-        w_.EndLine();
+    const auto format = [&lines](ItemWriter& w, int from, int to) {
+      for (int i = from; i < to; ++i)
+        for (const auto& line : lines) {
+          for (const double* a : line) w.Double(a[i]);
+          w.EndLine();
+        }
+    };
+    FormatInParts(points, ItemsPerPoint(loop), format);
+  }
+
+  // Formats points [0, points) with format(writer, from, to): a long run in parts on
+  // threads of their own, each into its own text, joined in order, so that the text is
+  // the same as from one writer.
+  template <class Format>
+  void FormatInParts(int points, size_t itemsPerPoint, const Format& format) {
+    constexpr int kPointsPerPart = 1000;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int parts = std::clamp(points / kPointsPerPart, 1, static_cast<int>(std::min(cores, kMaxParts)));
+    if (parts == 1) {
+      format(w_, 0, points);
+      return;
+    }
+    const auto bound = [&](int part) { return static_cast<int>(static_cast<long long>(points) * part / parts); };
+    // The parts' texts keep their room from one section to the next.
+    std::vector<ItemWriter>& texts = parts_;
+    if (texts.size() < static_cast<size_t>(parts - 1)) texts.resize(static_cast<size_t>(parts - 1));
+    for (ItemWriter& t : texts) t.Clear();
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(parts - 1));
+    try {
+      for (int part = 1; part < parts; ++part) {
+        ItemWriter& w = texts[static_cast<size_t>(part - 1)];
+        w.Reserve(kItemBytes * itemsPerPoint * static_cast<size_t>(bound(part + 1) - bound(part)));
+        // Each thread writes a writer of its own stack (writers side by side in the vector
+        // would share cache lines) and hands the text back at its end.
+        threads.emplace_back([&format, &w, from = bound(part), to = bound(part + 1)] {
+          ItemWriter own = std::move(w);
+          format(own, from, to);
+          w = std::move(own);
+        });
       }
+    } catch (const std::system_error&) {
+      // No thread to be had: the parts not started are formatted here.
+    }
+    format(w_, 0, bound(1));
+    for (std::thread& t : threads) t.join();
+    for (int part = 1; part < parts; ++part) {
+      if (part - 1 < static_cast<int>(threads.size()))
+        w_.Lines(texts[static_cast<size_t>(part - 1)].Text());
+      else
+        format(w_, bound(part), bound(part + 1));
+    }
   }
 
   void SweepPlan() {
@@ -139,17 +213,21 @@ public:
         Line(ch.MemoryParameter);
       }
       Flag(ch.LimitsShown);
-      for (int i = 1; i <= std::min(s_.plan.NumPoints, kMaxPoints); ++i) {
-        if (full) {
-          w_.Double(a.PlottedValues(c, i, 0)).Double(a.PlottedValues(c, i, 1)).EndLine();
-          w_.Double(a.MemoryTrace(c, i, 0)).Double(a.MemoryTrace(c, i, 1)).EndLine();
+      // Point i (from 1) of the channel at index i - 1 of the parts.
+      const auto format = [&a, c, full](ItemWriter& w, int from, int to) {
+        for (int i = from + 1; i <= to; ++i) {
+          if (full) {
+            w.Double(a.PlottedValues(c, i, 0)).Double(a.PlottedValues(c, i, 1)).EndLine();
+            w.Double(a.MemoryTrace(c, i, 0)).Double(a.MemoryTrace(c, i, 1)).EndLine();
+          }
+          w.Single(a.LimitValues(c, i, 0)).Single(a.LimitValues(c, i, 1)).EndLine();
+          if (full) {
+            w.Single(a.TraceValuesSingle(c, i, 0)).Single(a.TraceValuesSingle(c, i, 1)).EndLine();
+            w.Single(a.TraceValuesSpare(c, i, 0)).EndLine();
+          }
         }
-        w_.Single(a.LimitValues(c, i, 0)).Single(a.LimitValues(c, i, 1)).EndLine();
-        if (full) {
-          w_.Single(a.TraceValuesSingle(c, i, 0)).Single(a.TraceValuesSingle(c, i, 1)).EndLine();
-          Sng(a.TraceValuesSpare(c, i, 0));
-        }
-      }
+      };
+      FormatInParts(std::clamp(s_.plan.NumPoints, 0, kMaxPoints), full ? 9 : 2, format);
     }
   }
 
@@ -277,6 +355,7 @@ public:
 private:
   VnaState& s_;
   ItemWriter w_;
+  std::vector<ItemWriter> parts_;
 };
 
 }  // namespace

@@ -346,18 +346,19 @@ bool NewCalKitController::SaveKitFile() {
   return true;
 }
 
-std::optional<std::string> NewCalKitController::ChooseDataFile() {
+std::optional<std::string> NewCalKitController::ChooseDataFile(const std::string& startFolder) {
   FileDialogSpec spec;
   spec.filter = kDataFileFilter;
   spec.filterIndex = 2;
-  spec.initialDir = state_.folders.DataFolder;
+  spec.initialDir = startFolder;
   spec.overwritePrompt = false;
   return services_.prompter->OpenFile(spec);
 }
 
 template <class Table, class Parse>
-int NewCalKitController::ReadDataFile(Table& target, Parse parse, const char* title) {
-  auto path = ChooseDataFile();
+int NewCalKitController::ReadDataFile(Table& target, Parse parse, const char* title, bool libraryFolder) {
+  auto path = ChooseDataFile(libraryFolder && state_.IsLibrary() ? std::string(kLibraryStandardDataFolder)
+                                                                   : state_.folders.DataFolder);
   if (!path) return 1;
   std::string bytes;
   auto r = ReadWholeFile(*path, bytes);
@@ -369,13 +370,15 @@ int NewCalKitController::ReadDataFile(Table& target, Parse parse, const char* ti
   return 0;
 }
 
-int NewCalKitController::ReadLoadDataFile() { return ReadDataFile(EditorLoadTable, ParseKitDataFile, "P1 Load Cal"); }
+int NewCalKitController::ReadLoadDataFile() {
+  return ReadDataFile(EditorLoadTable, ParseKitDataFile, "P1 Load Cal", true);
+}
 int NewCalKitController::ReadOpenDataFile() { return ReadDataFile(EditorOpenTable, ParseKitDataFile, "P1 Open Cal"); }
 int NewCalKitController::ReadShortDataFile() {
   return ReadDataFile(EditorShortTable, ParseKitDataFile, "P1 Short Cal");
 }
 int NewCalKitController::ReadThruDataFile() {
-  return ReadDataFile(EditorThruTable, ParseKitThruDataFile, "P1 Load Cal");
+  return ReadDataFile(EditorThruTable, ParseKitThruDataFile, "P1 Load Cal", true);
 }
 
 double NewCalKitController::IdealThruStep() const { return state_.IsLibrary() ? 40e6 : 42.5e6; }

@@ -65,6 +65,10 @@ public:
   DialogControl Command4{"New Kit"}, Command1{"Load Existing Kit"}, Command2{"Save Kit"};
   DialogControl Command3{"Close"}, Command5{"Calculate"}, Command6{"Compute from delay"};
 
+  // Where the remote library's build looks for the load and thru data files first (the
+  // module maker's folder at the root of the system drive).
+  static constexpr const char* kLibraryStandardDataFolder = "/KT52-70-60";
+
   // The kit name's characters that cannot stand in a kit file or a file name.
   static bool KitNameIsSafe(const std::string& name);
   // The file name proposed for a kit: the name with every unsafe character replaced.
@@ -73,10 +77,11 @@ public:
 private:
   // "New kit", male, the load and thru boxes clear, the load data to be asked for.
   void StartNewKit();
-  std::optional<std::string> ChooseDataFile();
-  // Chooses a ".dat" file and parses it into `target`; 0 on success.
+  std::optional<std::string> ChooseDataFile(const std::string& startFolder);
+  // Chooses a ".dat" file and parses it into `target`; 0 on success. The load and thru
+  // files of the remote library's build start in kLibraryStandardDataFolder.
   template <class Table, class Parse>
-  int ReadDataFile(Table& target, Parse parse, const char* title);
+  int ReadDataFile(Table& target, Parse parse, const char* title, bool libraryFolder = false);
   bool ContinueAfter(const char* question);
   void PreparePlot(double xMax);
   // The ideal line's delay and loss reference; empty with the failure's description.

@@ -21,6 +21,9 @@
 #include "remote/remote_dialogs.h"
 #include "remote/remote_ecal.h"
 #include "remote/remote_kits.h"
+#include "remote/remote_phase_meter.h"
+#include "remote/remote_power_tests.h"
+#include "remote/remote_sot.h"
 #include "remote/remote_values.h"
 
 namespace vorn::remote {
@@ -130,6 +133,19 @@ VornVariant Run(Session& s, int position, const Args& a) {
     case 9:
       if (s.lib().InstrumentFound != 0) SelectSigGen(s);
       return {};
+    case 10: return VornVariant::Text(InitialisePhaseMeter(s, a.Var(0), a.Var(1)));
+    case 11: return VornVariant::Text(MeasurePhase(s, a.Text(0), a.Text(1)));
+    case 15: return VornVariant::Text(SelectSOT(s));
+    case 16: return VornVariant::Text(SOT_CopySweep(s, a.I16(0), a.Text(1)));
+    case 17: {
+      const std::string para = Upper(a.Text(2));
+      // The library's own blocking measurement, or the one a test put in its place.
+      const RemoteMeasure& measure = CurrentRemoteMeasure();
+      std::function<std::string()> run = [&s, para] { return Measure(s, VornVariant::Text(para)); };
+      if (measure) run = [&s, &measure, para] { return measure(s, para); };
+      return VornVariant::Text(SOTMeasure(s, a.Var(0), a.Text(1), a.Text(2), a.Var(3), run));
+    }
+    case 18: return VornVariant::Text(SOT_SaveData(s, a.Text(0), a.Text(1), a.Text(2), a.Text(3), a.Var(4)));
     case 12: return VornVariant::Text(SetSigGen(s, a.Var(0), a.Var(1), a.Var(2), a.Text(3)));
     case 13:
       return VornVariant::Text(SetKit(s, a.Text(0), a.Text(1),
@@ -164,10 +180,15 @@ VornVariant Run(Session& s, int position, const Args& a) {
           SetLimits(s.lib().Limits, a.I16(0), a.Text(1), a.Var(2), a.Var(3), a.Var(4), a.Var(5)));
     case 50: return VornVariant::Text(ZConversion(a.Var(0), a.Var(1), &a.Var(2)));
     case 51: return VornVariant::Text(TestLimits(s.state(), s.traces(), s.lib().Limits, a.Text(0), a.Var(1), a.Var(2), a.Var(3)));
-    case 36:
-    case 37:
-    case 38:
-    case 39: return {};
+    case 36: SelectP1dB(s); return {};
+    case 37: SelectAMPM(s); return {};
+    case 38: SelectMixerFrm(s); return {};
+    case 39: SelectSaveMeas(s); return {};
+    case 43: return VornVariant::Text(DoP1dBCal(s, a.Var(0), a.Var(1), a.Var(2)));
+    case 44: return VornVariant::Text(DoP1dBMeas(s));
+    case 45: return VornVariant::Text(DoAMPMCal(s, a.Var(0), a.Var(1), a.Var(2)));
+    case 46: return VornVariant::Text(DoAMPMMeas(s, a.Var(0)));
+    case 52: return VornVariant::Text(SelectPhaseMeter(s));
     default: return VornVariant::Text(kNotImplemented);
   }
 }

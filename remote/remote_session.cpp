@@ -5,6 +5,9 @@
 #include "platform/usb/libftdi_driver.h"
 #include "remote/remote_calibration.h"
 #include "remote/remote_kits.h"
+#include "remote/remote_capture.h"
+#include "remote/remote_phase_meter.h"
+#include "remote/remote_power_tests.h"
 
 namespace vorn::remote {
 
@@ -28,7 +31,28 @@ Session::Session() {
 
 Session::Session(FtDriver& driver, Clock& clock) { Build(driver, clock); }
 
-Session::~Session() = default;
+Session::~Session() {
+  // The windows and dialogs go first: they hold on to the link.
+  windows_.reset();
+  phaseMeter_.reset();
+  ampTests_.reset();
+  capture_.reset();
+}
+
+RemoteCapture& Session::capture() {
+  if (!capture_) capture_ = std::make_unique<RemoteCapture>(*this);
+  return *capture_;
+}
+
+RemoteAmpTests& Session::ampTests() {
+  if (!ampTests_) ampTests_ = std::make_unique<RemoteAmpTests>(*this);
+  return *ampTests_;
+}
+
+RemotePhaseMeter& Session::phaseMeter() {
+  if (!phaseMeter_) phaseMeter_ = std::make_unique<RemotePhaseMeter>(*this);
+  return *phaseMeter_;
+}
 
 void Session::Build(FtDriver& driver, Clock& clock) {
   state_ = std::make_unique<VnaState>();
@@ -42,6 +66,8 @@ void Session::Build(FtDriver& driver, Clock& clock) {
   tables_ = std::make_unique<InstrumentTableReader>(*state_, *link_, svc_, fields_);
   plan_ = std::make_unique<PlanUploader>(*state_, *link_, *tables_, svc_, fields_);
   settings_ = std::make_unique<SettingsCommands>(*state_, *link_, *tables_, *plan_, svc_, fields_);
+  // The measurement engine records triggered captures into the session's capture set.
+  sot = &capture();
 }
 
 namespace {

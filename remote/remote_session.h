@@ -34,6 +34,14 @@ namespace vorn::remote {
 
 class RemoteKitDialogs;
 class MeasureEngine;
+class RemoteCapture;
+class RemoteAmpTests;
+class RemotePhaseMeter;
+
+// What the user-interface layer keeps per session: its long-lived windows.
+struct SessionWindows {
+  virtual ~SessionWindows() = default;
+};
 
 // The client's prompt callback: the message text and title, the buttons
 // (MsgButtons as a number); returns the button pressed (MsgResult as a number).
@@ -98,6 +106,13 @@ public:
   RemoteKitDialogs& kitDialogs();
   // The library's hidden calibration dialog and what it drives, made on first use.
   RemoteCalibration& calibration();
+  // The library's hidden save-on-trigger, amplifier-test and phase-meter dialogs, made
+  // at their first use.
+  RemoteCapture& capture();
+  RemoteAmpTests& ampTests();
+  RemotePhaseMeter& phaseMeter();
+  // Made by the user-interface layer at its first window; gone before the link.
+  std::unique_ptr<SessionWindows>& windows() { return windows_; }
 
 private:
   void Build(FtDriver& driver, Clock& clock);
@@ -118,6 +133,10 @@ private:
   std::unique_ptr<SettingsCommands> settings_;
   std::unique_ptr<RemoteKitDialogs> kitDialogs_;
   std::unique_ptr<RemoteCalibration> calibration_;  // after everything it uses
+  std::unique_ptr<RemoteCapture> capture_;
+  std::unique_ptr<RemoteAmpTests> ampTests_;
+  std::unique_ptr<RemotePhaseMeter> phaseMeter_;
+  std::unique_ptr<SessionWindows> windows_;
 
 public:
   // The save-on-trigger capture the measurement engine records into (none: a capture

@@ -6,8 +6,10 @@ namespace vorn {
 
 int16_t MovingAver::init(int numPoints, int n) {
   NumPoints = numPoints < 0 ? 0 : numPoints;
+  WindowLength = static_cast<int16_t>(n < 1 ? 1 : (n > kMaxWindow ? kMaxWindow : n));
   const std::size_t size = static_cast<std::size_t>(NumPoints) + 1;
-  Ring.assign(size * kRingSlots * 2, 0.0);
+  // Slots 0 .. n + 1 of every point: the window's n samples and the one leaving it.
+  Ring.assign(size * static_cast<std::size_t>(WindowLength + 2) * 2, 0.0);
   SumRe.assign(size, 0.0);
   SumIm.assign(size, 0.0);
   NextSlot.assign(size, 0);
@@ -17,7 +19,6 @@ int16_t MovingAver::init(int numPoints, int n) {
     NextSlot[i] = 1;
     SampleCount[i] = 1;
   }
-  WindowLength = static_cast<int16_t>(n < 1 ? 1 : (n > kMaxWindow ? kMaxWindow : n));
   return WindowLength;
 }
 

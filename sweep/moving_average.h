@@ -11,11 +11,10 @@ namespace vorn {
 class MovingAver {
 public:
   static constexpr int kMaxWindow = 255;
-  // Ring slots per point: 0 (unused) to 256, sized for the largest window.
-  static constexpr int kRingSlots = kMaxWindow + 2;
 
-  // Sizes every array afresh for points 1..numPoints (index 0 unused), discarding all
-  // samples, and sets the window to n clamped to 1..255. Returns the window in force.
+  // Sizes every array afresh for points 1..numPoints (index 0 unused) and a window of n
+  // clamped to 1..255 (each point keeps n + 1 samples), discarding all samples. Returns
+  // the window in force.
   int16_t init(int numPoints, int n);
   // Samples added at the point so far plus one, at most n + 1. 0 for a point outside
   // 1..numPoints (or before init).

@@ -18,13 +18,20 @@ struct LiveArrays {
   CaptPart partRe, partIm;
 };
 
-// The live corrected arrays of the parameters chosen, with their capture parts.
-std::vector<LiveArrays> Chosen(PointData& d, const CaptParams& p) {
+SaveOnTriggerController::SweepArrays LiveOf(PointData& d) {
+  return {&d.CorrS11Re, &d.CorrS11Im, &d.CorrS21Re, &d.CorrS21Im,
+          &d.CorrS12Re, &d.CorrS12Im, &d.CorrS22Re, &d.CorrS22Im};
+}
+
+// The arrays of the parameters chosen, with their capture parts.
+std::vector<LiveArrays> Chosen(const SaveOnTriggerController::SweepArrays& a, const CaptParams& p) {
   std::vector<LiveArrays> out;
-  if (p.s11) out.push_back({&d.CorrS11Re, &d.CorrS11Im, CaptPart::S11Re, CaptPart::S11Im});
-  if (p.s21) out.push_back({&d.CorrS21Re, &d.CorrS21Im, CaptPart::S21Re, CaptPart::S21Im});
-  if (p.s12) out.push_back({&d.CorrS12Re, &d.CorrS12Im, CaptPart::S12Re, CaptPart::S12Im});
-  if (p.s22) out.push_back({&d.CorrS22Re, &d.CorrS22Im, CaptPart::S22Re, CaptPart::S22Im});
+  const bool take[4] = {p.s11, p.s21, p.s12, p.s22};
+  for (int q = 0; q < 4; ++q) {
+    PointArray* re = a[static_cast<std::size_t>(2 * q)];
+    PointArray* im = a[static_cast<std::size_t>(2 * q + 1)];
+    if (take[q] && re && im) out.push_back({re, im, static_cast<CaptPart>(2 * q), static_cast<CaptPart>(2 * q + 1)});
+  }
   return out;
 }
 
@@ -94,7 +101,7 @@ void SaveOnTriggerController::CaptureSweep() {
   }
   sot.SaveonTrigCount = s;
   const int points = std::clamp(set_.CaptNumPoints, 0, kMaxPoints);
-  for (const LiveArrays& a : Chosen(state_.data, CaptureParams(state_.cal))) {
+  for (const LiveArrays& a : Chosen(LiveOf(state_.data), CaptureParams(state_.cal))) {
     for (int p = 1; p <= points; ++p) {
       const std::size_t k = static_cast<std::size_t>(p - 1);
       set_.Put(a.partRe, p, s, (*a.re)[k], points, target);
@@ -112,15 +119,16 @@ void SaveOnTriggerController::ShowCount() {
     svc_.status->SetPanel(kSotStatusPanel, "Sweeps captured: " + Whole(s) + " ");
 }
 
-std::string SaveOnTriggerController::Copy_Sweep(int sweep) {
+std::string SaveOnTriggerController::Copy_Sweep(int sweep) { return Copy_Sweep(sweep, LiveOf(state_.data)); }
+
+std::string SaveOnTriggerController::Copy_Sweep(int sweep, const SweepArrays& into) {
   if (sweep < 1 || sweep > kCaptureSweeps || sweep > state_.sot.SaveonTrigCount) return "Invalid sweep";
   const SweepPlan& plan = state_.plan;
   if (set_.CaptNumPoints != plan.NumPoints || set_.CaptStartFreq != plan.StartFreq ||
       set_.CaptStopFreq != plan.StopFreq)
     return "Sweep plans do not match";
   const int points = std::clamp(plan.NumPoints, 0, kMaxPoints);
-  PointData& d = state_.data;
-  for (const LiveArrays& a : Chosen(d, CopyBackParams(state_.cal))) {
+  for (const LiveArrays& a : Chosen(into, CopyBackParams(state_.cal))) {
     PointArray& re = *a.re;
     PointArray& im = *a.im;
     for (int p = 1; p <= points; ++p) {

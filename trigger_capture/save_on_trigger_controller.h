@@ -43,6 +43,11 @@ public:
   void RecordCalType() { vorn::RecordCalType(set_, state_.cal); }
   // "OK", "Invalid sweep" or "Sweep plans do not match".
   std::string Copy_Sweep(int sweep);
+  // The eight arrays of a copy back, in the order of CaptPart.
+  using SweepArrays = std::array<PointArray*, kCaptParts>;
+  // The same into other arrays (the remote library's memory traces): the parameters
+  // the calibration in force has data for. Null arrays are skipped.
+  std::string Copy_Sweep(int sweep, const SweepArrays& into);
 
   // The dialog.
   void Form_Load();

@@ -78,12 +78,26 @@ SotLayout LayoutOfOptions(const std::array<int, 7>& options) {
 }
 
 std::string SotExportName(const std::string& chosen, const std::string& tag) {
+  return SotExportName(chosen, tag, false);
+}
+
+std::string SotExportName(const std::string& chosen, const std::string& tag, bool nameIsExtension) {
+  // Only the file name is split: a "." in a folder's name is not an extension.
   const std::filesystem::path path(chosen);
   const std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? std::string() : "." + name.substr(dot + 1);
+  std::string ext;
+  if (dot != std::string::npos) ext = "." + name.substr(dot + 1);
+  else if (nameIsExtension) ext = "." + name;
   return (path.parent_path() / (stem + "_" + tag + ext)).string();
+}
+
+SotEntries EntriesOf(const SotParams& params) {
+  SotEntries out;
+  for (int q = 0; q < 4; ++q)
+    if (params[static_cast<std::size_t>(q)]) out.push_back({kTags[q], q});
+  return out;
 }
 
 int SotSinglePoint(const CaptureSet& set, double fMHz) {
@@ -96,36 +110,67 @@ int SotSinglePoint(const CaptureSet& set, double fMHz) {
 
 SotFiles SaveSortByPara(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
                         const std::string& chosen) {
+  return SaveSortByPara(set, count, EntriesOf(params), layout, chosen, SotForm::Program);
+}
+
+SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
+                         int point, const std::string& chosen, bool libraryForm) {
+  return SaveSortByPara1(set, count, EntriesOf(params), layout, point, chosen,
+                         libraryForm ? SotForm::Library : SotForm::Program);
+}
+
+SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
+                         int point, const SotTouchstoneHeader& header, const std::string& chosen,
+                         bool libraryForm) {
+  return SaveSortBySweep(set, count, EntriesOf(params), layout, point, header, chosen,
+                         libraryForm ? SotForm::Library : SotForm::Program);
+}
+
+namespace {
+
+std::string NameOf(const std::string& chosen, const std::string& tag, SotForm form) {
+  return SotExportName(chosen, tag, form == SotForm::Remote);
+}
+
+// The values of an entry at (s, p): none for an entry that names no parameter.
+std::vector<Value> EntryAt(const CaptureSet& set, SotLayout layout, const SotEntry& e, int p, int s) {
+  if (e.param < 0 || e.param > 3) return {};
+  return At(set, layout, e.param, p, s);
+}
+
+bool Reflection(int param) { return param == 0 || param == 3; }
+
+}  // namespace
+
+SotFiles SaveSortByPara(const CaptureSet& set, int count, const SotEntries& entries, SotLayout layout,
+                        const std::string& chosen, SotForm form) {
   SotFiles files;
-  for (int q = 0; q < 4; ++q) {
-    if (!params[static_cast<std::size_t>(q)]) continue;
-    const bool reflection = q == 0 || q == 3;
-    const std::vector<const char*> patterns = Patterns(layout, reflection);
+  for (const SotEntry& e : entries) {
+    const std::vector<const char*> patterns = Patterns(layout, Reflection(e.param));
     std::string bytes;
     for (int p = 1; p <= Points(set); ++p) {
       PrintLine line;
       line.Number(FreqMHz(set, p)).Zone();
       for (int s = 1; s <= Sweeps(count); ++s) {
-        const std::vector<Value> values = At(set, layout, q, p, s);
+        const std::vector<Value> values = EntryAt(set, layout, e, p, s);
         for (std::size_t i = 0; i < values.size() && i < patterns.size(); ++i)
           line.Text(FormatMask(values[i].v, patterns[i])).Zone();
       }
       line.Text(" ");
       bytes += line.Line();
     }
-    files.emplace_back(SotExportName(chosen, kTags[q]), std::move(bytes));
+    files.emplace_back(NameOf(chosen, e.tag, form), std::move(bytes));
   }
   return files;
 }
 
-SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
-                         int point, const std::string& chosen, bool libraryForm) {
+SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotEntries& entries, SotLayout layout,
+                         int point, const std::string& chosen, SotForm form) {
   SotFiles files;
-  for (int q = 0; q < 4; ++q) {
-    if (!params[static_cast<std::size_t>(q)]) continue;
+  for (const SotEntry& e : entries) {
     std::string bytes;
-    if (libraryForm) {
-      const std::vector<const char*> patterns = Patterns(layout, q == 0 || q == 3);
+    if (form != SotForm::Program) {
+      const std::vector<const char*> patterns = Patterns(layout, Reflection(e.param));
       PrintLine line;
       line.Number(FreqMHz(set, point));
       if (layout == SotLayout::Real) {
@@ -136,7 +181,7 @@ SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotParams& para
       }
       for (int s = 1; s <= Sweeps(count); ++s) {
         line.Integer(s).Zone();
-        const std::vector<Value> values = At(set, layout, q, point, s);
+        const std::vector<Value> values = EntryAt(set, layout, e, point, s);
         for (std::size_t i = 0; i < values.size() && i < patterns.size(); ++i)
           line.Text(FormatMask(values[i].v, patterns[i])).Zone();
         line.Text(" ");
@@ -148,19 +193,19 @@ SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotParams& para
       bytes += layout == SotLayout::Real ? "," : kLineEnd;
       for (int s = 1; s <= Sweeps(count); ++s) {
         bytes += IntegerText(s) + ",";
-        for (const Value& v : At(set, layout, q, point, s)) bytes += Written(v) + ",";
+        for (const Value& v : EntryAt(set, layout, e, point, s)) bytes += Written(v) + ",";
         bytes += std::string(" ") + kLineEnd;
       }
     }
-    files.emplace_back(SotExportName(chosen, kTags[q]), std::move(bytes));
+    files.emplace_back(NameOf(chosen, e.tag, form), std::move(bytes));
   }
   return files;
 }
 
-SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
-                         int point, const SotTouchstoneHeader& header, const std::string& chosen,
-                         bool libraryForm) {
+SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotEntries& entries, SotLayout layout,
+                         int point, const SotTouchstoneHeader& header, const std::string& chosen, SotForm form) {
   SotFiles files;
+  const bool patterned = form != SotForm::Program;
   const bool touch = layout == SotLayout::Touch;
   const char* sep = touch ? " " : ",";
   for (int s = 1; s <= Sweeps(count); ++s) {
@@ -169,17 +214,18 @@ SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& para
       const double mm = header.refPlaneLengthM * 1000.0 / std::sqrt(header.effDielectric);
       PrintLine ref;
       ref.Text("! ").Text("Ref Plane: ");
-      if (libraryForm) {
+      if (patterned) {
         ref.Text(FormatMask(mm, "###0.000"));
       } else {
         ref.Number(mm);
       }
       std::string first = ref.Content();
-      if (!libraryForm && !first.empty() && first.back() == ' ') first.pop_back();
+      if (!patterned && !first.empty() && first.back() == ' ') first.pop_back();
       bytes += first + " mm" + kLineEnd;
       PrintLine zo;
-      zo.Text("# MHZ S MA R ").Zone();
-      if (libraryForm) {
+      zo.Text("# MHZ S MA R ");
+      if (form != SotForm::Remote) zo.Zone();
+      if (patterned) {
         zo.Text(FormatMask(header.systemZo, "##0"));
       } else {
         zo.Number(Val(FormatMask(header.systemZo, "##0")));
@@ -190,19 +236,18 @@ SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& para
     const int from = point > 0 ? point : 1;
     const int to = point > 0 ? point : Points(set);
     for (int p = from; p <= to; ++p) {
-      if (libraryForm) {
+      if (patterned) {
         PrintLine line;
         if (touch) {
           line.Text(FormatMask(FreqMHz(set, p), "###0.0000")).Zone();
         } else {
           line.Number(FreqMHz(set, p)).Zone();
         }
-        for (int q = 0; q < 4; ++q) {
-          if (!params[static_cast<std::size_t>(q)]) continue;
-          std::vector<const char*> patterns = Patterns(layout, q == 0 || q == 3);
-          if (touch) patterns = {Patterns(SotLayout::Mag, q == 0 || q == 3)[0], "##0.00"};
+        for (const SotEntry& e : entries) {
+          std::vector<const char*> patterns = Patterns(layout, Reflection(e.param));
+          if (touch) patterns = {Patterns(SotLayout::Mag, Reflection(e.param))[0], "##0.00"};
           if (layout == SotLayout::Phase) patterns = {"#0.00###"};
-          const std::vector<Value> values = At(set, layout, q, p, s);
+          const std::vector<Value> values = EntryAt(set, layout, e, p, s);
           for (std::size_t i = 0; i < values.size() && i < patterns.size(); ++i)
             line.Text(FormatMask(values[i].v, patterns[i])).Zone();
         }
@@ -211,13 +256,11 @@ SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& para
         continue;
       }
       bytes += GeneralText(FreqMHz(set, p)) + sep;
-      for (int q = 0; q < 4; ++q) {
-        if (!params[static_cast<std::size_t>(q)]) continue;
-        for (const Value& v : At(set, layout, q, p, s)) bytes += Written(v) + sep;
-      }
+      for (const SotEntry& e : entries)
+        for (const Value& v : EntryAt(set, layout, e, p, s)) bytes += Written(v) + sep;
       bytes += std::string(" ") + kLineEnd;
     }
-    files.emplace_back(SotExportName(chosen, IntegerText(s)), std::move(bytes));
+    files.emplace_back(NameOf(chosen, IntegerText(s), form), std::move(bytes));
   }
   return files;
 }

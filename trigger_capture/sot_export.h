@@ -23,6 +23,9 @@ SotLayout LayoutOfOptions(const std::array<int, 7>& options);
 // folders untouched) + "_" + tag + "." + its extension; a file name without "." gets
 // no extension.
 std::string SotExportName(const std::string& chosen, const std::string& tag);
+// The same; with nameIsExtension a file name without "." serves as its own extension
+// too (run gives run_S11.run), as the remote library's exports name their files.
+std::string SotExportName(const std::string& chosen, const std::string& tag, bool nameIsExtension);
 
 // The captured point of a frequency in MHz: the nearest one (halves to even), the
 // middle point (half the points, halves to even) below the first, the last above it.
@@ -32,11 +35,32 @@ int SotSinglePoint(const CaptureSet& set, double fMHz);
 using SotParams = std::array<bool, 4>;
 using SotFiles = std::vector<std::pair<std::string, std::string>>;
 
+// One file (by parameter) or column group (by sweep) of an export: its tag and the
+// parameter it writes (0..3 for S11..S22; -1 for a tag that names none, which writes no
+// values).
+struct SotEntry {
+  std::string tag;
+  int param = -1;
+};
+using SotEntries = std::vector<SotEntry>;
+// The ticked parameters in the order S11, S21, S12, S22.
+SotEntries EntriesOf(const SotParams& params);
+
+// Program: the program's dialog. Library: the dialog in the remote library's build
+// (values by pattern, print zones). Remote: the remote library's own writers, which
+// print as the library's dialog does but for the Touchstone impedance, written right
+// after "# MHZ S MA R ", and the file names (SotExportName with nameIsExtension).
+enum class SotForm { Program, Library, Remote };
+
 SotFiles SaveSortByPara(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
                         const std::string& chosen);
+SotFiles SaveSortByPara(const CaptureSet& set, int count, const SotEntries& entries, SotLayout layout,
+                        const std::string& chosen, SotForm form);
 // libraryForm: the remote library's printed form (values by pattern, print zones).
 SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
                          int point, const std::string& chosen, bool libraryForm = false);
+SotFiles SaveSortByPara1(const CaptureSet& set, int count, const SotEntries& entries, SotLayout layout,
+                         int point, const std::string& chosen, SotForm form);
 
 // The Touchstone header's values: reference-plane length (m) and effective dielectric
 // constant of the active channel, the system impedance.
@@ -49,5 +73,7 @@ struct SotTouchstoneHeader {
 SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotParams& params, SotLayout layout,
                          int point, const SotTouchstoneHeader& header, const std::string& chosen,
                          bool libraryForm = false);
+SotFiles SaveSortBySweep(const CaptureSet& set, int count, const SotEntries& entries, SotLayout layout,
+                         int point, const SotTouchstoneHeader& header, const std::string& chosen, SotForm form);
 
 }  // namespace vorn

@@ -22,11 +22,19 @@ double WrapPhaseStep(double deg) {
   return d;
 }
 
+double WrapPhaseStepLibrary(double deg) {
+  const float c = static_cast<float>(deg);
+  if (c > 300.0f) return c - 360.0f;
+  if (c < -300.0f) return c + 360.0f;
+  return c;
+}
+
 void AmPmCoefficients(const AmPmController::Levels& phase, const AmPmController::Levels& thruPhase,
-                      const AmPmController::Levels& pout, AmPmController::Levels& coeff) {
+                      const AmPmController::Levels& pout, AmPmController::Levels& coeff,
+                      double (*wrap)(double)) {
   for (std::size_t i = 0; i + 2 < kAmPmLevels; ++i) {
-    const double dA = WrapPhaseStep(phase[i] - phase[i + 2]);
-    const double dT = WrapPhaseStep(thruPhase[i] - thruPhase[i + 2]);
+    const double dA = wrap(phase[i] - phase[i + 2]);
+    const double dT = wrap(thruPhase[i] - thruPhase[i + 2]);
     const double dPhi = dA - dT;
     const double dP = pout[i] - pout[i + 2];
     coeff[i] = std::fabs(dP) > 1e-6 ? dPhi / dP : dPhi * 1e6;
@@ -148,7 +156,6 @@ void AmPmController::Start_Click() {
 }
 
 void AmPmController::StartBody() {
-  VnaState& s = *ports_.state;
   Prompter& ask = *ports_.svc.prompter;
   if (!CalDone && ask.Message("Cal Not Done. Continue?", kTestTitle, MsgButtons::YesNo) == MsgResult::No) return;
   if (!Snap(kTestTitle, kTestTitle)) return;
@@ -163,25 +170,26 @@ void AmPmController::StartBody() {
   auto restore = [&] {
     if (ports_.busyPointer) ports_.busyPointer(false);
   };
+  const RunResult run = MeasureRun(Val(Text6));
+  restore();  // nothing is computed from a broken sweep
+  if (run == RunResult::NoSensitivity) ask.Message("I/O File Error", kTestTitle, MsgButtons::OK, MsgIcon::Critical);
+}
+
+AmPmController::RunResult AmPmController::MeasureRun(double pr) {
+  VnaState& s = *ports_.state;
   sweep_.SendIdlePoint(TestPoint + 1);
   AmPmReadout = 100.0;
-  if (!AMPMPowerSweep(TestPoint + 1, false)) {
-    restore();  // nothing is computed from a broken sweep
-    return;
-  }
+  if (!AMPMPowerSweep(TestPoint + 1, false)) return RunResult::NoResponse;
   const RxSensEntry* row = nullptr;
   if (DecodeRxSensTable(s.tables.RXSensitivityData, RxSensTable))
     row = SensRowAt(RxSensTable, s.plan.StartFreq + TestPoint * s.plan.StepFreq);
-  if (!row) {
-    restore();
-    ask.Message("I/O File Error", kTestTitle, MsgButtons::OK, MsgIcon::Critical);
-    return;
-  }
+  if (!row) return RunResult::NoSensitivity;
   for (double& v : AmPmPout) v = RxLevelToDbm(v, *row);
-  AmPmCoefficients(AmPmPhase, AmPmThruPhase, AmPmPout, AmPmCoeff);
+  AmPmCoefficients(AmPmPhase, AmPmThruPhase, AmPmPout, AmPmCoeff,
+                   Library() ? WrapPhaseStepLibrary : WrapPhaseStep);
   Graph();
-  Readout();
-  restore();
+  Readout(pr);
+  return RunResult::Ok;
 }
 
 void AmPmController::Graph() {
@@ -203,8 +211,9 @@ void AmPmController::Graph() {
   for (int k = kAmPmLevels - 1; k >= 0; --k) g->PlotXY(0, Pin(k), AmPmCoeff[static_cast<std::size_t>(k)]);
 }
 
-void AmPmController::Readout() {
-  const double pr = Val(Text6);
+void AmPmController::Readout() { Readout(Val(Text6)); }
+
+void AmPmController::Readout(double pr) {
   AmPmUncertain = pr < Pin(20) || pr > Pin(0);
   if (TestPoint != CalPoint) {
     AmPmUncertain = true;

@@ -59,6 +59,12 @@ public:
 
   // The readout at the input power in Text6 from the coefficients as they stand.
   void Readout();
+  // The same at input power pr (dBm).
+  void Readout(double pr);
+
+  // The measurement run at the test point and its readout at input power pr.
+  enum class RunResult { Ok, NoResponse, NoSensitivity };
+  RunResult MeasureRun(double pr);
 
 private:
   bool Library() const { return ports_.state->IsLibrary(); }
@@ -73,11 +79,14 @@ private:
 
 // A phase step folded into (-180, 180].
 double WrapPhaseStep(double deg);
+// The remote library's step: 360 off above 300, 360 on below -300.
+double WrapPhaseStepLibrary(double deg);
 
 // The coefficient of each level against the level 2 dB below it: the amplifier's phase
 // step less the through's, per dB of output power (times 10^6 where the two output
 // powers are within 1e-6 dB); the last two levels repeat the one before.
 void AmPmCoefficients(const AmPmController::Levels& phase, const AmPmController::Levels& thruPhase,
-                      const AmPmController::Levels& pout, AmPmController::Levels& coeff);
+                      const AmPmController::Levels& pout, AmPmController::Levels& coeff,
+                      double (*wrap)(double) = WrapPhaseStep);
 
 }  // namespace vorn

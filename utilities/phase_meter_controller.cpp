@@ -185,13 +185,24 @@ void PhaseMeterController::CalPort1Level() {
 }
 
 void PhaseMeterController::Timer1_Timer() {
-  if (inTick_) return;  // the calibration's prompts run inside a tick
+  const ReadingResult r = TakeReading(false);
+  if (r != ReadingResult::Ok && r != ReadingResult::Busy) PhaseText = "No signal";
+}
+
+PhaseMeterController::ReadingResult PhaseMeterController::TakeReading(bool strict) {
+  if (inTick_) return ReadingResult::Busy;  // the calibration's prompts run inside a reading
   inTick_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inTick_};
+  if (Check_ADCon() == 0) return ReadingResult::NoSignal;
   Reading r;
-  if (Check_ADCon() == 0 || !Read(r)) {
-    PhaseText = "No signal";
-    inTick_ = false;
-    return;
+  if (!Read(r)) return strict ? ReadingResult::ShortReply : ReadingResult::NoSignal;
+  if (strict) {
+    const bool usable = !RxSensTable.empty() &&
+                        RxSensTable[static_cast<std::size_t>(std::clamp(SensIndex, 0, kRxSensRows - 1))].Sensitivity > 0.0f;
+    if (!usable) return ReadingResult::NoSensitivity;
   }
   double d = Wrap(PhaseDeg(r.i2, r.q2) - PhaseDeg(r.i1, r.q1));
   if (NormaliseRequest) {
@@ -218,7 +229,7 @@ void PhaseMeterController::Timer1_Timer() {
     SavePhaseMeterSettings();
     if (Port1Correction != 0.0f) CalibrateCaption = "Calibrate*";
   }
-  inTick_ = false;
+  return ReadingResult::Ok;
 }
 
 void PhaseMeterController::Set_Click() {

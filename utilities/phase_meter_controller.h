@@ -88,7 +88,18 @@ public:
   void SaveStatus_Click();
   void LoadStatus_Click();
   void Timer1_Timer();     // the reading tick
+
+  // One reading as the tick takes it, filling the four boxes. Strict (the remote
+  // library's readings on request): a short reply or no usable sensitivity row for the
+  // set frequency ends it before anything changes; otherwise both read as no signal.
+  // Busy: a reading is already under way (its calibration prompts are open).
+  enum class ReadingResult { Ok, NoSignal, ShortReply, NoSensitivity, Busy };
+  ReadingResult TakeReading(bool strict);
   void SetReadingTimer(Timer* timer) { p_.readingTimer = timer; }
+  void StopReadingTimer() {
+    if (p_.readingTimer) p_.readingTimer->SetEnabled(false);
+  }
+  void SetSettingsFolder(const std::filesystem::path& folder) { p_.settingsFolder = folder; }
 
 private:
   struct Reading {

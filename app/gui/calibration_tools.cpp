@@ -5,9 +5,11 @@
 #include "app/gui/main_window.h"
 #include "app/gui/scheme_colours.h"
 #include "calibration/calibration_controller.h"
+#include "calibration/ecal_steps.h"
 #include "calibration/gui/calibration_window.h"
 #include "calibration/gui/step_dialog_windows.h"
 #include "calibration/kit_term_computer.h"
+#include "calkit/ecal_link.h"
 #include "graph/graph_display.h"
 #include "instrument/dialog_fields.h"
 #include "instrument/point_stream.h"
@@ -54,6 +56,13 @@ CalibrationTools::CalibrationTools(ProgramParts parts, std::map<std::string, std
   terms_->SetEnhancedIsoTicked([c] { return c->Check3.Value; });
   steps_ = std::make_unique<QtCalOtherSteps>(*controller_, &parts_.prompter, s.colours, &parts_.window);
   static_cast<Forward*>(forward_.get())->to = steps_.get();
+  ecalLink_ = std::make_unique<EcalLink>(s, parts_.link, parts_.services);
+  ecal_ = std::make_unique<DialogEcalCalibration>(*controller_, parts_.services, *ecalLink_);
+  steps_->connectEcalWarning = [this] { ecal_->ConnectEcalWarning(); };
+  steps_->calWithEcal = [this](const std::string& mode, const std::string& conn) {
+    ecal_->Cal_with_Ecal(mode, conn);
+    if (window_) window_->Sync();
+  };
   window_ = std::make_unique<CalibrationWindow>(*controller_, s.colours, &parts_.window);
 
   parts_.fields.CalibrationProgress = &controller_->ProgressBar1;

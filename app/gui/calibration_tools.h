@@ -16,6 +16,8 @@ namespace vorn {
 class CalOtherSteps;
 class CalibrationController;
 class CalibrationWindow;
+class DialogEcalCalibration;
+class EcalLink;
 class KitTermComputer;
 class LinkCalInstrument;
 class PointReaders;
@@ -46,6 +48,9 @@ private:
   std::unique_ptr<CalOtherSteps> forward_;
   std::unique_ptr<CalibrationController> controller_;
   std::unique_ptr<QtCalOtherSteps> steps_;
+  // The module's sequences run from the step buttons, on the link's second slot.
+  std::unique_ptr<EcalLink> ecalLink_;
+  std::unique_ptr<DialogEcalCalibration> ecal_;
   std::unique_ptr<CalibrationWindow> window_;
 };
 

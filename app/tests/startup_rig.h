@@ -100,6 +100,30 @@ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A temporary root for one program test: its home (the data folder below it), its
+// configuration folder and an install folder with an empty "Demo", set in the
+// environment and removed afterwards.
+struct TempProgramFolders {
+  explicit TempProgramFolders(const std::string& prefix) {
+    std::random_device rd;
+    root = fs::temp_directory_path() / (prefix + std::to_string(rd()));
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "install" / "Demo");
+    env.Set("HOME", (root / "home").string());
+    env.Unset("XDG_DOCUMENTS_DIR");
+    env.Set("XDG_CONFIG_HOME", (root / "config").string());
+    env.Set("VORNVNA3_INSTALL_DIR", (root / "install").string());
+  }
+  ~TempProgramFolders() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path DataFolder() const { return root / "home" / "Documents" / "Vorn Technology" / "VornVNA3"; }
+
+  ScopedEnv env;
+  fs::path root;
+};
+
 inline std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;

@@ -4,11 +4,14 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <locale>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "base/format_mask.h"
 #include "base/number_text.h"
@@ -206,6 +209,74 @@ TEST(NumberTextWriters, MatchIndependentFormsOverRandomValues) {
   EXPECT_EQ(std::string(buf, WriteRoundTripTextSingle(buf, 0.1f)), "0.1");
   EXPECT_EQ(std::string(buf, WriteRoundTripTextSingle(buf, 1234567.0f)), "1234567");
   EXPECT_EQ(std::string(buf, WriteRoundTripTextSingle(buf, 12345678.0f)), "1.2345678E+07");
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+std::string Written(double v) {
+  char buf[kNumberTextMax];
+  return std::string(buf, WriteGeneralText(buf, v));
+}
+std::string CFifteen(double v) {
+  char ref[64];
+  std::snprintf(ref, sizeof ref, "%.15G", v);
+  return ref;
+}
+
+// The double writer's digits come from a fast rounding with a doubt margin: the values
+// where a rounding could go either way must come out as C's "%.15G" all the same.
+TEST(NumberTextWriters, FifteenDigitRoundingAtItsHardestValues) {
+  std::vector<double> values;
+  auto around = [&](double v) {
+    double lo = v, hi = v;
+    for (int k = 0; k < 3; ++k) {
+      values.push_back(lo);
+      values.push_back(hi);
+      lo = std::nextafter(lo, 0.0);
+      hi = std::nextafter(hi, HUGE_VAL);
+    }
+  };
+  std::mt19937_64 rng(7);
+  // Halves of the 15th digit: d.dddddddddddddd5 x 10^k and its neighbours.
+  std::uniform_int_distribution<int64_t> digits(100'000'000'000'000, 999'999'999'999'999);
+  std::uniform_int_distribution<int> exp10(-30, 40);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = std::to_string(digits(rng)) + "5E" + std::to_string(exp10(rng));
+    around(std::strtod(text.c_str(), nullptr));
+  }
+  // Powers of ten, the largest 15-digit values below them and the form boundaries.
+  for (int k = -310; k <= 308; ++k) {
+    around(std::strtod(("1E" + std::to_string(k)).c_str(), nullptr));
+    around(std::strtod(("9.999999999999995E" + std::to_string(k)).c_str(), nullptr));
+    around(std::strtod(("9.99999999999999E" + std::to_string(k)).c_str(), nullptr));
+  }
+  // Exact halves, quarters and three-quarters of the 15th digit, and the same halved
+  // down the binary scale (exact values with long decimal tails).
+  for (int64_t n = 100'000'000'000'000; n < 100'000'000'000'020; ++n)
+    for (double f : {0.5, 0.25, 0.75})
+      for (int k = 0; k <= 60; k += 3) values.push_back(std::ldexp(static_cast<double>(n) + f, -k));
+  for (double v : {999'999'999'999'999.5, 999'999'999'999'999.25, 99'999'999'999'999.75}) around(v);
+  // Whole numbers with 16 digits (exact ties among them), the extremes.
+  for (int64_t n = 1'000'000'000'000'000; n < 1'000'000'000'000'040; ++n) values.push_back(static_cast<double>(n));
+  for (double v : {std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                   std::numeric_limits<double>::max(), 0.5, 1.5, 2.5, 1e-4, 1e15, 123456789012345.5})
+    around(v);
+  // Random bit patterns over the whole range.
+  for (int i = 0; i < 200000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  for (double v : values) {
+    if (v == 0) continue;  // the oracle writes -0
+    ASSERT_EQ(Written(v), CFifteen(v)) << std::hexfloat << v;
+    ASSERT_EQ(Written(-v), CFifteen(-v)) << std::hexfloat << -v;
+  }
 }
 
 }  // namespace

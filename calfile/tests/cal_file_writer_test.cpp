@@ -208,3 +208,48 @@ TEST(CalFileWriter, WriteReadWriteIsByteIdentical) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// A full file at 10001 points is formatted in parts: every array must come back whole
+// and in order. Each value codes its array and point exactly in binary and in 15
+// digits, so a part lost, doubled or out of place reads back as a wrong code.
+TEST(CalFileWriter, ALargeFileFormattedInPartsReadsBackPointForPoint) {
+  auto s = std::make_unique<VnaState>();
+  s->plan.NumPoints = s->err.OrigNumPoints = 10001;
+  s->cal.CalUT = s->enh.EnhancedRefPlane = true;
+  const CalFileLoops& L = Loops();
+  const PointLoop* loops[] = {&L.EnhancedRefPlane, &L.SystemImpedance, &L.ErrorTerms1, &L.ErrorTerms2,
+                              &L.ErrorBoxes,       &L.ErrorBoxK,       &L.StoredTerms, &L.StoredBoxes,
+                              &L.StoredBoxK};
+  auto code = [](int array, int point) { return (array * 20000 + point) / 1024.0; };
+  std::vector<PointArrayOf> arrays;
+  for (const PointLoop* loop : loops)
+    for (const PointLine& line : *loop)
+      for (PointArrayOf a : line) arrays.push_back(a);
+  for (size_t n = 0; n < arrays.size(); ++n)
+    for (int k = 0; k < 10001; ++k) arrays[n](*s)[k] = code(static_cast<int>(n), k);
+  for (int c = 1; c <= 4; ++c)
+    for (int i = 1; i <= 10001; ++i) {
+      s->arrays.PlottedValues(c, i, 0) = code(c, i);
+      s->arrays.MemoryTrace(c, i, 1) = -code(c, i);
+      s->arrays.TraceValuesSpare(c, i, 0) = static_cast<float>(i) + 0.25f * c;
+    }
+  const std::string text = WriteCalFile(*s);
+  auto back = std::make_unique<VnaState>();
+  const CalParseResult r = ParseCalFile(text, *back);
+  ASSERT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
+  for (size_t n = 0; n < arrays.size(); ++n)
+    for (int k = 0; k < 10001; ++k) ASSERT_EQ(arrays[n](*back)[k], code(static_cast<int>(n), k)) << n << " " << k;
+  for (int c = 1; c <= 4; ++c)
+    for (int i = 1; i <= 10001; ++i) {
+      ASSERT_EQ(back->arrays.PlottedValues(c, i, 0), code(c, i)) << c << " " << i;
+      ASSERT_EQ(back->arrays.MemoryTrace(c, i, 1), -code(c, i)) << c << " " << i;
+      ASSERT_EQ(back->arrays.TraceValuesSpare(c, i, 0), static_cast<float>(i) + 0.25f * c) << c << " " << i;
+    }
+  EXPECT_EQ(WriteCalFile(*back), text);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,10 +64,17 @@ struct RecordingOtherSteps final : CalOtherSteps {
     LeaveDialog(cal->ShortCal, "Port 1 Short, Port 2 Open", "Port 1 Open, Port 2 Short");
   }
   void ShowOpenCal() override { calls.push_back("OpenCal"); }
-  void ConnectEcalWarning() override { calls.push_back("ConnectEcalWarning"); }
+  void ConnectEcalWarning() override {
+    calls.push_back("ConnectEcalWarning");
+    if (onConnectEcalWarning) onConnectEcalWarning();
+  }
   void Cal_with_Ecal(const std::string& mode, const std::string& conn) override {
     calls.push_back("Cal_with_Ecal:" + mode + ":" + conn);
+    if (onCalWithEcal) onCalWithEcal(mode, conn);
   }
+  // The module's calibration, when a test runs the real one.
+  std::function<void()> onConnectEcalWarning;
+  std::function<void(const std::string&, const std::string&)> onCalWithEcal;
 };
 
 struct CalRig {

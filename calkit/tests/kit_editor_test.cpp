@@ -343,3 +343,36 @@ TEST_F(KitEditorTest, ShortAndOpenFilesAndTheFirstLoad) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST_F(KitEditorTest, DataFileDialogsStartInTheDataFolderOrTheLibrarysStandardsFolder) {
+  using Reader = int (NewCalKitController::*)();
+  const std::string lib = NewCalKitController::kLibraryStandardDataFolder;
+  struct Case {
+    const char* name;
+    Reader read;
+    std::string program, library;  // the dialog's start folder in each build
+  } cases[] = {
+      {"load", &NewCalKitController::ReadLoadDataFile, state.folders.DataFolder, lib},
+      {"open", &NewCalKitController::ReadOpenDataFile, state.folders.DataFolder, state.folders.DataFolder},
+      {"short", &NewCalKitController::ReadShortDataFile, state.folders.DataFolder, state.folders.DataFolder},
+      {"thru", &NewCalKitController::ReadThruDataFile, state.folders.DataFolder, lib},
+  };
+  for (BuildVariant v : {BuildVariant::Program, BuildVariant::Library}) {
+    state.Variant = v;
+    NewCalKitController e(state, ts.Get(), &graph);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (v == BuildVariant::Library ? " library" : " program"));
+      ts.prompter.shown.clear();
+      ts.prompter.files = {std::nullopt};  // cancelled: nothing read
+      EXPECT_EQ((e.*c.read)(), 1);
+      ASSERT_EQ(ts.prompter.shown.size(), 1u);
+      EXPECT_EQ(ts.prompter.shown[0].file.initialDir, v == BuildVariant::Library ? c.library : c.program);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,5 +1,7 @@
 #include "remote/gui/remote_dialog_windows.h"
 
+#include "remote/gui/remote_utility_windows.h"
+
 #include "base/date_time_text.h"
 #include "calibration/gui/calibration_window.h"
 #include "calibration/gui/step_dialog_windows.h"
@@ -67,6 +69,7 @@ void InstallDialogWindows() {
   hooks.calibrationDialog = ShowCalibrationWindow;
   SetDialogHooks(std::move(hooks));
   InstallSaveLoadWindow();
+  InstallUtilityWindows();
 }
 
 }  // namespace vorn::remote
