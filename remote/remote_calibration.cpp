@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "calibration/ecal_steps.h"
 #include "calibration/kit_term_computer.h"
 #include "instrument/point_stream.h"
 #include "remote/remote_call.h"
+#include "remote/remote_kits.h"
 #include "remote/remote_session.h"
 #include "sweep/point_readers.h"
 
@@ -40,6 +42,17 @@ RemoteCalibration::RemoteCalibration(Session& session) : s_(session) {
 }
 
 RemoteCalibration::~RemoteCalibration() = default;
+
+DialogEcalCalibration& RemoteCalibration::Ecal() {
+  if (!ecal_) ecal_ = std::make_unique<DialogEcalCalibration>(*dialog_, s_.services(), s_.kitDialogs().ecalLink);
+  return *ecal_;
+}
+
+void RemoteCalibration::ConnectEcalWarning() { Ecal().ConnectEcalWarning(); }
+
+void RemoteCalibration::Cal_with_Ecal(const std::string& calMode, const std::string& connType) {
+  Ecal().Cal_with_Ecal(calMode, connType);
+}
 
 template <class Step>
 std::string RemoteCalibration::RunStep(Step&& step) {

@@ -19,6 +19,7 @@
 #include "sweep/moving_average.h"
 
 namespace vorn {
+class DialogEcalCalibration;
 class KitTermComputer;
 class LinkCalInstrument;
 class PointReaders;
@@ -82,14 +83,16 @@ public:
   void ShowShortCal() override { if (view.steps) view.steps->ShowShortCal(); }
   void ShowOpenCal() override { if (view.steps) view.steps->ShowOpenCal(); }
   void ShowThruCalForm() override { if (view.steps) view.steps->ShowThruCalForm(); }
-  void ConnectEcalWarning() override {}
-  void Cal_with_Ecal(const std::string&, const std::string&) override {}
+  // The module's sequences on the kit dialogs' module link.
+  void ConnectEcalWarning() override;
+  void Cal_with_Ecal(const std::string& calMode, const std::string& connType) override;
 
 private:
   // Runs one step procedure with a fresh abort state; "OK" or its failure.
   template <class Step>
   std::string RunStep(Step&& step);
   std::string TrlLine(double bandEdge, const char* line);
+  DialogEcalCalibration& Ecal();
 
   Session& s_;
   std::unique_ptr<UsbLinkStream> stream_;
@@ -97,6 +100,7 @@ private:
   std::unique_ptr<LinkCalInstrument> instrument_;
   std::unique_ptr<KitTermComputer> terms_;
   std::unique_ptr<CalibrationController> dialog_;
+  std::unique_ptr<DialogEcalCalibration> ecal_;  // made on first use
   PairStepMarks pairs_;
   MovingAver TrlAverS11, TrlAverS21, TrlAverS12, TrlAverS22;
 };
