@@ -8,7 +8,8 @@ kits' own), runs MeasCal for every standard
 with the standard connected, AppCal, then measures a lossy mismatched line with Measure and
 reads all four parameters with GetData: they must be the line to the receivers'
 quantisation. It saves the calibration and the readings; a fresh process loads the file
-with LoadCal, measures the same line and must read the same values.
+with LoadCal, measures the same line and must read the same values. The same for an
+unknown thru with the simulated module as the kit, its standards switched with SetECal.
 Usage: ctypes_measure.py <folder of the libraries>
 """
 import ctypes
@@ -20,6 +21,13 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ctypes_calibration import CASES, Simulated, expect  # noqa: E402
+
+# The module as the kit (orientation 1): the client switches its standards with SetECal
+# (port A, port B) before each MeasCal of the unknown thru.
+MODULE_CASE = dict(meas="ALLUT", apply="ALLUT", two_box=True, steps=[
+    ("SHORTP1OPENP2", "SHORT,OPEN"), ("OPENP1SHORTP2", "OPEN,SHORT"),
+    ("LOADP1SHORTP2", "LOAD,SHORT"), ("LOADP2SHORTP1", "SHORT,LOAD"), ("THRU", "THRU,THRU")])
+CASES = dict(CASES, module=MODULE_CASE)
 from ctypes_client import number, text  # noqa: E402
 
 # The corrected line against the line itself: the receivers' whole counts through the
@@ -29,7 +37,7 @@ DEVICE_BOUND = 1e-4
 # file's 15 digits. The file keeps no TRL section: a TRL calibration comes back as the
 # 12-term one with the same terms, without the TRL isolation readings, so the
 # simulator's leakage (about 2e-5 of the transmissions) is no longer taken off.
-RELOAD_BOUND = {"twelve": 1e-9, "unknownthru": 1e-9, "trl": DEVICE_BOUND}
+RELOAD_BOUND = {"twelve": 1e-9, "unknownthru": 1e-9, "trl": DEVICE_BOUND, "module": 1e-9}
 PARAMS = ("S11", "S21", "S12", "S22")
 
 # (name, sex, short offset mm, open offset mm, C0..C3, short L pH, short loss, open loss)
@@ -47,6 +55,10 @@ def set_kit(s, port, kit):
 
 
 def define_kits(s, name, folder):
+    if name == "module":
+        s.b.dll.VornSim_Module(1)
+        expect("SelectKit the module", s.call("SelectKit", text("MODE=1"), number(0)), "OK, 1")
+        return
     if name == "twelve":
         for port, kit in KITS.items():
             set_kit(s, port, kit)
@@ -101,13 +113,19 @@ def calibrate(folder, name, path):
     s.b.dll.VornSim_Truth.argtypes = [ctypes.c_double, ctypes.POINTER(ctypes.c_double)]
     expect("FND", s.call("FND") != 0, True)
     s.b.dll.VornSim_FactoryOff()
-    expect("SetFreqPlan", s.call("SetFreqPlan", number(10), number(19.8), number(51), number(0),
+    # The module's data are stored every 42.5 MHz from 300 kHz: its plan meets them.
+    start, step = (0.3, 85) if name == "module" else (10, 19.8)
+    expect("SetFreqPlan", s.call("SetFreqPlan", number(start), number(step), number(51), number(0),
                                  number(1000)), "OK")
     define_kits(s, name, os.path.dirname(path))
     if c["meas"] == "TRL":
         s.b.dll.VornSim_SetTrlLine()
     for standard, connection in c["steps"]:
-        expect("connect " + connection, s.connect(connection), 1)
+        if name == "module":
+            a, b = connection.split(",")
+            expect("SetECal " + connection, s.call("SetECal", text(a), text(b)), "OK")
+        else:
+            expect("connect " + connection, s.connect(connection), 1)
         expect("MeasCal %s %s" % (c["meas"], standard), s.call("MeasCal", text(c["meas"]), text(standard)), "OK")
     expect("AppCal", s.call("AppCal", text(c["apply"])), "OK")
     data = measure(s)
@@ -148,7 +166,7 @@ def main():
         (calibrate if step == "calibrate" else reload)(folder, name, path)
         return 0
     with tempfile.TemporaryDirectory() as tmp:
-        for name in ("twelve", "unknownthru", "trl"):
+        for name in ("twelve", "unknownthru", "trl", "module"):
             path = os.path.join(tmp, name + ".cal")
             for step in ("calibrate", "reload"):
                 r = subprocess.run([sys.executable, os.path.abspath(__file__), folder, step, name, path])

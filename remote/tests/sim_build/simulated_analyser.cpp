@@ -11,6 +11,8 @@
 //   VornSim_SetTrlLine()           the session's kit gets a line 1 over the whole range
 //   VornSim_TermError(set)         the largest distance of the session's error terms to
 //                                  the simulator's: set "ONEPORT", "TWELVE" or "UT"
+//   VornSim_Module(n)              the simulated module on the second slot, across the
+//                                  ports in orientation n (what it switches in is measured)
 //   VornSim_Truth(f, s)            what is connected at f Hz: s[8] = S11, S21, S12, S22
 //                                  as real, imaginary pairs
 
@@ -25,6 +27,7 @@
 #include "sim/analyser_remote_commands.h"
 #include "sim/analyser_sim.h"
 #include "sim/analyser_sweep.h"
+#include "sim/ecal_sim.h"
 
 #define VORN_SIM_API extern "C" __attribute__((visibility("default")))
 
@@ -53,6 +56,8 @@ struct Simulated {
   SimDriver driver;
   AnalyserPlanSide side;
   sim::AnalyserSweep sweep;
+  sim::EcalSim module;
+  bool moduleAttached = false;
 };
 
 Simulated& Sim() {
@@ -153,4 +158,11 @@ VORN_SIM_API void VornSim_Truth(double f, double* s) {
     s[k++] = c.real();
     s[k++] = c.imag();
   }
+}
+
+VORN_SIM_API void VornSim_Module(int orientation) {
+  Simulated& s = Sim();
+  if (!s.moduleAttached) s.driver.Attach(s.module);
+  s.moduleAttached = true;
+  s.sweep.renderer.connection = s.module.AsConnection(orientation);
 }
