@@ -10,18 +10,13 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/text_file.h"
 #include "calfile/cal_file_reader.h"
-#include "instrument/point_stream.h"
+#include "remote/tests/program_view.h"
 #include "remote/tests/remote_calibration_rig.h"
-#include "sweep/collector_adapters.h"
-#include "sweep/collectors.h"
-#include "sweep/graph_port.h"
-#include "sweep/trace_format.h"
 
 namespace vorn::remote::test {
 namespace {
@@ -211,15 +206,6 @@ TEST(RemoteCalibrationSim, SaveCalThenLoadCalInAFreshSessionRestoresTheTerms) {
   }
 }
 
-// The value texts of a GetData answer ("x,v,x,v,...").
-std::vector<double> Values(const std::string& text) {
-  std::vector<double> out;
-  std::istringstream in(text);
-  std::string x, v;
-  while (std::getline(in, x, ',') && std::getline(in, v, ',')) out.push_back(std::stod(v));
-  return out;
-}
-
 // The library's file in a fresh library session and in the program: for the same sweep
 // bytes of a device, GetData shows what the program's collector and display show, and
 // both are the device (a TRL calibration comes back from the file without its isolation
@@ -250,39 +236,8 @@ TEST(RemoteCalibrationSim, TheProgramMeasuresWithTheLibrarysFileWhatTheLibraryMe
 
     const int n = prog->plan.NumPoints;
     ASSERT_EQ(n, 51);
-    const char* params[] = {"S11", "S21", "S12", "S22"};
-    const char* types[] = {"LogMag", "Phase", "LogMag", "Phase"};
-    for (int ch = 0; ch < 4; ++ch) {
-      prog->display.DisplayChannels[ch].Parameter = params[ch];
-      prog->display.DisplayChannels[ch].GraphType = types[ch];
-    }
-    prog->display.ChannelLayout = "all";
-    prog->run.PointCountAll = 0;
-    prog->data = PointData{};
-    TestServices ts;
-    Services svc = ts.Get();
-    MemoryPointStream stream(bytes);
-    PointReaders readers(*prog, stream, svc);
-    RecordingGraphPort graph;
-    TraceFormatter fmt(*prog, graph, svc);
-    MovingAverages averages;
-    CollectorStack stack(*prog, svc, readers, MemoryQueue(stream), averages, fmt, graph);
-    for (int guard = 0; prog->run.PointCountAll < n && guard < 1000; ++guard) {
-      CollectorContext ctx = stack.Context();
-      ASSERT_TRUE(prog->cal.CalUT ? CollectAllUT(ctx) : CollectAll12Term(ctx));
-    }
-    ASSERT_EQ(prog->run.PointCountAll, n);
-
-    const char* formats[] = {"LOGMAG", "PHASE", "LOGMAG", "PHASE"};
-    for (int ch = 0; ch < 4; ++ch) {
-      SCOPED_TRACE(params[ch]);
-      const std::vector<double> shown = Values(Call(lib.s(), "GetData", {T(params[ch]), T(formats[ch]), D(0)}));
-      ASSERT_EQ(shown.size(), static_cast<size_t>(n));
-      for (int k = 0; k < n; ++k) {
-        const double displayed = prog->arrays.PlottedValues(ch + 1, k + 1, 0);
-        ASSERT_NEAR(shown[k], displayed, 1e-4 * (1 + std::abs(displayed))) << "point " << k + 1;
-      }
-    }
+    ProgramMeasures(*prog, bytes);
+    ExpectGetDataShowsWhatTheProgramPlots(lib.s(), *prog);
     const PointData& a = prog->data;
     const PointData& b = lib.st().data;
     double worst = 0.0, apart = 0.0;
@@ -331,7 +286,7 @@ TEST(RemoteCalibrationSim, AutoReferenceOnAMeasuredLine) {
   ASSERT_EQ(Call(rig.s(), "Measure", {T("ALL")}), "OK");
   for (const char* p : params) {
     SCOPED_TRACE(p);
-    for (double phase : Values(Call(rig.s(), "GetData", {T(p), T("PHASE"), D(0)}))) EXPECT_NEAR(phase, 0.0, 0.05);
+    for (double phase : GetDataValues(Call(rig.s(), "GetData", {T(p), T("PHASE"), D(0)}))) EXPECT_NEAR(phase, 0.0, 0.05);
     EXPECT_NEAR(std::stod(Call(rig.s(), "SetRef", {T(p), T("AUTO")})), kLength, 1e-4);
   }
 }
