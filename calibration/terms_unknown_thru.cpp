@@ -56,7 +56,7 @@ namespace {
 // One point of the calibration: both ports' one-port terms, the isolation at the thru,
 // the thru less isolation, the two error boxes; returns the thru's cascade matrix.
 Mat2 UnknownThruPoint(VnaState& vna, const StandardModels& models, const CalLoadReadings& loads,
-                      bool module, int i) {
+                      bool module, bool modulePort2, int i) {
   const int k = i - 1;
   const double f = models.Freq(i);
   const CalStandards& c = vna.calStd;
@@ -86,9 +86,9 @@ Mat2 UnknownThruPoint(VnaState& vna, const StandardModels& models, const CalLoad
                        thruS22.re, thruS22.im, i);
   VORN_SET_TERM(e, Tf, k, Sub(VORN_TERM(e, Tf, k), VORN_TERM(e, If, k)));
 
-  // Port 2: its own kit with the module, else the port-1 standards.
+  // Port 2: the module's port-2 standards with the module, else the port-1 standards.
   Cplx gL2 = gL1, gS2 = gS1, gO2 = gO1;
-  if (module) {
+  if (modulePort2) {
     gO2 = models.Open(1, i, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
     gS2 = models.Short(1, i, f, OffsetVariant::Rotated);
     gL2 = models.Load(1, i, f);
@@ -130,9 +130,13 @@ std::string Compute_UnknownThruTerms(VnaState& vna, Prompter& prompter, bool enh
   if (!cal::PlanFits(vna.plan)) return kNoSweepPlan;
   const bool library = vna.IsLibrary();
   const bool module = vna.ecal.UseEcal && !library;
+  // The module's two ports have standards of their own, in the library too: port A's on
+  // port B would miscalibrate port 2.
+  const bool modulePort2 = vna.ecal.UseEcal;
   StandardModels models(vna, prompter);
-  if (module) {
-    if (std::string s = models.Prepare({0, 1}, true, true); s != kComputeOk) return s;
+  if (modulePort2) {
+    if (std::string s = models.Prepare({0, 1}, module || vna.kit.ThruDataAvail, module); s != kComputeOk)
+      return s;
   } else if (std::string s = models.Prepare({0}, vna.kit.ThruDataAvail); s != kComputeOk) {
     return s;
   }
@@ -153,7 +157,7 @@ std::string Compute_UnknownThruTerms(VnaState& vna, Prompter& prompter, bool enh
     for (const TermArrayRef& t : TermArrayOrder) saved.push_back((e.*t.working)[i - 1]);
   std::vector<ThruPhases> window;
   for (int i = first; i <= last; ++i)
-    window.push_back(PointCandidates(e, i - 1, UnknownThruPoint(vna, models, loads, module, i)).phase);
+    window.push_back(PointCandidates(e, i - 1, UnknownThruPoint(vna, models, loads, module, modulePort2, i)).phase);
   std::size_t at = 0;
   for (int i = first; i <= last; ++i)
     for (const TermArrayRef& t : TermArrayOrder) (e.*t.working)[i - 1] = saved[at++];
@@ -170,7 +174,7 @@ std::string Compute_UnknownThruTerms(VnaState& vna, Prompter& prompter, bool enh
   const double tau = vna.ut.UTLength * 0.001 / (kSpeedOfLight / std::sqrt(vna.ut.UTEpsEff));
   for (int i = 1; i <= n; ++i) {
     const int k = i - 1;
-    const Candidates cand = PointCandidates(e, k, UnknownThruPoint(vna, models, loads, module, i));
+    const Candidates cand = PointCandidates(e, k, UnknownThruPoint(vna, models, loads, module, modulePort2, i));
     const double x = -tau * models.Freq(i);
     const double expected = (x - std::trunc(x)) * 360;
     auto dist = [expected](double phi) {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "calibration/ecal_steps.h"
 #include "calibration/kit_term_computer.h"
 #include "instrument/point_stream.h"
 #include "remote/remote_call.h"
+#include "remote/remote_kits.h"
 #include "remote/remote_session.h"
 #include "sweep/point_readers.h"
 
@@ -26,7 +29,11 @@ RemoteCalibration::RemoteCalibration(Session& session) : s_(session) {
   readers_ = std::make_unique<PointReaders>(st, *stream_, s_.services());
   instrument_ = std::make_unique<LinkCalInstrument>(s_.link(), s_.settings(), s_.plan(), *readers_);
   terms_ = std::make_unique<KitTermComputer>(st, s_.prompter());
-  dialog_ = std::make_unique<CalibrationController>(st, s_.services(), *instrument_, *terms_, CalWindowHooks{},
+  CalWindowHooks hooks;
+  hooks.Hide = [this] { if (view.hide) view.hide(); };
+  hooks.Repaint = [this] { if (view.repaint) view.repaint(); };
+  hooks.ShowIsoInfo = [this] { if (view.isoInfo) view.isoInfo(); };
+  dialog_ = std::make_unique<CalibrationController>(st, s_.services(), *instrument_, *terms_, std::move(hooks),
                                                     this, nullptr);
   CalibrationController* d = dialog_.get();
   terms_->SetEnhancedIsoTicked([d] { return d->Check3.Value; });
@@ -35,6 +42,17 @@ RemoteCalibration::RemoteCalibration(Session& session) : s_(session) {
 }
 
 RemoteCalibration::~RemoteCalibration() = default;
+
+DialogEcalCalibration& RemoteCalibration::Ecal() {
+  if (!ecal_) ecal_ = std::make_unique<DialogEcalCalibration>(*dialog_, s_.services(), s_.kitDialogs().ecalLink);
+  return *ecal_;
+}
+
+void RemoteCalibration::ConnectEcalWarning() { Ecal().ConnectEcalWarning(); }
+
+void RemoteCalibration::Cal_with_Ecal(const std::string& calMode, const std::string& connType) {
+  Ecal().Cal_with_Ecal(calMode, connType);
+}
 
 template <class Step>
 std::string RemoteCalibration::RunStep(Step&& step) {

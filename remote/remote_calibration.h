@@ -11,6 +11,7 @@
 // one-kit and unknown-thru pairs are kept here. A step that failed answers its failure
 // and leaves the standard unmeasured.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "sweep/moving_average.h"
 
 namespace vorn {
+class DialogEcalCalibration;
 class KitTermComputer;
 class LinkCalInstrument;
 class PointReaders;
@@ -66,21 +68,31 @@ public:
   // TrlReflS12, committed only when every point arrived. "OK" or the failure shown.
   std::string TrlIsolation();
 
-  // CalOtherSteps: the dialog's Isolation button runs the TRL isolation step; the small
-  // step dialogs and the module's sequence are not shown by the hidden dialog.
+  // What a view showing the dialog lends it while it is shown: its small step dialogs,
+  // and its own hiding, repainting and isolation information box. Empty while hidden.
+  struct ShownView {
+    CalOtherSteps* steps = nullptr;
+    std::function<void()> hide, repaint, isoInfo;
+  };
+  ShownView view;
+
+  // CalOtherSteps: the dialog's Isolation button runs the library's TRL isolation step;
+  // the small step dialogs are the shown view's (none while the dialog is hidden).
   void TRL_IsolationCal() override { TrlIsolation(); }
-  void ShowMatchCal() override {}
-  void ShowShortCal() override {}
-  void ShowOpenCal() override {}
-  void ShowThruCalForm() override {}
-  void ConnectEcalWarning() override {}
-  void Cal_with_Ecal(const std::string&, const std::string&) override {}
+  void ShowMatchCal() override { if (view.steps) view.steps->ShowMatchCal(); }
+  void ShowShortCal() override { if (view.steps) view.steps->ShowShortCal(); }
+  void ShowOpenCal() override { if (view.steps) view.steps->ShowOpenCal(); }
+  void ShowThruCalForm() override { if (view.steps) view.steps->ShowThruCalForm(); }
+  // The module's sequences on the kit dialogs' module link.
+  void ConnectEcalWarning() override;
+  void Cal_with_Ecal(const std::string& calMode, const std::string& connType) override;
 
 private:
   // Runs one step procedure with a fresh abort state; "OK" or its failure.
   template <class Step>
   std::string RunStep(Step&& step);
   std::string TrlLine(double bandEdge, const char* line);
+  DialogEcalCalibration& Ecal();
 
   Session& s_;
   std::unique_ptr<UsbLinkStream> stream_;
@@ -88,6 +100,7 @@ private:
   std::unique_ptr<LinkCalInstrument> instrument_;
   std::unique_ptr<KitTermComputer> terms_;
   std::unique_ptr<CalibrationController> dialog_;
+  std::unique_ptr<DialogEcalCalibration> ecal_;  // made on first use
   PairStepMarks pairs_;
   MovingAver TrlAverS11, TrlAverS21, TrlAverS12, TrlAverS22;
 };

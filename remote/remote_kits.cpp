@@ -1,13 +1,13 @@
 #include "remote/remote_kits.h"
 
-#include <atomic>
 #include <optional>
 
 #include "base/text_file.h"
 #include "base/text_number.h"
-#include "calfile/cal_file_reader.h"
 #include "calkit/kit_data_file.h"
 #include "instrument/factory_terms.h"
+#include "remote/remote_cal_files.h"
+#include "remote/remote_calibration.h"
 #include "remote/remote_call.h"
 #include "remote/remote_dialogs.h"
 #include "remote/remote_ecal.h"
@@ -37,22 +37,24 @@ EcalBoxLinks BoxLinks(Session& s, CalibrationKitLinks& cal) {
   return l;
 }
 
-std::atomic<RemoteLoadCalFn> g_loadCal{nullptr};
-
-// The plain read of a calibration file: staged, committed whole.
-std::string StagedLoadCal(Session& s, const std::string& path) {
-  auto fail = [&](const std::string& why) {
-    s.prompter().Message(why, "Load Cal", MsgButtons::OK, MsgIcon::Exclamation);
-    return std::string("Error");
+// The kit dialogs' links into the hidden calibration dialog, which they load when it was
+// not loaded yet, as naming a form does.
+CalibrationKitLinks CalibrationLinks(Session& s) {
+  CalibrationKitLinks l;
+  l.Text4 = [&s](const std::string& t) { s.calibration().Dialog().Text4.Caption = t; };
+  l.Text5 = [&s](const std::string& t) { s.calibration().Dialog().Text5.Caption = t; };
+  l.NonInsertable = [&s] { return s.calibration().Dialog().Option7.Value; };
+  l.SelectInsertable = [&s] {
+    CalibrationController& d = s.calibration().Dialog();
+    d.Select(d.Option5);
   };
-  std::string bytes;
-  const FileResult r = ReadWholeFile(path, bytes);
-  if (!r.ok) return fail(r.error);
-  auto staged = std::make_unique<VnaState>(s.state());
-  const CalParseResult p = ParseCalFile(bytes, *staged);
-  if (p.outcome != CalReadOutcome::Read) return fail(p.error.empty() ? "Error (type)" : p.error);
-  s.state() = std::move(*staged);
-  return "OK";
+  l.EnhancedIsoEnabled = [&s](bool on) { s.calibration().Dialog().Check3.Enabled = on; };
+  l.LockEnhancedIso = [&s] {
+    CalibrationController& d = s.calibration().Dialog();
+    d.SetCheck(d.Check3, true);
+    d.Check3.Enabled = false;
+  };
+  return l;
 }
 
 // A kit number argument, or nothing when it is not a number.
@@ -77,7 +79,8 @@ std::optional<bool> Truth(const std::string& text) {
 }  // namespace
 
 RemoteKitDialogs::RemoteKitDialogs(Session& s)
-    : ecalLink(s.state(), s.link(), s.services()),
+    : calibration(CalibrationLinks(s)),
+      ecalLink(s.state(), s.link(), s.services()),
       kitForm(s.state(), s.services(), FormLinks(calibration)),
       ecalBox(s.state(), s.services(), ecalLink, kitForm, BoxLinks(s, calibration)) {}
 
@@ -161,12 +164,9 @@ std::string SelectCal(Session& s, const std::string& filename) {
     s.plan().LoadFreqSweep();
     return shown;
   }
-  const RemoteLoadCalFn fn = g_loadCal.load();
-  const std::string r = fn ? fn(s, filename) : StagedLoadCal(s, filename);
+  const std::string r = RemoteLoadCal(s, filename);
   s.plan().LoadFreqSweep();
   return r;
 }
-
-void SetRemoteLoadCal(RemoteLoadCalFn fn) { g_loadCal = fn; }
 
 }  // namespace vorn::remote

@@ -17,8 +17,8 @@
 
 namespace vorn::remote {
 
-// What the kit dialogs do to the hidden calibration dialog; the calibration dialog sets
-// them. An empty entry is skipped.
+// What the kit dialogs do to the hidden calibration dialog (loading it on first use). An
+// empty entry is skipped.
 struct CalibrationKitLinks {
   std::function<void(const std::string&)> Text4, Text5;  // its port-1 and port-2 kit names
   std::function<bool()> NonInsertable;        // "Non-insertable DUT (1 cal kit)" is selected
@@ -65,14 +65,8 @@ std::string SetKit(Session& s, const std::string& name, const std::string& ksex,
                    const std::string& tData, const std::string& fileName2);
 
 // SelectCal: "?" shows the calibration dialog ("Error" without an analyser); any other
-// name loads that calibration file. The plan in force is sent to the analyser after
-// either.
+// name loads that calibration file through RemoteLoadCal (staged: a failed load changes
+// nothing). The plan in force is sent to the analyser after either.
 std::string SelectCal(Session& s, const std::string& filename);
-
-// The calibration-file load SelectCal uses; "OK" or "Error" after the reader's text was
-// shown under "Load Cal". Set by the library's calibration-file methods; null restores
-// the plain staged read.
-using RemoteLoadCalFn = std::string (*)(Session& s, const std::string& path);
-void SetRemoteLoadCal(RemoteLoadCalFn fn);
 
 }  // namespace vorn::remote

@@ -107,11 +107,12 @@ TEST(UnknownThruTerms, TheSignNeverFlipsForThruPhasesAllRoundTheCircle) {
   }
 }
 
-TEST(UnknownThruTerms, WithTheModuleAsKitPort2TakesItsOwnKitExceptInTheLibrary) {
+TEST(UnknownThruTerms, WithTheModuleAsKitPort2TakesItsOwnKit) {
   // The module as the kit, its data loaded (no question), enhanced isolation with a
   // linear crosstalk: port 2 is calibrated with the port-2 kit (rotated offset model),
   // and above 6 GHz the module variant runs (with zero stored leakage). The library
-  // build takes the port-1 standards on port 2 whatever the kit.
+  // build, which takes the port-1 standards on port 2 for a kit, does so too with the
+  // module: its port B standards are not port A's.
   for (BuildVariant build : {BuildVariant::Program, BuildVariant::Library}) {
     SCOPED_TRACE(build == BuildVariant::Library ? "library" : "program");
     VnaState vna;
@@ -126,10 +127,7 @@ TEST(UnknownThruTerms, WithTheModuleAsKitPort2TakesItsOwnKitExceptInTheLibrary) 
     o.linearCrosstalk = true;
     sim::CalBench bench(o);
     bench.SetPlan(vna);
-    const bool library = build == BuildVariant::Library;
-    const ModelTruth truth(vna, {0, library ? 0 : 1},
-                           {OffsetVariant::Full, library ? OffsetVariant::Full : OffsetVariant::Rotated},
-                           kTwoPortOpenFloor);
+    const ModelTruth truth(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Rotated}, kTwoPortOpenFloor);
     // The one-kit steps with each port's own standards.
     const sim::StandardTruthFn perPort = truth.Fn();
     CalStandards& c = vna.calStd;

@@ -3,11 +3,14 @@
 #include "remote/gui/remote_utility_windows.h"
 
 #include "base/date_time_text.h"
+#include "calibration/gui/calibration_window.h"
+#include "calibration/gui/step_dialog_windows.h"
 #include "calkit/gui/kit_form_view.h"
 #include "instrument/gui/self_test_view.h"
 #include "instrument/point_stream.h"
 #include "instrument/self_test_controller.h"
 #include "remote/gui/save_load_window.h"
+#include "remote/remote_calibration.h"
 #include "remote/remote_dialogs.h"
 #include "remote/remote_kits.h"
 #include "sweep/point_readers.h"
@@ -39,12 +42,31 @@ void ShowKitWindow(Session& s) {
   view.ShowDialog(true);
 }
 
+// The session's hidden calibration dialog shown modally until it is closed, with the step
+// dialogs and the information box of a shown dialog; hidden again afterwards.
+void ShowCalibrationWindow(Session& s) {
+  RemoteCalibration& cal = s.calibration();
+  CalibrationController& dialog = cal.Dialog();
+  CalibrationWindow window(dialog, s.state().colours);
+  QtCalOtherSteps steps(dialog, &s.prompter(), s.state().colours, &window);
+  cal.view.steps = &steps;
+  cal.view.hide = [&window] { window.hide(); };
+  cal.view.repaint = [&window] { window.Sync(); };
+  cal.view.isoInfo = [&window] { ShowIsoInfo(&window); };
+  struct Lent {
+    RemoteCalibration& cal;
+    ~Lent() { cal.view = {}; }
+  } lent{cal};
+  ShowCalibrationDialog(window, dialog);
+}
+
 }  // namespace
 
 void InstallDialogWindows() {
   DialogHooks hooks;
   hooks.diagnostics = ShowDiagnostics;
   hooks.kitDialog = ShowKitWindow;
+  hooks.calibrationDialog = ShowCalibrationWindow;
   SetDialogHooks(std::move(hooks));
   InstallSaveLoadWindow();
   InstallUtilityWindows();

@@ -1,7 +1,8 @@
 // Whole calibrations through the class methods against the simulated analyser: MeasCal
 // of every standard of a type with the standards connected, then AppCal; the error terms
 // the library finds must be the analyser's own error model. The calibration then goes
-// through SaveCal into a fresh session's LoadCal and into the program's reader.
+// through SaveCal into a fresh session's LoadCal and into the program's reader, and the
+// program measures with it what the library measures.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "base/text_file.h"
 #include "calfile/cal_file_reader.h"
+#include "remote/tests/program_view.h"
 #include "remote/tests/remote_calibration_rig.h"
 
 namespace vorn::remote::test {
@@ -201,6 +203,91 @@ TEST(RemoteCalibrationSim, SaveCalThenLoadCalInAFreshSessionRestoresTheTerms) {
     EXPECT_EQ(program.cal.Cal12Term, a.cal.Cal12Term);
     EXPECT_LT(RelativeDifference(program.calStd.CalLoadP1.Re, a.calStd.CalLoadP1.Re, 51), kFifteenDigits);
     EXPECT_LT(RelativeDifference(program.calStd.CalLoadP2.Im, a.calStd.CalLoadP2.Im, 51), kFifteenDigits);
+  }
+}
+
+// The library's file in a fresh library session and in the program: for the same sweep
+// bytes of a device, GetData shows what the program's collector and display show, and
+// both are the device (a TRL calibration comes back from the file without its isolation
+// readings, which leaves the simulator's leakage, about 2e-5, in the transmissions).
+TEST(RemoteCalibrationSim, TheProgramMeasuresWithTheLibrarysFileWhatTheLibraryMeasures) {
+  for (const CalCase& c : Cases()) {
+    if (!c.cal12Term) continue;
+    SCOPED_TRACE(c.name);
+    RemoteCalRig first(c.errors);
+    Calibrate(first, c);
+    const std::string path = (first.docs.Path() / "remote.cal").string();
+    ASSERT_EQ(Call(first.s(), "SaveCal", {T(path.c_str())}), "OK");
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(path, file).ok);
+
+    // The program on the same analyser, uncalibrated, reads the file.
+    RemoteCalRig lib(c.errors);
+    auto prog = std::make_unique<VnaState>(lib.st());
+    prog->Variant = BuildVariant::Program;
+    const CalParseResult parsed = ParseCalFile(file, *prog);
+    ASSERT_EQ(parsed.outcome, CalReadOutcome::Read) << parsed.error;
+    EXPECT_TRUE(prog->cal.CalOn);
+
+    ASSERT_EQ(Call(lib.s(), "LoadCal", {T(path.c_str())}), "OK");
+    lib.Device(Dut);
+    ASSERT_EQ(Call(lib.s(), "Measure", {T("ALL")}), "OK");
+    const std::string bytes = lib.sweep.TwoWaySweep();
+
+    const int n = prog->plan.NumPoints;
+    ASSERT_EQ(n, 51);
+    ProgramMeasures(*prog, bytes);
+    ExpectGetDataShowsWhatTheProgramPlots(lib.s(), *prog);
+    const PointData& a = prog->data;
+    const PointData& b = lib.st().data;
+    double worst = 0.0, apart = 0.0;
+    for (int k = 0; k < n; ++k) {
+      const size_t i = static_cast<size_t>(k);
+      const sim::SMatrix d = Dut(prog->plan.FreqOfPoint(k + 1));
+      const std::pair<sim::Cplx, sim::Cplx> pairs[] = {
+          {{a.CorrS11Re[i], a.CorrS11Im[i]}, {b.CorrS11Re[i], b.CorrS11Im[i]}},
+          {{a.CorrS21Re[i], a.CorrS21Im[i]}, {b.CorrS21Re[i], b.CorrS21Im[i]}},
+          {{a.CorrS12Re[i], a.CorrS12Im[i]}, {b.CorrS12Re[i], b.CorrS12Im[i]}},
+          {{a.CorrS22Re[i], a.CorrS22Im[i]}, {b.CorrS22Re[i], b.CorrS22Im[i]}}};
+      const sim::Cplx truth[] = {d.s11, d.s21, d.s12, d.s22};
+      for (int p = 0; p < 4; ++p) {
+        worst = std::max(worst, std::abs(pairs[p].first - truth[p]));
+        apart = std::max(apart, std::abs(pairs[p].first - pairs[p].second));
+      }
+    }
+    EXPECT_LT(worst, kDeviceBound);
+    EXPECT_LT(apart, 1e-12) << "the program's and the library's corrected data";
+  }
+}
+
+// A matched line of `metres` (free-space electrical length) ending in a reflection of 0.5:
+// the reflections see the line twice, the transmissions once.
+sim::SMatrix DelayLine(double f, double metres) {
+  const sim::Cplx once = std::polar(1.0, -2.0 * sim::kPi * f * metres / kSpeedOfLight);
+  return {0.5 * once * once, 0.8 * once, 0.8 * once, 0.5 * once * once};
+}
+
+// "AUTO" on a measured line finds the line's length for a reflection and a transmission;
+// measured again with those planes in force the line shows no delay left, and a second
+// "AUTO" keeps the length found (a reflection's length is not halved again).
+TEST(RemoteCalibrationSim, AutoReferenceOnAMeasuredLine) {
+  const CalCase c = Cases()[1];
+  RemoteCalRig rig(c.errors);
+  Calibrate(rig, c);
+  constexpr double kLength = 0.25;
+  rig.Device([](double f) { return DelayLine(f, kLength); });
+  ASSERT_EQ(Call(rig.s(), "Measure", {T("ALL")}), "OK");
+  const char* params[] = {"S11", "S21", "S12", "S22"};
+  for (const char* p : params) EXPECT_NEAR(std::stod(Call(rig.s(), "SetRef", {T(p), T("AUTO")})), kLength, 1e-4) << p;
+  const EnhancementState& e = rig.st().enh;
+  EXPECT_NEAR(e.RefPlaneDelayS11, kLength / kSpeedOfLight, 1e-13);
+  EXPECT_NEAR(e.RefPlaneDelayS21, kLength / kSpeedOfLight, 1e-13);
+
+  ASSERT_EQ(Call(rig.s(), "Measure", {T("ALL")}), "OK");
+  for (const char* p : params) {
+    SCOPED_TRACE(p);
+    for (double phase : GetDataValues(Call(rig.s(), "GetData", {T(p), T("PHASE"), D(0)}))) EXPECT_NEAR(phase, 0.0, 0.05);
+    EXPECT_NEAR(std::stod(Call(rig.s(), "SetRef", {T(p), T("AUTO")})), kLength, 1e-4);
   }
 }
 

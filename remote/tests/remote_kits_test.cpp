@@ -249,7 +249,7 @@ TEST(RemoteKits, SelectCalOfAMissingFileSaysSoAndStillSendsThePlan) {
   const SweepPlan plan = s.state().plan;
   r.sim.ClearCommands();
   EXPECT_EQ(Call(s, "SelectCal", {T((r.docs.Path() / "none.cal").c_str())}), "Error");
-  ASSERT_EQ(s.prompter().log.size(), 1u);
+  ASSERT_FALSE(s.prompter().log.empty());
   EXPECT_EQ(s.prompter().log.back().rfind("Load Cal: ", 0), 0u) << s.prompter().log.back();
   EXPECT_FALSE(r.sim.Commands().empty()) << "the plan in force goes to the analyser";
   EXPECT_EQ(s.state().plan.NumPoints, plan.NumPoints);

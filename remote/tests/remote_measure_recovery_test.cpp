@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "instrument/point_stream.h"
+#include "remote/tests/program_view.h"
 #include "remote/tests/remote_measure_rig.h"
 #include "sweep/collector_adapters.h"
 #include "sweep/collectors.h"
@@ -326,15 +327,6 @@ TEST(RemoteMeasureRecovery, EnhancementsInTheLibrarysOrderAndWithItsDifferences)
   }
 }
 
-// The numbers of a GetData text of all points: the value of every "x,value" item.
-std::vector<double> Values(const std::string& text) {
-  std::vector<double> out;
-  std::istringstream in(text);
-  std::string x, v;
-  while (std::getline(in, x, ',') && std::getline(in, v, ',')) out.push_back(std::stod(v));
-  return out;
-}
-
 TEST(RemoteMeasureRecovery, GetDataShowsWhatTheProgramDisplaysForTheSameSweep) {
   // The bytes of one two-direction sweep go through Measure and GetData, and through
   // the program's collector with its display channels: the numbers agree.
@@ -347,40 +339,8 @@ TEST(RemoteMeasureRecovery, GetDataShowsWhatTheProgramDisplaysForTheSameSweep) {
   const std::string bytes = r.sweep.TwoWaySweep();
 
   auto prog = std::make_unique<VnaState>(lib);
-  prog->Variant = BuildVariant::Program;
-  prog->run.PointCountAll = 0;
-  prog->data = PointData{};
-  const char* params[] = {"S11", "S21", "S12", "S22"};
-  const char* types[] = {"LogMag", "Phase", "LogMag", "Phase"};
-  for (int c = 0; c < 4; ++c) {
-    prog->display.DisplayChannels[c].Parameter = params[c];
-    prog->display.DisplayChannels[c].GraphType = types[c];
-  }
-  prog->display.ChannelLayout = "all";
-  TestServices ts;
-  Services svc = ts.Get();
-  MemoryPointStream stream(bytes);
-  PointReaders readers(*prog, stream, svc);
-  RecordingGraphPort graph;
-  TraceFormatter fmt(*prog, graph, svc);
-  MovingAverages averages;
-  CollectorStack stack(*prog, svc, readers, MemoryQueue(stream), averages, fmt, graph);
-  for (int guard = 0; prog->run.PointCountAll < 201 && guard < 1000; ++guard) {
-    CollectorContext ctx = stack.Context();
-    ASSERT_TRUE(CollectAll12Term(ctx));
-  }
-  ASSERT_EQ(prog->run.PointCountAll, 201);
-
-  const char* formats[] = {"LOGMAG", "PHASE", "LOGMAG", "PHASE"};
-  for (int c = 0; c < 4; ++c) {
-    SCOPED_TRACE(params[c]);
-    const std::vector<double> shown = Values(Call(r.s(), "GetData", {T(params[c]), T(formats[c]), D(0)}));
-    ASSERT_EQ(shown.size(), 201u);
-    for (int k = 0; k < 201; ++k) {
-      const double displayed = prog->arrays.PlottedValues(c + 1, k + 1, 0);
-      ASSERT_NEAR(shown[k], displayed, 1e-4 * (1 + std::abs(displayed))) << "point " << k + 1;
-    }
-  }
+  ProgramMeasures(*prog, bytes);
+  ExpectGetDataShowsWhatTheProgramPlots(r.s(), *prog);
   // The corrected data are the same numbers in both.
   for (int k = 0; k < 201; ++k) ASSERT_EQ(prog->data.CorrS21Re[k], lib.data.CorrS21Re[k]);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <set>
 
@@ -125,6 +126,13 @@ TEST(RemoteMethods, BadArgumentsNeverCrashAnyMethod) {
   for (bool connected : {false, true}) {
     RemoteRig r;
     Session& s = *r.session;
+    // The file methods write their bad names as relative paths: into the test's folder.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(r.docs.Path());
+    struct Back {
+      std::filesystem::path to;
+      ~Back() { std::filesystem::current_path(to); }
+    } back{here};
     if (connected) {
       std::vector<VornVariant> none;
       VornVariant res;

@@ -11,6 +11,10 @@
 //   VornSim_SetTrlLine()           the session's kit gets a line 1 over the whole range
 //   VornSim_TermError(set)         the largest distance of the session's error terms to
 //                                  the simulator's: set "ONEPORT", "TWELVE" or "UT"
+//   VornSim_Module(n)              the simulated module on the second slot, across the
+//                                  ports in orientation n (what it switches in is measured)
+//   VornSim_Truth(f, s)            what is connected at f Hz: s[8] = S11, S21, S12, S22
+//                                  as real, imaginary pairs
 
 #include <memory>
 #include <string>
@@ -23,6 +27,7 @@
 #include "sim/analyser_remote_commands.h"
 #include "sim/analyser_sim.h"
 #include "sim/analyser_sweep.h"
+#include "sim/ecal_sim.h"
 
 #define VORN_SIM_API extern "C" __attribute__((visibility("default")))
 
@@ -51,6 +56,8 @@ struct Simulated {
   SimDriver driver;
   AnalyserPlanSide side;
   sim::AnalyserSweep sweep;
+  sim::EcalSim module;
+  bool moduleAttached = false;
 };
 
 Simulated& Sim() {
@@ -64,9 +71,11 @@ sim::OneportStandard Standard(const CalKitDef& k, const std::string& name, bool&
   if (name == "OPEN") {
     st = {K::Open};
     st.c0 = k.C0, st.c1 = k.C1, st.c2 = k.C2, st.c3 = k.C3, st.delay = k.OpenDelay;
+    st.lossGohmPerS = k.OpenLoss;
   } else if (name == "SHORT") {
     st = {K::Short};
     st.l0 = k.ShortL, st.delay = k.ShortDelay;
+    st.lossGohmPerS = k.ShortLoss;
   } else if (name == "LOAD") {
     st = {K::Load};
   } else {
@@ -140,4 +149,20 @@ VORN_SIM_API double VornSim_TermError(const char* set) {
                       : s == "UT"    ? remote::test::kUnknownThruTerms
                                      : remote::test::kTwelveTerms;
   return remote::test::WorstTermError(remote::ThreadSession().state(), Sim().sweep.renderer.errorModel, names);
+}
+
+VORN_SIM_API void VornSim_Truth(double f, double* s) {
+  const sim::SMatrix m = Sim().sweep.renderer.connection.At(f);
+  int k = 0;
+  for (const sim::Cplx c : {m.s11, m.s21, m.s12, m.s22}) {
+    s[k++] = c.real();
+    s[k++] = c.imag();
+  }
+}
+
+VORN_SIM_API void VornSim_Module(int orientation) {
+  Simulated& s = Sim();
+  if (!s.moduleAttached) s.driver.Attach(s.module);
+  s.moduleAttached = true;
+  s.sweep.renderer.connection = s.module.AsConnection(orientation);
 }
