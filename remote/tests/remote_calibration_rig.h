@@ -47,10 +47,8 @@ struct RemoteCalRig : RemoteRig {
   explicit RemoteCalRig(sim::ErrorModelFn errors = sim::TypicalErrorModel()) {
     sim::AttachSweep(sim, sweep);
     sweep.plan = [this] {
-      sim::SweepPlanView v;
-      const SweepPlan& p = session->state().plan;
-      for (int i = 1; i <= p.NumPoints - dropPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
-      v.bwIndex = p.BandwidthIndex;
+      sim::SweepPlanView v = sim::ViewOfPlan(session->state().plan);
+      v.freqs.resize(v.freqs.size() - std::min<std::size_t>(v.freqs.size(), static_cast<std::size_t>(std::max(0, dropPoints))));
       return v;
     };
     sweep.renderer.errorModel = std::move(errors);

@@ -209,12 +209,7 @@ TEST(RemoteEcal, ACalibrationWithTheModuleFindsTheAnalysersErrorModel) {
     VnaState& st = s.state();
     sim::AnalyserSweep sweep;
     sim::AttachSweep(r.sim, sweep);
-    sweep.plan = [&st] {
-      sim::SweepPlanView v;
-      for (int i = 1; i <= st.plan.NumPoints; ++i) v.freqs.push_back(st.plan.FreqOfPoint(i));
-      v.bwIndex = st.plan.BandwidthIndex;
-      return v;
-    };
+    sweep.plan = [&st] { return sim::ViewOfPlan(st.plan); };
     sweep.renderer.errorModel = sim::TypicalErrorModel();
     sweep.renderer.connection = r.module.AsConnection(orientation);
     ASSERT_EQ(FND(s), 123);

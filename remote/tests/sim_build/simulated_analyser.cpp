@@ -41,13 +41,7 @@ struct Simulated {
     InstallRemoteCommands(analyser);
     LoadAnalyserTables(analyser, 41);
     sim::AttachSweep(analyser, sweep);
-    sweep.plan = [] {
-      sim::SweepPlanView v;
-      const SweepPlan& p = remote::ThreadSession().state().plan;
-      for (int i = 1; i <= p.NumPoints; ++i) v.freqs.push_back(p.FreqOfPoint(i));
-      v.bwIndex = p.BandwidthIndex;
-      return v;
-    };
+    sweep.plan = [] { return sim::ViewOfPlan(remote::ThreadSession().state().plan); };
     sweep.renderer.errorModel = sim::TypicalErrorModel();
     driver.Attach(analyser);
   }
