@@ -5,6 +5,7 @@
 #include "platform/usb/libftdi_driver.h"
 #include "remote/remote_calibration.h"
 #include "remote/remote_kits.h"
+#include "remote/remote_methods.h"
 #include "remote/remote_capture.h"
 #include "remote/remote_phase_meter.h"
 #include "remote/remote_power_tests.h"
@@ -21,6 +22,27 @@ MsgResult LibraryPrompter::Message(const std::string& text, const std::string& t
       return static_cast<MsgResult>(answer);
   }
   return DefaultAnswer(buttons);
+}
+
+namespace {
+
+LibraryFileDialog& FileDialog() {
+  static LibraryFileDialog dialog;
+  return dialog;
+}
+
+}  // namespace
+
+void SetLibraryFileDialog(LibraryFileDialog dialog) { FileDialog() = std::move(dialog); }
+
+std::optional<std::string> LibraryPrompter::OpenFile(const FileDialogSpec& spec) {
+  if (const LibraryFileDialog& d = FileDialog(); d && UserInterfaceAvailable()) return d(spec, false);
+  return std::nullopt;
+}
+
+std::optional<std::string> LibraryPrompter::SaveFile(const FileDialogSpec& spec) {
+  if (const LibraryFileDialog& d = FileDialog(); d && UserInterfaceAvailable()) return d(spec, true);
+  return std::nullopt;
 }
 
 Session::Session() {

@@ -48,9 +48,15 @@ struct SessionWindows {
 using PromptCallback = std::function<int(const std::string& text, const std::string& title,
                                          int buttons)>;
 
+// The file dialog of a client with a user interface, put in place by the library's
+// user-interface layer: the chosen path, or none when cancelled.
+using LibraryFileDialog = std::function<std::optional<std::string>(const FileDialogSpec& spec, bool save)>;
+// For every session of the process; null: file dialogs are cancelled.
+void SetLibraryFileDialog(LibraryFileDialog dialog);
+
 // Answers every message with its first button (the library's default) or through the
-// client's callback, and keeps the last messages shown. Inputs and file dialogs are
-// cancelled: the library asks the user nothing else.
+// client's callback, and keeps the last messages shown. Inputs are cancelled; file
+// dialogs are shown when the client has a user interface, else cancelled.
 class LibraryPrompter final : public Prompter {
 public:
   MsgResult Message(const std::string& text, const std::string& title, MsgButtons buttons,
@@ -58,8 +64,8 @@ public:
   std::optional<std::string> Input(const std::string&, const std::string&, const std::string&) override {
     return std::nullopt;
   }
-  std::optional<std::string> OpenFile(const FileDialogSpec&) override { return std::nullopt; }
-  std::optional<std::string> SaveFile(const FileDialogSpec&) override { return std::nullopt; }
+  std::optional<std::string> OpenFile(const FileDialogSpec& spec) override;
+  std::optional<std::string> SaveFile(const FileDialogSpec& spec) override;
 
   PromptCallback callback;
   // The latest messages, newest last (at most kLogSize).

@@ -9,6 +9,7 @@
 #include "instrument/gui/self_test_view.h"
 #include "instrument/point_stream.h"
 #include "instrument/self_test_controller.h"
+#include "platform/qt/qt_prompter.h"
 #include "remote/gui/save_load_window.h"
 #include "remote/remote_calibration.h"
 #include "remote/remote_dialogs.h"
@@ -68,6 +69,10 @@ void InstallDialogWindows() {
   hooks.kitDialog = ShowKitWindow;
   hooks.calibrationDialog = ShowCalibrationWindow;
   SetDialogHooks(std::move(hooks));
+  SetLibraryFileDialog([](const FileDialogSpec& spec, bool save) -> std::optional<std::string> {
+    QtPrompter prompter;
+    return save ? prompter.SaveFile(spec) : prompter.OpenFile(spec);
+  });
   InstallSaveLoadWindow();
   InstallUtilityWindows();
 }
