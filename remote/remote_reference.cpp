@@ -116,7 +116,9 @@ std::string SetSystemImpedance(VnaState& st, int ohms, bool externalMatch) {
   EnhancementState& e = st.enh;
   const float zo = static_cast<float>(ohms);
   if (ohms != 50 && !externalMatch) {
-    if (zo != e.SystemZo) ConvertData(st, e.SystemZo, zo, true);
+    // While the impedance was matched outside, the data in hand are at 50 ohm.
+    const float from = e.ExternalZoMatch ? 50.0f : e.SystemZo;
+    if (zo != from) ConvertData(st, from, zo, true);
     e.ExternalZoMatch = false;
     e.ZoConversionOn = true;
     e.SystemZo = zo;

@@ -159,6 +159,13 @@ TEST(RemoteReference, SystemImpedanceConvertsTheDataInHand) {
   EXPECT_FLOAT_EQ(st.enh.SystemZo, 75.0f);
   EXPECT_TRUE(st.enh.ExternalZoMatch);
   EXPECT_EQ(Call(s, "GetInfo", {T("EXMATCH")}), "1");
+  // Converting again after the outside match starts from the 50-ohm data in hand.
+  EXPECT_EQ(Call(s, "SetSysZo", {VornVariant::Int16(75), D(0)}), "OK");
+  EXPECT_NEAR(d.CorrS11Re[2], -5.0 / 33, 1e-14);
+  EXPECT_NEAR(d.CorrS21Re[2], 16.0 / 33, 1e-14);
+  EXPECT_FALSE(st.enh.ExternalZoMatch);
+  EXPECT_EQ(Call(s, "SetSysZo", {VornVariant::Int16(75), VornVariant::Bool(true)}), "OK");
+  EXPECT_NEAR(d.CorrS11Re[2], 0.0, 1e-14);
   EXPECT_EQ(Call(s, "SetSysZo", {VornVariant::Int16(50), D(0)}), "OK");
   EXPECT_NEAR(d.CorrS11Re[2], 0.0, 1e-14);  // nothing converted: the data were at 50 ohm
   EXPECT_FALSE(st.enh.ZoConversionOn);
