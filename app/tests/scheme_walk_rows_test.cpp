@@ -16,6 +16,7 @@
 
 #include "demo_program_rig.h"
 #include "graph/colour_value.h"
+#include "platform/tests/qt_test_app.h"
 
 namespace vorn::test {
 namespace {
@@ -28,11 +29,7 @@ struct SchemeWalkRows : DemoProgramRig {
       if (w->windowTitle() == title) return w;
     return nullptr;
   }
-  static QPushButton* Button(QWidget* w, const QString& text) {
-    for (QPushButton* b : w->findChildren<QPushButton*>())
-      if (b->text() == text) return b;
-    return nullptr;
-  }
+  static QPushButton* Button(QWidget* w, const QString& text) { return ChildShowing<QPushButton>(*w, text); }
   ColourRoles& Roles() { return program->State().colours; }
 
   // A tool made at each opening, as shown: its background and the face of its button

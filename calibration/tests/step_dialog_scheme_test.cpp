@@ -20,11 +20,7 @@ namespace {
 QColor Back(const QWidget* w) { return w->palette().color(QPalette::Window); }
 QColor Face(const QWidget* w) { return w->palette().color(QPalette::Button); }
 
-QPushButton* Button(QWidget& w, const QString& text) {
-  for (auto* b : w.findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
-}
+QPushButton* Button(QWidget& w, const QString& text) { return ChildShowing<QPushButton>(w, text); }
 
 TEST(StepDialogScheme, ShortOpenAndLoadChangeOnlyTheirMeasureButtons) {
   TestApp();
