@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "demo_program_rig.h"
 #include "graph/colour_value.h"
 #include "platform/tests/qt_test_app.h"
@@ -113,6 +115,27 @@ TEST_F(SchemeWalkRows, ToolsMadeAtEachOpeningShowTheColoursOfTheLastWalk) {
   EXPECT_EQ(Open("AMtoPMConversion", "Close").face, loaded);
   EXPECT_EQ(Open("SigGen", "Close").face, ColourValueToQColor(defaults.ButtonColour));
   EXPECT_EQ(Open("P1dB", "Close").face, ColourValueToQColor(defaults.ButtonColour));
+}
+
+// The compare dialog's load buttons lose their highlight of a good load with the walk.
+TEST_F(SchemeWalkRows, TheCompareDialogsLoadHighlightGoes) {
+  QWidget* compare = WindowTitled("Compare data");
+  ASSERT_NE(compare, nullptr);
+  program->State().cal.Cal12Term = true;
+  const fs::path file = root / "inst.dat";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "[REFLECTION],[RANGEDB],-300,300,[FREQ],0,9000,[MAGDB],0.1,[PHASE],1\r\n"
+           "[TRANSMISSION],[RANGEDB],-300,300,[FREQ],0,9000,[MAGDB],0.1,[PHASE],1\r\n";
+  }
+  prompter.files.push_back(file.string());
+  QPushButton* load = Button(compare, "Select file holding data");
+  ASSERT_NE(load, nullptr);
+  load->click();
+  ASSERT_FALSE(load->styleSheet().isEmpty()) << ::testing::PrintToString(prompter.MessageTexts());
+  program->SetDefaultScheme();
+  EXPECT_TRUE(load->styleSheet().isEmpty());
+  EXPECT_EQ(Face(load), ColourValueToQColor(Roles().ButtonColour));
 }
 
 }  // namespace
