@@ -89,6 +89,14 @@ bool CalibrationTools::OnCommand(const std::string&) {
 
 void CalibrationTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
   walk.push_back({SchemeOrder::Calibration, window_.get(), {}, {}});
+  // The step dialogs are kept for the run: each recolours itself in its place.
+  auto step = [this](SchemeOrder order, StepDialog d) {
+    return SchemeWindow{order, nullptr, [this, d] { steps_->ApplyScheme(d); }, {}};
+  };
+  walk.push_back(step(SchemeOrder::ThruCal, StepDialog::ThruCalForm));
+  walk.push_back(step(SchemeOrder::ShortCal, StepDialog::ShortCal));
+  walk.push_back(step(SchemeOrder::MatchCal, StepDialog::MatchCal));
+  walk.push_back(step(SchemeOrder::OpenCal, StepDialog::OpenCal));
 }
 
 void CalibrationTools::Refresh() {

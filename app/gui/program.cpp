@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 
 #include "app/gui/marker_limit_tools.h"
 #include "app/gui/calibration_tools.h"
@@ -51,27 +52,30 @@ QtBeeper& ProgramBeeper() {
 }  // namespace
 
 // The dialogs of the colour scheme's walk that are made at each opening (modal, each
-// with its own controller run): they take the window colours as they are shown.
+// with its own controller run): the walk keeps, for each, the window colours it would
+// have given it at its place, and the dialog takes those as it is shown. So it shows
+// what a window kept for the run shows: at start-up the defaults even when the last
+// run's colours were read afterwards, and after a remade colour dialog the default
+// button colours from that dialog's place on.
 class SchemeOnShow final : public QObject {
 public:
   explicit SchemeOnShow(const ColourRoles& roles) : roles_(roles) { qApp->installEventFilter(this); }
+  // The walk reaching the dialog captioned `title`: it keeps the colours in force.
+  void Reached(const QString& title) { given_[title] = roles_; }
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Show) {
       auto* d = qobject_cast<QDialog*>(o);
-      if (d != nullptr && d->isWindow() && Titles().count(d->windowTitle())) ApplySchemeToWindow(d, roles_);
+      if (d != nullptr && d->isWindow()) {
+        const auto it = given_.find(d->windowTitle());
+        if (it != given_.end()) ApplySchemeToWindow(d, it->second);
+      }
     }
     return false;
   }
 
 private:
-  static const std::set<QString>& Titles() {
-    static const std::set<QString> titles = {"AM to PM Utility",   "P1dB Utility",        "Signal Generator",
-                                             "Phase meter utility", "EEPROM Back Up",      "Restore EEPROM",
-                                             "Through Cal (unknown thru calibration)",   "Open Calibration",
-                                             "Enhanced isolation cal information"};
-    return titles;
-  }
   const ColourRoles& roles_;
+  std::map<QString, ColourRoles> given_;
 };
 
 // The key codes the graph's number entry takes (the platform-neutral codes of the keys:
@@ -309,8 +313,26 @@ void Program::SetDefaultScheme() {
   walk.push_back({SchemeOrder::CalKitForm, &kits_->KitFormView(), {}, {}});
   walk.push_back({SchemeOrder::CalKitEditor, &kits_->KitEditorView(), {}, {}});
   walk.push_back({SchemeOrder::EcalBox, kits_->EcalBoxWindow(), {}, {}});
-  walk.push_back({SchemeOrder::CompareData, &measFiles_->CompareView(), {}, {}});
-  walk.push_back({SchemeOrder::LoadMeas, &measFiles_->LoadView(), {}, {}});
+  walk.push_back({SchemeOrder::CompareData, &measFiles_->CompareView(), [this] { measFiles_->SetDefaultScheme(); }, {}});
+  // The load dialog in two steps: its option buttons right after the compare dialog,
+  // its window, frame and buttons after the label dialog.
+  walk.push_back({SchemeOrder::LoadMeas, nullptr,
+                  [this] { ApplySchemeToWindow(&measFiles_->LoadView(), state_.colours, SchemeControls::OptionButtons); },
+                  {}});
+  walk.push_back({SchemeOrder::LoadMeasWindow, nullptr,
+                  [this] {
+                    ApplySchemeToWindow(&measFiles_->LoadView(), state_.colours, SchemeControls::AllButOptionButtons);
+                  },
+                  {}});
+  for (const auto& [order, title] :
+       std::initializer_list<std::pair<SchemeOrder, const char*>>{{SchemeOrder::AmToPm, "AM to PM Utility"},
+                                                                  {SchemeOrder::EepromBk, "EEPROM Back Up"},
+                                                                  {SchemeOrder::EepromRest, "Restore EEPROM"},
+                                                                  {SchemeOrder::SignalGenerator, "Signal Generator"},
+                                                                  {SchemeOrder::IsoInfo, "Enhanced isolation cal information"},
+                                                                  {SchemeOrder::P1dB, "P1dB Utility"},
+                                                                  {SchemeOrder::PhaseMeter, "Phase meter utility"}})
+    walk.push_back({order, nullptr, [this, t = QString(title)] { schemeOnShow_->Reached(t); }, {}});
   walk.push_back({SchemeOrder::SaveMeas, &measFiles_->SaveView(), {}, {}});
   walk.push_back({SchemeOrder::Diagnostics, diagnosticsView_.get(), {}, {}});
   walk.push_back({SchemeOrder::HardwareInfo, hardwareView_.get(), {}, {}});

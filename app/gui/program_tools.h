@@ -54,7 +54,9 @@ struct ProgramParts {
 enum class SchemeOrder {
   MainWindow = 1, TraceMarkers, AmToPm, Calibration, ThruCal, ShortCal, MatchCal, CalKitForm,
   Colours, CompareData, LoadMeas, SelectDemo, Diagnostics, DisplayPara, EcalBox, EepromBk,
-  EepromRest, EnhancePara, SignalGenerator, HardwareInfo, IsoInfo, LabelGraphics, MarkersSet,
+  EepromRest, EnhancePara, SignalGenerator, HardwareInfo, IsoInfo, LabelGraphics,
+  LoadMeasWindow,  // the rest of LoadMeas: its option buttons are coloured in its own place
+  MarkersSet,
   MemoryPara, CalKitEditor, LimitLines, OpenCal, P1dB, PhaseMeter, SaveMeas, Closing,
   TdrSweep, TdOptions, Updating, Updating2
 };

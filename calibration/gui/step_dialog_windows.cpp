@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "graph/colour_value.h"
+#include "graph/gui/scheme_apply.h"
 #include "instrument/gui/service_widgets.h"
 #include "state/colour_state.h"
 
@@ -52,6 +53,14 @@ void StepDialogWindow::Sync() {
   };
   mirror(b1_, b.Command1);
   mirror(b2_, b.Command2);
+}
+
+void StepDialogWindow::ApplyScheme() {
+  StepDialogButtons& b = dialogs_.Buttons(which_);
+  b.Command1.Colour = SchemeColour::Button;
+  b.Command2.Colour = SchemeColour::Button;
+  if (which_ == StepDialog::OpenCal || which_ == StepDialog::ThruCalForm) ApplySchemeToWindow(this, colours_);
+  Sync();
 }
 
 void StepDialogWindow::ShowModal() {

@@ -24,6 +24,10 @@ public:
   StepDialogWindow(StepDialogsController& dialogs, StepDialog which, const ColourRoles& colours,
                    QWidget* parent = nullptr);
   void Sync();
+  // The colour scheme's walk: the measure buttons take the plain button colour, whatever
+  // they showed. The short/open and load dialogs keep their window, frame and "Close" as
+  // they are; the other two take the window colours throughout.
+  void ApplyScheme();
   // Loads on first use and shows modally until the dialog hides itself.
   void ShowModal();
 
@@ -63,6 +67,7 @@ public:
 
   StepDialogsController& Dialogs() { return dialogs_; }
   StepDialogWindow& Window(StepDialog d);
+  void ApplyScheme(StepDialog d) { Window(d).ApplyScheme(); }
 
   std::function<void()> connectEcalWarning;
   std::function<void(const std::string&, const std::string&)> calWithEcal;

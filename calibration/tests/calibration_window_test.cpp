@@ -21,9 +21,7 @@ using cal_test::CalRig;
 
 template <class W>
 W* Showing(QWidget& w, const QString& text) {
-  for (auto* b : w.findChildren<W*>())
-    if (b->text() == text) return b;
-  return nullptr;
+  return ChildShowing<W>(w, text);
 }
 
 void SavePicture(QWidget& w, const char* name, int minWidth = 200) {

@@ -37,11 +37,15 @@ bool Kept(const QWidget* w, const QWidget* window) {
 
 }  // namespace
 
-void ApplySchemeToWindow(QWidget* window, const ColourRoles& roles) {
+void ApplySchemeToWindow(QWidget* window, const ColourRoles& roles, SchemeControls which) {
   if (window == nullptr) return;
-  Background(window, roles.BackColour);
+  if (which != SchemeControls::OptionButtons) Background(window, roles.BackColour);
   for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (Kept(w, window)) continue;
+    // A dialog made with this window as its parent is a window of its own.
+    if (w->window() != window || Kept(w, window)) continue;
+    const bool option = qobject_cast<QRadioButton*>(w) != nullptr;
+    if (which == SchemeControls::OptionButtons ? !option : which == SchemeControls::AllButOptionButtons && option)
+      continue;
     if (qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QGroupBox*>(w) != nullptr ||
         qobject_cast<QRadioButton*>(w) != nullptr || qobject_cast<QCheckBox*>(w) != nullptr) {
       Background(w, roles.BackColour);

@@ -13,7 +13,11 @@ class QAbstractButton;
 
 namespace vorn {
 
-void ApplySchemeToWindow(QWidget* window, const ColourRoles& roles);
+// Which of a window's controls one application colours: all of them, or (for a window
+// the walk colours in two steps) its option buttons alone, or all but its option buttons.
+enum class SchemeControls { All, OptionButtons, AllButOptionButtons };
+
+void ApplySchemeToWindow(QWidget* window, const ColourRoles& roles, SchemeControls which = SchemeControls::All);
 // Marks a command button as highlighted (ButtonOnColour) or at rest, for the next
 // application of the scheme, and colours it at once.
 void SetButtonHighlighted(QAbstractButton* button, bool on, const ColourRoles& roles);

@@ -3,6 +3,8 @@
 // the environment says otherwise.
 
 #include <QApplication>
+#include <QString>
+#include <QWidget>
 #include <cstdlib>
 
 namespace vorn {
@@ -16,6 +18,14 @@ inline QApplication& TestApp() {
     return new QApplication(argc, argv);
   }();
   return *app;
+}
+
+// The first control of type W inside `parent` showing `text` (null: none).
+template <class W>
+W* ChildShowing(QWidget& parent, const QString& text) {
+  for (W* w : parent.findChildren<W*>())
+    if (w->text() == text) return w;
+  return nullptr;
 }
 
 }  // namespace vorn

@@ -122,5 +122,34 @@ TEST(SchemeApply, ColourPreviewsKeepTheirRoleColours) {
   EXPECT_TRUE(found);
 }
 
+// The walk may colour a window in two steps: its option buttons alone, then the rest;
+// together they give what one whole application gives.
+TEST(SchemeApply, OptionButtonsAndTheRestAreColouredApart) {
+  SchemeApp();
+  ColourRoles roles;
+  roles.BackColour = 0x00C8E6B4;
+  roles.ButtonColour = 0x00FFC080;
+  QWidget window;
+  auto* frame = new QGroupBox("f", &window);
+  auto* option = new QRadioButton("o", frame);
+  auto* button = new QPushButton("p", &window);
+  const QColor back = ColourValueToQColor(roles.BackColour), face = ColourValueToQColor(roles.ButtonColour);
+  const QColor back0 = window.palette().color(QPalette::Window), face0 = button->palette().color(QPalette::Button);
+
+  ApplySchemeToWindow(&window, roles, SchemeControls::OptionButtons);
+  EXPECT_EQ(option->palette().color(QPalette::Window), back);
+  EXPECT_EQ(window.palette().color(QPalette::Window), back0);
+  EXPECT_EQ(frame->palette().color(QPalette::Window), back0);
+  EXPECT_EQ(button->palette().color(QPalette::Button), face0);
+
+  roles.BackColour = 0x00102030;  // the rest, given other colours, leaves the options alone
+  ApplySchemeToWindow(&window, roles, SchemeControls::AllButOptionButtons);
+  const QColor back2 = ColourValueToQColor(roles.BackColour);
+  EXPECT_EQ(option->palette().color(QPalette::Window), back);
+  EXPECT_EQ(window.palette().color(QPalette::Window), back2);
+  EXPECT_EQ(frame->palette().color(QPalette::Window), back2);
+  EXPECT_EQ(button->palette().color(QPalette::Button), face);
+}
+
 }  // namespace
 }  // namespace vorn
