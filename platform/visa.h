@@ -72,4 +72,19 @@ private:
   std::map<std::string, VisaInstrument*> instruments_;
 };
 
+// A resource manager that hands its calls on to a simulated one it does not own, for
+// code that takes its manager by ownership while a test keeps the simulation.
+class SimVisaRef final : public VisaResourceManager {
+public:
+  explicit SimVisaRef(SimVisa& visa) : visa_(visa) {}
+  std::vector<std::string> FindRsrc(const std::string& expression) override { return visa_.FindRsrc(expression); }
+  std::unique_ptr<VisaSession> Open(const std::string& name, int accessMode, int openTimeoutMs,
+                                    const std::string& options) override {
+    return visa_.Open(name, accessMode, openTimeoutMs, options);
+  }
+
+private:
+  SimVisa& visa_;
+};
+
 }  // namespace vorn

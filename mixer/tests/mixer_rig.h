@@ -68,7 +68,7 @@ struct MixerRig {
     links.gpib = &gpib;
     links.makeVisa = [this]() -> std::unique_ptr<VisaResourceManager> {
       if (!visaInstalled) throw VisaError("not installed");
-      return std::make_unique<VisaRef>(visa);
+      return std::make_unique<SimVisaRef>(visa);
     };
     links.receiver = &receiver;
     sel = std::make_unique<SelectInstrumentController>(state, ext, links, svc.Get());
@@ -99,14 +99,6 @@ struct MixerRig {
     std::string SetFrequency(double m, double d) override { return s.SetFrequency(m, d); }
     std::string CloseSigGen() override { return s.CloseSigGen(); }
     sim::SynthObjectSim& s;
-  };
-  struct VisaRef final : VisaResourceManager {
-    explicit VisaRef(SimVisa& v) : v(v) {}
-    std::vector<std::string> FindRsrc(const std::string& e) override { return v.FindRsrc(e); }
-    std::unique_ptr<VisaSession> Open(const std::string& n, int a, int t, const std::string& o) override {
-      return v.Open(n, a, t, o);
-    }
-    SimVisa& v;
   };
 
   VnaState state;

@@ -114,7 +114,7 @@ struct MixerDialogRig {
       return std::make_unique<MixerRig::SynthRef>(rig.synth);
     };
     links.makeVisa = [this]() -> std::unique_ptr<VisaResourceManager> {
-      return std::make_unique<MixerRig::VisaRef>(rig.visa);
+      return std::make_unique<SimVisaRef>(rig.visa);
     };
     links.receiver = &setup;
     rig.sel = std::make_unique<SelectInstrumentController>(rig.state, rig.ext, links, rig.svc.Get());

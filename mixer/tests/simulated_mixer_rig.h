@@ -112,7 +112,7 @@ struct SimulatedMixerRig {
     lib = SynthHost::Library();
     InstrumentLinks links;
     links.makeSynth = [l = lib] { return l->CreateObject(); };
-    links.makeVisa = [this]() -> std::unique_ptr<VisaResourceManager> { return std::make_unique<VisaRef>(visa); };
+    links.makeVisa = [this]() -> std::unique_ptr<VisaResourceManager> { return std::make_unique<SimVisaRef>(visa); };
     sel = std::make_unique<SelectInstrumentController>(s, ext, links, svc);
     sel->Form_Load();
     dlg = std::make_unique<ConversionLossController>(s, ext, *sel, svc);
@@ -143,14 +143,6 @@ struct SimulatedMixerRig {
     meas->Command8_Click();
   }
 
-  struct VisaRef final : VisaResourceManager {
-    explicit VisaRef(SimVisa& v) : v(v) {}
-    std::vector<std::string> FindRsrc(const std::string& e) override { return v.FindRsrc(e); }
-    std::unique_ptr<VisaSession> Open(const std::string& n, int a, int t, const std::string& o) override {
-      return v.Open(n, a, t, o);
-    }
-    SimVisa& v;
-  };
 
   InstrumentRig ir;
   UsbLinkStream stream{*ir.link};
