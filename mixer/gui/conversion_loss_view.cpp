@@ -78,15 +78,17 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
       printer_(*this, kMixPrintPageFraction) {
   auto* menu = new QMenuBar(this);
   fileMenu_ = menu->addMenu("File");
-  auto fileCommand = [this](const char* caption, void (ConversionLossFiles::*run)()) {
-    connect(fileMenu_->addAction(caption), &QAction::triggered, this, [this, run] {
-      if (files_) (files_->*run)();
+  const std::pair<const char*, std::function<void(ConversionLossFiles&)>> fileCommands[] = {
+      {"Load cal and plan", [](ConversionLossFiles& f) { f.Mixer_load_cal(); }},
+      {"Save cal and plan", [](ConversionLossFiles& f) { f.Mixer_save_cal(); }},
+      {"Save Measurements", [](ConversionLossFiles& f) { f.Mixer_save_meas(); }},
+  };
+  for (const auto& [caption, command] : fileCommands) {
+    connect(fileMenu_->addAction(caption), &QAction::triggered, this, [this, run = command] {
+      if (files_) run(*files_);
       Sync();
     });
-  };
-  fileCommand("Load cal and plan", &ConversionLossFiles::Mixer_load_cal);
-  fileCommand("Save cal and plan", &ConversionLossFiles::Mixer_save_cal);
-  fileCommand("Save Measurements", &ConversionLossFiles::Mixer_save_meas);
+  }
   connect(fileMenu_->addAction("Print"), &QAction::triggered, this,
           [this] { PrintWindowCommand(printer_, prompter_); });
   connect(fileMenu_->addAction("Set graphs vertical scales"), &QAction::triggered, this, [this] {
