@@ -269,6 +269,53 @@ TEST_F(MenuWalk, MixerChooserOpensTheIsolationAndCompressionDialogs) {
   }
 }
 
+// The conversion-loss dialog's File menu reaches the mixer file commands in the running
+// program (their file dialogs, answered with cancel), and its close box runs Exit.
+TEST_F(MenuWalk, TheConversionLossFileMenuReachesTheMixerFileCommands) {
+  prompter.files = {std::nullopt, std::nullopt};
+  const std::size_t shownBefore = prompter.shown.size();
+  std::vector<QString> seen;
+  bool chosen = false;
+  int step = 0;
+  QTimer driver;
+  driver.setInterval(0);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal) return;
+    const QString title = modal->windowTitle();
+    if (seen.empty() || seen.back() != title) seen.push_back(title);
+    if (title == "Mixer measurements selection") {
+      for (auto* b : modal->findChildren<QPushButton*>())
+        if (b->text() == "1. Conversion loss and RF and IF port match" && !chosen) {
+          chosen = true;
+          QTimer::singleShot(0, b, &QPushButton::click);
+        }
+      return;
+    }
+    if (title != "Mixer measurements 1 (conversion loss and RF/IF port return loss)") return;
+    const char* items[] = {"Save cal and plan", "Save Measurements"};
+    if (step < 2) {
+      for (QAction* a : modal->findChildren<QAction*>())
+        if (a->text() == items[step]) QTimer::singleShot(0, a, &QAction::trigger);
+      ++step;
+    } else if (step++ == 2) {
+      QTimer::singleShot(0, modal, &QDialog::close);  // the window's close box
+    }
+  });
+  driver.start();
+  program->OnCommand("MixMeas");
+  driver.stop();
+  QApplication::processEvents();
+  std::vector<std::string> filters;
+  for (std::size_t i = shownBefore; i < prompter.shown.size(); ++i)
+    if (prompter.shown[i].kind == ScriptedPrompter::Shown::Kind::SaveFile) filters.push_back(prompter.shown[i].file.filter);
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_NE(filters[0].find("*.cal"), std::string::npos) << filters[0];
+  EXPECT_NE(filters[1].find("*.dat"), std::string::npos) << filters[1];
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  for (QWidget* w : VisibleWindows()) EXPECT_TRUE(w == &program->Window() || !w->isModal());
+}
+
 TEST_F(MenuWalk, ItemsWithoutAWindowRunWithoutOpeningOne) {
   for (const char* c : kCommands) {
     SCOPED_TRACE(c);

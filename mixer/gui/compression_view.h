@@ -16,6 +16,8 @@ public:
   void RunModal();
 
 private:
+  void Exit() override { dlg_.Command4_Click(); }
+
   CompressionController& dlg_;
   CompressionFiles& files_;
   std::array<QLineEdit*, 9> text_{};

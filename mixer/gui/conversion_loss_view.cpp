@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "mixer/mixer_files_commands.h"
+
 namespace vorn {
 
 namespace {
@@ -38,6 +40,16 @@ QPushButton* ConversionLossView::HelpButton(MixerHelp which, QWidget* parent) {
   return b;
 }
 
+void ConversionLossView::UseFiles(ConversionLossFiles& files, Prompter* prompter) {
+  files_ = &files;
+  prompter_ = prompter;
+}
+
+void ConversionLossView::reject() {
+  dlg_.Command1_Click();
+  Sync();
+}
+
 void ConversionLossView::RunModal() {
   dlg_.Visible = true;
   Sync();
@@ -57,9 +69,28 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
                                        MixerLevelCalibration& level, ConversionLossMeasurement& meas,
                                        MixGraphWidget* graph1, MixGraphWidget* graph2, const SchemeColours& colours,
                                        QWidget* parent)
-    : QDialog(parent), dlg_(dialog), cal_(cal), level_(level), meas_(meas), colours_(colours) {
+    : QDialog(parent),
+      dlg_(dialog),
+      cal_(cal),
+      level_(level),
+      meas_(meas),
+      colours_(colours),
+      printer_(*this, kMixPrintPageFraction) {
   auto* menu = new QMenuBar(this);
   fileMenu_ = menu->addMenu("File");
+  const std::pair<const char*, std::function<void(ConversionLossFiles&)>> fileCommands[] = {
+      {"Load cal and plan", [](ConversionLossFiles& f) { f.Mixer_load_cal(); }},
+      {"Save cal and plan", [](ConversionLossFiles& f) { f.Mixer_save_cal(); }},
+      {"Save Measurements", [](ConversionLossFiles& f) { f.Mixer_save_meas(); }},
+  };
+  for (const auto& [caption, command] : fileCommands) {
+    connect(fileMenu_->addAction(caption), &QAction::triggered, this, [this, run = command] {
+      if (files_) run(*files_);
+      Sync();
+    });
+  }
+  connect(fileMenu_->addAction("Print"), &QAction::triggered, this,
+          [this] { PrintWindowCommand(printer_, prompter_); });
   connect(fileMenu_->addAction("Set graphs vertical scales"), &QAction::triggered, this, [this] {
     if (OpenGraphScales) OpenGraphScales();
   });

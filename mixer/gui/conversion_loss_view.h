@@ -11,6 +11,7 @@
 #include "mixer/gui/mix_graph_widget.h"
 #include "mixer/gui/mixer_help.h"
 #include "mixer/level_calibration.h"
+#include "trigger_capture/gui/qt_window_printer.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -19,6 +20,9 @@ class QPushButton;
 class QRadioButton;
 
 namespace vorn {
+
+class ConversionLossFiles;
+class Prompter;
 
 class ConversionLossView : public QDialog {
   Q_OBJECT
@@ -33,9 +37,16 @@ public:
   std::function<void()> OpenIfCable;      // "Set IF cable loss"
   std::function<void()> OpenGraphScales;  // "Set graphs vertical scales"
   std::function<void(MixerHelp)> OpenHelp;  // the three "Help" buttons
+  // The File menu's cal-and-plan and measurement commands; "Print" reports its failures
+  // through the prompter.
+  void UseFiles(ConversionLossFiles& files, Prompter* prompter);
+  // Prints to this printer (tests point it at a PDF file).
+  QtWindowPrinter& Printer() { return printer_; }
   // Shows the dialog modally until "Exit" hides it.
   void RunModal();
   QMenu* FileMenu() const { return fileMenu_; }
+  // The window's close box (and Escape) is "Exit".
+  void reject() override;
 
 private:
   QPushButton* Button(const DialogControl& c, std::function<void()> onClick);
@@ -47,6 +58,9 @@ private:
   MixerLevelCalibration& level_;
   ConversionLossMeasurement& meas_;
   SchemeColours colours_;
+  QtWindowPrinter printer_;
+  ConversionLossFiles* files_ = nullptr;
+  Prompter* prompter_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   std::array<QLineEdit*, 16> text_{};
   std::array<QRadioButton*, 4> option_{};

@@ -32,6 +32,11 @@ public:
   // Prints to this printer (tests point it at a PDF file).
   QtWindowPrinter& Printer() { return printer_; }
   virtual void Sync() = 0;
+  // The window's close box (and Escape) is the dialog's "Exit", refused while a step runs.
+  void reject() override {
+    Exit();
+    Sync();
+  }
 
 protected:
   // A step button bound to its control; the dialog re-syncs after the click.
@@ -40,6 +45,7 @@ protected:
   QLineEdit* Box(QWidget* parent, std::function<void(const std::string&)> typed);
   QAction* Command(QMenu* menu, const char* caption, std::function<void()> run);
   void PaintButtons();
+  virtual void Exit() = 0;
   void PrintWindow() { PrintWindowCommand(printer_, prompter_); }
   static void SetText(QLineEdit* e, const std::string& text);
 
@@ -69,6 +75,8 @@ public:
   void RunModal();
 
 private:
+  void Exit() override { dlg_.Command7_Click(); }
+
   IsolationController& dlg_;
   IsolationFiles& files_;
   std::array<QLineEdit*, 10> text_{};

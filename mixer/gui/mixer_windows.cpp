@@ -26,8 +26,24 @@ ProgramInstrumentLinks::ProgramInstrumentLinks(InternalReceiver* receiver) : ser
 MixerWindows::MixerWindows(VnaState& state, const Services& services, InstrumentLinks links, QWidget* parent)
     : state_(state), svc_(services), links_(std::move(links)), parent_(parent) {
   OpenMeasurement = [this](MixerMeasurement m) {
-    if (m == MixerMeasurement::ConversionLoss) OpenConversionLoss();
+    switch (m) {
+      case MixerMeasurement::ConversionLoss: OpenConversionLoss(); break;
+      case MixerMeasurement::Isolation:
+        if (analyserReadings_) OpenIsolation(*analyserReadings_);
+        break;
+      case MixerMeasurement::Compression:
+        if (analyserReadings_) OpenCompression(*analyserReadings_);
+        break;
+    }
   };
+}
+
+void MixerWindows::UseAnalyser(const MixerAnalyser& analyser) {
+  if (conv_ || isolation_ || compression_) return;  // made on the analyser already given
+  analyser_ = analyser;
+  analyserReadings_.reset();
+  if (analyser.uploader && analyser.stream && analyser.readers)
+    analyserReadings_ = std::make_unique<AnalyserMixReadings>(*analyser.uploader, *analyser.stream, *analyser.readers);
 }
 
 MixerWindows::~MixerWindows() {
@@ -104,6 +120,9 @@ void MixerWindows::OpenConversionLoss() {
     conv_ = std::make_unique<ConversionLossParts>(state_, ext_, Instruments(), svc_, analyser_, parent_);
     conv_->view->OpenInstruments = [this] { OpenSelectInstrument(); };
     conv_->view->OpenIfCable = [this] { OpenIfCable(); };
+    conv_->files =
+        std::make_unique<ConversionLossFiles>(Files(), conv_->dialog, conv_->cal, conv_->meas, conv_->level);
+    conv_->view->UseFiles(*conv_->files, svc_.prompter);
   }
   conv_->view->RunModal();
 }

@@ -81,12 +81,14 @@ public:
   // "Set IF cable loss"
   void OpenIfCable();
 
-  // The analyser the measurement windows read; without it they do not open.
-  void UseAnalyser(const MixerAnalyser& analyser) { analyser_ = analyser; }
+  // The analyser the measurement windows read; without it they do not open. Given once,
+  // before the first measurement window opens (the windows keep what they were made on).
+  void UseAnalyser(const MixerAnalyser& analyser);
   // "1. Conversion loss and RF and IF port match": shown modally until Exit.
   void OpenConversionLoss();
 
-  // Shows the chosen mixer measurement modally; the chooser's buttons call it.
+  // Shows the chosen mixer measurement modally on the analyser in use; the chooser's
+  // buttons call it.
   std::function<void(MixerMeasurement)> OpenMeasurement;
   // "2. Port to port isolation" and "3. Conversion loss output compression", on the
   // analyser readings given (created on first use, kept hidden after Exit).
@@ -116,6 +118,7 @@ private:
   std::unique_ptr<IfCableView> cableView_;
   MixerFileCommands& Files();
   std::unique_ptr<MixerFileCommands> files_;
+  std::unique_ptr<MixReadings> analyserReadings_;  // what isolation and compression read
   MixGraphWidget* isoGraph_ = nullptr;
   std::unique_ptr<IsolationController> isolation_;
   std::unique_ptr<IsolationFiles> isolationFiles_;
@@ -146,6 +149,7 @@ struct MixerWindows::ConversionLossParts {
   ConversionLossMeasurement meas;
   MixerLevelCalibration levelCal;
   GraphScalesController scales;
+  std::unique_ptr<ConversionLossFiles> files;  // page 1 of the mixer files
   std::unique_ptr<ConversionLossView> view;
   std::unique_ptr<GraphScalesView> scalesView;
   std::array<std::unique_ptr<MixerHelpWindow>, 3> help;

@@ -206,7 +206,9 @@ TEST(ConversionLossWindows, OpenedFromTheChooserAndClosedByExit) {
       auto* view = static_cast<ConversionLossView*>(modal);
       const int s = step++;
       post([view, s] {
-        if (s == 0) view->FileMenu()->actions().front()->trigger();
+        if (s == 0)
+          for (QAction* a : view->FileMenu()->actions())
+            if (a->text() == "Set graphs vertical scales") a->trigger();
         if (s >= 1 && s <= 3) ButtonOf(*view, "Help", s - 1)->click();
         if (s == 4) ButtonOf(*view, "Exit")->click();
       });

@@ -3,9 +3,7 @@
 #include "base/date_time_text.h"
 #include "measfiles/gui/meas_files_views.h"
 #include "measfiles/save_meas.h"
-#include "mixer/gui/mixer_windows.h"
-#include "mixer/internal_level.h"
-#include "sweep/point_readers.h"
+#include "mixer/gui/analyser_mixer_windows.h"
 
 #include "remote/remote_capture.h"
 #include "remote/remote_phase_meter.h"
@@ -70,17 +68,8 @@ constexpr int32_t kSystemColourButtonShadow = SystemColour(16);
 // The library's mixer windows on the session's analyser link, made at the first
 // SelectMixerFrm and kept with the session, so the selections persist between showings.
 struct LibraryMixerWindows final : SessionWindows {
-  explicit LibraryMixerWindows(Session& s)
-      : stream(s.link()),
-        readers(s.state(), stream, s.services()),
-        receiver(stream, readers),
-        links(&receiver),
-        windows(s.state(), s.services(), links.links, nullptr) {}
-  UsbLinkStream stream;
-  PointReaders readers;
-  AnalyserReceiver receiver;
-  ProgramInstrumentLinks links;
-  MixerWindows windows;
+  explicit LibraryMixerWindows(Session& s) : mixer(s.state(), s.services(), s.link(), s.plan(), s.settings()) {}
+  AnalyserMixerWindows mixer;
 };
 
 void ShowMixerChooser(Session& s) {
@@ -92,7 +81,7 @@ void ShowMixerChooser(Session& s) {
   ColourRoles& colours = s.state().colours;
   colours.ButtonColour = kSystemColourButtonFace;
   colours.ButtonOnColour = kSystemColourButtonShadow;
-  mixer->windows.OpenMixerChooser();
+  mixer->mixer.Windows().OpenMixerChooser();
 }
 
 }  // namespace
