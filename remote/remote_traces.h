@@ -28,11 +28,11 @@ struct TimeDomainCache {
 };
 
 struct RemoteTraces {
-  std::array<PointArray, 16> RemTrace{};  // RemTrace1..16 at 0..15
-  std::array<ComplexTrace, kParamCount> LibMem{};
+  std::array<PointArray, 16> RemTrace;  // RemTrace1..16 at 0..15 (each starts at 0)
+  std::array<ComplexTrace, kParamCount> LibMem;
   // A trace was stored for this parameter (memory math refuses the others).
   std::array<bool, kParamCount> MemoryStored{};
-  std::array<ComplexTrace, kParamCount> MathUndo{};
+  std::array<ComplexTrace, kParamCount> MathUndo;
   std::array<TimeDomainCache, kParamCount> TimeDomain{};
 
   bool AnyMemory() const { return MemoryStored[0] || MemoryStored[1] || MemoryStored[2] || MemoryStored[3]; }
