@@ -125,18 +125,26 @@ bool MixerCalibration::ReflectionStepMayStart(DialogControl& button) {
   return true;
 }
 
+bool MixerCalibration::OpenModuleForStep(const std::string& notFound) {
+  ecal_->ConnectEcalWarning();
+  if (ecal_->OpenEcal() == "OK") return true;
+  Lock(false);
+  Message(notFound);
+  return false;
+}
+
+void MixerCalibration::MarkStepDone(DialogControl& button) {
+  button.Colour = SchemeColour::ButtonOn;
+  dlg_.CalApplyButton.Colour = SchemeColour::Button;
+}
+
 void MixerCalibration::ShortOpen_Click() {
   if (!ReflectionStepMayStart(dlg_.ShortOpenButton)) return;
   const bool module = state_.ecal.UseEcal && ecal_;
   Lock(true);
   bool done = false;
   if (module) {
-    ecal_->ConnectEcalWarning();
-    if (ecal_->OpenEcal() != "OK") {
-      Lock(false);
-      Message("Ecal not found. Check connection.");
-      return;
-    }
+    if (!OpenModuleForStep("Ecal not found. Check connection.")) return;
     ecal_->SetEcalStandards("Short", "Open");
   }
   if (module || Ask("Connect calibration Short to port 1 and Open to port 2")) {
@@ -152,8 +160,7 @@ void MixerCalibration::ShortOpen_Click() {
   }
   Lock(false);
   if (!done) return;
-  dlg_.ShortOpenButton.Colour = SchemeColour::ButtonOn;
-  dlg_.CalApplyButton.Colour = SchemeColour::Button;
+  MarkStepDone(dlg_.ShortOpenButton);
   dlg_.flags.MixShortDone = dlg_.flags.MixOpenDone = true;
   if (!dlg_.flags.MixLoadDone) Load_Click();
   if (!dlg_.flags.MixThruDone) Thru_Click();
@@ -165,12 +172,7 @@ void MixerCalibration::Load_Click() {
   Lock(true);
   bool done = false;
   if (module) {
-    ecal_->ConnectEcalWarning();
-    if (ecal_->OpenEcal() != "OK") {
-      Lock(false);
-      Message("Ecal not found. Please check connection.");
-      return;
-    }
+    if (!OpenModuleForStep("Ecal not found. Please check connection.")) return;
     ecal_->SetEcalStandards("Load", "Load");
     ecal_->CloseEcal();
   }
@@ -183,8 +185,7 @@ void MixerCalibration::Load_Click() {
   }
   Lock(false);
   if (!done) return;
-  dlg_.LoadButton.Colour = SchemeColour::ButtonOn;
-  dlg_.CalApplyButton.Colour = SchemeColour::Button;
+  MarkStepDone(dlg_.LoadButton);
   dlg_.flags.MixLoadDone = true;
   if (!dlg_.flags.MixOpenDone) ShortOpen_Click();
   if (!dlg_.flags.MixThruDone) Thru_Click();
@@ -214,8 +215,7 @@ void MixerCalibration::Thru_Click() {
   Lock(true);
   Thru_MixCal();
   Lock(false);
-  dlg_.ThruButton.Colour = SchemeColour::ButtonOn;
-  dlg_.CalApplyButton.Colour = SchemeColour::Button;
+  MarkStepDone(dlg_.ThruButton);
   dlg_.flags.MixThruDone = true;
   if (!dlg_.flags.MixLoadDone) Load_Click();
   if (!dlg_.flags.MixOpenDone) ShortOpen_Click();

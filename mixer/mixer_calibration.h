@@ -80,6 +80,11 @@ private:
   // The checks in front of the short/open and load steps: none running, the reflection
   // steps not switched off, a plan set; the step's button back to its plain colour.
   bool ReflectionStepMayStart(DialogControl& button);
+  // A module step's start: the connection warning, then the module opened; false, with
+  // the message shown and the dialog unlocked, when it is not found.
+  bool OpenModuleForStep(const std::string& notFound);
+  // A finished step: its button lit, Apply Cal to be pressed again.
+  void MarkStepDone(DialogControl& button);
   bool Ask(const std::string& text);
   void Message(const std::string& text);
   // One reading at f with the point's low-frequency flag.
