@@ -73,7 +73,8 @@ void Mixer(QPainter& p, QPoint c) {
   p.drawLine(c + QPoint(-d, d), c + QPoint(d, -d));
   p.drawText(QRect(c.x() - 84, c.y() - 34, 50, 28), Qt::AlignRight | Qt::AlignBottom, "RF");
   p.drawText(QRect(c.x() + 34, c.y() - 34, 50, 28), Qt::AlignLeft | Qt::AlignBottom, "IF");
-  p.drawText(QRect(c.x() + 8, c.y() - 60, 50, 28), Qt::AlignLeft, "LO");
+  // Between the circle and a LO feed coming in at least 48 above the centre.
+  p.drawText(QRect(c.x() + 6, c.y() - 47, 40, 18), Qt::AlignLeft | Qt::AlignVCenter, "LO");
 }
 
 void Standard(QPainter& p, QPoint end, const QString& name) {
