@@ -1,5 +1,7 @@
 #include "mixer/gui/compression_view.h"
 
+#include "mixer/gui/setup_pictures.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -65,13 +67,16 @@ CompressionView::CompressionView(CompressionController& dialog, CompressionFiles
     Sync();
   });
   g2->addWidget(check2_);
+  FramePicture(f2, SetupPicture::CompressionPower);
   left->addWidget(f2);
 
   auto* f3 = new QGroupBox("3. Through calibration", this);
   (new QHBoxLayout(f3))->addWidget(Button(dlg_.Command5, [this] { dlg_.Command5_Click(); }, f3));
+  FramePicture(f3, SetupPicture::CompressionThrough);
   left->addWidget(f3);
   auto* f4 = new QGroupBox("4. Measurement", this);
   (new QHBoxLayout(f4))->addWidget(Button(dlg_.Command3, [this] { dlg_.Command3_Click(); }, f4));
+  FramePicture(f4, SetupPicture::CompressionMixer);
   left->addWidget(f4);
 
   auto* f5 = new QGroupBox("Compression values", this);

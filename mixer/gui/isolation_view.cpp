@@ -1,5 +1,7 @@
 #include "mixer/gui/isolation_view.h"
 
+#include "mixer/gui/setup_pictures.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,6 +69,13 @@ void MixStepDialog::PaintButtons() {
   }
 }
 
+void MixStepDialog::FramePicture(QGroupBox* frame, SetupPicture which) {
+  // The picture ends the frame's row of controls.
+  auto* picture = SetupPictureLabel(which, kFramePictureScale, frame);
+  picture->setObjectName("setupPicture");
+  if (frame->layout() != nullptr) frame->layout()->addWidget(picture);
+}
+
 void MixStepDialog::SetText(QLineEdit* e, const std::string& text) {
   if (e->text() != Q(text)) e->setText(Q(text));
 }
@@ -75,16 +84,9 @@ IsolationHelpView::IsolationHelpView(QWidget* parent) : QDialog(parent) {
   setModal(true);
   setWindowTitle("Mixer isolation measurement basic set up");
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(
-      "Calibration: join the test cables with a low loss through adaptor (and the attenuator) - the RF test cable "
-      "to the IF test cable for \"RF to IF\", the LO test cable to the IF test cable for \"LO to IF/RF\".\n\n"
-      "RF to IF and LO to IF: port 1 to the mixer's RF port, port 2 (through the attenuator) to its IF port, the LO "
-      "source to its LO port.\n\n"
-      "LO to RF: port 2 (through the attenuator) to the mixer's RF port, the LO source to its LO port.",
-      this);
-  text->setWordWrap(true);
-  text->setMinimumWidth(420);
-  layout->addWidget(text);
+  auto* picture = SetupPictureLabel(SetupPicture::IsolationOverview, 1.0, this);
+  picture->setObjectName("setupPicture");
+  layout->addWidget(picture);
   auto* close = new QPushButton("Close", this);
   connect(close, &QPushButton::clicked, this, &QDialog::hide);
   layout->addWidget(close, 0, Qt::AlignRight);
@@ -143,6 +145,7 @@ IsolationView::IsolationView(IsolationController& dialog, IsolationFiles& files,
   g2->addWidget(Button(dlg_.Command1, [this] { dlg_.Command1_Click(); }, f2));
   g2->addWidget(Button(dlg_.Command2, [this] { dlg_.Command2_Click(); }, f2));
   g2->addWidget(Button(dlg_.Command5, [this] { dlg_.Help_Click(); }, f2));
+  FramePicture(f2, SetupPicture::IsolationThrough);
   left->addWidget(f2);
 
   auto* f3 = new QGroupBox("3. Measurement", this);
@@ -150,6 +153,7 @@ IsolationView::IsolationView(IsolationController& dialog, IsolationFiles& files,
   g3->addWidget(Button(dlg_.Command4, [this] { dlg_.Command4_Click(); }, f3));
   g3->addWidget(Button(dlg_.Command6, [this] { dlg_.Command6_Click(); }, f3));
   g3->addWidget(Button(dlg_.Command8, [this] { dlg_.Help_Click(); }, f3));
+  FramePicture(f3, SetupPicture::IsolationMixer);
   left->addWidget(f3);
   left->addWidget(Button(dlg_.Command7, [this] { dlg_.Command7_Click(); }, this));
   left->addStretch();

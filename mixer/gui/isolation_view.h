@@ -15,12 +15,15 @@
 #include "trigger_capture/gui/qt_window_printer.h"
 
 class QCheckBox;
+class QGroupBox;
 class QGridLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 
 namespace vorn {
+
+enum class SetupPicture;
 
 class MixStepDialog : public QDialog {
   Q_OBJECT
@@ -45,6 +48,9 @@ protected:
   QLineEdit* Box(QWidget* parent, std::function<void(const std::string&)> typed);
   QAction* Command(QMenu* menu, const char* caption, std::function<void()> run);
   void PaintButtons();
+  // Puts the set-up picture of a step at the end of the frame's row of controls.
+  void FramePicture(QGroupBox* frame, SetupPicture which);
+  static constexpr double kFramePictureScale = 0.55;
   virtual void Exit() = 0;
   void PrintWindow() { PrintWindowCommand(printer_, prompter_); }
   static void SetText(QLineEdit* e, const std::string& text);
@@ -57,8 +63,8 @@ private:
   std::vector<std::pair<QPushButton*, const DialogControl*>> buttons_;
 };
 
-// "Mixer isolation measurement basic set up": how the mixer and the cables are connected
-// for each step, and "Close".
+// "Mixer isolation measurement basic set up": one picture of how the mixer and the cables
+// are connected for each step, and "Close".
 class IsolationHelpView : public QDialog {
   Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "mixer/gui/mixer_help.h"
 
+#include "mixer/gui/setup_pictures.h"
+
 #include <QFont>
 #include <QImage>
 #include <QLabel>
@@ -28,67 +30,11 @@ MixerHelpText HelpTextOf(MixerHelp which) {
   return {};
 }
 
-namespace {
-
-constexpr int kW = 560, kH = 300;
-
-void Box(QPainter& p, const QRect& r, const QString& text) {
-  p.setPen(QPen(Qt::black, 2));
-  p.setBrush(QColor(235, 240, 250));
-  p.drawRoundedRect(r, 6, 6);
-  p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text);
-}
-
-// The analyser with its two test ports; the ports' centres.
-void Analyser(QPainter& p, QPoint& port1, QPoint& port2) {
-  const QRect r(20, 190, 250, 90);
-  Box(p, r, "");
-  p.drawText(QRect(r.left(), r.top() + 6, r.width(), 20), Qt::AlignCenter, "VNA");
-  port1 = QPoint(r.left() + 60, r.top() + 55);
-  port2 = QPoint(r.right() - 60, r.top() + 55);
-  p.setBrush(Qt::white);
-  for (const auto& [c, name] : {std::pair{port1, "Port 1"}, std::pair{port2, "Port 2"}}) {
-    p.drawEllipse(c, 9, 9);
-    p.drawText(QRect(c.x() - 40, c.y() + 10, 80, 18), Qt::AlignCenter, name);
-  }
-}
-
-// A test cable from a port to a point, drawn as a smooth curve.
-void Cable(QPainter& p, QPoint from, QPoint to) {
-  QPainterPath path(from);
-  path.cubicTo(QPoint(from.x(), from.y() - 80), QPoint(to.x(), to.y() + 60), to);
-  p.setPen(QPen(QColor(60, 60, 60), 4, Qt::SolidLine, Qt::RoundCap));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(path);
-}
-
-// The mixer symbol: a circle with a cross, RF on the left, IF on the right, LO on top.
-void Mixer(QPainter& p, QPoint c) {
-  p.setPen(QPen(Qt::black, 2));
-  p.setBrush(Qt::white);
-  p.drawEllipse(c, 28, 28);
-  const int d = 20;
-  p.drawLine(c + QPoint(-d, -d), c + QPoint(d, d));
-  p.drawLine(c + QPoint(-d, d), c + QPoint(d, -d));
-  p.drawText(QRect(c.x() - 80, c.y() - 9, 44, 18), Qt::AlignRight, "RF");
-  p.drawText(QRect(c.x() + 36, c.y() - 9, 44, 18), Qt::AlignLeft, "IF");
-  p.drawText(QRect(c.x() + 8, c.y() - 52, 40, 18), Qt::AlignLeft, "LO");
-}
-
-void Standard(QPainter& p, QPoint end, const QString& name) {
-  Box(p, QRect(end.x() - 60, end.y() - 46, 120, 44), name);
-}
-
-}  // namespace
-
 QImage MixerHelpPicture(MixerHelp which) {
-  QImage img(kW, kH, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  QFont f = p.font();
-  f.setPixelSize(13);
-  p.setFont(f);
+  using namespace setup_drawing;
+  QImage img = Canvas(1.0);
+  QPainter p;
+  Begin(p, img, 1.0);
   QPoint port1, port2;
   Analyser(p, port1, port2);
   switch (which) {
