@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "mixer/gui/compression_view.h"
-#include "mixer/tests/mixer_files_rig.h"
+#include "mixer/tests/mixer_dialogs_rig.h"
 #include "platform/tests/qt_test_app.h"
 
 namespace vorn::test {
@@ -24,27 +24,7 @@ QPushButton* Button(QWidget& w, const QString& text) {
   return nullptr;
 }
 
-struct ViewRig : MixerFilesRig {
-  ViewRig()
-      : isoDlg(rig.state, rig.ext, *rig.sel, setup, *isoGraph, rig.svc.Get()),
-        compDlg(rig.state, rig.ext, *rig.sel, setup, *compGraph, rig.svc.Get()),
-        isoFiles(files, isoDlg),
-        compFiles(files, compDlg) {
-    isoDlg.Form_Load();
-    compDlg.Form_Load();
-  }
-  // A graph no view took over.
-  ~ViewRig() {
-    for (QPointer<MixGraphWidget>* g : {&isoGraph, &compGraph})
-      if (*g && !(*g)->parent()) delete g->data();
-  }
-  QPointer<MixGraphWidget> isoGraph = new MixGraphWidget;
-  QPointer<MixGraphWidget> compGraph = new MixGraphWidget;
-  IsolationController isoDlg;
-  CompressionController compDlg;
-  IsolationFiles isoFiles;
-  CompressionFiles compFiles;
-};
+using ViewRig = MixerDialogsRig;
 
 void Save(QWidget& w, const char* name) {
   QDir().mkpath("test_output");

@@ -15,7 +15,7 @@
 
 #include "mixer/gui/compression_view.h"
 #include "mixer/gui/setup_pictures.h"
-#include "mixer/tests/mixer_files_rig.h"
+#include "mixer/tests/mixer_dialogs_rig.h"
 #include "platform/tests/qt_test_app.h"
 
 namespace vorn::test {
@@ -49,26 +49,7 @@ void Save(QWidget& w, const char* name) {
   EXPECT_TRUE(w.grab().save(QString("test_output/") + name));
 }
 
-struct PictureRig : MixerFilesRig {
-  PictureRig()
-      : isoDlg(rig.state, rig.ext, *rig.sel, setup, *isoGraph, rig.svc.Get()),
-        compDlg(rig.state, rig.ext, *rig.sel, setup, *compGraph, rig.svc.Get()),
-        isoFiles(files, isoDlg),
-        compFiles(files, compDlg) {
-    isoDlg.Form_Load();
-    compDlg.Form_Load();
-  }
-  ~PictureRig() {
-    for (QPointer<MixGraphWidget>* g : {&isoGraph, &compGraph})
-      if (*g && !(*g)->parent()) delete g->data();
-  }
-  QPointer<MixGraphWidget> isoGraph = new MixGraphWidget;
-  QPointer<MixGraphWidget> compGraph = new MixGraphWidget;
-  IsolationController isoDlg;
-  CompressionController compDlg;
-  IsolationFiles isoFiles;
-  CompressionFiles compFiles;
-};
+using PictureRig = MixerDialogsRig;
 
 TEST(SetupPictures, EveryStepFrameShowsItsOwnPicture) {
   TestApp();
