@@ -83,17 +83,13 @@ void BM_FormattingPassOnly(benchmark::State& state) {
   for (auto _ : state) {
     for (int c = 1; c <= 4; ++c) {
       const bool s11 = fx.s.display.DisplayChannels[c - 1].Parameter == "S11";
-      for (int p = 1; p <= kPoints; ++p) {
-        double im = s11 ? d.CorrS11Im[p - 1] : d.CorrS21Im[p - 1];
-        f.FormatPoint(s11 ? d.CorrS11Re[p - 1] : d.CorrS21Re[p - 1], im, p, s11 ? "S11" : "S21", 0);
-      }
+      f.FormatPoints(s11 ? d.CorrS11Re.data() : d.CorrS21Re.data(), s11 ? d.CorrS11Im.data() : d.CorrS21Im.data(), 1,
+                     kPoints, s11 ? "S11" : "S21", 0);
     }
     for (int c = 1; c <= 4; ++c) {
       const bool s22 = fx.s.display.DisplayChannels[c - 1].Parameter == "S22";
-      for (int p = 1; p <= kPoints; ++p) {
-        double im = s22 ? d.CorrS22Im[p - 1] : d.CorrS12Im[p - 1];
-        f.FormatPoint(s22 ? d.CorrS22Re[p - 1] : d.CorrS12Re[p - 1], im, p, s22 ? "S22" : "S12", 0);
-      }
+      f.FormatPoints(s22 ? d.CorrS22Re.data() : d.CorrS12Re.data(), s22 ? d.CorrS22Im.data() : d.CorrS12Im.data(), 1,
+                     kPoints, s22 ? "S22" : "S12", 0);
     }
   }
 }

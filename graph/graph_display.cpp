@@ -13,6 +13,10 @@ void GraphDisplay::MapTracePoint(int point, int channelIndex, int traceFlag, dou
   vorn::MapTracePoint(s_.graph, point, channelIndex, traceFlag, x, y);
 }
 
+void GraphDisplay::MapTracePoints(int first, int last, std::span<const MapRun> runs) {
+  vorn::MapTracePoints(s_.graph, first, last, runs);
+}
+
 void GraphDisplay::DrawTracesAndMarkers() { vorn::DrawTracesAndMarkers(canvas_, s_); }
 
 void GraphDisplay::RefreshPicture() {

@@ -23,6 +23,7 @@ public:
   void Resize(int width, int height) { canvas_.Resize(width, height); }
 
   void MapTracePoint(int point, int channelIndex, int traceFlag, double x, double y) override;
+  void MapTracePoints(int first, int last, std::span<const MapRun> runs) override;
   void ClearPicture() override { canvas_.Clear(); }
   void DrawTracesAndMarkers() override;
   void RefreshPicture() override;

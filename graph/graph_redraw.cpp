@@ -1,5 +1,7 @@
 #include "graph/graph_redraw.h"
 
+#include <algorithm>
+
 #include "base/format_mask.h"
 #include "graph/channel_annotation.h"
 #include "graph/graph_canvas.h"
@@ -106,17 +108,19 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
         PointArray* liveRe = nullptr;
         PointArray* liveIm = nullptr;
         const bool live = LiveArrays(s.data, ch.Parameter, liveRe, liveIm);
-        for (int point = 1; point <= n && point < kDisplayPointSlots; ++point) {
-          if (ch.GraphType != "TD" && d.MemoryHold != 0 &&
-              TestTraceHold(s.data, d.MemoryHold == 1, point, ch.Parameter, ch.GraphType,
-                            s.arrays.MemoryTrace(c, point, 0), s.arrays.MemoryTrace(c, point, 1)) &&
-              live) {
-            s.arrays.MemoryTrace(c, point, 0) = (*liveRe)[point - 1];
-            s.arrays.MemoryTrace(c, point, 1) = (*liveIm)[point - 1];
-          }
-          double im = s.arrays.MemoryTrace(c, point, 1);
-          formatter.FormatPointChannel(s.arrays.MemoryTrace(c, point, 0), im, point, ch.Parameter, 1, c);
+        // The hold of a point reads the live point and its memory point only, so the
+        // whole trace is held before it is formatted.
+        const int points = std::min(n, kDisplayPointSlots - 1);
+        if (ch.GraphType != "TD" && d.MemoryHold != 0) {
+          const TraceHoldTest held(s.data, d.MemoryHold == 1, ch.Parameter, ch.GraphType);
+          for (int point = 1; point <= points; ++point)
+            if (held(point, s.arrays.MemoryTrace(c, point, 0), s.arrays.MemoryTrace(c, point, 1)) && live) {
+              s.arrays.MemoryTrace(c, point, 0) = (*liveRe)[point - 1];
+              s.arrays.MemoryTrace(c, point, 1) = (*liveIm)[point - 1];
+            }
         }
+        formatter.FormatPoints(&s.arrays.MemoryTrace(c, 1, 0), &s.arrays.MemoryTrace(c, 1, 1), kDisplayChannels,
+                               points, ch.Parameter, 1, c);
       }
       DrawExtraTraces(canvas, g);
     }
@@ -135,8 +139,8 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
         ShowTrace(g, p, 2, n);
         ShowTrace(g, p, 3, n);
         const int limitPoints = std::min(n, kDisplayPointSlots - 1);
-        MapTraceValues(g, p, 2, limitPoints, [&](int point) { return s.arrays.LimitValues(c, point, 0); });
-        MapTraceValues(g, p, 3, limitPoints, [&](int point) { return s.arrays.LimitValues(c, point, 1); });
+        MapTraceValues(g, p, 2, limitPoints, &s.arrays.LimitValues(c, 1, 0), kDisplayChannels);
+        MapTraceValues(g, p, 3, limitPoints, &s.arrays.LimitValues(c, 1, 1), kDisplayChannels);
         any = true;
       }
       if (any) DrawExtraTraces(canvas, g, 2);
@@ -169,22 +173,16 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
   for (int c = 1; c <= kGraphPanes; ++c) {
     const bool s11 = d.DisplayChannels[c - 1].Parameter == "S11";
     if (!firstTime(s11)) continue;
-    for (int point = 1; point <= last; ++point) {
-      double im = s11 ? s.data.CorrS11Im[point - 1] : s.data.CorrS21Im[point - 1];
-      formatter.FormatPoint(s11 ? s.data.CorrS11Re[point - 1] : s.data.CorrS21Re[point - 1], im, point,
-                            s11 ? "S11" : "S21", 0);
-    }
+    formatter.FormatPoints(s11 ? s.data.CorrS11Re.data() : s.data.CorrS21Re.data(),
+                           s11 ? s.data.CorrS11Im.data() : s.data.CorrS21Im.data(), 1, last, s11 ? "S11" : "S21", 0);
   }
   g.FormatReversePass = -1;
   formatted[0] = formatted[1] = false;
   for (int c = 1; c <= kGraphPanes; ++c) {
     const bool s22 = d.DisplayChannels[c - 1].Parameter == "S22";
     if (!firstTime(s22)) continue;
-    for (int point = 1; point <= last; ++point) {
-      const double re = s22 ? s.data.CorrS22Re[point - 1] : s.data.CorrS12Re[point - 1];
-      double im = s22 ? s.data.CorrS22Im[point - 1] : s.data.CorrS12Im[point - 1];
-      formatter.FormatPoint(re, im, point, s22 ? "S22" : "S12", 0);
-    }
+    formatter.FormatPoints(s22 ? s.data.CorrS22Re.data() : s.data.CorrS12Re.data(),
+                           s22 ? s.data.CorrS22Im.data() : s.data.CorrS12Im.data(), 1, last, s22 ? "S22" : "S12", 0);
   }
   canvas.Clear();
   DrawTracesAndMarkers(canvas, s);

@@ -11,9 +11,9 @@ namespace {
 // The magnitude below which a value shows as the dB floor (MagTodB's floor).
 constexpr double kMinDbMagnitude = 1e-11;
 
-enum class Quantity { None, DB, Mag, SWR, Re, Im, Phase };
+}  // namespace
 
-Quantity QuantityOf(std::string_view graphType) {
+TraceHoldTest::Quantity TraceHoldTest::QuantityOf(std::string_view graphType) {
   if (graphType == "LogMag") return Quantity::DB;
   if (graphType == "LinMag") return Quantity::Mag;
   if (graphType == "Smith" || graphType == "SWR") return Quantity::SWR;
@@ -23,7 +23,7 @@ Quantity QuantityOf(std::string_view graphType) {
   return Quantity::None;
 }
 
-double Measure(Quantity q, double re, double im) {
+double TraceHoldTest::Measure(Quantity q, double re, double im) {
   switch (q) {
     case Quantity::DB: return MagTodB(re, im);
     case Quantity::Mag: return CplxMag(re, im);
@@ -36,32 +36,41 @@ double Measure(Quantity q, double re, double im) {
   return 0.0;
 }
 
-}  // namespace
+TraceHoldTest::TraceHoldTest(const PointData& live, bool holdMax, std::string_view parameter,
+                             std::string_view graphType)
+    : holdMax_(holdMax) {
+  const Quantity q = QuantityOf(graphType);
+  if (q == Quantity::None) return;
+  const bool reflection = parameter == "S11" || parameter == "S22";
+  const bool transmission = parameter == "S21" || parameter == "S12";
+  if (!reflection && !(transmission && q != Quantity::SWR)) return;
+  q_ = q;
+  if (parameter == "S11") re_ = &live.CorrS11Re, im_ = &live.CorrS11Im;
+  else if (parameter == "S22") re_ = &live.CorrS22Re, im_ = &live.CorrS22Im;
+  else if (parameter == "S21") re_ = &live.CorrS21Re, im_ = &live.CorrS21Im;
+  else re_ = &live.CorrS12Re, im_ = &live.CorrS12Im;
+}
+
+bool TraceHoldTest::operator()(int point, double memRe, double memIm) const {
+  if (q_ == Quantity::None) return false;
+  if (point < 1 || static_cast<std::size_t>(point) > re_->size()) return false;
+  const double liveRe = (*re_)[static_cast<std::size_t>(point - 1)];
+  const double liveIm = (*im_)[static_cast<std::size_t>(point - 1)];
+  if (q_ == Quantity::DB) {
+    // dB rise with the magnitude, so the magnitudes (floored as the dB are) compare the
+    // same way without a logarithm per point.
+    const double l = std::max(CplxMag(liveRe, liveIm), kMinDbMagnitude);
+    const double m = std::max(CplxMag(memRe, memIm), kMinDbMagnitude);
+    return holdMax_ ? l >= m : l <= m;
+  }
+  const double l = Measure(q_, liveRe, liveIm);
+  const double m = Measure(q_, memRe, memIm);
+  return holdMax_ ? l >= m : l <= m;
+}
 
 bool TestTraceHold(const PointData& live, bool holdMax, int point, std::string_view parameter,
                    std::string_view graphType, double memRe, double memIm) {
-  const Quantity q = QuantityOf(graphType);
-  if (q == Quantity::None) return false;
-  const bool reflection = parameter == "S11" || parameter == "S22";
-  const bool transmission = parameter == "S21" || parameter == "S12";
-  if (!reflection && !(transmission && q != Quantity::SWR)) return false;
-  const PointArray* re = nullptr;
-  const PointArray* im = nullptr;
-  if (parameter == "S11") re = &live.CorrS11Re, im = &live.CorrS11Im;
-  else if (parameter == "S22") re = &live.CorrS22Re, im = &live.CorrS22Im;
-  else if (parameter == "S21") re = &live.CorrS21Re, im = &live.CorrS21Im;
-  else re = &live.CorrS12Re, im = &live.CorrS12Im;
-  if (point < 1 || static_cast<std::size_t>(point) > re->size()) return false;
-  if (q == Quantity::DB) {
-    // dB rise with the magnitude, so the magnitudes (floored as the dB are) compare the
-    // same way without a logarithm per point.
-    const double l = std::max(CplxMag((*re)[point - 1], (*im)[point - 1]), kMinDbMagnitude);
-    const double m = std::max(CplxMag(memRe, memIm), kMinDbMagnitude);
-    return holdMax ? l >= m : l <= m;
-  }
-  const double l = Measure(q, (*re)[point - 1], (*im)[point - 1]);
-  const double m = Measure(q, memRe, memIm);
-  return holdMax ? l >= m : l <= m;
+  return TraceHoldTest(live, holdMax, parameter, graphType)(point, memRe, memIm);
 }
 
 }  // namespace vorn

@@ -17,4 +17,21 @@ namespace vorn {
 bool TestTraceHold(const PointData& live, bool holdMax, int point, std::string_view parameter,
                    std::string_view graphType, double memRe, double memIm);
 
+// TestTraceHold with the parameter and graph type looked up once, for a whole trace.
+class TraceHoldTest {
+public:
+  TraceHoldTest(const PointData& live, bool holdMax, std::string_view parameter, std::string_view graphType);
+  bool operator()(int point, double memRe, double memIm) const;
+
+private:
+  enum class Quantity { None, DB, Mag, SWR, Re, Im, Phase };
+  static Quantity QuantityOf(std::string_view graphType);
+  static double Measure(Quantity q, double re, double im);
+
+  bool holdMax_;
+  Quantity q_ = Quantity::None;
+  const PointArray* re_ = nullptr;
+  const PointArray* im_ = nullptr;
+};
+
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "graph/graph_canvas.h"
 
@@ -123,23 +124,84 @@ void MapTracePoint(GraphState& g, int point, int pane, int trace, double value, 
   g.TraceScreenXY(pane, trace, point, 1) = g.MapY;
 }
 
-void MapTraceValues(GraphState& g, int pane, int trace, int count, const std::function<double(int)>& value) {
+namespace {
+
+// A trace's value and screen-position cells, point p at index 2 p (part 0) and 2 p + 1.
+struct TraceSlots {
+  double* values;
+  int32_t* xy;
+  TraceSlots(GraphState& g, int pane, int trace)
+      : values(&g.TraceValues(pane, trace, 0, 0)), xy(&g.TraceScreenXY(pane, trace, 0, 0)) {}
+  void Store(int point, double value, double im, int32_t x, int32_t y) const {
+    values[2 * point] = value;
+    values[2 * point + 1] = im;
+    xy[2 * point] = x;
+    xy[2 * point + 1] = y;
+  }
+};
+
+}  // namespace
+
+void MapTracePoints(GraphState& g, int first, int last, std::span<const MapRun> runs) {
+  // Each run's pane kind, and a rectangular pane's mapping made when its first point
+  // is mapped (the order in which a tiny scale is raised).
+  enum class Kind : unsigned char { Skip, Smith, Polar, Rect };
+  struct Prepared {
+    Kind kind = Kind::Skip;
+    std::optional<RectMapping> mapping;
+    std::optional<TraceSlots> cells;
+  };
+  std::vector<Prepared> prepared(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const int pane = runs[i].channelIndex, trace = runs[i].traceFlag;
+    if (!ValidPane(pane) || !ValidTrace(trace)) continue;
+    const PaneFormat& f = g.PaneFormats[pane];
+    prepared[i].kind = f.IsSmith == -1 ? Kind::Smith : f.IsPolar == -1 ? Kind::Polar : Kind::Rect;
+    prepared[i].cells.emplace(g, pane, trace);
+  }
+  // The shared coordinate pair is carried in locals and written back at the end.
+  int32_t x = g.MapX, y = g.MapY;
+  for (int n = std::max(first, 0); n <= std::min(last, kLastPoint); ++n) {
+    const std::ptrdiff_t k = n - first;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      Prepared& p = prepared[i];
+      if (p.kind == Kind::Skip) continue;
+      const MapRun& r = runs[i];
+      const double value = r.x[k * r.stride];
+      const double im = r.y ? r.y[k * r.stride] : 0.0;
+      if (p.kind == Kind::Smith) {
+        MapSmithPoint(g, r.channelIndex, value, im, x, y);
+      } else if (p.kind == Kind::Polar) {
+        MapPolarPoint(g, r.channelIndex, value, im, x, y);
+      } else {
+        if (!p.mapping) p.mapping.emplace(g, r.channelIndex);
+        p.mapping->Map(n, value, x, y);
+      }
+      p.cells->Store(n, value, im, x, y);
+    }
+  }
+  g.MapX = x;
+  g.MapY = y;
+}
+
+void MapTraceValues(GraphState& g, int pane, int trace, int count, const float* values, std::ptrdiff_t stride) {
   if (!ValidPane(pane) || !ValidTrace(trace)) return;
   const int n = std::min(count, kLastPoint);
   const PaneFormat& f = g.PaneFormats[pane];
   if (f.IsSmith == -1 || f.IsPolar == -1) {
-    for (int i = 1; i <= n; ++i) MapTracePoint(g, i, pane, trace, value(i), 0.0);
+    for (int i = 1; i <= n; ++i) MapTracePoint(g, i, pane, trace, values[(i - 1) * stride], 0.0);
     return;
   }
   const RectMapping mapping(g, pane);
+  const TraceSlots cells(g, pane, trace);
+  int32_t x = g.MapX, y = g.MapY;
   for (int i = 1; i <= n; ++i) {
-    const double v = value(i);
-    mapping.Map(i, v, g.MapX, g.MapY);
-    g.TraceValues(pane, trace, i, 0) = v;
-    g.TraceValues(pane, trace, i, 1) = 0.0;
-    g.TraceScreenXY(pane, trace, i, 0) = g.MapX;
-    g.TraceScreenXY(pane, trace, i, 1) = g.MapY;
+    const double v = values[(i - 1) * stride];
+    mapping.Map(i, v, x, y);
+    cells.Store(i, v, 0.0, x, y);
   }
+  g.MapX = x;
+  g.MapY = y;
 }
 
 void DrawTrace(GraphCanvas& canvas, const GraphState& g, int pane, int trace, int32_t count) {
@@ -174,23 +236,26 @@ void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t 
   const bool rect = f.IsSmith == 0 && f.IsPolar == 0;
   std::optional<RectMapping> mapping;
   if (rect) mapping.emplace(g, pane);
+  const TraceSlots cells(g, pane, trace);
+  int32_t x = g.MapX, y = g.MapY;
   for (int i = 1; i <= n; ++i) {
     if (rect) {
-      if (valuesValid == 0) g.TraceValues(pane, trace, i, 0) = f.RefValue;
-      const double value = g.TraceValues(pane, trace, i, 0);
-      mapping->Map(i, value, g.MapX, g.MapY);
+      if (valuesValid == 0) cells.values[2 * i] = f.RefValue;
+      mapping->Map(i, cells.values[2 * i], x, y);
     } else {
       if (valuesValid != 0) continue;
-      g.TraceValues(pane, trace, i, 0) = 0.0;
-      g.TraceValues(pane, trace, i, 1) = 0.0;
+      cells.values[2 * i] = 0.0;
+      cells.values[2 * i + 1] = 0.0;
       if (f.IsSmith == -1)
-        MapSmithPoint(g, pane, 0.0, 0.0, g.MapX, g.MapY);
+        MapSmithPoint(g, pane, 0.0, 0.0, x, y);
       else
-        MapPolarPoint(g, pane, 0.0, 0.0, g.MapX, g.MapY);
+        MapPolarPoint(g, pane, 0.0, 0.0, x, y);
     }
-    g.TraceScreenXY(pane, trace, i, 0) = g.MapX;
-    g.TraceScreenXY(pane, trace, i, 1) = g.MapY;
+    cells.xy[2 * i] = x;
+    cells.xy[2 * i + 1] = y;
   }
+  g.MapX = x;
+  g.MapY = y;
   if (draw) DrawTrace(canvas, g, pane, trace, count);
 }
 

@@ -4,9 +4,11 @@
 // the memory trace, 2 and 3 the upper and lower limit lines.
 
 #include <cstdint>
-#include <functional>
+#include <cstddef>
+#include <span>
 
 #include "state/graph_state.h"
+#include "sweep/graph_port.h"
 
 namespace vorn {
 
@@ -27,9 +29,12 @@ void MapPolarPoint(GraphState& g, int pane, double re, double im, int32_t& x, in
 // Maps point `point` (1-based) of a trace by its pane's kind and stores the value, the
 // second value and the screen position. Indexes outside the tables change nothing.
 void MapTracePoint(GraphState& g, int point, int pane, int trace, double value, double im);
-// MapTracePoint for points 1..count of one trace whose second values are 0, value(point)
-// giving each value; a rectangular pane's mapping is worked out once for them all.
-void MapTraceValues(GraphState& g, int pane, int trace, int count, const std::function<double(int)>& value);
+// MapTracePoint for points first..last, each point on every run in turn (pane
+// channelIndex, trace traceFlag); each pane's mapping is worked out once.
+void MapTracePoints(GraphState& g, int first, int last, std::span<const MapRun> runs);
+// MapTracePoint for points 1..count of one trace whose second values are 0, point p's
+// value at values[(p - 1) * stride]; a rectangular pane's mapping is worked out once.
+void MapTraceValues(GraphState& g, int pane, int trace, int count, const float* values, std::ptrdiff_t stride);
 
 // Marks a trace shown with `count` points, fills its screen positions and draws it.
 // With valuesValid 0 a rectangular trace is set flat on the reference line and a

@@ -108,25 +108,84 @@ void TraceFormatter::FormatTransPoint(double re, double& im, int point, int chan
   FormatOne(false, re, im, point, channel, graphType, traceFlag);
 }
 
+namespace {
+
+enum class MemoryOp { None, Plus, Subtract, Divide };
+
+// What a point of a channel's graph type does after its value is formatted.
+struct KindFlags {
+  bool store = true;         // mapped onto the graph
+  bool smoothed = true;      // through the smoothing when it runs
+  bool complexPoint = false; // "Smith" and "Polar linear" plot both parts
+};
+
+KindFlags FlagsOf(GraphKind kind, bool reflection) {
+  switch (kind) {
+    case GraphKind::Smith: return {reflection, false, true};
+    case GraphKind::Polar: return {true, false, true};
+    case GraphKind::SWR: return {reflection, true, false};
+    case GraphKind::TD:
+    case GraphKind::None: return {false, true, false};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+// Everything of a channel a point's formatting looks up by name.
+struct TraceFormatter::ChannelPlan {
+  GraphKind kind = GraphKind::None;
+  MemoryOp memory = MemoryOp::None;
+  double unitFactor = 1.0;
+  KindFlags flags;
+};
+
+TraceFormatter::ChannelPlan TraceFormatter::PlanOf(bool reflection, int c, std::string_view gt) const {
+  const DisplayChannel& ch = s_.display.DisplayChannels[c - 1];
+  ChannelPlan plan;
+  plan.kind = Classify(gt);
+  if (ch.MemoryStored && Is(s_.display.TraceDisplayMode, "Memory+"sv)) {
+    const std::string_view op = s_.display.MemoryMathOp;
+    plan.memory = Is(op, "Plus"sv)       ? MemoryOp::Plus
+                  : Is(op, "Subtract"sv) ? MemoryOp::Subtract
+                  : Is(op, "Divide"sv)   ? MemoryOp::Divide
+                                         : MemoryOp::None;
+  }
+  plan.unitFactor = UnitFactor(ch.Units);
+  plan.flags = FlagsOf(plan.kind, reflection);
+  return plan;
+}
+
 void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, int c,
                                std::string_view gt, int traceFlag) {
   if (c < 1 || c > kDisplayChannels || n < 1 || n > kMaxPoints) return;
-  const DisplayChannel& ch = s_.display.DisplayChannels[c - 1];
+  const ChannelPlan plan = PlanOf(reflection, c, gt);
+  FormatValue(reflection, re, im, n, c, plan, traceFlag);
+  if (plan.flags.store) {
+    DisplayArrays& a = s_.arrays;
+    if (plan.flags.smoothed && SmoothingRuns(s_.smoothing))
+      SmoothTrace(a, s_.fmt, s_.smoothing.SmoothingPercent, s_.plan.NumPoints, graph_, c, n, traceFlag);
+    else
+      graph_.MapTracePoint(n, c - 1, traceFlag, a.PlottedValues(c, n, 0),
+                           plan.flags.complexPoint ? a.PlottedValues(c, n, 1) : 0.0);
+  }
+}
+
+void TraceFormatter::FormatValue(bool reflection, double re, double im, int n, int c,
+                                 const ChannelPlan& plan, int traceFlag) {
   DisplayArrays& a = s_.arrays;
-  const double keptIm = im;
 
   // Memory math.
-  if (ch.MemoryStored && Is(s_.display.TraceDisplayMode, "Memory+"sv)) {
+  if (plan.memory != MemoryOp::None) {
     const double mRe = a.MemoryTrace(c, n, 0);
     const double mIm = a.MemoryTrace(c, n, 1);
-    const std::string_view op = s_.display.MemoryMathOp;
-    if (Is(op, "Plus"sv)) {
+    if (plan.memory == MemoryOp::Plus) {
       re += mRe;
       im += mIm;
-    } else if (Is(op, "Subtract"sv)) {
+    } else if (plan.memory == MemoryOp::Subtract) {
       re -= mRe;
       im -= mIm;
-    } else if (Is(op, "Divide"sv)) {
+    } else {
       double qRe = 0.0, qIm = 0.0;
       CplxDiv(re, im, mRe, mIm, qRe, qIm);
       re = qRe;
@@ -134,15 +193,11 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
     }
   }
 
-  const double u = UnitFactor(ch.Units);
+  const double u = plan.unitFactor;
   double& pv0 = a.PlottedValues(c, n, 0);
   double& pv1 = a.PlottedValues(c, n, 1);
-  bool smoothed = true;
-  bool complexPoint = false;  // "Smith" and "Polar linear" plot both parts
-  bool store = true;
 
-  const GraphKind kind = Classify(gt);
-  switch (kind) {
+  switch (plan.kind) {
     case GraphKind::LogMag:
       pv0 = MagTodB(re, im);
       break;
@@ -154,16 +209,11 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
         pv0 = re;
         pv1 = im;
       }
-      store = reflection;
-      smoothed = false;
-      complexPoint = true;
       break;
     case GraphKind::Polar: {
       const double k = reflection ? 1.0 : u;
       pv0 = re * k;
       pv1 = im * k;
-      smoothed = false;
-      complexPoint = true;
       break;
     }
     case GraphKind::SWR:
@@ -173,7 +223,6 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
         const float swr = static_cast<float>((1.0 + m) / (1.0 - m));
         pv0 = swr * u;
       }
-      store = reflection;
       break;
     case GraphKind::GroupDelay:
       GroupDelay(re, im, n, c);
@@ -181,9 +230,9 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
     case GraphKind::LinMag:
     case GraphKind::Real:
     case GraphKind::Imag: {
-      const double v = kind == GraphKind::LinMag ? std::sqrt(re * re + im * im)
-                       : kind == GraphKind::Real ? re
-                                                 : im;
+      const double v = plan.kind == GraphKind::LinMag ? std::sqrt(re * re + im * im)
+                       : plan.kind == GraphKind::Real ? re
+                                                      : im;
       pv0 = v * u;
       if (reflection) {
         a.TraceComplex(c, n, 0) = re;
@@ -193,20 +242,95 @@ void TraceFormatter::FormatOne(bool reflection, double re, double& im, int n, in
     }
     case GraphKind::TD:
       TimeDomain(reflection, re, im, n, c, traceFlag);
-      store = false;
       break;
     case GraphKind::None:
-      store = false;
       break;
   }
+}
 
-  if (store) {
-    if (smoothed && SmoothingRuns(s_.smoothing))
-      SmoothTrace(a, s_.fmt, s_.smoothing.SmoothingPercent, s_.plan.NumPoints, graph_, c, n, traceFlag);
-    else
-      graph_.MapTracePoint(n, c - 1, traceFlag, pv0, complexPoint ? pv1 : 0.0);
+void TraceFormatter::FormatPoints(const double* re, const double* im, std::ptrdiff_t stride, int count,
+                                  std::string_view param, int traceFlag, int channel) {
+  auto pointByPoint = [&] {
+    for (int n = 1; n <= count; ++n) {
+      double pointIm = im[(n - 1) * stride];
+      if (channel == 0)
+        FormatPoint(re[(n - 1) * stride], pointIm, n, param, traceFlag);
+      else
+        FormatPointChannel(re[(n - 1) * stride], pointIm, n, param, traceFlag, channel);
+    }
+  };
+  if (count < 1) return;
+  if (count > kMaxPoints || (channel != 0 && (channel < 1 || channel > kDisplayChannels))) {
+    pointByPoint();
+    return;
   }
-  im = keptIm;
+  unsigned channels = 0;
+  if (channel == 0) {
+    int slot = -1;
+    if (Is(param, "S11"sv)) slot = 0;
+    else if (Is(param, "S21"sv)) slot = 1;
+    else if (Is(param, "S12"sv)) slot = 2;
+    else if (Is(param, "S22"sv)) slot = 3;
+    if (slot < 0) {
+      pointByPoint();
+      return;
+    }
+    channels = MatchChannels(param);
+  } else if (Is(s_.display.DisplayChannels[channel - 1].Parameter, param)) {
+    channels = 1u << (channel - 1);
+  }
+
+  // A graph type that carries state from point to point (group delay, the time-domain
+  // transform) or a smoothed one goes point by point; the others format every point
+  // and then map the whole run.
+  struct Shown {
+    int c;
+    bool reflection;
+    ChannelPlan plan;
+  };
+  std::array<Shown, kDisplayChannels> shown{};
+  int shownCount = 0;
+  for (int c = 1; c <= kDisplayChannels; ++c) {
+    if (!(channels & (1u << (c - 1)))) continue;
+    const DisplayChannel& ch = s_.display.DisplayChannels[c - 1];
+    const bool reflection = IsReflection(ch.Parameter);
+    if (!reflection && !IsTransmission(ch.Parameter)) continue;
+    const ChannelPlan plan = PlanOf(reflection, c, ch.GraphType);
+    if (plan.kind == GraphKind::GroupDelay || plan.kind == GraphKind::TD ||
+        (plan.flags.store && plan.flags.smoothed && SmoothingRuns(s_.smoothing))) {
+      pointByPoint();
+      return;
+    }
+    shown[static_cast<std::size_t>(shownCount++)] = {c, reflection, plan};
+  }
+  if (channel == 0) {
+    PassMatch& m = pass_[static_cast<std::size_t>(Is(param, "S11"sv)   ? 0
+                                                  : Is(param, "S21"sv) ? 1
+                                                  : Is(param, "S12"sv) ? 2
+                                                                       : 3)];
+    m.channels = channels;
+    m.traceFlag = traceFlag;
+    m.lastPoint = count;
+  }
+
+  for (int n = 1; n <= count; ++n) {
+    const double pRe = re[(n - 1) * stride], pIm = im[(n - 1) * stride];
+    for (int i = 0; i < shownCount; ++i) {
+      const Shown& sh = shown[static_cast<std::size_t>(i)];
+      FormatValue(sh.reflection, pRe, pIm, n, sh.c, sh.plan, traceFlag);
+    }
+  }
+  std::array<MapRun, kDisplayChannels> runs{};
+  int runCount = 0;
+  for (int i = 0; i < shownCount; ++i) {
+    const Shown& sh = shown[static_cast<std::size_t>(i)];
+    if (!sh.plan.flags.store) continue;
+    DisplayArrays& a = s_.arrays;
+    runs[static_cast<std::size_t>(runCount++)] = {
+        sh.c - 1, traceFlag, &a.PlottedValues(sh.c, 1, 0),
+        sh.plan.flags.complexPoint ? &a.PlottedValues(sh.c, 1, 1) : nullptr, kDisplayChannels};
+  }
+  if (runCount > 0) graph_.MapTracePoints(1, count, std::span<const MapRun>(runs.data(), static_cast<std::size_t>(runCount)));
 }
 
 void TraceFormatter::GroupDelay(double re, double im, int n, int c) {

@@ -5,6 +5,7 @@
 // the sweep and shows the step response at its last point.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -35,6 +36,11 @@ public:
   // The same for one channel (1..4) whatever the layout.
   void FormatPointChannel(double re, double& im, int point, std::string_view param,
                           int traceFlag, int channel);
+  // Points 1..count, point n's parts at re[(n - 1) * stride] and im[(n - 1) * stride],
+  // as FormatPoint (channel 0) or FormatPointChannel called for each in turn, with the
+  // graph mapping done once for the whole run where the graph type allows.
+  void FormatPoints(const double* re, const double* im, std::ptrdiff_t stride, int count,
+                    std::string_view param, int traceFlag, int channel = 0);
 
   // One point on one channel, for reflection (S11, S22) and transmission (S21, S12).
   void FormatReflPoint(double re, double& im, int point, int channel, std::string_view graphType,
@@ -43,6 +49,10 @@ public:
                         int traceFlag);
 
 private:
+  struct ChannelPlan;
+  ChannelPlan PlanOf(bool reflection, int c, std::string_view graphType) const;
+  void FormatValue(bool reflection, double re, double im, int n, int c, const ChannelPlan& plan,
+                   int traceFlag);
   void FormatOne(bool reflection, double re, double& im, int n, int c, std::string_view graphType,
                  int traceFlag);
   void FormatChannel(double re, double& im, int n, int c, int traceFlag);

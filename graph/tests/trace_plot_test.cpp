@@ -164,6 +164,85 @@ TEST(MapTracePoint, ChoosesByPaneKindAndStores) {
   EXPECT_EQ(g.MapY, 4);
 }
 
+// Every stored value and position of the panes' traces, and the shared coordinate pair.
+void ExpectSameTraces(const GraphState& a, const GraphState& b, const char* what) {
+  auto same = [](double x, double y) { return (std::isnan(x) && std::isnan(y)) || x == y; };
+  int differences = 0;
+  for (int p = 0; p < kGraphPanes; ++p)
+    for (int t = 0; t < kTracesPerPane; ++t)
+      for (int i = 0; i < kTracePointSlots; ++i)
+        for (int k = 0; k < 2; ++k)
+          if (!same(a.TraceValues(p, t, i, k), b.TraceValues(p, t, i, k)) ||
+              a.TraceScreenXY(p, t, i, k) != b.TraceScreenXY(p, t, i, k))
+            if (++differences <= 3) ADD_FAILURE() << what << ": pane " << p << " trace " << t << " point " << i;
+  EXPECT_EQ(a.MapX, b.MapX) << what;
+  EXPECT_EQ(a.MapY, b.MapY) << what;
+  for (int p = 0; p < kGraphPanes; ++p) EXPECT_EQ(a.PaneFormats[p].ScalePerDiv, b.PaneFormats[p].ScalePerDiv) << what;
+}
+
+TEST(MapTracePoints, ARunMapsAsItsPointsOneByOne) {
+  // Four panes (rectangular, Smith, polar, and a rectangular one whose arithmetic can
+  // fail) and runs on them, some outside the tables; values that fail the mapping
+  // leave the previous run's coordinates, so the order of the calls shows.
+  struct Case {
+    const char* what;
+    double scale3;
+    int points3;
+    int first, last;
+  };
+  const Case cases[] = {
+      {"ordinary panes", 10.0, 101, 1, 80},
+      {"tiny scale raised on the first point", 1e-20, 101, 1, 80},
+      {"one-point pane keeps the previous x", 10.0, 1, 1, 80},
+      {"zero scale keeps the previous y", 0.0, 101, 1, 80},
+      {"run over the last slot", 10.0, 101, 9990, 10010},
+      {"run from slot 0", 10.0, 101, 0, 12},
+  };
+  const int n = 10010 + 1;
+  std::vector<double> x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    x[i] = (i % 17 == 5) ? kNaN : (i % 23 == 9) ? kInf : (i % 29 == 3) ? 1e300 : -30.0 + 0.5 * (i % 90);
+    y[i] = 0.01 * (i % 50) - 0.25;
+  }
+  for (const Case& c : cases) {
+    auto setUp = [&] {
+      GraphState g = ReferencePane(0, 0, 10.0);
+      SetPaneFormat(g, 1, true, -1, 1e6, 1e6, 0.0, 1.0, 5, 101, "U", -1, 0, 0);
+      SetPaneFormat(g, 2, true, -1, 1e6, 1e6, 0.0, 0.2, 5, 101, "U", 0, 0, -1);
+      SetPaneFormat(g, 3, true, -1, 1e6, 1e6, -10.0, c.scale3, 5, c.points3, "dB", 0, 0, 0);
+      for (int p = 1; p < 4; ++p) {
+        PaneFormat& f = g.PaneFormats[p];
+        f.Left = 35 + 10 * p, f.Top = 44, f.Right = 903, f.Bottom = 505 - 7 * p;
+      }
+      g.MapX = 11, g.MapY = 22;
+      return g;
+    };
+    const MapRun runs[] = {
+        {3, 2, x.data(), nullptr, 1}, {0, 0, x.data() + 1, nullptr, 2}, {1, 1, y.data(), x.data(), 1},
+        {4, 0, x.data(), nullptr, 1}, {2, 0, y.data(), y.data(), 1},    {0, 4, x.data(), nullptr, 1},
+        {3, 3, x.data() + 2, nullptr, 1},
+    };
+    GraphState run = setUp(), each = setUp();
+    MapTracePoints(run, c.first, c.last, runs);
+    for (int p = c.first; p <= c.last; ++p)
+      for (const MapRun& r : runs) {
+        const std::ptrdiff_t k = p - c.first;
+        MapTracePoint(each, p, r.channelIndex, r.traceFlag, r.x[k * r.stride], r.y ? r.y[k * r.stride] : 0.0);
+      }
+    ExpectSameTraces(run, each, c.what);
+
+    // A single trace of 32-bit values, and the same on a chart pane.
+    std::vector<float> values(2 * 200);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(x[i]);
+    for (int pane : {3, 1}) {
+      GraphState one = setUp(), loop = setUp();
+      MapTraceValues(one, pane, 2, 150, values.data(), 2);
+      for (int p = 1; p <= 150; ++p) MapTracePoint(loop, p, pane, 2, values[2 * (p - 1)], 0.0);
+      ExpectSameTraces(one, loop, c.what);
+    }
+  }
+}
+
 class PlotTraceTest : public ::testing::Test {
 protected:
   void SetUp() override { test::EnsureGuiApp(); }

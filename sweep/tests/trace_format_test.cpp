@@ -354,3 +354,128 @@ TEST(FormatPass, ChannelsAreMatchedAtTheFirstPointOfEachPass) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The same doubles, NaN matching NaN of any payload.
+bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+template <class A>
+bool SameArray(const A& a, const A& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!Same(a[i], b[i])) return false;
+  return true;
+}
+
+TEST(FormatPass, ARunFormatsAsItsPointsOneByOne) {
+  // FormatPoints against FormatPoint / FormatPointChannel called for each point in
+  // turn: the mapped sequence, the display arrays and the group-delay state agree,
+  // and the pass's channels stay matched for the point after the run. The values mix
+  // ordinary points with zero, NaN and infinities.
+  struct Case {
+    const char* what;
+    const char* layout;
+    const char* types[4];
+    const char* params[4];
+    const char* mode;
+    const char* op;
+    bool smoothing;
+    const char* param;
+    int traceFlag;
+    int channel;
+  };
+  const Case cases[] = {
+      {"every direct type, two of them on the parameter", "all", {"LogMag", "Smith", "Phase", "Polar linear"},
+       {"S11", "S11", "S21", "S11"}, "Data", "Plus", false, "S11", 0, 0},
+      {"transmission in mU, memory divided", "all", {"LinMag", "Real", "SWR", "Imag"},
+       {"S21", "S21", "S21", "S21"}, "Memory+", "Divide", false, "S21", 0, 0},
+      {"transmission Smith and polar", "all", {"Smith", "Polar linear", "bogus", "LogMag"},
+       {"S12", "S12", "S12", "S12"}, "Memory+", "Subtract", false, "S12", 0, 0},
+      {"smoothed types with a chart", "all", {"LogMag", "Smith", "SWR", "Phase"},
+       {"S22", "S22", "S22", "S22"}, "Data", "Plus", true, "S22", 0, 0},
+      {"group delay beside a direct type", "all", {"Group Delay", "LogMag", "Group Delay", "Phase"},
+       {"S21", "S21", "S21", "S11"}, "Data", "Plus", false, "S21", 0, 0},
+      {"time domain collects its input", "all", {"TD", "LogMag", "Phase", "Phase"},
+       {"S11", "S11", "S22", "S22"}, "Data", "Plus", false, "S11", 0, 0},
+      {"layout of two channels", "two", {"LogMag", "LinMag", "LogMag", "LogMag"},
+       {"S11", "S11", "S11", "S11"}, "Data", "Plus", false, "S11", 0, 0},
+      {"one channel's memory trace, memory added", "all", {"Real", "LogMag", "Imag", "Smith"},
+       {"S11", "S11", "S11", "S11"}, "Memory+", "Plus", false, "S11", 1, 3},
+      {"one channel of another parameter", "all", {"LogMag", "LogMag", "LogMag", "LogMag"},
+       {"S11", "S11", "S21", "S11"}, "Data", "Plus", false, "S11", 1, 3},
+      {"a parameter no channel shows", "all", {"LogMag", "LogMag", "LogMag", "LogMag"},
+       {"S11", "S11", "S11", "S11"}, "Data", "Plus", false, "S21", 0, 0},
+      {"not a parameter", "all", {"LogMag", "LogMag", "LogMag", "LogMag"},
+       {"S11", "S11", "S11", "S11"}, "Data", "Plus", false, "S33", 0, 0},
+  };
+  constexpr int kCount = 60;
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> re(kCount), im(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    re[i] = 0.3 * std::cos(0.2 * i) + 0.01 * i;
+    im[i] = 0.4 * std::sin(0.3 * i);
+  }
+  re[7] = im[7] = 0.0;
+  re[11] = kNone;
+  im[19] = inf;
+  re[23] = -inf;
+  re[31] = 1e300;
+
+  for (const Case& c : cases) {
+    auto setUp = [&](FormatFixture& f) {
+      f.s.plan.NumPoints = 201;
+      f.s.plan.StepFreq = 1e6;
+      f.s.display.ChannelLayout = c.layout;
+      f.s.display.TraceDisplayMode = c.mode;
+      f.s.display.MemoryMathOp = c.op;
+      f.s.smoothing.SmoothOn = c.smoothing;
+      f.s.smoothing.SmoothingPercent = 5;
+      for (int ch = 1; ch <= 4; ++ch) {
+        f.Show(ch, c.params[ch - 1], c.types[ch - 1], ch == 1 ? "mU" : "U");
+        f.s.display.DisplayChannels[ch - 1].MemoryStored = true;
+        for (int n = 1; n <= kCount; ++n) {
+          f.s.arrays.MemoryTrace(ch, n, 0) = 0.1 + 0.001 * n;
+          f.s.arrays.MemoryTrace(ch, n, 1) = -0.2;
+        }
+      }
+    };
+    FormatFixture run, each;
+    setUp(run);
+    setUp(each);
+    run.fmt.FormatPoints(re.data(), im.data(), 1, kCount, c.param, c.traceFlag, c.channel);
+    for (int n = 1; n <= kCount; ++n) {
+      double pointIm = im[n - 1];
+      if (c.channel == 0)
+        each.fmt.FormatPoint(re[n - 1], pointIm, n, c.param, c.traceFlag);
+      else
+        each.fmt.FormatPointChannel(re[n - 1], pointIm, n, c.param, c.traceFlag, c.channel);
+    }
+    // The layout changes after the run: the next point keeps the pass's channels.
+    for (FormatFixture* f : {&run, &each}) {
+      f->s.display.ChannelLayout = "one";
+      double pointIm = 0.1;
+      f->fmt.FormatPoint(0.2, pointIm, kCount + 1, c.param, c.traceFlag);
+    }
+
+    ASSERT_EQ(run.graph.mapped.size(), each.graph.mapped.size()) << c.what;
+    for (std::size_t i = 0; i < run.graph.mapped.size(); ++i) {
+      const auto& a = run.graph.mapped[i];
+      const auto& b = each.graph.mapped[i];
+      EXPECT_TRUE(a.point == b.point && a.channelIndex == b.channelIndex && a.traceFlag == b.traceFlag &&
+                  Same(a.x, b.x) && Same(a.y, b.y))
+          << c.what << ", call " << i << ": point " << a.point << " / " << b.point << ", channel "
+          << a.channelIndex << " / " << b.channelIndex << ", " << a.x << " / " << b.x;
+    }
+    EXPECT_TRUE(SameArray(run.s.arrays.PlottedValues, each.s.arrays.PlottedValues)) << c.what;
+    EXPECT_TRUE(SameArray(run.s.arrays.TraceComplex, each.s.arrays.TraceComplex)) << c.what;
+    EXPECT_TRUE(SameArray(run.s.arrays.TraceValuesSingle, each.s.arrays.TraceValuesSingle)) << c.what;
+    EXPECT_EQ(run.s.fmt.GroupDelayPrevPhase, each.s.fmt.GroupDelayPrevPhase) << c.what;
+    EXPECT_TRUE(SameArray(run.s.td.TDInputRe, each.s.td.TDInputRe)) << c.what;
+    EXPECT_TRUE(SameArray(run.s.td.TDInputIm, each.s.td.TDInputIm)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
