@@ -45,6 +45,15 @@ GraphKind Classify(std::string_view g) {
   }
 }
 
+// The pass slot of a parameter (S11, S21, S12, S22), -1 for any other text.
+int PassSlot(std::string_view param) {
+  if (Is(param, "S11"sv)) return 0;
+  if (Is(param, "S21"sv)) return 1;
+  if (Is(param, "S12"sv)) return 2;
+  if (Is(param, "S22"sv)) return 3;
+  return -1;
+}
+
 // The transform's input holds points 1 to 4096.
 constexpr int kTDMaxInputPoint = kTDInputSize - 1;
 
@@ -62,11 +71,7 @@ unsigned TraceFormatter::MatchChannels(std::string_view param) const {
 
 void TraceFormatter::FormatPoint(double re, double& im, int point, std::string_view param,
                                  int traceFlag) {
-  int slot = -1;
-  if (Is(param, "S11"sv)) slot = 0;
-  else if (Is(param, "S21"sv)) slot = 1;
-  else if (Is(param, "S12"sv)) slot = 2;
-  else if (Is(param, "S22"sv)) slot = 3;
+  const int slot = PassSlot(param);
   unsigned channels = 0;
   if (slot >= 0) {
     PassMatch& m = pass_[static_cast<std::size_t>(slot)];
@@ -265,12 +270,8 @@ void TraceFormatter::FormatPoints(const double* re, const double* im, std::ptrdi
     return;
   }
   unsigned channels = 0;
+  const int slot = PassSlot(param);
   if (channel == 0) {
-    int slot = -1;
-    if (Is(param, "S11"sv)) slot = 0;
-    else if (Is(param, "S21"sv)) slot = 1;
-    else if (Is(param, "S12"sv)) slot = 2;
-    else if (Is(param, "S22"sv)) slot = 3;
     if (slot < 0) {
       pointByPoint();
       return;
@@ -304,10 +305,7 @@ void TraceFormatter::FormatPoints(const double* re, const double* im, std::ptrdi
     shown[static_cast<std::size_t>(shownCount++)] = {c, reflection, plan};
   }
   if (channel == 0) {
-    PassMatch& m = pass_[static_cast<std::size_t>(Is(param, "S11"sv)   ? 0
-                                                  : Is(param, "S21"sv) ? 1
-                                                  : Is(param, "S12"sv) ? 2
-                                                                       : 3)];
+    PassMatch& m = pass_[static_cast<std::size_t>(slot)];
     m.channels = channels;
     m.traceFlag = traceFlag;
     m.lastPoint = count;
