@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/decimal_digits.h"
+#include "base/text_number.h"
 
 namespace vorn {
 
@@ -293,5 +294,7 @@ std::string IntegerText(long long v) {
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
+
+std::string RoundedText(double v, int decimals) { return GeneralText(RoundHalfEven(v, decimals)); }
 
 }  // namespace vorn

@@ -21,6 +21,8 @@ namespace vorn {
 
 std::string GeneralText(double v);
 std::string GeneralTextSingle(float v);
+// GeneralText of v rounded half to even at `decimals` places ("3.14" for 3.14159, 2).
+std::string RoundedText(double v, int decimals);
 
 // A 32-bit value in the same spelling as GeneralTextSingle, but with the fewest digits
 // that read back as exactly the same value: 7 or fewer for most values, up to 9 where

@@ -12,8 +12,7 @@ namespace vorn {
 
 namespace {
 
-std::string Fixed(double v, int decimals) { return GeneralText(RoundHalfEven(v, decimals)); }
-std::string PointText(double v) { return v >= kCompNotFound ? "Not in range" : Fixed(v, 2); }
+std::string PointText(double v) { return v >= kCompNotFound ? "Not in range" : RoundedText(v, 2); }
 
 constexpr double kLowestLevel = -17.0;
 constexpr double kLevelStep = 0.5;
@@ -142,9 +141,9 @@ void CompressionController::Command1_Click() {
     p.RxIFFreq = ifHz + kRxOffsetHz;
   }
   comp.CompLOLevel = loLevel;
-  Text[3] = Fixed(lo / 1e6, 4);
-  Text[4] = Fixed(comp.CompLevels[1], 1);
-  Text[5] = Fixed(comp.CompLevels[static_cast<std::size_t>(n)], 1);
+  Text[3] = RoundedText(lo / 1e6, 4);
+  Text[4] = RoundedText(comp.CompLevels[1], 1);
+  Text[5] = RoundedText(comp.CompLevels[static_cast<std::size_t>(n)], 1);
   comp.MeterCorrection = 0.0;
   if (ext_.PwrMeterAdrs != "Internal")
     Message("Remember to set the port 2 cable loss value. See the Instrument drop down menu.");
@@ -300,17 +299,17 @@ void CompressionController::Populate_MixMeas3_Form() {
   const int n = Levels();
   if (n < 1) return;
   const MixPlanPoint& p = comp.CompPlan[1];
-  Text[1] = Fixed(p.RFFreq / 1e6, 4);
-  Text[2] = Fixed(p.IFFreq / 1e6, 4);
-  Text[3] = Fixed(p.LOFreq / 1e6, 4);
+  Text[1] = RoundedText(p.RFFreq / 1e6, 4);
+  Text[2] = RoundedText(p.IFFreq / 1e6, 4);
+  Text[3] = RoundedText(p.LOFreq / 1e6, 4);
   Text[4] = GeneralText(comp.CompLevels[1]);
   Text[5] = GeneralText(comp.CompLevels[static_cast<std::size_t>(n)]);
   Text[6] = GeneralTextSingle(comp.CompLOLevel);
   Command1.Colour = comp.CompPlanSet ? SchemeColour::ButtonOn : SchemeColour::Button;
   Command2.Colour = comp.CompPowerDone ? SchemeColour::ButtonOn : SchemeColour::Button;
   Command5.Colour = comp.CompThruDone ? SchemeColour::ButtonOn : SchemeColour::Button;
-  Text[7] = Fixed(comp.Comp01In, 2);
-  Text[8] = Fixed(comp.Comp1In, 2);
+  Text[7] = RoundedText(comp.Comp01In, 2);
+  Text[8] = RoundedText(comp.Comp1In, 2);
 }
 
 }  // namespace vorn

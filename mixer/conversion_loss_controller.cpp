@@ -48,7 +48,7 @@ MixSweepMode ConversionLossController::Mode() const {
 }
 
 std::string ConversionLossController::Mhz(double hz, int decimals) {
-  return GeneralText(RoundHalfEven(hz / 1e6, decimals));
+  return RoundedText(hz / 1e6, decimals);
 }
 
 void ConversionLossController::Form_Load() {

@@ -16,7 +16,7 @@ double Db(Cplx z) { return 20.0 * Log10Floor(Mag(z)); }
 // Real divisors are floored so that a missing reading gives a finite, very low level.
 double Floored(double v) { return std::fabs(v) < 1e-13 ? (v < 0 ? -1e-13 : 1e-13) : v; }
 std::string Signed4(double mhz) {
-  const std::string t = GeneralText(RoundHalfEven(mhz, 4));
+  const std::string t = RoundedText(mhz, 4);
   return mhz >= 0 ? " " + t : t;
 }
 
@@ -191,8 +191,8 @@ void ConversionLossMeasurement::Command8_Click() {
   const Cplx lastIF = results.MixIFRefl.At(n - 1), lastRF = results.MixRFRefl.At(n - 1);
   auto describe = [](const char* port, Cplx z) {
     return std::string(" ") + port + " port return loss at last sweep point (mag and phase) =" +
-           GeneralText(RoundHalfEven(Db(z), 2)) + " dB,  " +
-           GeneralText(RoundHalfEven(static_cast<double>(PhaseDeg(z.re, z.im)), 1)) + " deg";
+           RoundedText(Db(z), 2) + " dB,  " +
+           RoundedText(static_cast<double>(PhaseDeg(z.re, z.im)), 1) + " deg";
   };
   if (dlg_.plan.MixModeSweep) {
     Text15 = ignore ? "No return loss values (no reflection calibration)." : describe("IF", lastIF);

@@ -12,7 +12,6 @@ namespace vorn {
 namespace {
 
 double Db(double magnitude) { return 20.0 * Log10Floor(magnitude); }
-std::string Fixed(double v, int decimals) { return GeneralText(RoundHalfEven(v, decimals)); }
 double Tenth(double hz) { return RoundHalfEven(hz / 1e6, 1); }
 bool Low(double hz) { return hz < kLowFreqLimitHz; }
 
@@ -323,15 +322,15 @@ void IsolationController::Populate_MixMeas2_Form() {
   if (n <= 0) return;
   const IsoPlanPoint& r1 = iso.IsoRFPlan[1];
   const IsoPlanPoint& q1 = iso.IsoLOPlan[1];
-  Text[1] = Fixed(r1.RFFreq / 1e6, 4);
-  Text[5] = Fixed(r1.IFFreq / 1e6, 4);
-  Text[8] = Fixed(r1.LOLevel, 2);
+  Text[1] = RoundedText(r1.RFFreq / 1e6, 4);
+  Text[5] = RoundedText(r1.IFFreq / 1e6, 4);
+  Text[8] = RoundedText(r1.LOLevel, 2);
   Check1 = r1.HiSide != 0;
-  Text[2] = Fixed(iso.IsoRFPlan[static_cast<std::size_t>(n)].RFFreq / 1e6, 4);
-  Text[3] = Fixed(q1.LOFreq / 1e6, 4);
-  Text[6] = Fixed(q1.IFFreq / 1e6, 4);
+  Text[2] = RoundedText(iso.IsoRFPlan[static_cast<std::size_t>(n)].RFFreq / 1e6, 4);
+  Text[3] = RoundedText(q1.LOFreq / 1e6, 4);
+  Text[6] = RoundedText(q1.IFFreq / 1e6, 4);
   Check2 = q1.HiSide != 0;
-  Text[4] = Fixed(iso.IsoLOPlan[static_cast<std::size_t>(n)].LOFreq / 1e6, 4);
+  Text[4] = RoundedText(iso.IsoLOPlan[static_cast<std::size_t>(n)].LOFreq / 1e6, 4);
   Text[7] = IntegerText(n);
   Command3.Colour = iso.IsoPlanSet ? SchemeColour::ButtonOn : SchemeColour::Button;
   Command1.Colour = iso.RFCalDone ? SchemeColour::ButtonOn : SchemeColour::Button;

@@ -364,7 +364,7 @@ float SelectInstrumentController::GetPowerLev_Int(double freqHz, int16_t lowFreq
 void SelectInstrumentController::Set_P2_CableLoss(double dB) {
   if (!(dB >= 0.0)) dB = 0.0;
   P2CableLoss = dB;
-  if (CableLossBox) *CableLossBox = GeneralText(RoundHalfEven(dB, 2));
+  if (CableLossBox) *CableLossBox = RoundedText(dB, 2);
 }
 
 // ---------------------------------------------------------------- serial link

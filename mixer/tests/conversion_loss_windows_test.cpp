@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,9 +26,8 @@ namespace vorn::test {
 namespace {
 
 void Save(QWidget& w, const char* name) {
-  QDir().mkpath("test_output");
   w.adjustSize();
-  EXPECT_TRUE(w.grab().save(QString("test_output/") + name));
+  EXPECT_TRUE(SaveTestPicture(w, name));
 }
 
 QPushButton* ButtonOf(QWidget& w, const QString& text, int nth = 0) {

@@ -6,6 +6,7 @@
 #include "mixer/analyser_mix_readings.h"
 #include "mixer/conversion_loss_measurement.h"
 #include "mixer/mixer_calibration.h"
+#include "mixer/tests/ideal_kit.h"
 #include "mixer/tests/mixer_rig.h"
 
 namespace vorn::test {
@@ -87,15 +88,8 @@ private:
 
 struct CalRig {
   CalRig() : bench(analyser), dlg(rig.state, rig.ext, *rig.sel, Svc()), cal(rig.state, dlg, analyser, nullptr, Svc()) {
-    // An ideal kit: load 0, short -1, open +1 from tables.
-    CalKitDef& k = rig.state.kit.P1();
-    k.LoadDataAvail = k.LoadDataRead = k.ShortOpenDataAvail = true;
-    for (int i = 0; i < kKitTableRows; ++i) {
-      const auto u = static_cast<std::size_t>(i);
-      k.LoadData.Freq[u] = k.ShortData.Freq[u] = k.OpenData.Freq[u] = static_cast<float>(1e6 + i * 50e6);
-      k.ShortData.Re[u] = -1.0f;
-      k.OpenData.Re[u] = 1.0f;
-    }
+    // An ideal kit from tables.
+    SetIdealTableKit(rig.state.kit.P1());
     dlg.Form_Load();
     rig.ext.ExtInstrReady = -1;
     rig.ext.ExtInstrFound = {-1, -1};

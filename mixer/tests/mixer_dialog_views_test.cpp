@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QPointer>
 #include <QImage>
 #include <QLineEdit>
@@ -27,9 +26,8 @@ QPushButton* Button(QWidget& w, const QString& text) {
 using ViewRig = MixerDialogsRig;
 
 void Save(QWidget& w, const char* name) {
-  QDir().mkpath("test_output");
   w.resize(w.sizeHint().expandedTo(QSize(1000, 480)));
-  EXPECT_TRUE(w.grab().save(QString("test_output/") + name));
+  EXPECT_TRUE(SaveTestPicture(w, name));
 }
 
 TEST(MixerDialogViews, IsolationAfterASimulatedRunShowsItsTracesAndDoneSteps) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,9 +17,8 @@ namespace vorn::test {
 namespace {
 
 void Save(QWidget& w, const char* name) {
-  QDir().mkpath("test_output");
   w.adjustSize();
-  EXPECT_TRUE(w.grab().save(QString("test_output/") + name));
+  EXPECT_TRUE(SaveTestPicture(w, name));
 }
 
 QPushButton* Button(QWidget& w, const QString& text) {

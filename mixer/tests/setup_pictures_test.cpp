@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -44,9 +43,8 @@ bool Drawn(const QImage& img) {
 }
 
 void Save(QWidget& w, const char* name) {
-  QDir().mkpath("test_output");
   w.resize(w.sizeHint());
-  EXPECT_TRUE(w.grab().save(QString("test_output/") + name));
+  EXPECT_TRUE(SaveTestPicture(w, name));
 }
 
 using PictureRig = MixerDialogsRig;

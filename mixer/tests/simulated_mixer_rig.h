@@ -16,6 +16,7 @@
 #include "instrument/tests/instrument_rig.h"
 #include "mixer/analyser_mix_readings.h"
 #include "mixer/level_calibration.h"
+#include "mixer/tests/ideal_kit.h"
 #include "mixer/tests/recording_graph.h"
 #include "mixer/tests/synth_host.h"
 #include "sim/mixer_setup_sim.h"
@@ -97,15 +98,8 @@ struct SimulatedMixerRig {
       return sim::LoDrive{st.running, st.freqHz, st.levelDbm};
     };
     visa.Attach(kSensorName, &sensor);
-    // An ideal kit given as tables: load 0, short -1, open +1; no thru data (ideal thru).
-    CalKitDef& k = s.kit.P1();
-    k.LoadDataAvail = k.LoadDataRead = k.ShortOpenDataAvail = true;
-    for (int i = 0; i < kKitTableRows; ++i) {
-      const auto u = static_cast<std::size_t>(i);
-      k.LoadData.Freq[u] = k.ShortData.Freq[u] = k.OpenData.Freq[u] = static_cast<float>(1e6 + i * 50e6);
-      k.ShortData.Re[u] = -1.0f;
-      k.OpenData.Re[u] = 1.0f;
-    }
+    // An ideal kit given as tables; no thru data (ideal thru).
+    SetIdealTableKit(s.kit.P1());
 
     svc = ir.svc;
     svc.prompter = &prompter;

@@ -3,6 +3,7 @@
 // the environment says otherwise.
 
 #include <QApplication>
+#include <QDir>
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
@@ -18,6 +19,13 @@ inline QApplication& TestApp() {
     return new QApplication(argc, argv);
   }();
   return *app;
+}
+
+// Grabs w into test_output/<name> (relative to the working folder); false when the
+// picture could not be written.
+inline bool SaveTestPicture(QWidget& w, const QString& name) {
+  QDir().mkpath("test_output");
+  return w.grab().save("test_output/" + name);
 }
 
 // The first control of type W inside `parent` showing `text` (null: none).
