@@ -111,10 +111,10 @@ void RedrawGraph(GraphCanvas& canvas, VnaState& s, TraceFormatter& formatter, in
         // The hold of a point reads the live point and its memory point only, so the
         // whole trace is held before it is formatted.
         const int points = std::min(n, kDisplayPointSlots - 1);
-        if (ch.GraphType != "TD" && d.MemoryHold != 0) {
+        if (live && ch.GraphType != "TD" && d.MemoryHold != 0) {
           const TraceHoldTest held(s.data, d.MemoryHold == 1, ch.Parameter, ch.GraphType);
           for (int point = 1; point <= points; ++point)
-            if (held(point, s.arrays.MemoryTrace(c, point, 0), s.arrays.MemoryTrace(c, point, 1)) && live) {
+            if (held(point, s.arrays.MemoryTrace(c, point, 0), s.arrays.MemoryTrace(c, point, 1))) {
               s.arrays.MemoryTrace(c, point, 0) = (*liveRe)[point - 1];
               s.arrays.MemoryTrace(c, point, 1) = (*liveIm)[point - 1];
             }

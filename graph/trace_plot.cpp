@@ -127,10 +127,10 @@ void MapTracePoint(GraphState& g, int point, int pane, int trace, double value, 
 namespace {
 
 // A trace's value and screen-position cells, point p at index 2 p (part 0) and 2 p + 1.
-struct TraceSlots {
+struct TraceCells {
   double* values;
   int32_t* xy;
-  TraceSlots(GraphState& g, int pane, int trace)
+  TraceCells(GraphState& g, int pane, int trace)
       : values(&g.TraceValues(pane, trace, 0, 0)), xy(&g.TraceScreenXY(pane, trace, 0, 0)) {}
   void Store(int point, double value, double im, int32_t x, int32_t y) const {
     values[2 * point] = value;
@@ -140,16 +140,17 @@ struct TraceSlots {
   }
 };
 
-}  // namespace
-
-void MapTracePoints(GraphState& g, int first, int last, std::span<const MapRun> runs) {
-  // Each run's pane kind, and a rectangular pane's mapping made when its first point
-  // is mapped (the order in which a tiny scale is raised).
+// Points first..last, each point on every run in turn, as MapTracePoint called in that
+// order: each run's pane kind is looked up once and a rectangular pane's mapping made
+// when its first point is mapped (when MapTracePoint would first raise a tiny scale).
+// Run has the members of MapRun, its values of any floating type.
+template <class Run>
+void MapRuns(GraphState& g, int first, int last, std::span<const Run> runs) {
   enum class Kind : unsigned char { Skip, Smith, Polar, Rect };
   struct Prepared {
     Kind kind = Kind::Skip;
     std::optional<RectMapping> mapping;
-    std::optional<TraceSlots> cells;
+    std::optional<TraceCells> cells;
   };
   std::vector<Prepared> prepared(runs.size());
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -166,7 +167,7 @@ void MapTracePoints(GraphState& g, int first, int last, std::span<const MapRun> 
     for (std::size_t i = 0; i < runs.size(); ++i) {
       Prepared& p = prepared[i];
       if (p.kind == Kind::Skip) continue;
-      const MapRun& r = runs[i];
+      const Run& r = runs[i];
       const double value = r.x[k * r.stride];
       const double im = r.y ? r.y[k * r.stride] : 0.0;
       if (p.kind == Kind::Smith) {
@@ -184,24 +185,21 @@ void MapTracePoints(GraphState& g, int first, int last, std::span<const MapRun> 
   g.MapY = y;
 }
 
+}  // namespace
+
+void MapTracePoints(GraphState& g, int first, int last, std::span<const MapRun> runs) {
+  MapRuns(g, first, last, runs);
+}
+
 void MapTraceValues(GraphState& g, int pane, int trace, int count, const float* values, std::ptrdiff_t stride) {
-  if (!ValidPane(pane) || !ValidTrace(trace)) return;
-  const int n = std::min(count, kLastPoint);
-  const PaneFormat& f = g.PaneFormats[pane];
-  if (f.IsSmith == -1 || f.IsPolar == -1) {
-    for (int i = 1; i <= n; ++i) MapTracePoint(g, i, pane, trace, values[(i - 1) * stride], 0.0);
-    return;
-  }
-  const RectMapping mapping(g, pane);
-  const TraceSlots cells(g, pane, trace);
-  int32_t x = g.MapX, y = g.MapY;
-  for (int i = 1; i <= n; ++i) {
-    const double v = values[(i - 1) * stride];
-    mapping.Map(i, v, x, y);
-    cells.Store(i, v, 0.0, x, y);
-  }
-  g.MapX = x;
-  g.MapY = y;
+  struct SingleRun {
+    int channelIndex, traceFlag;
+    const float* x;
+    const float* y;
+    std::ptrdiff_t stride;
+  };
+  const SingleRun run{pane, trace, values, nullptr, stride};
+  MapRuns(g, 1, count, std::span<const SingleRun>(&run, 1));
 }
 
 void DrawTrace(GraphCanvas& canvas, const GraphState& g, int pane, int trace, int32_t count) {
@@ -236,7 +234,7 @@ void PlotTrace(GraphCanvas& canvas, GraphState& g, int pane, int trace, int32_t 
   const bool rect = f.IsSmith == 0 && f.IsPolar == 0;
   std::optional<RectMapping> mapping;
   if (rect) mapping.emplace(g, pane);
-  const TraceSlots cells(g, pane, trace);
+  const TraceCells cells(g, pane, trace);
   int32_t x = g.MapX, y = g.MapY;
   for (int i = 1; i <= n; ++i) {
     if (rect) {

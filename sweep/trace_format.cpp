@@ -318,17 +318,18 @@ void TraceFormatter::FormatPoints(const double* re, const double* im, std::ptrdi
       FormatValue(sh.reflection, pRe, pIm, n, sh.c, sh.plan, traceFlag);
     }
   }
+  DisplayArrays& a = s_.arrays;
   std::array<MapRun, kDisplayChannels> runs{};
   int runCount = 0;
   for (int i = 0; i < shownCount; ++i) {
     const Shown& sh = shown[static_cast<std::size_t>(i)];
     if (!sh.plan.flags.store) continue;
-    DisplayArrays& a = s_.arrays;
     runs[static_cast<std::size_t>(runCount++)] = {
         sh.c - 1, traceFlag, &a.PlottedValues(sh.c, 1, 0),
         sh.plan.flags.complexPoint ? &a.PlottedValues(sh.c, 1, 1) : nullptr, kDisplayChannels};
   }
-  if (runCount > 0) graph_.MapTracePoints(1, count, std::span<const MapRun>(runs.data(), static_cast<std::size_t>(runCount)));
+  if (runCount > 0)
+    graph_.MapTracePoints(1, count, std::span<const MapRun>(runs.data(), static_cast<std::size_t>(runCount)));
 }
 
 void TraceFormatter::GroupDelay(double re, double im, int n, int c) {
