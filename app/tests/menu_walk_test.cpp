@@ -54,6 +54,17 @@ public slots:
 
 namespace {
 
+// Clicks the button of `window` showing `text`, posted so that a driver timer runs on
+// inside the window the click opens.
+void PostClick(QWidget* window, const QString& text) {
+  for (auto* b : window->findChildren<QPushButton*>())
+    if (b->text().trimmed() == text) {
+      QTimer::singleShot(0, b, &QPushButton::click);
+      return;
+    }
+  ADD_FAILURE() << "no button " << text.toStdString();
+}
+
 struct Tool {
   const char* command;
   // Brings the program where the tool may open (empty: as started).
@@ -202,23 +213,14 @@ TEST_F(MenuWalk, MixerChooserOpensTheConversionLossDialog) {
   QObject::connect(&driver, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
-    auto click = [modal](const QString& text) {
-      for (auto* b : modal->findChildren<QPushButton*>())
-        if (b->text() == text) {
-          // Posted, so that the driver runs on inside the window the click opens.
-          QTimer::singleShot(0, b, &QPushButton::click);
-          return;
-        }
-      ADD_FAILURE() << "no button " << text.toStdString();
-    };
     if (modal->windowTitle() == "Mixer measurements selection" && !chosen) {
       chosen = true;
       shots.emplace_back(modal->windowTitle(), modal->grab());
-      click("1. Conversion loss and RF and IF port match");
+      PostClick(modal, "1. Conversion loss and RF and IF port match");
     } else if (modal->windowTitle() == "Mixer measurements 1 (conversion loss and RF/IF port return loss)" && !exited) {
       exited = true;
       shots.emplace_back(modal->windowTitle(), modal->grab());
-      click("Exit");
+      PostClick(modal, "Exit");
     }
   });
   driver.start();
@@ -252,11 +254,10 @@ TEST_F(MenuWalk, MixerChooserOpensTheIsolationAndCompressionDialogs) {
       if (seen.empty() || seen.back() != title) seen.push_back(title);
       if (title == "Mixer measurements selection") {
         // Clicked from the event loop: the mixer dialog's own loop must see this timer.
-        for (auto* b : modal->findChildren<QPushButton*>())
-          if (b->text().trimmed() == c.button && !clicked) {
-            clicked = true;
-            QTimer::singleShot(0, b, &QPushButton::click);
-          }
+        if (!clicked) {
+          clicked = true;
+          PostClick(modal, c.button);
+        }
         return;
       }
       modal->reject();
@@ -285,11 +286,10 @@ TEST_F(MenuWalk, TheConversionLossFileMenuReachesTheMixerFileCommands) {
     const QString title = modal->windowTitle();
     if (seen.empty() || seen.back() != title) seen.push_back(title);
     if (title == "Mixer measurements selection") {
-      for (auto* b : modal->findChildren<QPushButton*>())
-        if (b->text() == "1. Conversion loss and RF and IF port match" && !chosen) {
-          chosen = true;
-          QTimer::singleShot(0, b, &QPushButton::click);
-        }
+      if (!chosen) {
+        chosen = true;
+        PostClick(modal, "1. Conversion loss and RF and IF port match");
+      }
       return;
     }
     if (title != "Mixer measurements 1 (conversion loss and RF/IF port return loss)") return;
