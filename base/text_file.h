@@ -1,11 +1,25 @@
 #pragma once
 // Whole-file reads and replacing writes of the program's files (bytes unchanged).
 //
-// A file is written to a temporary name in its own folder and renamed over the old
-// one only when every byte was written and flushed, so a failed write leaves the old
-// file as it was. A file is read whole into memory; the caller parses it into a
-// staging value and commits only on success.
+// A file is written to a temporary in its own folder and renamed over the old one only
+// when every byte was written and flushed, so a failed write leaves the old file as it
+// was. The replacing write behaves towards the user as writing the file in place would:
+//  - an existing file the caller may not write is refused ("Permission denied"), and
+//    the new file keeps the old one's permissions (and owner, where the caller may);
+//  - a symbolic link at the name stays a link: the file it leads to is replaced, in
+//    that file's folder; a link to a folder is refused as a folder is;
+//  - the temporary has a short name of its own (".vorn-<process>-<n>.tmp"), so every
+//    name the folder can hold can be saved; a temporary a writer left behind when it
+//    was killed is removed at the next write into that folder (a writer keeps its
+//    temporary locked, so one that is still writing keeps it);
+//  - the folder is flushed after the rename, so the new name survives a power cut.
+// A file is read whole into memory, after the reader made sure it is a regular file no
+// larger than the largest file of its kind: a device, a pipe or a folder at the name
+// is refused without blocking ("Path/File access error"), and so is a file too large
+// ("File too large"). The caller parses the bytes into a staging value and commits
+// only on success.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,8 +32,16 @@ struct FileResult {
   std::string error;  // description of the failure, empty on success
 };
 
-// The bytes of the file, or the failure.
-FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+// Size limits of the readers, each well above the largest file of its kind the
+// program writes: a calibration file of 10001 points is about 17 MB; Touchstone, mixer,
+// kit, plan and settings files are smaller.
+inline constexpr std::size_t kMaxUserFileBytes = std::size_t{64} << 20;
+// Small settings-like files (kit files, phase meter settings, EEPROM back-ups).
+inline constexpr std::size_t kMaxSmallFileBytes = std::size_t{4} << 20;
+
+// The bytes of the file, or the failure. `bytes` changes only on success.
+FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
+                         std::size_t maxBytes = kMaxUserFileBytes);
 
 // Creates or replaces `path` with `bytes`.
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
@@ -35,5 +57,8 @@ FileResult CheckFileCreatable(const std::filesystem::path& path);
 using WriteFaultHook = int (*)(int call);
 void SetWriteFaultHookForTests(WriteFaultHook hook);
 inline constexpr size_t kWriteChunk = 65536;
+
+// Whether `name` (a file name without folder) is a temporary of WriteFileReplacing.
+bool IsReplacingWriteTemporary(std::string_view name);
 
 }  // namespace vorn

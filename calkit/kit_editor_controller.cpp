@@ -134,7 +134,7 @@ void NewCalKitController::Command1_Click() {
 
 bool NewCalKitController::ReadKitFile(const std::string& path) {
   std::string bytes;
-  auto r = ReadWholeFile(path, bytes);
+  auto r = ReadWholeFile(path, bytes, kMaxSmallFileBytes);
   KitFileContents c;
   KitReadResult p = r.ok ? ParseKitFile(bytes, KitReaderKind::Port1, c) : KitReadResult{false, r.error};
   if (!p.ok) {

@@ -116,7 +116,7 @@ bool CalKitFormController::ReadKitFile(int port, const std::string& path) {
     return false;
   };
   std::string bytes;
-  auto r = ReadWholeFile(path, bytes);
+  auto r = ReadWholeFile(path, bytes, kMaxSmallFileBytes);
   if (!r.ok) return fail(r.error);
   KitFileContents c;
   auto p = ParseKitFile(bytes, port == 1 ? KitReaderKind::Port1 : KitReaderKind::Port2, c);
@@ -128,7 +128,7 @@ bool CalKitFormController::ReadKitFile(int port, const std::string& path) {
 std::string CalKitFormController::RemLoadKitFile(int port, const std::string& path) {
   const int p = port == 1 ? 1 : 2;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes).ok) return "Error";
+  if (!ReadWholeFile(path, bytes, kMaxSmallFileBytes).ok) return "Error";
   KitFileContents c;
   if (!ParseKitFile(bytes, p == 1 ? KitReaderKind::Library : KitReaderKind::LibraryPort2, c).ok) return "Error";
   if (!Commit(p, c)) return "Error";

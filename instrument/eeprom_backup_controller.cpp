@@ -101,7 +101,7 @@ void EepromRestController::Command1_Click() {
 
   std::string text;
   std::optional<EepromImage> image;
-  if (ReadWholeFile(*file, text).ok) image = ParseEepromBackup(text);
+  if (ReadWholeFile(*file, text, kMaxSmallFileBytes).ok) image = ParseEepromBackup(text);
   if (!image || !EepromSumMatches(*image)) {
     ui.Message(kInvalidFile);
     RestoreBusy = false;

@@ -198,7 +198,7 @@ void SaveOnTriggerController::Load_status_Click() {
   const std::optional<std::string> file = ui.OpenFile(spec);
   if (!file) return;
   std::string bytes;
-  const FileResult read = ReadWholeFile(*file, bytes);
+  const FileResult read = ReadWholeFile(*file, bytes, kMaxSotFileBytes);
   if (!read.ok) {
     ui.Message(read.error, "Load status", MsgButtons::OK, MsgIcon::Exclamation);
     return;

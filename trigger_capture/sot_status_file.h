@@ -9,6 +9,7 @@
 // index 0..4 or -1) before anything is taken over.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@
 namespace vorn {
 
 inline constexpr const char* kSotHeader = "SaveonTrigFile04";
+// The largest status file the reader takes: 1024 sweeps of 10001 points, two lines of
+// four numbers (at most 22 characters each) a point, with room to spare.
+inline constexpr std::size_t kMaxSotFileBytes = std::size_t{kMaxPoints} * kCaptureSweeps * 256 + (std::size_t{1} << 20);
 
 // The dialog's settings the file keeps.
 struct SotPanelSettings {

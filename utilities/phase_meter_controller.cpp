@@ -99,7 +99,7 @@ void PhaseMeterController::PhaseMeterInitialise() {
   double f = Val(Text1) * 1e6;
   std::string bytes;
   PhaseMeterSettings file;
-  if (ReadWholeFile(p_.settingsFolder / kPhaseMeterSettingsName, bytes).ok && ParsePhaseMeterSettings(bytes, file)) {
+  if (ReadWholeFile(p_.settingsFolder / kPhaseMeterSettingsName, bytes, kMaxSmallFileBytes).ok && ParsePhaseMeterSettings(bytes, file)) {
     BandwidthListIndex = file.listIndex;
     Text1 = GeneralText(file.freqMHz);
     f = file.freqMHz * 1e6;
@@ -288,7 +288,7 @@ void PhaseMeterController::LoadStatus_Click() {
   if (!path) return;
   std::string bytes;
   PhaseMeterSettings s;
-  if (!ReadWholeFile(*path, bytes).ok || !ParsePhaseMeterSettings(bytes, s)) {
+  if (!ReadWholeFile(*path, bytes, kMaxSmallFileBytes).ok || !ParsePhaseMeterSettings(bytes, s)) {
     p_.svc.prompter->Message("Not a valid phase meter status file.", "Load status", MsgButtons::OK,
                              MsgIcon::Exclamation);
     return;

@@ -1,7 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/text_file.h"
 
@@ -14,13 +25,63 @@ class TextFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("vorn_text_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                        "_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // The unprivileged child of the mode cases writes here too.
+    fs::permissions(dir_, fs::perms::all);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(dir_, ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_);
+  }
+  std::set<std::string> Names(const fs::path& folder) const {
+    std::set<std::string> n;
+    for (const auto& e : fs::directory_iterator(folder)) n.insert(e.path().filename().string());
+    return n;
+  }
   fs::path dir_;
 };
+
+std::string Slurp(const fs::path& p) {
+  std::string b;
+  return ReadWholeFile(p, b).ok ? b : "<unreadable>";
+}
+
+void Put(const fs::path& p, const std::string& bytes, fs::perms mode = fs::perms(0644)) {
+  std::ofstream(p, std::ios::binary) << bytes;
+  fs::permissions(p, mode);
+}
+
+unsigned Mode(const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()) & 0777; }
+
+// Runs `body` as a user that file modes apply to: as itself when it is not root, else in
+// a child that has dropped to "nobody". Gives back what `body` found wrong, "" for
+// nothing.
+std::string AsUnprivileged(const std::function<std::string()>& body) {
+  if (::geteuid() != 0) return body();
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    ::close(fds[0]);
+    std::string found = ::setgid(65534) != 0 || ::setuid(65534) != 0 ? "cannot drop to uid 65534" : body();
+    if (found.empty()) found = "ok";
+    if (::write(fds[1], found.data(), found.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string found;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) found.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return found == "ok" ? "" : found.empty() ? "child ended without a word" : found;
+}
 
 TEST_F(TextFileTest, WriteReplacesAndReadGivesBackEveryByte) {
   std::string bytes;
@@ -53,6 +114,195 @@ TEST_F(TextFileTest, FailuresChangeNothing) {
   EXPECT_FALSE(WriteFileReplacing(dir_ / "taken", "x").ok);
   EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// The replacing write towards the user: what writing the file in place would do, and
+// where a link at the name leads. Each case prepares the folder, writes "new" to
+// "f.cal" (or what `name` gives) and checks the folder afterwards.
+struct WriteCase {
+  const char* what;
+  bool fileModes;  // runs as an unprivileged user
+  std::function<void(const fs::path& dir)> prepare;
+  std::string name;
+  std::string error;  // "" for success
+  std::function<std::string(const fs::path& dir)> check;
+};
+
+TEST_F(TextFileTest, ReplacingWriteActsAsWritingInPlace) {
+  const std::string longName(255, 'n');
+  const std::vector<WriteCase> cases = {
+      {"a read-only file is refused and kept", true, [](const fs::path& d) { Put(d / "f.cal", "old", fs::perms(0444)); },
+       "f.cal", "Permission denied",
+       [](const fs::path& d) { return Slurp(d / "f.cal") == "old" && Mode(d / "f.cal") == 0444 ? "" : "file changed"; }},
+      {"a private file stays private", true, [](const fs::path& d) { Put(d / "f.cal", "old", fs::perms(0600)); },
+       "f.cal", "",
+       [](const fs::path& d) { return Slurp(d / "f.cal") == "new" && Mode(d / "f.cal") == 0600 ? "" : "mode " + std::to_string(Mode(d / "f.cal")); }},
+      {"a group-readable file keeps its mode", true, [](const fs::path& d) { Put(d / "f.cal", "old", fs::perms(0640)); },
+       "f.cal", "",
+       [](const fs::path& d) { return Mode(d / "f.cal") == 0640 ? "" : "mode " + std::to_string(Mode(d / "f.cal")); }},
+      {"a new file follows the umask", true, [](const fs::path&) {}, "f.cal", "",
+       [](const fs::path& d) { return Mode(d / "f.cal") == 0644 ? "" : "mode " + std::to_string(Mode(d / "f.cal")); }},
+      {"a read-only folder is refused", true,
+       [](const fs::path& d) {
+         fs::create_directory(d / "ro");
+         fs::permissions(d / "ro", fs::perms(0555));
+       },
+       "ro/f.cal", "Permission denied", [](const fs::path& d) { return fs::is_empty(d / "ro") ? "" : "file made"; }},
+      {"a link to a file stays a link", false,
+       [](const fs::path& d) {
+         fs::create_directory(d / "store");
+         Put(d / "store" / "kit.dat", "old", fs::perms(0640));
+         fs::create_symlink("store/kit.dat", d / "f.cal");
+       },
+       "f.cal", "",
+       [](const fs::path& d) {
+         if (!fs::is_symlink(d / "f.cal")) return std::string("link replaced");
+         if (Slurp(d / "store" / "kit.dat") != "new") return std::string("target not written");
+         return Mode(d / "store" / "kit.dat") == 0640 ? std::string() : std::string("target mode changed");
+       }},
+      {"a chain of links is followed to its end", false,
+       [](const fs::path& d) {
+         fs::create_directories(d / "a" / "b");
+         Put(d / "a" / "b" / "end.cal", "old");
+         fs::create_symlink("b/end.cal", d / "a" / "mid.cal");
+         fs::create_symlink(d / "a" / "mid.cal", d / "f.cal");
+       },
+       "f.cal", "",
+       [](const fs::path& d) {
+         return fs::is_symlink(d / "f.cal") && fs::is_symlink(d / "a" / "mid.cal") && Slurp(d / "a" / "b" / "end.cal") == "new"
+                    ? ""
+                    : "chain broken";
+       }},
+      {"a link to nothing makes the file it names", false,
+       [](const fs::path& d) { fs::create_symlink("made.cal", d / "f.cal"); }, "f.cal", "",
+       [](const fs::path& d) { return fs::is_symlink(d / "f.cal") && Slurp(d / "made.cal") == "new" ? "" : "not made"; }},
+      {"a link to a folder is refused as a folder", false,
+       [](const fs::path& d) {
+         fs::create_directory(d / "folder");
+         fs::create_directory_symlink("folder", d / "f.cal");
+       },
+       "f.cal", "Path/File access error",
+       [](const fs::path& d) { return fs::is_symlink(d / "f.cal") && fs::is_empty(d / "folder") ? "" : "link or folder changed"; }},
+      {"a pipe is not replaced", false, [](const fs::path& d) { ::mkfifo((d / "f.cal").c_str(), 0644); }, "f.cal",
+       "Path/File access error", [](const fs::path& d) { return fs::is_fifo(d / "f.cal") ? "" : "pipe replaced"; }},
+      {"the longest name the folder holds", false, [](const fs::path&) {}, longName, "",
+       [longName](const fs::path& d) { return Slurp(d / longName) == "new" ? "" : "not written"; }},
+      {"a name longer than the folder holds", false, [](const fs::path&) {}, longName + "n", "File name too long",
+       [](const fs::path&) { return ""; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = dir_ / std::to_string(&c - cases.data());
+    fs::create_directory(d);
+    fs::permissions(d, fs::perms::all);
+    auto body = [&]() -> std::string {
+      c.prepare(d);
+      const mode_t old = ::umask(022);
+      const FileResult w = WriteFileReplacing(d / c.name, "new");
+      ::umask(old);
+      if (w.error != c.error) return "write gave \"" + w.error + "\"";
+      for (const auto& e : fs::recursive_directory_iterator(d))
+        if (IsReplacingWriteTemporary(e.path().filename().string())) return "temporary left";
+      return c.check(d);
+    };
+    EXPECT_EQ(c.fileModes ? AsUnprivileged(body) : body(), "");
+  }
+}
+
+TEST_F(TextFileTest, TheCreatabilityCheckRefusesWhatTheWriteRefuses) {
+  EXPECT_EQ(AsUnprivileged([&]() -> std::string {
+              Put(dir_ / "ro.cal", "old", fs::perms(0444));
+              const FileResult r = CheckFileCreatable(dir_ / "ro.cal");
+              if (r.error != "Permission denied") return "gave \"" + r.error + "\"";
+              if (!CheckFileCreatable(dir_ / std::string(255, 'n')).ok) return "long name refused";
+              return Names(dir_) == std::set<std::string>{"ro.cal"} ? "" : "folder changed";
+            }),
+            "");
+}
+
+// A writer killed before its rename leaves its temporary; the next write into the
+// folder removes it, but never the temporary of a writer that still holds it.
+TEST_F(TextFileTest, TemporariesOfKilledWritersAreRemoved) {
+  Put(dir_ / "DefCal.cal", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetWriteFaultHookForTests(+[](int call) {
+      if (call == 3) ::kill(::getpid(), SIGKILL);  // after a few chunks, before the flush
+      return 0;
+    });
+    WriteFileReplacing(dir_ / "DefCal.cal", std::string(5 * kWriteChunk, 'x'));
+    _exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::set<std::string> names = Names(dir_);
+  ASSERT_EQ(names.size(), 2u);
+  ASSERT_EQ(names.erase("DefCal.cal"), 1u);
+  const std::string left = *names.begin();
+  EXPECT_EQ(left.rfind(".vorn-" + std::to_string(child) + "-", 0), 0u) << left;
+  EXPECT_TRUE(IsReplacingWriteTemporary(left));
+  EXPECT_EQ(Slurp(dir_ / "DefCal.cal"), "old");
+
+  // One held by a writer (its lock taken, as a writer on another machine would hold it)
+  // and files that only look alike stay.
+  const std::string held = ".vorn-" + std::to_string(child) + "-1.tmp";
+  Put(dir_ / held, "busy");
+  const int lockFd = ::open((dir_ / held).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+  for (const char* other : {".vorn-x-0.tmp", ".vorn-1-0.tmpx", "DefCal.cal.tmp", ".vorn--0.tmp"}) Put(dir_ / other, "user");
+
+  ASSERT_TRUE(WriteFileReplacing(dir_ / "Other.cal", "x").ok);
+  ::close(lockFd);
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"DefCal.cal", "Other.cal", held, ".vorn-x-0.tmp", ".vorn-1-0.tmpx",
+                                                "DefCal.cal.tmp", ".vorn--0.tmp"}));
+
+  // A write of this process in progress keeps its temporary while another write into
+  // the same folder runs.
+  static fs::path folder;
+  folder = dir_;
+  SetWriteFaultHookForTests(+[](int call) {
+    if (call == 1) {
+      SetWriteFaultHookForTests(nullptr);
+      WriteFileReplacing(folder / "Nested.cal", "y");
+    }
+    return 0;
+  });
+  const FileResult outer = WriteFileReplacing(dir_ / "DefCal.cal", "new");
+  SetWriteFaultHookForTests(nullptr);
+  EXPECT_TRUE(outer.ok) << outer.error;
+  EXPECT_EQ(Slurp(dir_ / "DefCal.cal"), "new");
+  EXPECT_EQ(Slurp(dir_ / "Nested.cal"), "y");
+}
+
+// Readers refuse what is not a regular file, without blocking, and a file larger than
+// their limit, before they read.
+TEST_F(TextFileTest, ReadersRefuseSpecialAndOversizedFiles) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);  // nobody writes to it
+  fs::create_directory(dir_ / "folder");
+  Put(dir_ / "ten", "0123456789");
+  fs::create_symlink("ten", dir_ / "link");
+  struct ReadCase {
+    fs::path path;
+    size_t limit;
+    std::string error;
+  };
+  const std::vector<ReadCase> cases = {
+      {dir_ / "pipe", kMaxUserFileBytes, "Path/File access error"},
+      {"/dev/zero", kMaxUserFileBytes, "Path/File access error"},
+      {"/dev/null", kMaxUserFileBytes, "Path/File access error"},
+      {dir_ / "folder", kMaxUserFileBytes, "Path/File access error"},
+      {dir_ / "ten", 9, "File too large"},
+      {dir_ / "ten", 10, ""},
+      {dir_ / "link", 10, ""},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "kept";
+    const FileResult r = ReadWholeFile(c.path, bytes, c.limit);
+    EXPECT_EQ(r.error, c.error) << c.path;
+    EXPECT_EQ(bytes, c.error.empty() ? "0123456789" : "kept") << c.path;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -207,6 +208,20 @@ TEST_F(CalFileCommandsTest, LoadCommandRefusesDuringAMeasurementAndReportsUnread
   EXPECT_EQ(shown.at(2).title, "Load Cal");
   ASSERT_FALSE(host_->calls.empty());
   EXPECT_EQ(host_->calls.back(), "BusyPointer:off");
+}
+
+// A device or a pipe chosen as the file is refused at once, before anything is read.
+TEST_F(CalFileCommandsTest, LoadCommandRefusesDevicesAndPipes) {
+  ASSERT_EQ(::mkfifo((root_ / "pipe.cal").c_str(), 0644), 0);  // nobody writes to it
+  const auto plan = state_->plan;
+  for (const std::string& file : {std::string("/dev/zero"), (root_ / "pipe.cal").string()}) {
+    SCOPED_TRACE(file);
+    svc_->prompter.shown.clear();
+    svc_->prompter.files.push_back(file);
+    EXPECT_EQ(cmd_->LoadCal_Click(), "Path/File access error");
+    EXPECT_EQ(svc_->prompter.MessageTexts(), std::vector<std::string>{"Path/File access error"});
+    EXPECT_EQ(state_->plan.NumPoints, plan.NumPoints);
+  }
 }
 
 TEST_F(CalFileCommandsTest, StatusTextsAfterALoad) {

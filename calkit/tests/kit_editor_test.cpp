@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "base/text_file.h"
 #include "calkit/kit_data_file.h"
 #include "calkit/kit_editor_controller.h"
 #include "calkit/tests/kit_fixture.h"
@@ -121,13 +123,15 @@ TEST_F(KitEditorTest, SaveChainCancelsAndFailures) {
 }
 
 TEST_F(KitEditorTest, AFailedWriteKeepsTheOldKit) {
-  // A name so long that the temporary file beside it cannot be made.
-  const std::string name(250, 'k');
-  const std::string path = Path(name);
+  // The disk gives out at the first write of the new file.
+  const std::string path = Path("lab.kit");
   { std::ofstream(path, std::ios::binary) << "old kit\r\n"; }
   NewCalKitController e(state, ts.Get(), &graph);
   ts.prompter.files = {path};
-  EXPECT_FALSE(e.SaveKitFile());
+  SetWriteFaultHookForTests(+[](int call) { return call == 1 ? EIO : 0; });
+  const bool saved = e.SaveKitFile();
+  SetWriteFaultHookForTests(nullptr);
+  EXPECT_FALSE(saved);
   ASSERT_EQ(ts.prompter.MessageTexts().size(), 1u);
   EXPECT_EQ(ts.prompter.shown.back().title, "Load Cal");
   EXPECT_EQ(ts.prompter.shown.back().icon, MsgIcon::Exclamation);
