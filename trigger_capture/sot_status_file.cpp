@@ -102,7 +102,11 @@ SotReadResult ReadSotStatus(std::string_view bytes, SotFileContent& out, std::st
       if (v < 0 || v > 2) return fail("Invalid property value");
   for (int v : {pn.plotSingleFreq, pn.sortByParameter, pn.saveSingleFreq})
     if (v < 0 || v > 2) return fail("Invalid property value");
-  c.values.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(points) * 8);
+  // Every value takes at least one byte (its digit or its comma): a header that counts
+  // more values than the bytes left could hold fails before anything is allocated.
+  const std::size_t valueCount = static_cast<std::size_t>(count) * static_cast<std::size_t>(points) * 8;
+  if (valueCount > bytes.size() - std::min(r.Position(), bytes.size())) return fail(ItemReader::kPastEnd);
+  c.values.resize(valueCount);
   for (double& v : c.values)
     if (!r.ReadDouble(v)) return fail("");
   if (!r.ReadText(c.calWord)) return fail("");

@@ -4,13 +4,34 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "base/text_file.h"
 #include "platform/services.h"
+#include "trigger_capture/sot_status_file.h"
 #include "trigger_capture/tests/dialog_fixture.h"
+
+// The largest single allocation of this test program while a test watches.
+namespace {
+std::atomic<bool> gWatchAllocations{false};
+std::atomic<std::size_t> gLargestAllocation{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (gWatchAllocations && n > gLargestAllocation) gLargestAllocation = n;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace vorn {
 namespace {
@@ -217,6 +238,37 @@ TEST_F(StatusRig, FilesThatDoNotLoadChangeNothing) {
     EXPECT_EQ(ts.prompter.shown.back().title, "Load status");
     unchanged();
   }
+}
+
+// A header that counts more values than the rest of the file can hold is refused
+// before the values are allocated (10001 points of 1024 sweeps would take 655 MB).
+TEST(SotStatusFile, CountsBeyondTheFileAreRefusedBeforeAllocating) {
+  const std::string head =
+      "\"SaveonTrigFile04\"\r\n1000000,2000000,10001\r\n1024,1024\r\n0\r\n\"10\"\r\n\"-40\"\r\n0,1,0,0\r\n"
+      "0,\"1000.00\"\r\n\"1-16\"\r\n0,1,0,0\r\n1,0,0,0,0,0,0\r\n0,0\r\n\"1000.00\"\r\n";
+  for (const std::string& bytes : {head, head + "1,2,3,4\r\n5,6,7,8\r\n\"CalAllSet\"\r\n"}) {
+    SotFileContent out;
+    out.numPoints = 7;
+    std::string error;
+    gLargestAllocation = 0;
+    gWatchAllocations = true;
+    const SotReadResult r = ReadSotStatus(bytes, out, error);
+    gWatchAllocations = false;
+    EXPECT_EQ(r, SotReadResult::Invalid);
+    EXPECT_EQ(error, "Input past end of file");
+    EXPECT_EQ(out.numPoints, 7);
+    EXPECT_LT(gLargestAllocation.load(), std::size_t{1} << 16);
+  }
+  // A file whose values are all there still reads: 2 points of 1 sweep.
+  std::string small = head;
+  small.replace(small.find("10001"), 5, "2");
+  small.replace(small.find("1024,1024"), 9, "16,1");
+  small += "0,0,0,0\r\n0,0,0,0\r\n0,0,0,0\r\n1,2,3,4\r\n\"CalS11Set\"\r\n";
+  SotFileContent out;
+  std::string error;
+  ASSERT_EQ(ReadSotStatus(small, out, error), SotReadResult::Ok) << error;
+  EXPECT_EQ(out.values.size(), 16u);
+  EXPECT_EQ(out.values[15], 4.0);
 }
 
 TEST_F(StatusRig, CalibrationWordsAndOptions) {
