@@ -85,7 +85,7 @@ public:
 private:
   CalParseResult& Failed(CalParseResult& res) {
     res.outcome = CalReadOutcome::Failed;
-    res.stage = stage_;
+    res.stage = rangeStage_ != 0 ? rangeStage_ : stage_;
     res.error = error_.empty() ? r_.Error() : error_;
     return res;
   }
@@ -94,8 +94,12 @@ private:
     return false;
   }
   // A value that drives an index, a loop or an instrument command must lie in its range.
+  // A value out of range is reported by the stage of its own item: only the status
+  // items of "[display]" after the colours are stage 2, a value of the calibration (the
+  // stored plan of "[interpolation]", a kit) stays stage 1 wherever its section stands.
   bool InRange(long long v, long long lo, long long hi, const char* what) {
     if (v >= lo && v <= hi) return true;
+    if (error_.empty() && r_.ok()) rangeStage_ = cur_ == tag::Display ? stage_ : 1;
     return Fail(std::string("Value out of range: ") + what);
   }
 
@@ -493,6 +497,7 @@ private:
   VnaState& s_;
   bool status_ = false;
   int stage_ = 1;
+  int rangeStage_ = 0;  // the stage of a failed range check, 0 for none
   bool unitRead_ = false;
   bool warn_ = false;
   bool readAhead_ = false;

@@ -95,9 +95,14 @@ TEST_F(CalFileReaderTest, FailuresLeaveTheStateUnchangedWithTheStageMessage) {
        "Not a Valid Cal File (Value out of range: limit check)", "Load Cal"},
       {"active channel 5", WithLine(file_, "[display]", 1, "5"), CalReadOutcome::Failed,
        "Not a Valid Cal File (Value out of range: active channel)", "Load Cal"},
+      // The stored plan is calibration data: its range check is a stage-1 failure although
+      // its section follows the colours of "[display]".
       {"stored points 10002", WithLine(file_, "[interpolation]", 2, "2000000,2500000000,10002,12340000"),
-       CalReadOutcome::Failed,
-       "Error reading last status data. Using default settings. (Value out of range: stored points)",
+       CalReadOutcome::Failed, "Not a Valid Cal File (Value out of range: stored points)", "Load Cal"},
+      {"stored points 20000", WithLine(file_, "[interpolation]", 2, "2000000,2500000000,20000,12340000"),
+       CalReadOutcome::Failed, "Not a Valid Cal File (Value out of range: stored points)", "Load Cal"},
+      {"stored plan holds text (stage 2)", WithLine(file_, "[interpolation]", 2, "2000000,2500000000,abc,12340000"),
+       CalReadOutcome::Failed, "Error reading last status data. Using default settings. (Type mismatch)",
        "VNA Initialisation"},
       {"label check 3 (stage 2)", WithLine(file_, "[display]", 10, "3"), CalReadOutcome::Failed,
        "Error reading last status data. Using default settings. (Value out of range: label option)",
