@@ -143,7 +143,11 @@ constexpr double kLoaderPi = 3.1415927;
 
 }  // namespace
 
-TouchstoneOptions ParseOptionLine(std::string_view line) {
+namespace {
+
+// The option line read by position: the unit word first, then the format word after
+// the next "S" and the reference after the next "R".
+TouchstoneOptions PositionalOptions(std::string_view line) {
   TouchstoneOptions o;
   // Position 0 is the "#".
   size_t i = 1;
@@ -175,6 +179,55 @@ TouchstoneOptions ParseOptionLine(std::string_view line) {
   skipBlanks(r);
   o.refOhms = Val(word(r));
   return o;
+}
+
+// The option line read word by word, when every word is one of an S-parameter option
+// line (a unit, "S", a format, "R" and its number), each at most once: the words may
+// stand in any order. False for any other line.
+bool OptionWords(std::string_view line, TouchstoneOptions& out) {
+  TouchstoneOptions o;
+  bool unit = false, param = false, format = false, ref = false;
+  size_t i = 1;
+  auto next = [&]() {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    return Upper(line.substr(start, i - start));
+  };
+  for (std::string w = next(); !w.empty(); w = next()) {
+    if (w == "HZ" || w == "KHZ" || w == "MHZ" || w == "GHZ") {
+      if (unit) return false;
+      unit = true;
+      o.freqFactor = w == "GHZ" ? 1e9f : w == "MHZ" ? 1e6f : w == "KHZ" ? 1000.0f : 1.0f;
+    } else if (w == "S") {
+      if (param) return false;
+      param = true;
+    } else if (w == "MA" || w == "DB" || w == "RI") {
+      if (format) return false;
+      format = true;
+      o.format = w;
+    } else if (w == "R") {
+      const std::string n = next();
+      double v = 0.0;
+      const auto res = std::from_chars(n.data(), n.data() + n.size(), v, std::chars_format::general);
+      if (ref || n.empty() || res.ec != std::errc() || res.ptr != n.data() + n.size() || !std::isfinite(v))
+        return false;
+      ref = true;
+      o.refOhms = v;
+    } else {
+      return false;
+    }
+  }
+  out = o;
+  return true;
+}
+
+}  // namespace
+
+TouchstoneOptions ParseOptionLine(std::string_view line) {
+  TouchstoneOptions o;
+  if (OptionWords(line, o)) return o;
+  return PositionalOptions(line);
 }
 
 TouchstoneKind TouchstoneTable::Kind() const {

@@ -34,7 +34,12 @@ struct TouchstoneOptions {
   double refOhms = 0.0;     // 0 when the line gives none
 };
 
-// The option line, from its "#" on.
+// The option line, from its "#" on. A line of S-parameter option words only (a unit,
+// "S", "MA", "DB" or "RI", "R" and a number, each at most once) is read word by word,
+// in any order ("# S MA R 75 GHZ"); any other line is read by position: the unit word
+// first, the format word after the next "S", the reference after the next "R". Words a
+// line does not give leave a factor of 1, no format (real and imaginary) and no
+// reference.
 TouchstoneOptions ParseOptionLine(std::string_view line);
 
 // One row: the frequency in Hz and the first eight values in file order; after the

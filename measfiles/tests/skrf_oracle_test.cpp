@@ -135,5 +135,42 @@ TEST(SkrfOracle, WeReadItsFilesInEveryFormUnitAndReference) {
   EXPECT_EQ(files, 48);
 }
 
+// Its files with the option words moved about ("# GHz S MA R 75.0" as "# S MA R 75.0
+// GHz", ...) read as the files it wrote: unit, format and reference wherever they stand.
+TEST(SkrfOracle, OptionWordsInAnyOrderReadAsItsOwnOrder) {
+  TempFolder folder;
+  RunOracle("write '" + folder.Dir().string() + "'");
+  // Orders of the words unit (U), S, format (F) and "R n" (R).
+  const std::vector<std::string> orders = {"SFRU", "RUFS", "FRSU", "UFRS"};
+  int files = 0;
+  for (const char* form : {"ma", "db", "ri"})
+    for (const char* unit : {"khz", "ghz"}) {
+      const std::string name = std::string("n2_") + form + "_" + unit + "_75";
+      std::string bytes = test::ReadFile(folder.Path(name + ".s2p"));
+      const size_t hash = bytes.find("\n#") + 1;
+      const size_t end = bytes.find('\n', hash);
+      std::istringstream words(bytes.substr(hash + 1, end - hash - 1));
+      std::string u, sWord, f, r, n;
+      ASSERT_TRUE(words >> u >> sWord >> f >> r >> n) << name;
+      ASSERT_EQ(n, "75.0") << name;
+      const auto truth = RunOracleTruth(folder.Path(name + ".truth"));
+      for (const std::string& order : orders) {
+        std::string line = "#";
+        for (char c : order) line += " " + (c == 'U' ? u : c == 'S' ? sWord : c == 'F' ? f : r + " " + n);
+        const std::string moved = bytes.substr(0, hash) + line + bytes.substr(end);
+        const TouchstoneReadResult rd = TouchstoneReader(moved);
+        ASSERT_TRUE(rd.ok) << line << ": " << rd.error;
+        ASSERT_EQ(rd.table.rows.size(), truth.size()) << line;
+        for (size_t row = 0; row < truth.size(); ++row) {
+          EXPECT_NEAR(rd.table.rows[row].freqHz, truth[row][0], truth[row][0] * 1e-12) << name << " " << line;
+          for (size_t k = 1; k < truth[row].size(); ++k)
+            EXPECT_NEAR(rd.table.rows[row].v[k - 1], truth[row][k], 2e-6) << name << " " << line << " value " << k;
+        }
+        ++files;
+      }
+    }
+  EXPECT_EQ(files, 24);
+}
+
 }  // namespace
 }  // namespace vorn
