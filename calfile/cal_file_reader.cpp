@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/clean_name.h"
 #include "base/items.h"
 #include "base/text_number.h"
 #include "calfile/cal_file_layout.h"
@@ -405,7 +406,7 @@ private:
   }
 
   bool Port(CalKitDef& k) {
-    return Text(k.Name) && Flag(k.Male) && Sng(k.ShortOffset) && Dbl(k.ShortDelay) && Sng(k.OpenOffset) &&
+    return Text(k.Name) && (k.Name = CleanName(k.Name), true) && Flag(k.Male) && Sng(k.ShortOffset) && Dbl(k.ShortDelay) && Sng(k.OpenOffset) &&
            Dbl(k.OpenDelay) && Dbl(k.C0) && Dbl(k.C1) && Dbl(k.C2) && Dbl(k.C3) && Dbl(k.ShortL) &&
            Dbl(k.ShortLoss) && Dbl(k.OpenLoss) && Flag(k.LoadDataRead) && Flag(k.LoadDataAvail) && Table(k.LoadData);
   }

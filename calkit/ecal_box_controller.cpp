@@ -1,7 +1,9 @@
 #include "calkit/ecal_box_controller.h"
 
 #include <array>
+#include <cmath>
 
+#include "base/clean_name.h"
 #include "base/text_number.h"
 #include "calkit/kit_lengths.h"
 #include "instrument/numeric.h"
@@ -120,6 +122,8 @@ bool EcalBoxController::ReadStandard(Staging& s, const std::string& stnd, int pr
       const std::string r = usb.ReadUSB2Ansi(8);
       if (r.size() != 8) return false;
       const float re = SingleAt(r, 0), im = SingleAt(r, 4);
+      // A damaged module image (NaN or infinite standards) is refused as a short reply is.
+      if (!std::isfinite(re) || !std::isfinite(im)) return false;
       if (table) {
         table->Freq[i] = static_cast<float>(f);
         table->Re[i] = re;
@@ -139,6 +143,8 @@ bool EcalBoxController::ReadStandard(Staging& s, const std::string& stnd, int pr
       t.Freq[i] = static_cast<float>(f);
       float* re[4] = {&t.S11Re[i], &t.S21Re[i], &t.S12Re[i], &t.S22Re[i]};
       float* im[4] = {&t.S11Im[i], &t.S21Im[i], &t.S12Im[i], &t.S22Im[i]};
+      for (int k = 0; k < 8; ++k)
+        if (!std::isfinite(SingleAt(r, 4 * k))) return false;
       for (int k = 0; k < 4; ++k) {
         *re[k] = SingleAt(r, 8 * k);
         *im[k] = SingleAt(r, 8 * k + 4);
@@ -184,10 +190,11 @@ std::string EcalBoxController::Remote_ECal_load(int mode) { return Load(mode, En
 
 namespace {
 
-// The identity reply as a name part: without the line end and padding it closes with.
+// The identity reply as a name part: without the line end and padding it closes with,
+// and cleaned as every name that comes in.
 std::string ReplyText(std::string reply) {
   while (!reply.empty() && static_cast<unsigned char>(reply.back()) <= ' ') reply.pop_back();
-  return reply;
+  return CleanName(reply);
 }
 
 }  // namespace
@@ -286,7 +293,7 @@ void EcalBoxController::Commit(const Staging& s, int mode, const std::string& na
   const bool mm = state_.ecal.EcalConnectorSex == "M-M";
   // Sexes of orientations 1..3 with an "F-F" module; an "M-M" module has the other sex.
   const bool male1[3] = {false, false, true}, male2[3] = {false, true, false};
-  const std::string sn = s.blocks[1].substr(0, 7);
+  const std::string sn = CleanName(s.blocks[1].substr(0, 7));
   const std::string name1[3] = {"_A_", "_A_", "_BA_"}, name2[3] = {"_B_", "_BA_", "_A_"};
   for (size_t p = 0; p < 2; ++p) {
     CalKitDef& k = state_.kit.Port[p];

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/clean_name.h"
 #include "base/items.h"
 #include "base/text_number.h"
 
@@ -129,6 +130,7 @@ KitReadResult ParseKitFile(std::string_view bytes, KitReaderKind kind, KitFileCo
   auto failed = [&] { return KitReadResult{false, in.Error()}; };
 
   if (!in.Text(k.Name) || !in.Flag(k.Male)) return failed();
+  k.Name = CleanName(k.Name);
   if (!in.Single(k.ShortOffset) || !in.Double(k.ShortDelay) || !in.Single(k.OpenOffset) ||
       !in.Double(k.OpenDelay) || !in.Double(k.C0) || !in.Double(k.C1) || !in.Double(k.C2) ||
       !in.Double(k.C3) || !in.Double(k.ShortL) || !in.Double(k.ShortLoss) || !in.Double(k.OpenLoss))

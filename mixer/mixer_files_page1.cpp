@@ -1,5 +1,6 @@
 // Page 1 of the mixer files: the conversion-loss window.
 
+#include "base/items.h"
 #include "mixer/mixer_files.h"
 #include "mixer/mixer_files_io.h"
 
@@ -56,11 +57,12 @@ struct TermReader {
 // An empty name is written as an empty quoted item, so the reader does not take the
 // next line for it.
 std::string KitItem(const std::string& name) {
-  if (name.empty()) return "\"\"";
-  if (name.find(',') == std::string::npos && name.find('"') == std::string::npos) return name;
-  std::string quoted = "\"";
-  for (char c : name) quoted += c == '"' ? '\'' : c;
-  return quoted + "\"";
+  // Bare only where the item reader gives back the same text: a name that is empty,
+  // begins with a blank or holds a comma, a quote or a control character is quoted (as
+  // a String item of the item files).
+  bool bare = !name.empty() && name.front() != ' ';
+  for (char c : name) bare = bare && c != ',' && c != '"' && static_cast<unsigned char>(c) >= 0x20;
+  return bare ? name : ItemWriter().String(name).Take();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/items.h"
+#include "base/tests/name_cases.h"
 #include "base/text_file.h"
 #include "calfile/cal_file_reader.h"
 #include "calfile/cal_file_writer.h"
@@ -133,7 +134,9 @@ TEST(CalFileWriter, OnePointFileMatchesTheHandCheckedGolden) {
   std::string golden;
   ASSERT_TRUE(ReadWholeFile(VORN_TEST_DATA_DIR "/one_point.cal", golden).ok);
   const std::string written = WriteCalFile(*s);
-  if (std::getenv("VORN_WRITE_GOLDEN")) ASSERT_TRUE(WriteFileReplacing(VORN_TEST_DATA_DIR "/one_point.cal", written).ok);
+  if (std::getenv("VORN_WRITE_GOLDEN")) {
+    ASSERT_TRUE(WriteFileReplacing(VORN_TEST_DATA_DIR "/one_point.cal", written).ok);
+  }
   EXPECT_TRUE(written == golden) << "differs from tests/data/one_point.cal";
   // SyncMarkerSetup ran: marker 1's set-up point follows channel 1.
   EXPECT_EQ(s->markers.MarkerSetup[0].Point, 1);
@@ -203,6 +206,25 @@ TEST(CalFileWriter, WriteReadWriteIsByteIdentical) {
     test::PlaceMarkers(*sBack);
     const std::string again = WriteStatusFile(*sBack);
     EXPECT_TRUE(again == status) << c.name << ": " << test::FirstDifference(status, again);
+  }
+}
+
+// The kit names of both ports come back as the program holds them: a name that was
+// held with control characters or quotes (an older file's) comes in cleaned, and the
+// cleaned name is written and read as it is.
+TEST(CalFileWriter, EveryKitNameReadsBackAsWritten) {
+  auto s = PlainState(21, 21);
+  for (const test::NameCase& c : test::NameCases()) {
+    SCOPED_TRACE("\"" + c.held + "\"");
+    for (const std::string& name : {c.raw, c.held}) {
+      s->kit.P1().Name = name;
+      s->kit.P2().Name = name + "2";
+      auto back = std::make_unique<VnaState>();
+      const CalParseResult r = ParseCalFile(WriteCalFile(*s), *back);
+      ASSERT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
+      EXPECT_EQ(back->kit.P1().Name, c.held);
+      EXPECT_EQ(back->kit.P2().Name, c.held + "2");
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/tests/name_cases.h"
 #include "base/text_file.h"
 #include "calkit/kit_data_file.h"
 #include "calkit/kit_file.h"
@@ -99,6 +100,33 @@ TEST(KitFileTest, LibraryDialectRoundTripsAndRewritesByteIdentical) {
   again.kit.ShortOpenDataAvail = lib.kit.ShortOpenByData;
   again.Thru = &lib.Thru;
   EXPECT_EQ(WriteLibraryKitFile(again), first);
+}
+
+// A kit name comes in cleaned, and both writers give it back as the reader took it.
+TEST(KitFileTest, EveryKitNameReadsBackAsWritten) {
+  for (const test::NameCase& c : test::NameCases()) {
+    SCOPED_TRACE("\"" + c.held + "\"");
+    // The name as a file gives it: quoted (a quoted item may span lines), or bare where
+    // it holds a quote.
+    const bool quoted = c.raw.find('"') == std::string::npos;
+    if (!quoted && (c.raw.front() == '"' || c.raw.find_first_of(",\r\n") != std::string::npos)) continue;
+    KitFileContents kit = FullKit();
+    kit.kit.Name = "X";
+    std::string text = WriteEditorKitFile(kit);
+    ASSERT_EQ(text.rfind("\"X\"\r\n", 0), 0u);
+    text.replace(0, 3, quoted ? "\"" + c.raw + "\"" : c.raw);
+    KitFileContents in;
+    ASSERT_TRUE(ParseKitFile(text, KitReaderKind::Port1, in).ok);
+    EXPECT_EQ(in.kit.Name, c.held);
+
+    KitFileContents back;
+    ASSERT_TRUE(ParseKitFile(WriteEditorKitFile(in), KitReaderKind::Port1, back).ok);
+    EXPECT_EQ(back.kit.Name, c.held);
+    LibraryKitFile lib;
+    lib.kit = in.kit;
+    ASSERT_TRUE(ParseKitFile(WriteLibraryKitFile(lib), KitReaderKind::Library, back).ok);
+    EXPECT_EQ(back.kit.Name, c.held);
+  }
 }
 
 struct ReaderCase {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/clean_name.h"
 #include "base/items.h"
+#include "base/tests/name_cases.h"
 #include "mixer/tests/mixer_files_rig.h"
 
 namespace vorn::test {
@@ -191,6 +193,25 @@ TEST(MixerFiles, KitNameIsComparedAndOneWithACommaSurvives) {
     const auto m = r.Messages();
     EXPECT_EQ(std::count(m.begin(), m.end(), expected), c.message ? 1 : 0);
     EXPECT_EQ(r.dlg1.Text[8].Text, c.current);
+  }
+}
+
+// Every kit name the program can hold reads back as the same name, and the port-2
+// cable loss after it stays.
+TEST(MixerFiles, EveryKitNameReadsBackAsWritten) {
+  for (const NameCase& c : NameCases()) {
+    SCOPED_TRACE("\"" + c.held + "\"");
+    ASSERT_EQ(CleanName(c.raw), c.held);
+    MixerPage1 page;
+    page.KitName = c.held;
+    page.settings.P2CableLoss = 1.25;
+    const std::string text = WriteMixerPage(page);
+    MixerPage1 back;
+    back.KitName = "before";
+    const MixerFileRead read = ReadMixerPage(text, back);
+    ASSERT_EQ(read.status, MixerFileRead::Status::Ok) << read.error;
+    EXPECT_EQ(back.KitName, c.held);
+    EXPECT_EQ(back.settings.P2CableLoss, 1.25);
   }
 }
 
