@@ -110,6 +110,17 @@ TEST(SkrfOracle, ReadsOur10001PointS2pAndS11S1p) {
   }
 }
 
+// A read of one of its files against the network it wrote, renormalised to 50 ohms.
+void ExpectTruth(const TouchstoneReadResult& rd, const std::vector<std::vector<double>>& truth, const std::string& what) {
+  ASSERT_TRUE(rd.ok) << what << ": " << rd.error;
+  ASSERT_EQ(rd.table.rows.size(), truth.size()) << what;
+  for (size_t r = 0; r < truth.size(); ++r) {
+    EXPECT_NEAR(rd.table.rows[r].freqHz, truth[r][0], truth[r][0] * 1e-12) << what << " " << r;
+    for (size_t k = 1; k < truth[r].size(); ++k)
+      EXPECT_NEAR(rd.table.rows[r].v[k - 1], truth[r][k], 2e-6) << what << " row " << r << " value " << k;
+  }
+}
+
 TEST(SkrfOracle, WeReadItsFilesInEveryFormUnitAndReference) {
   TempFolder folder;
   RunOracle("write '" + folder.Dir().string() + "'");
@@ -121,15 +132,8 @@ TEST(SkrfOracle, WeReadItsFilesInEveryFormUnitAndReference) {
           const std::string name = "n" + std::to_string(ports) + "_" + form + "_" + unit + "_" + std::to_string(z0);
           const std::string ext = ports == 1 ? ".s1p" : ".s2p";
           const TouchstoneReadResult rd = TouchstoneReader(test::ReadFile(folder.Path(name + ext)));
-          ASSERT_TRUE(rd.ok) << name << ": " << rd.error;
-          const auto truth = RunOracleTruth(folder.Path(name + ".truth"));
-          ASSERT_EQ(rd.table.rows.size(), truth.size()) << name;
+          ExpectTruth(rd, RunOracleTruth(folder.Path(name + ".truth")), name);
           EXPECT_EQ(rd.table.valueCount, ports == 1 ? 2 : 8) << name;
-          for (size_t r = 0; r < truth.size(); ++r) {
-            EXPECT_NEAR(rd.table.rows[r].freqHz, truth[r][0], truth[r][0] * 1e-12) << name << " " << r;
-            for (size_t k = 1; k < truth[r].size(); ++k)
-              EXPECT_NEAR(rd.table.rows[r].v[k - 1], truth[r][k], 2e-6) << name << " row " << r << " value " << k;
-          }
           ++files;
         }
   EXPECT_EQ(files, 48);
@@ -158,14 +162,7 @@ TEST(SkrfOracle, OptionWordsInAnyOrderReadAsItsOwnOrder) {
         std::string line = "#";
         for (char c : order) line += " " + (c == 'U' ? u : c == 'S' ? sWord : c == 'F' ? f : r + " " + n);
         const std::string moved = bytes.substr(0, hash) + line + bytes.substr(end);
-        const TouchstoneReadResult rd = TouchstoneReader(moved);
-        ASSERT_TRUE(rd.ok) << line << ": " << rd.error;
-        ASSERT_EQ(rd.table.rows.size(), truth.size()) << line;
-        for (size_t row = 0; row < truth.size(); ++row) {
-          EXPECT_NEAR(rd.table.rows[row].freqHz, truth[row][0], truth[row][0] * 1e-12) << name << " " << line;
-          for (size_t k = 1; k < truth[row].size(); ++k)
-            EXPECT_NEAR(rd.table.rows[row].v[k - 1], truth[row][k], 2e-6) << name << " " << line << " value " << k;
-        }
+        ExpectTruth(TouchstoneReader(moved), truth, name + " " + line);
         ++files;
       }
     }
