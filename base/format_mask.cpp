@@ -125,7 +125,7 @@ bool RoundScaled(double scaled, uint64_t& n) {
 // Appends the maxDec digits of `dec`, the trailing zeros beyond minDec dropped, after
 // the decimal point.
 void AppendDecimalsOf(char*& o, uint64_t dec, int minDec, int maxDec) {
-  char digits[12];
+  char digits[12] = {};
   for (int k = maxDec - 1; k >= 0; --k) {
     digits[k] = static_cast<char>('0' + dec % 10);
     dec /= 10;

@@ -103,15 +103,15 @@ TEST(Compression, LevelPlanIsBuiltFromTheRaisedStartAndChecked) {
       {"-30", "+3", "1000.0", 41, nullptr, "-17", "3"},
       {"-17", "3.3", "1000.0", 42, nullptr, "-17", "3.5"},
       {"-10", "10", "1000.0", 41, nullptr, "-10", "10"},
-      {"-10", "10.3", "1000.0", 0, "Ending RF test power level above +10 dBm, the most the VNA gives. Please check values."},
+      {"-10", "10.3", "1000.0", 0, "Ending RF test power level above +10 dBm, the most the VNA gives. Please check values.", nullptr, nullptr},
       {"-10", "6", "7000", 33, nullptr, "-10", "6"},
       {"-10", "6.5", "7000", 0,
-       "Ending RF test power level above +6 dBm, the most the VNA gives above 6 GHz. Please check values."},
+       "Ending RF test power level above +6 dBm, the most the VNA gives above 6 GHz. Please check values.", nullptr, nullptr},
       // The start is raised to -17 after the comparison: one level, which no search can use.
-      {"-20", "-17", "1000.0", 0, "The RF test levels give fewer than 2 steps of 0.5 dB. Please check values."},
-      {"-17", "-16.8", "1000.0", 0, "The RF test levels give fewer than 2 steps of 0.5 dB. Please check values."},
-      {"3", "3", "1000.0", 0, "Starting RF test power level must be lower than ending power level."},
-      {"-17", "+3", "9000", 0, "RF frequency outside the limits of the VNA."},
+      {"-20", "-17", "1000.0", 0, "The RF test levels give fewer than 2 steps of 0.5 dB. Please check values.", nullptr, nullptr},
+      {"-17", "-16.8", "1000.0", 0, "The RF test levels give fewer than 2 steps of 0.5 dB. Please check values.", nullptr, nullptr},
+      {"3", "3", "1000.0", 0, "Starting RF test power level must be lower than ending power level.", nullptr, nullptr},
+      {"-17", "+3", "9000", 0, "RF frequency outside the limits of the VNA.", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.start) + ".." + c.stop + " at " + c.rf);

@@ -14,7 +14,7 @@ constexpr int kLibrarySynth = 4;
 
 struct LibraryRig : MixerRig {
   explicit LibraryRig(std::function<std::unique_ptr<SynthObject>()> make) {
-    sel = std::make_unique<SelectInstrumentController>(state, ext, InstrumentLinks{nullptr, std::move(make)},
+    sel = std::make_unique<SelectInstrumentController>(state, ext, InstrumentLinks{nullptr, std::move(make), nullptr, nullptr, nullptr, nullptr},
                                                        svc.Get());
     sel->Form_Load();
   }
