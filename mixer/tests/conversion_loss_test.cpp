@@ -7,6 +7,8 @@
 #include "mixer/tests/mixer_bench.h"
 #include "mixer/tests/mixer_rig.h"
 #include "mixer/tests/recording_graph.h"
+#include "mixer/tests/test_libraries.h"
+#include "platform/visa_system.h"
 
 namespace vorn::test {
 namespace {
@@ -162,6 +164,41 @@ TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
   for (int k = 0; k < 51; ++k) EXPECT_NEAR(r.cal.terms.MixConvLossDB[static_cast<std::size_t>(k)], -6.5, 0.05);
 }
 
+TEST(LevelCalibration, ReadsTheSensorThroughTheLoadedVisaLibrary) {
+  TestVisaLibrary lib;
+  ASSERT_TRUE(lib.ok());
+  ScopedEnv env(kVisaLibraryVariable, lib.Path());
+  // 0.5 V into 50 ohms.
+  lib.Attach("useries", "USB0::0x2A8D::0x1918::MY00012345::0::INSTR", 10.0 * std::log10(0.25 / 50.0 / 0.001));
+  MeasRig r;
+  r.rig.visaBackEnd = [] { return OpenVisa(SystemVisaLocations()); };
+  r.rig.Apply(0, kKeysightU2000);
+  ASSERT_EQ(r.rig.ext.ExtInstrReady, -1);
+  r.dlg.flags = MixCalFlags{};
+  r.dlg.plan.MixPlanSet = false;
+  r.dlg.Command2_Click();
+  r.bench.thru = true;
+  r.cal.Thru_Click();
+  r.cal.Apply_Click();
+  MixerLevelCalibration levelCal(r.rig.state, r.rig.ext, r.dlg, r.cal, r.level, r.meas, *r.rig.sel, r.bench, r.g1,
+                                 r.g2, r.rig.svc.Get());
+  r.rig.svc.prompter.shown.clear();
+  levelCal.Command11_Click();
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts(),
+            std::vector<std::string>{"Connect cable that connects to the RF port of the mixer to the power meter."});
+  EXPECT_TRUE(r.dlg.flags.MixLevelCalDone);
+  for (int k : {1, 26, 51}) {
+    EXPECT_NEAR(r.dlg.plan.MixPlan[static_cast<std::size_t>(k)].RFVolts, 0.5, 1e-6) << k;
+    EXPECT_NEAR(r.dlg.plan.MixPlan[static_cast<std::size_t>(k)].IFVolts, 0.5, 1e-6) << k;
+  }
+  // Each point's RF and the sweep's one IF went to the sensor before their readings.
+  const std::vector<std::string> log = lib.Log();
+  const auto freqs =
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("viWrite Freq ", 0) == 0; });
+  EXPECT_EQ(freqs, 51 + 1);
+  EXPECT_NE(std::find(log.begin(), log.end(), "viWrite Freq 50MHz"), log.end());
+}
+
 TEST(LevelCalibration, RefusalsWindowAndWarning) {
   struct Case {
     double port1Level;
@@ -182,7 +219,9 @@ TEST(LevelCalibration, RefusalsWindowAndWarning) {
     levelCal.Command11_Click();
     const auto m = r.rig.svc.prompter.MessageTexts();
     EXPECT_EQ(m.size(), c.warn ? 2u : 1u);
-    if (c.warn) EXPECT_EQ(m.back(), "Warning, at least one measured level outside expected limits.");
+    if (c.warn) {
+      EXPECT_EQ(m.back(), "Warning, at least one measured level outside expected limits.");
+    }
     EXPECT_EQ(r.dlg.graph.MixGraph2YMin, c.window[0]);
     EXPECT_EQ(r.dlg.graph.MixGraph2YMax, c.window[1]);
   }
