@@ -238,5 +238,15 @@ TEST(GpibLibrary, MissingLibraryOrBoardGivesTheIoMessage) {
   }
 }
 
+TEST(ExternalLinks, TheReadmeNamesTheLibraryVariablesAndTheUsualNames) {
+  std::ifstream in(std::filesystem::path(VORN_SOURCE_DIR) / "README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  Strings names = UsualVisaLibraryNames();
+  names.insert(names.end(), {kVisaLibraryVariable, kGpibLibraryVariable, kGpibLibraryName, "/dev/usbtmc"});
+  for (const std::string& n : names) EXPECT_NE(readme.find("`" + n), std::string::npos) << n;
+}
+
 }  // namespace
 }  // namespace vorn::test
