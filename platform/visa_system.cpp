@@ -303,8 +303,7 @@ private:
 }  // namespace
 
 const std::vector<std::string>& UsualVisaLibraryNames() {
-  static const std::vector<std::string> names = {"libvisa.so", "libvisa.so.0", "librsvisa.so", "libiovisa.so",
-                                                 "libvisa32.so"};
+  static const std::vector<std::string> names = {"libvisa.so", "libvisa.so.0", "librsvisa.so", "libiovisa.so"};
   return names;
 }
 
