@@ -80,9 +80,11 @@ void LoadedGpibDriver::After(int returned) {
 int LoadedGpibDriver::ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
   Api& a = Library();
   const int ud = a.dev(board, pad, sad, tmo, eot, eos);
-  After(ud);
+  // ibdev answers with the descriptor, -1 on failure, rather than the status word.
+  After(ud < 0 ? kGpibStatusError : 0);
   if (ud < 0) {
     lastStatus_ |= kGpibStatusError;
+    lastError_ = a.Error();
     throw GpibError("GPIB device not opened (error " + std::to_string(lastError_) + ")");
   }
   return ud;

@@ -134,12 +134,8 @@ TEST(ConversionLoss, GraphScales) {
             "No mixer frequency plan set. Graph scales will be updated when plan is set.");
 }
 
-TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
-  MeasRig r;
-  r.rig.Apply(0, kKeysightU2000);
-  // Port 1 delivers 0.5 V into 50 ohms at every frequency.
-  r.rig.useries.powerDBm = 10.0 * std::log10(0.25 / 50.0 / 0.001);
-  r.rig.useries.correctionSlopeDbPerOctave = 0.0;
+// A new plan, its thru calibration, then the level calibration with the selected sensor.
+void CalibrateLevelWithTheSensor(MeasRig& r) {
   r.dlg.flags = MixCalFlags{};
   r.dlg.plan.MixPlanSet = false;
   r.dlg.Command2_Click();
@@ -154,6 +150,15 @@ TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
   EXPECT_EQ(r.rig.svc.prompter.MessageTexts(),
             std::vector<std::string>{"Connect cable that connects to the RF port of the mixer to the power meter."});
   EXPECT_TRUE(r.dlg.flags.MixLevelCalDone);
+}
+
+TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
+  MeasRig r;
+  r.rig.Apply(0, kKeysightU2000);
+  // Port 1 delivers 0.5 V into 50 ohms at every frequency.
+  r.rig.useries.powerDBm = 10.0 * std::log10(0.25 / 50.0 / 0.001);
+  r.rig.useries.correctionSlopeDbPerOctave = 0.0;
+  CalibrateLevelWithTheSensor(r);
   EXPECT_NEAR(r.dlg.plan.MixPlan[7].RFVolts, 0.5, 1e-6);
   EXPECT_NEAR(r.dlg.plan.MixPlan[51].IFVolts, 0.5, 1e-6);
   // "Sweep": the RF graph only, one point per plan point.
@@ -174,19 +179,7 @@ TEST(LevelCalibration, ReadsTheSensorThroughTheLoadedVisaLibrary) {
   r.rig.visaBackEnd = [] { return OpenVisa(SystemVisaLocations()); };
   r.rig.Apply(0, kKeysightU2000);
   ASSERT_EQ(r.rig.ext.ExtInstrReady, -1);
-  r.dlg.flags = MixCalFlags{};
-  r.dlg.plan.MixPlanSet = false;
-  r.dlg.Command2_Click();
-  r.bench.thru = true;
-  r.cal.Thru_Click();
-  r.cal.Apply_Click();
-  MixerLevelCalibration levelCal(r.rig.state, r.rig.ext, r.dlg, r.cal, r.level, r.meas, *r.rig.sel, r.bench, r.g1,
-                                 r.g2, r.rig.svc.Get());
-  r.rig.svc.prompter.shown.clear();
-  levelCal.Command11_Click();
-  EXPECT_EQ(r.rig.svc.prompter.MessageTexts(),
-            std::vector<std::string>{"Connect cable that connects to the RF port of the mixer to the power meter."});
-  EXPECT_TRUE(r.dlg.flags.MixLevelCalDone);
+  CalibrateLevelWithTheSensor(r);
   for (int k : {1, 26, 51}) {
     EXPECT_NEAR(r.dlg.plan.MixPlan[static_cast<std::size_t>(k)].RFVolts, 0.5, 1e-6) << k;
     EXPECT_NEAR(r.dlg.plan.MixPlan[static_cast<std::size_t>(k)].IFVolts, 0.5, 1e-6) << k;

@@ -235,6 +235,10 @@ TEST(GpibLibrary, MissingLibraryOrBoardGivesTheIoMessage) {
     rig.Apply(kGpibEntry, kInternalMeter);
     EXPECT_EQ(rig.svc.prompter.MessageTexts(), (Strings{kIoError, kNoLo}));
     EXPECT_EQ(rig.ext.ExtInstrReady, 0);
+    if (c.noBoard) {
+      EXPECT_NE(g.LastStatus() & kGpibStatusError, 0);
+      EXPECT_EQ(g.LastError(), 7) << "the library's own error code";
+    }
   }
 }
 
