@@ -9,6 +9,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "setup/enhancement/enhancement_dialog.h"
+#include "trigger_capture/save_on_trigger_controller.h"
+
 namespace vorn {
 
 namespace fs = std::filesystem;
@@ -137,6 +140,29 @@ std::string DataFolderOf(const std::string& documentsFolder) {
   return Join(Join(documentsFolder, "Vorn Technology"), "VornVNA3");
 }
 
+namespace {
+
+// Copies each note missing in the data folder from the install folder, through a
+// temporary name; a note that cannot be copied is left missing (its dialog says so).
+void PlaceDataFolderDocuments(const std::string& install, const std::string& data) {
+  for (const char* name : DataFolderDocuments()) {
+    const fs::path to = fs::path(data) / name;
+    const fs::path from = fs::path(install) / name;
+    std::error_code ec;
+    if (fs::exists(to, ec) || ec || !fs::is_regular_file(from, ec)) continue;
+    const fs::path part = to.string() + ".part";
+    if (fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec) && !ec) fs::rename(part, to, ec);
+    if (ec) fs::remove(part, ec);
+  }
+}
+
+}  // namespace
+
+std::span<const char* const> DataFolderDocuments() {
+  static constexpr const char* kDocuments[] = {kHelpDocument, kSaveOnTriggerHelpDocument};
+  return kDocuments;
+}
+
 std::string SetUpProgramFolders(VnaState& state) {
   const std::string docs = DocumentsFolder();
   const std::string data = DataFolderOf(docs);
@@ -165,6 +191,7 @@ std::string SetUpProgramFolders(VnaState& state) {
     f.InstallPath = WithSep(install);
     f.DemoFolder = Join(install, "Demo");
     f.DemoPath = WithSep(f.DemoFolder);
+    PlaceDataFolderDocuments(install, data);
   }
   state.folders = f;
   return "OK";

@@ -13,6 +13,7 @@
 // Every folder is held with (…Path) and without (…Folder) its final separator. The
 // current folder of the process is never changed.
 
+#include <span>
 #include <string>
 
 #include "state/vna_state.h"
@@ -35,9 +36,15 @@ std::string InstallFolder();
 std::string DataFolderOf(const std::string& documentsFolder);
 
 // Builds the folder paths into state.folders and, when the data folder does not exist,
-// creates it with its Diagnostic and CalKits subfolders (and the folders above it). In
+// creates it with its Diagnostic and CalKits subfolders (and the folders above it). The
+// program's build then places the dialogs' help notes (DataFolderDocuments) into the
+// data folder from the install folder where they are missing; a user's copy is kept. In
 // the library build only the data and kit folders are set. Returns "OK", or the reason
 // a folder could not be made; the folders in the state are then left as they were.
 std::string SetUpProgramFolders(VnaState& state);
+
+// The help notes the dialogs open from the data folder (the enhancement dialog's and the
+// save-on-trigger dialog's), shipped in the install folder.
+std::span<const char* const> DataFolderDocuments();
 
 }  // namespace vorn

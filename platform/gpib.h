@@ -2,8 +2,9 @@
 // The GPIB driver calls the instrument window uses (open a device, write, read, return
 // to local), and a simulated bus with instruments at primary addresses.
 //
-// No GPIB driver is installed on this system's Linux machines: the program's back end
-// is MissingGpibDriver, whose calls throw GpibError as a missing driver would fail.
+// The program's back end loads the bus library at run time (LoadedGpibDriver,
+// platform/gpib_system.h); MissingGpibDriver's calls throw GpibError as a missing driver
+// would fail.
 
 #include <map>
 #include <stdexcept>

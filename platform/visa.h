@@ -3,8 +3,9 @@
 // and opens instruments by resource expression, and a message session with write, read
 // and time-out. SimVisa holds simulated instruments under resource names.
 //
-// No VISA library is installed on this system's Linux machines: the program's back end
-// is MissingVisa, whose calls throw VisaError as a missing library would fail.
+// The program's back end is a VISA library loaded at run time, or the kernel's usbtmc
+// driver when none is installed (platform/visa_system.h); MissingVisa's calls throw
+// VisaError as a missing library would fail.
 
 #include <map>
 #include <memory>

@@ -385,7 +385,7 @@ void SaveOnTriggerController::Save_Graphics_Click() {
 
 void SaveOnTriggerController::Help_SOT_Click() {
   // A document the system cannot open is not reported.
-  if (OpenDocument) OpenDocument(state_.folders.DataPath + "SOT_Help.pdf");
+  if (OpenDocument) OpenDocument(state_.folders.DataPath + kSaveOnTriggerHelpDocument);
 }
 
 void SaveOnTriggerController::Print_form_Click() {

@@ -25,6 +25,9 @@
 
 namespace vorn {
 
+// The dialog's help note, opened from the data folder.
+inline constexpr const char* kSaveOnTriggerHelpDocument = "SOT_Help.pdf";
+
 inline constexpr int kSotStatusPanel = 11;
 inline constexpr const char* kInvalidTargetText =
     "Invalid number of sweeps to capture. Valid number is between 2 and 1024. Number will be "

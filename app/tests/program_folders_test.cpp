@@ -2,6 +2,10 @@
 
 #include "app/program_folders.h"
 
+#include "app/launchers.h"
+#include "setup/enhancement/enhancement_dialog.h"
+#include "trigger_capture/save_on_trigger_controller.h"
+
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -9,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -201,6 +206,56 @@ TEST_F(FoldersTest, AFolderThatCannotBeMadeIsReportedAndChangesNothing) {
   EXPECT_NE(result, "OK");
   EXPECT_NE(result.find("Documents"), std::string::npos) << result;
   EXPECT_EQ(state.folders.DataPath, "before");
+}
+
+// A PDF file whose page tree holds at least one page.
+testing::AssertionResult IsPdfWithPages(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return testing::AssertionFailure() << path << " missing";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.rfind("%PDF-", 0) != 0) return testing::AssertionFailure() << path << " is no PDF";
+  if (text.find("%%EOF") == std::string::npos) return testing::AssertionFailure() << path << " is cut short";
+  std::size_t pages = 0;
+  for (std::size_t at = 0; (at = text.find("/Type /Page", at)) != std::string::npos; at += 11)
+    if (at + 11 < text.size() && text[at + 11] != 's') ++pages;
+  const std::size_t count = text.find("/Count ");
+  if (pages == 0 || count == std::string::npos || std::atoi(text.c_str() + count + 7) < 1)
+    return testing::AssertionFailure() << path << " has no page";
+  return testing::AssertionSuccess() << path << ": " << pages << " pages";
+}
+
+TEST_F(FoldersTest, EveryHelpDocumentIsAPdfWhereItsCommandOpensIt) {
+  setenv("VORNVNA3_INSTALL_DIR", VORN_SHARE_DIR, 1);
+  VnaState state;
+  ASSERT_EQ(SetUpProgramFolders(state), "OK");
+  // Help > Users Guide, the enhancement dialog's Help, the save-on-trigger dialog's Help.
+  for (const std::string& path : {UsersManualPath(state),
+                                  (fs::path(state.folders.DataFolder) / kHelpDocument).string(),
+                                  state.folders.DataPath + kSaveOnTriggerHelpDocument})
+    EXPECT_TRUE(IsPdfWithPages(path));
+  EXPECT_EQ(DataFolderDocuments().size(), 2u);
+  for (const auto& e : fs::directory_iterator(state.folders.DataFolder))
+    EXPECT_NE(e.path().extension(), ".part") << "no temporary copy is left";
+}
+
+TEST_F(FoldersTest, AUsersCopyOfAHelpNoteIsKeptAndAMissingSourceIsSkipped) {
+  const fs::path data = home / "Documents" / "Vorn Technology" / "VornVNA3";
+  fs::create_directories(data);
+  std::ofstream(data / kHelpDocument) << "the user's own";
+  setenv("VORNVNA3_INSTALL_DIR", VORN_SHARE_DIR, 1);
+  VnaState state;
+  ASSERT_EQ(SetUpProgramFolders(state), "OK");
+  std::ifstream kept(data / kHelpDocument);
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "the user's own");
+  EXPECT_TRUE(IsPdfWithPages((data / kSaveOnTriggerHelpDocument).string()));
+
+  // An install folder without the notes: nothing placed, the folders still set up.
+  fs::remove(data / kSaveOnTriggerHelpDocument);
+  setenv("VORNVNA3_INSTALL_DIR", (home / "empty_install").c_str(), 1);
+  ASSERT_EQ(SetUpProgramFolders(state), "OK");
+  EXPECT_FALSE(fs::exists(data / kSaveOnTriggerHelpDocument));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "mixer/gui/graph_scales_view.h"
 #include "mixer/gui/mixer_help.h"
 #include "mixer/synth_library.h"
+#include "platform/visa_system.h"
 
 namespace vorn {
 
@@ -19,7 +20,7 @@ ProgramInstrumentLinks::ProgramInstrumentLinks(InternalReceiver* receiver) : ser
   };
   links.serial = &serial;
   links.gpib = &gpib;
-  links.makeVisa = []() -> std::unique_ptr<VisaResourceManager> { return std::make_unique<MissingVisa>(); };
+  links.makeVisa = []() { return OpenVisa(SystemVisaLocations()); };
   links.receiver = receiver;
 }
 

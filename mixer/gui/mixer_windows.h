@@ -6,9 +6,10 @@
 // between showings.
 //
 // The program's back ends: serial ports through QSerialPort on the configured COM map
-// (VORNVNA3_COM_PORTS), the signal-generator library loaded at run time; no GPIB driver,
-// VISA library or USB generators' control object exists on Linux, so those report their
-// software missing.
+// (VORNVNA3_COM_PORTS), the signal-generator library, the GPIB bus library and a VISA
+// library loaded at run time (USB sensors through the kernel's usbtmc driver when no
+// VISA library is installed); the other makers' USB generators' control object exists
+// only on Windows, so choosing one reports its software missing.
 
 #include <QWidget>
 
@@ -23,6 +24,7 @@
 #include "mixer/gui/isolation_view.h"
 #include "mixer/gui/mixer_views.h"
 #include "mixer/level_calibration.h"
+#include "platform/gpib_system.h"
 #include "platform/qt/qt_serial_port.h"
 
 namespace vorn {
@@ -65,7 +67,7 @@ class GraphScalesView;
 struct ProgramInstrumentLinks {
   explicit ProgramInstrumentLinks(InternalReceiver* receiver);
   QtSerialPort serial;
-  MissingGpibDriver gpib;
+  LoadedGpibDriver gpib;
   InstrumentLinks links;
 };
 

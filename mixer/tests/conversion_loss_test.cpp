@@ -7,6 +7,8 @@
 #include "mixer/tests/mixer_bench.h"
 #include "mixer/tests/mixer_rig.h"
 #include "mixer/tests/recording_graph.h"
+#include "mixer/tests/test_libraries.h"
+#include "platform/visa_system.h"
 
 namespace vorn::test {
 namespace {
@@ -132,12 +134,8 @@ TEST(ConversionLoss, GraphScales) {
             "No mixer frequency plan set. Graph scales will be updated when plan is set.");
 }
 
-TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
-  MeasRig r;
-  r.rig.Apply(0, kKeysightU2000);
-  // Port 1 delivers 0.5 V into 50 ohms at every frequency.
-  r.rig.useries.powerDBm = 10.0 * std::log10(0.25 / 50.0 / 0.001);
-  r.rig.useries.correctionSlopeDbPerOctave = 0.0;
+// A new plan, its thru calibration, then the level calibration with the selected sensor.
+void CalibrateLevelWithTheSensor(MeasRig& r) {
   r.dlg.flags = MixCalFlags{};
   r.dlg.plan.MixPlanSet = false;
   r.dlg.Command2_Click();
@@ -152,6 +150,15 @@ TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
   EXPECT_EQ(r.rig.svc.prompter.MessageTexts(),
             std::vector<std::string>{"Connect cable that connects to the RF port of the mixer to the power meter."});
   EXPECT_TRUE(r.dlg.flags.MixLevelCalDone);
+}
+
+TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
+  MeasRig r;
+  r.rig.Apply(0, kKeysightU2000);
+  // Port 1 delivers 0.5 V into 50 ohms at every frequency.
+  r.rig.useries.powerDBm = 10.0 * std::log10(0.25 / 50.0 / 0.001);
+  r.rig.useries.correctionSlopeDbPerOctave = 0.0;
+  CalibrateLevelWithTheSensor(r);
   EXPECT_NEAR(r.dlg.plan.MixPlan[7].RFVolts, 0.5, 1e-6);
   EXPECT_NEAR(r.dlg.plan.MixPlan[51].IFVolts, 0.5, 1e-6);
   // "Sweep": the RF graph only, one point per plan point.
@@ -160,6 +167,29 @@ TEST(ConversionLoss, AfterThruAndLevelCalibrationsASimulatedMixerReadsItsLoss) {
   r.bench.thru = false;
   r.meas.Command8_Click();
   for (int k = 0; k < 51; ++k) EXPECT_NEAR(r.cal.terms.MixConvLossDB[static_cast<std::size_t>(k)], -6.5, 0.05);
+}
+
+TEST(LevelCalibration, ReadsTheSensorThroughTheLoadedVisaLibrary) {
+  TestVisaLibrary lib;
+  ASSERT_TRUE(lib.ok());
+  ScopedEnv env(kVisaLibraryVariable, lib.Path());
+  // 0.5 V into 50 ohms.
+  lib.Attach("useries", "USB0::0x2A8D::0x1918::MY00012345::0::INSTR", 10.0 * std::log10(0.25 / 50.0 / 0.001));
+  MeasRig r;
+  r.rig.visaBackEnd = [] { return OpenVisa(SystemVisaLocations()); };
+  r.rig.Apply(0, kKeysightU2000);
+  ASSERT_EQ(r.rig.ext.ExtInstrReady, -1);
+  CalibrateLevelWithTheSensor(r);
+  for (int k : {1, 26, 51}) {
+    EXPECT_NEAR(r.dlg.plan.MixPlan[static_cast<std::size_t>(k)].RFVolts, 0.5, 1e-6) << k;
+    EXPECT_NEAR(r.dlg.plan.MixPlan[static_cast<std::size_t>(k)].IFVolts, 0.5, 1e-6) << k;
+  }
+  // Each point's RF and the sweep's one IF went to the sensor before their readings.
+  const std::vector<std::string> log = lib.Log();
+  const auto freqs =
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("viWrite Freq ", 0) == 0; });
+  EXPECT_EQ(freqs, 51 + 1);
+  EXPECT_NE(std::find(log.begin(), log.end(), "viWrite Freq 50MHz"), log.end());
 }
 
 TEST(LevelCalibration, RefusalsWindowAndWarning) {

@@ -3,6 +3,7 @@
 // GPIB, the USB generator, the library synthesizer, the power sensors on a simulated
 // VISA bus, and the analyser's port-2 receiver from memory.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,8 +66,9 @@ struct MixerRig {
       return std::make_unique<SynthRef>(synth);
     };
     links.serial = &serial;
-    links.gpib = &gpib;
+    links.gpib = &gpibRef;
     links.makeVisa = [this]() -> std::unique_ptr<VisaResourceManager> {
+      if (visaBackEnd) return visaBackEnd();
       if (!visaInstalled) throw VisaError("not installed");
       return std::make_unique<SimVisaRef>(visa);
     };
@@ -93,6 +95,15 @@ struct MixerRig {
     void CloseStep2() override { s.CloseStep2(); }
     sim::VendorGeneratorSim& s;
   };
+  // The GPIB driver the window uses: the simulated bus unless a test points it elsewhere.
+  struct GpibRef final : GpibDriver {
+    explicit GpibRef(GpibDriver* d) : to(d) {}
+    int ibdev(int b, int p, int s, int t, int e, int o) override { return to->ibdev(b, p, s, t, e, o); }
+    void ibwrt(int ud, const std::string& t) override { to->ibwrt(ud, t); }
+    std::string ibrd(int ud, int n) override { return to->ibrd(ud, n); }
+    void ibloc(int ud) override { to->ibloc(ud); }
+    GpibDriver* to;
+  };
   struct SynthRef final : SynthObject {
     explicit SynthRef(sim::SynthObjectSim& s) : s(s) {}
     int16_t FND() override { return s.FND(); }
@@ -109,6 +120,9 @@ struct MixerRig {
   sim::SynthObjectSim synth;
   SimSerialPort serial;
   SimGpibBus gpib;
+  GpibRef gpibRef{&gpib};
+  // Set: the window's VISA back end (a loaded library, the usbtmc driver).
+  std::function<std::unique_ptr<VisaResourceManager>()> visaBackEnd;
   SimVisa visa;
   sim::PowerSensorSim useries{sim::PowerSensorSim::Kind::USeries, &svc.clock};
   sim::PowerSensorSim second{sim::PowerSensorSim::Kind::SecondMaker, &svc.clock};

@@ -44,5 +44,30 @@ TEST(UdevRule, TagsTheFtdiDevicesBeforeTheSeatRulesRun) {
   EXPECT_NE(r.str().find("/dev/ttyUSB"), std::string::npos) << "the serial driver is detached";
 }
 
+TEST(UdevRule, GivesTheUsbtmcSensorsToTheSameUsers) {
+  std::ifstream in(fs::path(VORN_SOURCE_DIR) / "platform" / "usb" / "70-vornvna.rules");
+  std::vector<std::string> rules;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') rules.push_back(line);
+  auto ruleWith = [&](const std::string& match) -> std::string {
+    for (const std::string& r : rules)
+      if (r.find(match) != std::string::npos) return r;
+    return {};
+  };
+  // The kernel driver's nodes and the sensors' USB devices of the meter list's patterns.
+  for (const std::string& match : {std::string("SUBSYSTEM==\"usbmisc\", KERNEL==\"usbtmc[0-9]*\""),
+                                   std::string("ATTR{idVendor}==\"0957|2a8d|0aad\"")}) {
+    SCOPED_TRACE(match);
+    const std::string rule = ruleWith(match);
+    ASSERT_FALSE(rule.empty());
+    EXPECT_NE(rule.find("GROUP=\"plugdev\", MODE=\"0660\""), std::string::npos);
+    EXPECT_NE(rule.find("TAG+=\"uaccess\""), std::string::npos);
+  }
+  std::ifstream readme(fs::path(VORN_SOURCE_DIR) / "README.md");
+  std::stringstream r;
+  r << readme.rdbuf();
+  EXPECT_NE(r.str().find("/dev/usbtmc"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vorn

@@ -1,0 +1,173 @@
+// A VISA library for tests: the VISA C calls the power-meter link makes, served by
+// simulated power sensors, and a control interface for the test (attach sensors, read
+// the log of calls). Loaded at run time like an installed VISA library.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/visa.h"
+#include "sim/power_sensor_sim.h"
+
+namespace {
+
+using ViStatus = int32_t;
+using ViSession = uint32_t;
+using ViUInt32 = uint32_t;
+using ViAttr = uint32_t;
+using ViAttrState = uint64_t;
+
+constexpr ViStatus kSuccess = 0;
+constexpr ViStatus kMaxCount = 0x3FFF0006;
+constexpr ViStatus kNotFound = static_cast<ViStatus>(0xBFFF0011u);
+constexpr ViStatus kInvalidObject = static_cast<ViStatus>(0xBFFF000Eu);
+constexpr ViStatus kTimeout = static_cast<ViStatus>(0xBFFF0015u);
+constexpr ViStatus kUnsupportedAttr = static_cast<ViStatus>(0xBFFF001Du);
+constexpr ViAttr kAttrTimeout = 0x3FFF001A;
+constexpr ViSession kManager = 1;
+
+struct Sim {
+  std::map<std::string, std::unique_ptr<vorn::sim::PowerSensorSim>> sensors;
+  vorn::SimVisa bus;
+  std::map<ViSession, vorn::sim::PowerSensorSim*> sessions;
+  std::map<ViSession, std::string> pending;  // reply not yet read, per session
+  ViSession next = 100;
+  std::string log;
+  bool silent = false;
+  void Log(const std::string& line) { log += line + "\n"; }
+};
+
+Sim& S() {
+  static Sim s;
+  return s;
+}
+
+int CopyOut(const std::string& text, char* buf, int size) {
+  if (buf && size > 0) {
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+  }
+  return static_cast<int>(text.size());
+}
+
+}  // namespace
+
+extern "C" {
+
+ViStatus viOpenDefaultRM(ViSession* rm) {
+  S().Log("viOpenDefaultRM");
+  *rm = kManager;
+  return kSuccess;
+}
+
+ViStatus viFindRsrc(ViSession rm, const char* expr, ViSession* list, ViUInt32* count, char* desc) {
+  Sim& s = S();
+  s.Log(std::string("viFindRsrc ") + expr);
+  if (rm != kManager) return kInvalidObject;
+  try {
+    const std::vector<std::string> found = s.bus.FindRsrc(expr);
+    *list = s.next++;
+    *count = static_cast<ViUInt32>(found.size());
+    std::snprintf(desc, 256, "%s", found[0].c_str());
+    return kSuccess;
+  } catch (const vorn::VisaError&) {
+    *count = 0;
+    return kNotFound;
+  }
+}
+
+ViStatus viOpen(ViSession rm, const char* name, ViUInt32 mode, ViUInt32 timeout, ViSession* vi) {
+  Sim& s = S();
+  s.Log("viOpen " + std::string(name) + " " + std::to_string(mode) + " " + std::to_string(timeout));
+  if (rm != kManager) return kInvalidObject;
+  const auto it = s.sensors.find(name);
+  if (it == s.sensors.end()) return kNotFound;
+  *vi = s.next++;
+  s.sessions[*vi] = it->second.get();
+  return kSuccess;
+}
+
+ViStatus viSetAttribute(ViSession vi, ViAttr attr, ViAttrState value) {
+  Sim& s = S();
+  s.Log("viSetAttribute " + std::to_string(attr) + " " + std::to_string(value));
+  const auto it = s.sessions.find(vi);
+  if (it == s.sessions.end()) return kInvalidObject;
+  if (attr != kAttrTimeout) return kUnsupportedAttr;
+  it->second->OnTimeout(static_cast<int>(value));
+  return kSuccess;
+}
+
+ViStatus viWrite(ViSession vi, const unsigned char* buf, ViUInt32 count, ViUInt32* done) {
+  Sim& s = S();
+  const std::string text(reinterpret_cast<const char*>(buf), count);
+  s.Log("viWrite " + text);
+  const auto it = s.sessions.find(vi);
+  if (it == s.sessions.end()) return kInvalidObject;
+  it->second->OnWrite(text);
+  if (done) *done = count;
+  return kSuccess;
+}
+
+ViStatus viRead(ViSession vi, unsigned char* buf, ViUInt32 count, ViUInt32* got) {
+  Sim& s = S();
+  s.Log("viRead " + std::to_string(count));
+  const auto it = s.sessions.find(vi);
+  if (it == s.sessions.end()) return kInvalidObject;
+  std::string& p = s.pending[vi];
+  if (p.empty() && !s.silent) {
+    const std::string r = it->second->OnRead();
+    if (!r.empty()) p = r + "\n";
+  }
+  if (p.empty()) {
+    if (got) *got = 0;
+    return kTimeout;
+  }
+  const std::size_t n = std::min<std::size_t>(p.size(), count);
+  std::memcpy(buf, p.data(), n);
+  p.erase(0, n);
+  if (got) *got = static_cast<ViUInt32>(n);
+  return p.empty() ? kSuccess : kMaxCount;
+}
+
+ViStatus viClose(ViSession vi) {
+  Sim& s = S();
+  s.Log("viClose");
+  s.sessions.erase(vi);
+  s.pending.erase(vi);
+  return kSuccess;
+}
+
+// ---- the test's side
+
+// Adds a sensor ("useries" or "second") under a resource name, reading powerDBm.
+int vorn_visa_sim_attach(const char* kind, const char* name, double powerDBm) {
+  Sim& s = S();
+  const auto k = std::string(kind) == "second" ? vorn::sim::PowerSensorSim::Kind::SecondMaker
+                                               : vorn::sim::PowerSensorSim::Kind::USeries;
+  auto sensor = std::make_unique<vorn::sim::PowerSensorSim>(k);
+  sensor->powerDBm = powerDBm;
+  sensor->correctionSlopeDbPerOctave = 0.0;
+  s.bus.Attach(name, sensor.get());
+  s.sensors[name] = std::move(sensor);
+  return 0;
+}
+
+// Drops every sensor and session and clears the log; silent: reads time out.
+void vorn_visa_sim_reset(int silent) {
+  Sim& s = S();
+  s.sessions.clear();
+  s.pending.clear();
+  s.bus = vorn::SimVisa{};
+  s.sensors.clear();
+  s.log.clear();
+  s.silent = silent != 0;
+}
+
+// The calls made since the last reset, one a line; the full length is returned.
+int vorn_visa_sim_log(char* buf, int size) { return CopyOut(S().log, buf, size); }
+
+}  // extern "C"
