@@ -49,7 +49,7 @@ struct DemoProgramRig : ::testing::Test {
     root = ProgramHome(env, "vorn_walk", BuiltDemoFolder().parent_path());
     prompter.answers = {MsgResult::Ignore};
     program = std::make_unique<Program>(driver, clock, &prompter);
-    program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
+    if (!RealScreen()) program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
     program->selectDemo = [](SelectDemoController& c) {
       c.Option_Click(1);
       c.Command1_Click();
@@ -65,6 +65,9 @@ struct DemoProgramRig : ::testing::Test {
     program.reset();
     fs::remove_all(root);
   }
+
+  // True: the program scales its window to the platform's screen; else to 1280 x 1024.
+  virtual bool RealScreen() const { return false; }
 
   static std::set<QWidget*> VisibleWindows() {
     std::set<QWidget*> out;

@@ -1,0 +1,331 @@
+// Every window of the running program (offscreen, demo mode) on the screen the platform
+// was started with (ctest runs this at 1280x800, 1366x768 and 1920x1080): the window
+// lies inside the screen's available area, every visible control inside its container,
+// no two sibling controls overlap, and every caption fits its control by the font's
+// metrics. Each run writes a contact sheet of the windows it saw to
+// test_output/windows_<width>x<height>.png.
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../contact_sheet.h"
+#include "../demo_program_rig.h"
+
+namespace vorn::test {
+namespace {
+
+std::string Name(const QWidget* w) {
+  std::string n = w->metaObject()->className();
+  if (!w->objectName().isEmpty()) n += " '" + w->objectName().toStdString() + "'";
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) n += " \"" + b->text().toStdString() + "\"";
+  if (auto* l = qobject_cast<const QLabel*>(w)) n += " \"" + l->text().left(40).toStdString() + "\"";
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) n += " \"" + g->title().toStdString() + "\"";
+  return n;
+}
+
+std::string RectText(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// The size a text takes in a font, mnemonics shown as the control shows them.
+QSize TextSize(const QFontMetrics& fm, const QString& text, int flags = Qt::TextShowMnemonic) {
+  return fm.boundingRect(QRect(0, 0, 100000, 100000), flags, text).size();
+}
+
+// A fault when the caption of `w` does not fit the room its style gives the text.
+std::optional<std::string> CaptionFault(QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  QSize need, room;
+  if (auto* b = qobject_cast<QPushButton*>(w)) {
+    if (b->text().isEmpty()) return std::nullopt;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).size();
+    need = TextSize(fm, b->text());
+    if (!b->icon().isNull()) need.rwidth() += b->iconSize().width() + 4;
+  } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+    auto* b = static_cast<QAbstractButton*>(w);
+    if (b->text().isEmpty()) return std::nullopt;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+    room = b->style()
+               ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, b)
+               .size();
+    need = TextSize(fm, b->text());
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    if (l->text().isEmpty() || !l->pixmap().isNull()) return std::nullopt;
+    room = l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin())).size();
+    if (l->wordWrap() || l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
+      // Wrapped or rich: the height the text takes at the label's width.
+      if (l->heightForWidth(l->width()) > l->height() + 1)
+        return Name(w) + " needs " + std::to_string(l->heightForWidth(l->width())) + " px high, has " +
+               std::to_string(l->height());
+      return std::nullopt;
+    }
+    need = TextSize(fm, l->text(), Qt::TextExpandTabs | (l->buddy() ? Qt::TextShowMnemonic : 0));
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    if (g->title().isEmpty()) return std::nullopt;
+    room = QSize(g->width(), g->height());
+    need = QSize(fm.horizontalAdvance(g->title()) + 4, fm.height());
+    if (g->isCheckable()) need.rwidth() += g->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 4;
+  } else {
+    return std::nullopt;
+  }
+  if (need.width() <= room.width() && need.height() <= room.height() + 1) return std::nullopt;
+  return Name(w) + " needs " + std::to_string(need.width()) + "x" + std::to_string(need.height()) + " px, has " +
+         std::to_string(room.width()) + "x" + std::to_string(room.height());
+}
+
+// Widgets whose children are their own parts, not controls of the window.
+bool IsLeaf(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QMenuBar*>(w) ||
+         (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w));
+}
+
+// A connecting line drawn between controls, not a control.
+bool IsLine(const QWidget* w) {
+  auto* f = qobject_cast<const QFrame*>(w);
+  return f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine);
+}
+
+// A frame that draws controls on it: a group box or a framed plain frame.
+bool IsFrame(const QWidget* w) {
+  if (qobject_cast<const QGroupBox*>(w)) return true;
+  auto* f = qobject_cast<const QFrame*>(w);
+  return f && f->metaObject() == &QFrame::staticMetaObject && f->frameShape() != QFrame::NoFrame;
+}
+
+void CheckContainer(QWidget* container, std::vector<std::string>& faults) {
+  std::vector<QWidget*> shown;
+  for (QWidget* c : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!c->isWindow() && c->isVisible() && c->width() > 0 && c->height() > 0) shown.push_back(c);
+  const auto* scroll = qobject_cast<QScrollArea*>(container);
+  for (QWidget* c : shown) {
+    // A scroll area's contents may be larger than its view: that is what it scrolls.
+    const bool scrolled = scroll && c == scroll->widget();
+    if (!scrolled && !QRect(QPoint(), container->size()).contains(c->geometry()))
+      faults.push_back(Name(c) + " at " + RectText(c->geometry()) + " lies outside " + Name(container) + " (" +
+                       RectText(QRect(QPoint(), container->size())) + ")");
+    if (auto f = CaptionFault(c)) faults.push_back(*f);
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      QWidget *a = shown[i], *b = shown[j];
+      if (IsLine(a) || IsLine(b) || !a->geometry().intersects(b->geometry())) continue;
+      // A control drawn on a frame that holds it whole.
+      if ((IsFrame(a) && a->geometry().contains(b->geometry())) || (IsFrame(b) && b->geometry().contains(a->geometry())))
+        continue;
+      faults.push_back(Name(a) + " at " + RectText(a->geometry()) + " overlaps " + Name(b) + " at " +
+                       RectText(b->geometry()));
+    }
+  for (QWidget* c : shown) {
+    if (auto* view = qobject_cast<QGraphicsView*>(c); view && view->scene()) {
+      // Chart texts (axis labels, titles): none cut short for want of room.
+      for (QGraphicsItem* item : view->scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible() && t->toPlainText().endsWith("..."))
+          faults.push_back(Name(view) + " shows a text cut to \"" + t->toPlainText().toStdString() + "\"");
+    }
+    if (scroll && c != scroll->widget()) continue;  // the scroll bars and their corner
+    if (!IsLeaf(c)) CheckContainer(c, faults);
+  }
+}
+
+// Everything wrong with the layout of a shown window.
+std::vector<std::string> LayoutFaults(QWidget* window) {
+  std::vector<std::string> faults;
+  QApplication::processEvents();
+  const QRect area = window->screen()->availableGeometry();
+  if (!area.contains(window->frameGeometry()))
+    faults.push_back("the window at " + RectText(window->frameGeometry()) + " is not inside the screen's area " +
+                     RectText(area));
+  CheckContainer(window, faults);
+  return faults;
+}
+
+struct Route {
+  const char* command;
+  // The buttons clicked on the way, each in the window that shows it, in turn.
+  std::vector<const char*> clicks;
+  std::function<void(VnaState&)> prepare;
+};
+
+void MemoryOfEachChannel(VnaState& s) {
+  const char* params[] = {"S11", "S21", "S12", "S22"};
+  for (size_t c = 0; c < 4; ++c) {
+    s.display.DisplayChannels[c].MemoryStored = true;
+    s.display.DisplayChannels[c].MemoryParameter = params[c];
+  }
+}
+
+void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
+
+// Every window the program opens from its menus and set-up buttons, and the ones opened
+// from those.
+const Route kRoutes[] = {
+    {"SaveMeasurements", {}, {}},
+    {"LoadMeasFile", {}, {}},
+    {"CalKit", {"Cal Kit Editor"}, {}},
+    {"CalKit", {"Elecronic Cal Kit"}, {}},
+    {"HardwareID", {}, {}},
+    {"Diagnostics", {}, {}},
+    {"CompareData", {}, MemoryOfEachChannel},
+    {"MixMeas", {"1. Conversion loss and RF and IF port match"}, {}},
+    {"MixMeas", {"2. Port to port isolation"}, {}},
+    {"MixMeas", {"3. Conversion loss output compression"}, {}},
+    {"SetDisplay", {}, {}},
+    {"SetMemory", {}, MemoryOfEachChannel},
+    {"Cursors", {}, {}},
+    {"LimiLines", {}, {}},
+    {"Printgraphics", {}, {}},
+    {"UserLabel", {}, {}},
+    {"SetColour", {}, {}},
+    {"SetEnhancement", {}, {}},
+    {"SetDomain", {}, {}},
+    {"SetCal", {}, {}},
+    {"SigGen", {}, {}},
+    {"P1dB", {}, TransmissionCalibrated},
+    {"AMtoPMConversion", {}, TransmissionCalibrated},
+    {"SaveonTrigSettings", {}, {}},
+};
+
+QAbstractButton* ButtonShowing(QWidget* window, const char* text) {
+  for (auto* b : window->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->text().trimmed() == text) return b;
+  return nullptr;
+}
+
+struct WindowFit : DemoProgramRig {
+  bool RealScreen() const override { return true; }
+
+  struct Seen {
+    QString title;
+    QPixmap picture;
+    std::vector<std::string> faults;
+  };
+
+  // Runs a route: every window it shows is checked and pictured, then closed.
+  std::vector<Seen> Walk(const Route& r) {
+    std::vector<Seen> seen;
+    std::set<QWidget*> done = VisibleWindows();
+    size_t click = 0;
+    const auto visit = [&](QWidget* w) {
+      if (done.count(w)) return;
+      done.insert(w);
+      seen.push_back({w->windowTitle(), QPixmap(), LayoutFaults(w)});
+      seen.back().picture = w->grab();
+    };
+    // The next click of the route where the window shows its button.
+    const auto clickIn = [&](QWidget* w) {
+      if (click >= r.clicks.size()) return false;
+      QAbstractButton* b = ButtonShowing(w, r.clicks[click]);
+      if (!b) return false;
+      ++click;
+      QTimer::singleShot(0, b, &QAbstractButton::click);
+      return true;
+    };
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      const bool fresh = !done.count(modal);
+      visit(modal);
+      if (fresh && clickIn(modal)) return;
+      if (fresh) QTimer::singleShot(0, modal, [modal] {
+          if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+          else
+            modal->close();
+        });
+    });
+    driver.start();
+    if (r.prepare) r.prepare(program->State());
+    program->OnCommand(r.command);
+    // Modeless windows: checked, and their buttons of the route clicked.
+    for (int round = 0; round < 4; ++round) {
+      QApplication::processEvents();
+      std::vector<QWidget*> fresh;
+      for (QWidget* w : VisibleWindows())
+        if (!done.count(w)) fresh.push_back(w);
+      if (fresh.empty()) break;
+      for (QWidget* w : fresh) {
+        visit(w);
+        clickIn(w);
+      }
+    }
+    QApplication::processEvents();
+    driver.stop();
+    for (QWidget* w : VisibleWindows())
+      if (w != &program->Window()) w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(click, r.clicks.size()) << r.command << ": a button of the route was not found";
+    return seen;
+  }
+};
+
+TEST_F(WindowFit, EveryWindowFitsTheScreenAndShowsWholeCaptions) {
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+  SCOPED_TRACE("screen " + size);
+  std::vector<std::pair<QString, QPixmap>> sheet;
+  std::set<QString> titles;
+  {
+    MainWindow& w = program->Window();
+    const auto faults = LayoutFaults(&w);
+    for (const std::string& f : faults) ADD_FAILURE() << "main window: " << f;
+    sheet.emplace_back(w.windowTitle(), w.grab());
+  }
+  for (const Route& r : kRoutes) {
+    SCOPED_TRACE(r.command);
+    const std::vector<Seen> seen = Walk(r);
+    EXPECT_FALSE(seen.empty()) << "opened no window";
+    for (const Seen& s : seen) {
+      for (const std::string& f : s.faults) ADD_FAILURE() << s.title.toStdString() << ": " << f;
+      if (titles.insert(s.title).second) sheet.emplace_back(s.title, s.picture);
+    }
+  }
+  fs::create_directories("test_output");
+  EXPECT_TRUE(ContactSheet(sheet, 480, 380).save(QString::fromStdString("test_output/windows_" + size + ".png")));
+}
+
+}  // namespace
+}  // namespace vorn::test
