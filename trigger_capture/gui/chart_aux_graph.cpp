@@ -27,9 +27,11 @@ ChartAuxGraph::ChartAuxGraph(QWidget* parent)
   chart_->addAxis(y_, Qt::AlignLeft);
   chart_->legend()->setAlignment(Qt::AlignRight);
   view_->setRenderHint(QPainter::Antialiasing, false);
-  QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this] { FitXLabels(); });
+  fitLabels_ = QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this] { FitXLabels(); });
   Clear();
 }
+
+ChartAuxGraph::~ChartAuxGraph() { QObject::disconnect(fitLabels_); }
 
 void ChartAuxGraph::FitXLabels() {
   // The axis gives each label its share of the plot width, less a padding each side.

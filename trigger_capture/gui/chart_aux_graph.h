@@ -18,6 +18,7 @@ namespace vorn {
 class ChartAuxGraph final : public CaptureGraph {
 public:
   explicit ChartAuxGraph(QWidget* parent = nullptr);
+  ~ChartAuxGraph() override;
 
   // The view, with every point plotted so far handed to its series.
   QChartView* View() {
@@ -60,6 +61,8 @@ private:
   std::vector<QList<QPointF>> pending_;
   int current_ = 0;
   int xDivisions_ = 1;
+  // The view may outlive the graph (its parent owns it): the label fitting stops with us.
+  QMetaObject::Connection fitLabels_;
 };
 
 }  // namespace vorn

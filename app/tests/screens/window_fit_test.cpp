@@ -3,7 +3,8 @@
 // lies inside the screen's available area, every visible control inside its container,
 // no two sibling controls overlap, and every caption fits its control by the font's
 // metrics. Each run writes a contact sheet of the windows it saw to
-// test_output/windows_<width>x<height>.png.
+// test_output/windows_<width>x<height>.png, and each window's picture into the folder
+// of that name.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -323,8 +324,12 @@ TEST_F(WindowFit, EveryWindowFitsTheScreenAndShowsWholeCaptions) {
       if (titles.insert(s.title).second) sheet.emplace_back(s.title, s.picture);
     }
   }
-  fs::create_directories("test_output");
+  // The sheet, and each window's picture beside it for a closer look.
+  const fs::path pictures = fs::path("test_output") / ("windows_" + size);
+  fs::create_directories(pictures);
   EXPECT_TRUE(ContactSheet(sheet, 480, 380).save(QString::fromStdString("test_output/windows_" + size + ".png")));
+  for (size_t i = 0; i < sheet.size(); ++i)
+    EXPECT_TRUE(sheet[i].second.save(QString::fromStdString((pictures / (std::to_string(i + 1) + ".png")).string())));
 }
 
 }  // namespace
