@@ -33,21 +33,40 @@ QMargins FrameMargins(const QWidget* w) {
   return m;
 }
 
+// A scroll area that asks for its contents' whole size, as far as the screen has room.
+class FitScrollArea : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize room{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    QSize want = widget()->sizeHint().expandedTo(widget()->minimumSize());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // Room for the scroll bar across the direction that is cut.
+    if (want.height() > room.height()) want.rwidth() += bar;
+    if (want.width() > room.width()) want.rheight() += bar;
+    return want.boundedTo(room);
+  }
+};
+
 // Puts the window's contents into a scroll area: the central widget of a main window, the
 // laid-out or placed children of any other window (its menu bar stays on top).
-QScrollArea* WrapInScrollArea(QWidget* window) {
-  if (QScrollArea* done = window->findChild<QScrollArea*>(kScrollName, Qt::FindDirectChildrenOnly)) return done;
-  if (auto* main = qobject_cast<QMainWindow*>(window)) {
-    if (auto* scroll = qobject_cast<QScrollArea*>(main->centralWidget()); scroll && scroll->objectName() == kScrollName)
-      return scroll;
-    const QSize size = main->centralWidget() ? main->centralWidget()->size() : QSize();
+FitScrollArea* WrapInScrollArea(QWidget* window) {
+  if (auto* done = window->findChild<FitScrollArea*>(kScrollName, Qt::FindDirectChildrenOnly)) return done;
+  auto* main = qobject_cast<QMainWindow*>(window);
+  if (main) {
+    if (auto* done = dynamic_cast<FitScrollArea*>(main->centralWidget())) return done;
+    if (!main->centralWidget()) return nullptr;
+  }
+  auto* scroll = new FitScrollArea;
+  scroll->setObjectName(kScrollName);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  if (main) {
+    const QSize size = main->centralWidget()->size();
     QWidget* central = main->takeCentralWidget();
-    if (!central) return nullptr;
     central->setMinimumSize(size.expandedTo(central->minimumSizeHint()));
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(kScrollName);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setWidget(central);
     main->setCentralWidget(scroll);
     scroll->show();
@@ -71,10 +90,7 @@ QScrollArea* WrapInScrollArea(QWidget* window) {
     child->move(at);
     if (!hidden) child->show();
   }
-  auto* scroll = new QScrollArea(window);
-  scroll->setObjectName(kScrollName);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
+  scroll->setParent(window);
   scroll->setWidget(content);
   auto* outer = new QVBoxLayout(window);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -109,17 +125,21 @@ void FitWindowToScreen(QWidget* window) {
   const QSize room(std::max(1, area.width() - frame.left() - frame.right()),
                    std::max(1, area.height() - frame.top() - frame.bottom()));
   if (QLayout* l = window->layout()) l->activate();
-  QSize size = window->size();
+  const QSize size = window->size();
   bool shrunk = false;
   if (size.width() > room.width() || size.height() > room.height()) {
-    if (QScrollArea* scroll = WrapInScrollArea(window)) {
-      // Room for the scroll bar across the direction that is cut.
-      const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
-      if (size.height() > room.height()) size.rwidth() += bar;
-      if (size.width() > room.width()) size.rheight() += bar;
+    // What the window holds around its contents: a main window's menu and status bars,
+    // another window's menu bar.
+    QSize around(0, 0);
+    if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget())
+      around = (size - main->centralWidget()->size()).expandedTo(QSize(0, 0));
+    else if (window->layout() && window->layout()->menuBar())
+      around = QSize(0, window->layout()->menuBar()->sizeHint().height());
+    if (FitScrollArea* scroll = WrapInScrollArea(window)) {
+      scroll->room = (room - around).expandedTo(QSize(1, 1));
       window->setMinimumSize(0, 0);
       if (QLayout* l = window->layout()) l->activate();
-      window->resize(size.boundedTo(room));
+      window->resize(size.expandedTo(scroll->sizeHint() + around).boundedTo(room));
       shrunk = true;
     }
   }

@@ -179,6 +179,16 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
     faults.push_back("the window at " + RectText(window->frameGeometry()) + " is not inside the screen's area " +
                      RectText(area));
   CheckContainer(window, faults);
+  // A window that scrolls its contents uses the room it has in the direction it cuts.
+  for (const QScrollArea* scroll : window->findChildren<QScrollArea*>()) {
+    if (!scroll->isVisible() || !scroll->widget() || scroll->window() != window) continue;
+    const QSize shown = scroll->viewport()->size(), whole = scroll->widget()->size();
+    const QRect f = window->frameGeometry();
+    if ((whole.height() > shown.height() && f.height() < area.height() - 8) ||
+        (whole.width() > shown.width() && f.width() < area.width() - 8))
+      faults.push_back("the window at " + RectText(f) + " scrolls its contents (" + RectText(QRect(QPoint(), whole)) +
+                       " in " + RectText(QRect(QPoint(), shown)) + ") but leaves room on the screen");
+  }
   return faults;
 }
 
