@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -28,11 +29,18 @@ namespace vorn::test {
 namespace {
 
 struct Route {
-  const char* command;
+  std::string name;
+  std::function<void(Program&)> open;
   // The buttons clicked on the way, each in the window that shows it, in turn.
   std::vector<const char*> clicks;
   std::function<void(VnaState&)> prepare;
 };
+
+// A menu item or a set-up button of the main window.
+Route Command(const char* command, std::vector<const char*> clicks = {},
+              std::function<void(VnaState&)> prepare = {}) {
+  return {command, [command](Program& p) { p.OnCommand(command); }, std::move(clicks), std::move(prepare)};
+}
 
 void MemoryOfEachChannel(VnaState& s) {
   const char* params[] = {"S11", "S21", "S12", "S22"};
@@ -44,34 +52,61 @@ void MemoryOfEachChannel(VnaState& s) {
 
 void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
 
-// Every window the program opens from its menus and set-up buttons, and the ones opened
-// from those.
-const Route kRoutes[] = {
-    {"SaveMeasurements", {}, {}},
-    {"LoadMeasFile", {}, {}},
-    {"CalKit", {"Cal Kit Editor"}, {}},
-    {"CalKit", {"Elecronic Cal Kit"}, {}},
-    {"HardwareID", {}, {}},
-    {"Diagnostics", {}, {}},
-    {"CompareData", {}, MemoryOfEachChannel},
-    {"MixMeas", {"1. Conversion loss and RF and IF port match"}, {}},
-    {"MixMeas", {"2. Port to port isolation"}, {}},
-    {"MixMeas", {"3. Conversion loss output compression"}, {}},
-    {"SetDisplay", {}, {}},
-    {"SetMemory", {}, MemoryOfEachChannel},
-    {"Cursors", {}, {}},
-    {"LimiLines", {}, {}},
-    {"Printgraphics", {}, {}},
-    {"UserLabel", {}, {}},
-    {"SetColour", {}, {}},
-    {"SetEnhancement", {}, {}},
-    {"SetDomain", {}, {}},
-    {"SetCal", {}, {}},
-    {"SigGen", {}, {}},
-    {"P1dB", {}, TransmissionCalibrated},
-    {"AMtoPMConversion", {}, TransmissionCalibrated},
-    {"SaveonTrigSettings", {}, {}},
-};
+// A right press on the label of a marker on the graph opens its "Trace Markers".
+void RightPressOnAMarker(Program& p) {
+  VnaState& s = p.State();
+  s.display.ChannelLayout = "one";
+  s.display.DisplayChannels[0].IsActive = true;
+  s.markers.MarkersOn = true;
+  s.markers.MarkerSetup[0] = {true, false, true, 20};
+  p.Parts().graph.Redraw(-1);
+  const MarkerRecord& r = s.markers.MarkerTable[0][0];
+  p.GraphEvents().MouseDown(2, static_cast<float>(r.ScreenX), static_cast<float>(r.LabelY));
+}
+
+// Every window the program opens: from its menus and set-up buttons, the ones opened from
+// those, from the graph, and those of the start-up and the shut-down.
+std::vector<Route> Routes() {
+  std::vector<Route> routes = {
+      Command("SaveMeasurements"),
+      Command("LoadMeasFile"),
+      Command("CalKit", {"Cal Kit Editor"}),
+      Command("CalKit", {"Elecronic Cal Kit"}),
+      Command("HardwareID"),
+      Command("Diagnostics"),
+      Command("CompareData", {}, MemoryOfEachChannel),
+      Command("MixMeas", {"1. Conversion loss and RF and IF port match"}),
+      Command("MixMeas", {"2. Port to port isolation"}),
+      Command("MixMeas", {"3. Conversion loss output compression"}),
+      Command("SetDisplay"),
+      Command("SetMemory", {}, MemoryOfEachChannel),
+      Command("Cursors"),
+      Command("LimiLines"),
+      Command("Printgraphics"),
+      Command("UserLabel"),
+      Command("SetColour"),
+      Command("SetEnhancement"),
+      Command("SetDomain"),
+      Command("SetCal", {"Info"}),
+      Command("SigGen"),
+      Command("P1dB", {}, TransmissionCalibrated),
+      Command("AMtoPMConversion", {}, TransmissionCalibrated),
+      Command("SaveonTrigSettings"),
+  };
+  routes.push_back({"Trace Markers", RightPressOnAMarker, {}, {}});
+  routes.push_back({"Initialising", [](Program& p) { p.ShowInitialising(true); }, {}, {}});
+  routes.push_back({"Select Demo",
+                    [](Program& p) {
+                      auto hook = std::move(p.selectDemo);
+                      p.selectDemo = nullptr;
+                      p.ShowSelectDemo();
+                      p.selectDemo = std::move(hook);
+                    },
+                    {},
+                    {}});
+  routes.push_back({"Closing", [](Program& p) { p.Closing().SetShown(true); }, {}, {}});
+  return routes;
+}
 
 QAbstractButton* ButtonShowing(QWidget* window, const char* text) {
   for (auto* b : window->findChildren<QAbstractButton*>())
@@ -99,33 +134,41 @@ struct WindowFit : DemoProgramRig {
       seen.push_back({w->windowTitle(), QPixmap(), LayoutFaults(w)});
       seen.back().picture = w->grab();
     };
-    // The next click of the route where the window shows its button.
+    // The next click of the route where the window shows its button, posted so that a
+    // modal window it opens runs under the driver below; until the click returns, its
+    // window is left alone.
+    QWidget* clickedIn = nullptr;
     const auto clickIn = [&](QWidget* w) {
       if (click >= r.clicks.size()) return false;
-      QAbstractButton* b = ButtonShowing(w, r.clicks[click]);
+      QPointer<QAbstractButton> b = ButtonShowing(w, r.clicks[click]);
       if (!b) return false;
       ++click;
-      QTimer::singleShot(0, b, &QAbstractButton::click);
+      clickedIn = w;
+      QTimer::singleShot(0, b, [b, &clickedIn] {
+        if (b) b->click();
+        clickedIn = nullptr;
+      });
       return true;
     };
+    std::set<QWidget*> closing;
     QTimer driver;
     driver.setInterval(0);
     QObject::connect(&driver, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
-      const bool fresh = !done.count(modal);
+      if (!modal || modal == clickedIn || closing.count(modal)) return;
       visit(modal);
-      if (fresh && clickIn(modal)) return;
-      if (fresh) QTimer::singleShot(0, modal, [modal] {
-          if (auto* d = qobject_cast<QDialog*>(modal))
-            d->reject();
-          else
-            modal->close();
-        });
+      if (clickIn(modal)) return;
+      closing.insert(modal);
+      QTimer::singleShot(0, modal, [modal] {
+        if (auto* d = qobject_cast<QDialog*>(modal))
+          d->reject();
+        else
+          modal->close();
+      });
     });
     driver.start();
     if (r.prepare) r.prepare(program->State());
-    program->OnCommand(r.command);
+    r.open(*program);
     // Modeless windows: checked, and their buttons of the route clicked.
     for (int round = 0; round < 4; ++round) {
       QApplication::processEvents();
@@ -143,7 +186,7 @@ struct WindowFit : DemoProgramRig {
     for (QWidget* w : VisibleWindows())
       if (w != &program->Window()) w->close();
     QApplication::processEvents();
-    EXPECT_EQ(click, r.clicks.size()) << r.command << ": a button of the route was not found";
+    EXPECT_EQ(click, r.clicks.size()) << r.name << ": a button of the route was not found";
     return seen;
   }
 };
@@ -160,8 +203,8 @@ TEST_F(WindowFit, EveryWindowFitsTheScreenAndShowsWholeCaptions) {
     for (const std::string& f : faults) ADD_FAILURE() << "main window: " << f;
     sheet.emplace_back(w.windowTitle(), w.grab());
   }
-  for (const Route& r : kRoutes) {
-    SCOPED_TRACE(r.command);
+  for (const Route& r : Routes()) {
+    SCOPED_TRACE(r.name);
     const std::vector<Seen> seen = Walk(r);
     EXPECT_FALSE(seen.empty()) << "opened no window";
     for (const Seen& s : seen) {
