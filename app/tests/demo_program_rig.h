@@ -36,6 +36,18 @@ inline int MeasureSweeps(Program& p, int sweeps) {
   return done;
 }
 
+// A memory trace stored for each channel: S11, S21, S12, S22 (what the memory tools need).
+inline void MemoryOfEachChannel(VnaState& s) {
+  const char* params[] = {"S11", "S21", "S12", "S22"};
+  for (size_t c = 0; c < 4; ++c) {
+    s.display.DisplayChannels[c].MemoryStored = true;
+    s.display.DisplayChannels[c].MemoryParameter = params[c];
+  }
+}
+
+// The amplifier tests need a transmission calibration in force.
+inline void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
+
 struct DemoProgramRig : ::testing::Test {
   ScopedEnv env;
   fs::path root;

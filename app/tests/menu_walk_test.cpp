@@ -72,17 +72,6 @@ struct Tool {
   std::function<void(VnaState&)> prepare;
 };
 
-void MemoryOfEachChannel(VnaState& s) {
-  const char* params[] = {"S11", "S21", "S12", "S22"};
-  for (size_t c = 0; c < 4; ++c) {
-    s.display.DisplayChannels[c].MemoryStored = true;
-    s.display.DisplayChannels[c].MemoryParameter = params[c];
-  }
-}
-
-// The amplifier tests need a transmission calibration in force.
-void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
-
 // The tools wired into the program, in menu order.
 const Tool kTools[] = {
     {"SaveMeasurements", {}},

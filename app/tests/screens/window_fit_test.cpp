@@ -42,16 +42,6 @@ Route Command(const char* command, std::vector<const char*> clicks = {},
   return {command, [command](Program& p) { p.OnCommand(command); }, std::move(clicks), std::move(prepare)};
 }
 
-void MemoryOfEachChannel(VnaState& s) {
-  const char* params[] = {"S11", "S21", "S12", "S22"};
-  for (size_t c = 0; c < 4; ++c) {
-    s.display.DisplayChannels[c].MemoryStored = true;
-    s.display.DisplayChannels[c].MemoryParameter = params[c];
-  }
-}
-
-void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
-
 // A right press on the label of a marker on the graph opens its "Trace Markers".
 void RightPressOnAMarker(Program& p) {
   VnaState& s = p.State();
