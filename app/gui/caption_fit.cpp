@@ -136,4 +136,18 @@ bool FitCaptionsInContainer(QWidget* container, int width) {
   return fits;
 }
 
+void TrimLinesToControls(QWidget* container) {
+  const auto children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* line : children) {
+    if (!IsLine(line) || line->isHidden()) continue;
+    int left = line->x(), right = Right(line);
+    for (const QWidget* c : children) {
+      if (c == line || c->isHidden() || c->isWindow() || IsLine(c) || !SameRow(c, line)) continue;
+      if (c->x() <= left && left < Right(c)) left = Right(c);
+      if (c->x() < right && right <= Right(c)) right = c->x();
+    }
+    line->setGeometry(left, line->y(), std::max(1, right - left), line->height());
+  }
+}
+
 }  // namespace vorn

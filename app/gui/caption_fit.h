@@ -18,4 +18,9 @@ int CaptionWidth(const QWidget* control);
 // (-1: its width now). False when a row cannot fit (a smaller font may).
 bool FitCaptionsInContainer(QWidget* container, int width = -1);
 
+// Shortens the connecting lines (horizontal line frames) among the children of
+// `container` so that each runs from the edge of a control it starts under to the edge of
+// the one it ends at, never across a control.
+void TrimLinesToControls(QWidget* container);
+
 }  // namespace vorn

@@ -230,8 +230,8 @@ void MainWindow::ApplyLayout(const WindowLayout& layout) {
       w->show();
     }
   };
-  // Whole captions: controls too narrow for theirs widen and move their row apart; only
-  // where a row cannot hold its captions so does the controls' font get smaller.
+  // Whole captions: controls too narrow for theirs widen and move their row apart; the
+  // controls' font gets smaller only where a row cannot hold its captions otherwise.
   QFont regular = font();
   regular.setBold(false);
   const qreal designed = regular.pointSizeF();
@@ -253,11 +253,8 @@ void MainWindow::ApplyLayout(const WindowLayout& layout) {
   };
   place(line1_, layout.line1);
   place(line2_, layout.line2);
-  // The line to the save-on-trigger box ends at the box where the box moved left.
-  if (const QWidget* save = controls_.at("SaveonTrig");
-      line2_->x() + line2_->width() > save->x() - 2 && line2_->y() < save->y() + save->height() &&
-      save->y() < line2_->y() + line2_->height())
-    line2_->resize(std::max(1, save->x() - 2 - line2_->x()), line2_->height());
+  // The lines join the controls where these moved to make room for their captions.
+  TrimLinesToControls(controls_.at("TriggerSetFrame"));
   const int barHeight = statusBar()->sizeHint().height();
   const int menuHeight = menuBar()->sizeHint().height();
   // The controls' area holds the lowest control whole.

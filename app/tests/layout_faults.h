@@ -1,9 +1,10 @@
 #pragma once
 // What is wrong with the layout of a shown window: the window outside the screen's
 // available area, a visible control outside its container, two sibling controls
-// overlapping (a control drawn on a frame that holds it whole, and connecting lines, are
-// no overlap), a caption wider or taller than the room its control's style gives it (font
-// metrics), a chart text cut short, a scrolling window that leaves room on the screen.
+// overlapping (a control drawn on a frame that holds it whole is no overlap, nor a
+// connecting line that touches the controls it joins), a caption wider or taller than
+// the room its control's style gives it (font metrics), a chart text cut short, a
+// scrolling window that leaves room on the screen.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -139,7 +140,14 @@ inline void CheckContainer(QWidget* container, std::vector<std::string>& faults)
   for (size_t i = 0; i < shown.size(); ++i)
     for (size_t j = i + 1; j < shown.size(); ++j) {
       QWidget *a = shown[i], *b = shown[j];
-      if (IsLine(a) || IsLine(b) || !a->geometry().intersects(b->geometry())) continue;
+      if (!a->geometry().intersects(b->geometry())) continue;
+      if (IsLine(a) || IsLine(b)) {
+        // A connecting line may touch the controls it joins, not run across one.
+        if ((a->geometry() & b->geometry()).width() > 2 && !IsLine(a) + !IsLine(b) == 1)
+          faults.push_back(Name(a) + " at " + RectText(a->geometry()) + " runs across " + Name(b) + " at " +
+                           RectText(b->geometry()));
+        continue;
+      }
       // A control drawn on a frame that holds it whole.
       if ((IsFrame(a) && a->geometry().contains(b->geometry())) || (IsFrame(b) && b->geometry().contains(a->geometry())))
         continue;
