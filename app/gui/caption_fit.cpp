@@ -127,6 +127,16 @@ bool FitCaptionsInContainer(QWidget* container, int width) {
     if (Right(a) > limit) a->move(limit - a->width(), a->y());
     if (a->x() < border) fits = false;
   }
+  // A control sitting on a frame's bottom edge moves up inside it where there is room.
+  if (border > 0)
+    for (QWidget* a : items) {
+      const int excess = a->y() + a->height() - (container->height() - border);
+      if (excess <= 0) continue;
+      const QRect raised = a->geometry().translated(0, -std::min(excess, a->y() - border));
+      if (std::none_of(items.begin(), items.end(),
+                       [&](const QWidget* b) { return b != a && !Holds(a, b) && raised.intersects(b->geometry()); }))
+        a->setGeometry(raised);
+    }
   // What is left overlapping or outside could not be fitted.
   for (size_t i = 0; i < items.size(); ++i) {
     if (Right(items[i]) > width) fits = false;

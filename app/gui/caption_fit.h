@@ -14,8 +14,9 @@ int CaptionWidth(const QWidget* control);
 // its caption's width; where a control then runs into the next one of its row, a label
 // or a frame narrows to end before it (when what it shows still fits), anything else
 // pushes the next one right; a row that runs past the container's right edge is pulled
-// back from the right. `width`: the container's width where it has not been given it yet
-// (-1: its width now). False when a row cannot fit (a smaller font may).
+// back from the right; a control on a frame's bottom edge moves up inside it. `width`:
+// the container's width where it has not been given it yet (-1: its width now). False
+// when a row cannot fit (a smaller font may).
 bool FitCaptionsInContainer(QWidget* container, int width = -1);
 
 // Shortens the connecting lines (horizontal line frames) among the children of
