@@ -7,6 +7,7 @@
 
 #include "app/gui/main_window.h"
 #include "app/main_window_controller.h"
+#include "platform/qt/screen_fit.h"
 #include "state/vna_state.h"
 #include "trigger_capture/gui/chart_aux_graph.h"
 #include "trigger_capture/gui/save_on_trigger_view.h"
@@ -60,9 +61,9 @@ void CaptureTools::ShowDialog() {
   capture_->Show();
   view_->Sync();
   if (first) {
-    // Opened wide enough for the graph beside the panels.
-    view_->adjustSize();
-    view_->resize(std::max(view_->width(), 1180), view_->height());
+    // Opened wide enough for the graph beside the panels, as far as the screen has room.
+    view_->resize(view_->sizeHint().expandedTo(QSize(1180, 0)));
+    FitWindowToScreen(view_.get());
     shownOnce_ = true;
   }
   view_->raise();

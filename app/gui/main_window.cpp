@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <cmath>
 
+#include "app/gui/caption_fit.h"
 #include "app/status_panels.h"
 
 namespace vorn {
@@ -23,6 +24,9 @@ namespace vorn {
 namespace {
 
 int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+// The smallest font the controls are given to fit their captions (points).
+constexpr qreal kSmallestPointSize = 7.0;
 
 struct ControlSpec {
   const char* name;
@@ -215,14 +219,32 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::ApplyLayout(const WindowLayout& layout) {
   layout_ = layout;
-  for (const LayoutControl& c : layout.controls) {
-    auto it = controls_.find(c.name);
-    if (it == controls_.end()) continue;
-    QWidget* w = it->second;
-    QWidget* parent = c.container.empty() ? central_ : controls_.at(c.container);
-    if (w->parentWidget() != parent) w->setParent(parent);
-    w->setGeometry(Px(c.place.left), Px(c.place.top), Px(c.place.width), Px(c.place.height));
-    w->show();
+  const auto placeControls = [&] {
+    for (const LayoutControl& c : layout.controls) {
+      auto it = controls_.find(c.name);
+      if (it == controls_.end()) continue;
+      QWidget* w = it->second;
+      QWidget* parent = c.container.empty() ? central_ : controls_.at(c.container);
+      if (w->parentWidget() != parent) w->setParent(parent);
+      w->setGeometry(Px(c.place.left), Px(c.place.top), Px(c.place.width), Px(c.place.height));
+      w->show();
+    }
+  };
+  // Whole captions: controls too narrow for theirs widen and move their row apart; the
+  // controls' font gets smaller only where a row cannot hold its captions otherwise.
+  QFont regular = font();
+  regular.setBold(false);
+  const qreal designed = regular.pointSizeF();
+  for (qreal size = designed;; size -= 0.5) {
+    if (size > 0) regular.setPointSizeF(size);
+    for (const ControlSpec& c : kControls)
+      if (c.kind != ControlSpec::Frame) controls_.at(c.name)->setFont(regular);
+    placeControls();
+    bool fits = true;
+    for (const char* frame : {"Measurement", "DisplaySetFrame", "TriggerSetFrame", "SetParameters"})
+      fits = FitCaptionsInContainer(controls_.at(frame)) && fits;
+    fits = FitCaptionsInContainer(central_, Px(layout.width)) && fits;
+    if (fits || size - 0.5 < kSmallestPointSize) break;
   }
   // The four window buttons over the set-up frame stay above it.
   for (const char* n : {"SetDisplay", "SetCal", "SetEnhancement", "SetMemory"}) controls_.at(n)->raise();
@@ -231,9 +253,15 @@ void MainWindow::ApplyLayout(const WindowLayout& layout) {
   };
   place(line1_, layout.line1);
   place(line2_, layout.line2);
+  // The lines join the controls where these moved to make room for their captions.
+  TrimLinesToControls(controls_.at("TriggerSetFrame"));
   const int barHeight = statusBar()->sizeHint().height();
   const int menuHeight = menuBar()->sizeHint().height();
-  resize(Px(layout.width), Px(layout.height) + menuHeight + barHeight - Px(390));
+  // The controls' area holds the lowest control whole.
+  int lowest = 0;
+  for (const LayoutControl& c : layout.controls)
+    if (const QWidget* w = Control(c.name); w && w->parentWidget() == central_) lowest = std::max(lowest, w->y() + w->height());
+  resize(Px(layout.width), std::max(Px(layout.height) - Px(390), lowest + 2) + menuHeight + barHeight);
 }
 
 void MainWindow::Paint(const std::string& name, const QColor& colour) {

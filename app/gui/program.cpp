@@ -33,6 +33,7 @@
 #include "instrument/gui/select_demo_view.h"
 #include "instrument/gui/self_test_view.h"
 #include "instrument/self_test_controller.h"
+#include "platform/qt/screen_fit.h"
 
 namespace vorn {
 
@@ -97,6 +98,8 @@ static int GraphKeyCode(int qtKey) {
 }
 
 Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(clock) {
+  // Every window the program shows fits the screen's available area.
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) FitWindowsToScreenWhenShown(*app);
   window_ = std::make_unique<MainWindow>();
   schemeOnShow_ = std::make_unique<SchemeOnShow>(state_.colours);
   qtPrompter_ = std::make_unique<QtPrompter>(window_.get());

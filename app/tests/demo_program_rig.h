@@ -36,6 +36,18 @@ inline int MeasureSweeps(Program& p, int sweeps) {
   return done;
 }
 
+// A memory trace stored for each channel: S11, S21, S12, S22 (what the memory tools need).
+inline void MemoryOfEachChannel(VnaState& s) {
+  const char* params[] = {"S11", "S21", "S12", "S22"};
+  for (size_t c = 0; c < 4; ++c) {
+    s.display.DisplayChannels[c].MemoryStored = true;
+    s.display.DisplayChannels[c].MemoryParameter = params[c];
+  }
+}
+
+// The amplifier tests need a transmission calibration in force.
+inline void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
+
 struct DemoProgramRig : ::testing::Test {
   ScopedEnv env;
   fs::path root;
@@ -49,7 +61,7 @@ struct DemoProgramRig : ::testing::Test {
     root = ProgramHome(env, "vorn_walk", BuiltDemoFolder().parent_path());
     prompter.answers = {MsgResult::Ignore};
     program = std::make_unique<Program>(driver, clock, &prompter);
-    program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
+    if (!RealScreen()) program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
     program->selectDemo = [](SelectDemoController& c) {
       c.Option_Click(1);
       c.Command1_Click();
@@ -65,6 +77,9 @@ struct DemoProgramRig : ::testing::Test {
     program.reset();
     fs::remove_all(root);
   }
+
+  // True: the program scales its window to the platform's screen; else to 1280 x 1024.
+  virtual bool RealScreen() const { return false; }
 
   static std::set<QWidget*> VisibleWindows() {
     std::set<QWidget*> out;

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "layout_faults.h"
 #include "qt_app.h"
 
 #include "app/status_panels.h"
+#include "app/window_layout.h"
 
 namespace vorn {
 namespace {
@@ -64,6 +66,38 @@ TEST(MainWindowView, ControlsCaptionsToolTipsAndPlaces) {
   EXPECT_EQ(w.Control("PicGraph")->geometry(), QRect(24, 16, 937, 529));
   EXPECT_EQ(w.Control("SetDomain")->parentWidget(), w.Control("SetParameters"));
   EXPECT_NE(w.Control("SetCal")->parentWidget(), w.Control("SetParameters"));
+}
+
+// Scaled to screens from the designed 1024 x 768 up: every caption whole, no two controls
+// overlapping, all inside their frames and the window; on the common screens the
+// controls keep the window's font (the rows make room by moving apart).
+TEST(MainWindowView, ScaledLayoutShowsWholeCaptionsWithoutOverlap) {
+  App();
+  struct Case {
+    int width, height;
+    bool sameFont;
+  } cases[] = {{1024, 768, false}, {1280, 800, true},  {1280, 1024, true}, {1366, 768, true},
+               {1440, 900, true},  {1600, 900, true},  {1920, 1080, true}, {2560, 1440, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    MainWindow w;
+    WindowLayout layout = DesignedMainWindowLayout();
+    std::array<float, 2> scale{};
+    ScaleFormToScreen(c.width * kTwipsPerPixel, c.height * kTwipsPerPixel, layout, scale);
+    w.ApplyLayout(layout);
+    w.show();
+    QApplication::processEvents();
+    QWidget* controls = w.Control("PicGraph")->parentWidget();
+    std::vector<std::string> faults;
+    test::CheckContainer(controls, faults);
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+    // The controls' area holds every control whole.
+    EXPECT_GE(controls->height(), w.Control("TriggerSetFrame")->geometry().bottom() + 1);
+    if (c.sameFont) {
+      EXPECT_EQ(w.Control("DataMemButton")->font().pointSizeF(), w.font().pointSizeF());
+    }
+    w.hide();
+  }
 }
 
 TEST(MainWindowView, MenusInOrder) {

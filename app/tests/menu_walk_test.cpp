@@ -37,6 +37,7 @@
 #include "app/launchers.h"
 #include "base/text_file.h"
 #include "utilities/phase_meter_controller.h"
+#include "contact_sheet.h"
 #include "demo_program_rig.h"
 #include "qt_app.h"
 #include "startup_rig.h"
@@ -70,17 +71,6 @@ struct Tool {
   // Brings the program where the tool may open (empty: as started).
   std::function<void(VnaState&)> prepare;
 };
-
-void MemoryOfEachChannel(VnaState& s) {
-  const char* params[] = {"S11", "S21", "S12", "S22"};
-  for (size_t c = 0; c < 4; ++c) {
-    s.display.DisplayChannels[c].MemoryStored = true;
-    s.display.DisplayChannels[c].MemoryParameter = params[c];
-  }
-}
-
-// The amplifier tests need a transmission calibration in force.
-void TransmissionCalibrated(VnaState& s) { s.cal.Cal12Term = true; }
 
 // The tools wired into the program, in menu order.
 const Tool kTools[] = {
@@ -155,29 +145,6 @@ struct MenuWalk : DemoProgramRig {
     return shots;
   }
 };
-
-QImage ContactSheet(const std::vector<std::pair<QString, QPixmap>>& shots) {
-  constexpr int kCellW = 420, kCellH = 340, kCaption = 22, kColumns = 3;
-  const int rows = static_cast<int>((shots.size() + kColumns - 1) / kColumns);
-  QImage sheet(kColumns * kCellW, std::max(1, rows) * kCellH, QImage::Format_RGB32);
-  sheet.fill(Qt::white);
-  QPainter p(&sheet);
-  QFont f = p.font();
-  f.setPixelSize(14);
-  p.setFont(f);
-  for (size_t i = 0; i < shots.size(); ++i) {
-    const int x = static_cast<int>(i % kColumns) * kCellW, y = static_cast<int>(i / kColumns) * kCellH;
-    p.setPen(Qt::black);
-    p.drawText(QRect(x + 4, y, kCellW - 8, kCaption), Qt::AlignVCenter | Qt::AlignLeft, shots[i].first);
-    const QPixmap scaled =
-        shots[i].second.scaled(kCellW - 8, kCellH - kCaption - 6, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    p.drawPixmap(x + 4, y + kCaption, scaled);
-    p.setPen(Qt::gray);
-    p.drawRect(x + 3, y + kCaption - 1, scaled.width() + 1, scaled.height() + 1);
-  }
-  p.end();
-  return sheet;
-}
 
 TEST_F(MenuWalk, EveryWiredToolOpensAndClosesAndIsPictured) {
   std::vector<std::pair<QString, QPixmap>> sheet;
@@ -439,7 +406,9 @@ TEST_F(MenuWalk, SetupLaunchersStayLitWhileTheirDialogsAreOpen) {
     program->OnCommand("DataButton");  // any other control syncs the window too
     EXPECT_EQ(face(n), colours.buttonOn);
     for (const char* other : Program::kSetupLaunchers)
-      if (std::string(other) != n) EXPECT_EQ(face(other), colours.button) << other;
+      if (std::string(other) != n) {
+        EXPECT_EQ(face(other), colours.button) << other;
+      }
     std::vector<QWidget*> opened;
     for (QWidget* v : VisibleWindows())
       if (!before.count(v)) opened.push_back(v);

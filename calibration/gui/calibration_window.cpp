@@ -209,7 +209,8 @@ void ShowIsoInfo(QWidget* parent) {
   f.setPointSizeF(9.75);
   text->setFont(f);
   l->addWidget(text);
-  info.resize(420, info.sizeHint().height());
+  // 420 wide, and as high as the wrapped text needs at that width.
+  info.resize(420, info.hasHeightForWidth() ? info.heightForWidth(420) : info.sizeHint().height());
   info.exec();
 }
 

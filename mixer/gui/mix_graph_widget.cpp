@@ -1,6 +1,7 @@
 #include "mixer/gui/mix_graph_widget.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -67,14 +68,33 @@ void MixGraphWidget::PlotOn(int trace, double x, double y) {
   update();
 }
 
+QRectF MixGraphWidget::PlotArea() const { return QRectF(60, 14, width() - 76, height() - 56); }
+
+QFont MixGraphWidget::LabelFont() const {
+  QFont small = font();
+  small.setPointSize(8);
+  return small;
+}
+
+std::vector<MixGraphWidget::AxisLabel> MixGraphWidget::XLabels() const {
+  const QRectF area = PlotArea();
+  const QFontMetricsF fm(LabelFont());
+  std::vector<AxisLabel> labels;
+  for (int i = 0; i <= 10; i += 2) {
+    const QString text = QString::number(xMin_ + (xMax_ - xMin_) * i / 10, 'g', 5);
+    const double w = std::max(60.0, fm.horizontalAdvance(text) + 4);
+    const double x = area.left() + area.width() * i / 10 - w / 2;
+    labels.push_back({QRectF(std::clamp(x, 0.0, std::max(0.0, width() - w)), area.bottom() + 2, w, 14), text});
+  }
+  return labels;
+}
+
 void MixGraphWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  const QRectF area(60, 14, width() - 76, height() - 56);
+  const QRectF area = PlotArea();
   p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
-  QFont small = font();
-  small.setPointSize(8);
-  p.setFont(small);
+  p.setFont(LabelFont());
   for (int i = 0; i <= 10; ++i) {
     const double fx = area.left() + area.width() * i / 10;
     const double fy = area.top() + area.height() * i / 10;
@@ -82,14 +102,11 @@ void MixGraphWidget::paintEvent(QPaintEvent*) {
     p.drawLine(QPointF(fx, area.top()), QPointF(fx, area.bottom()));
     p.drawLine(QPointF(area.left(), fy), QPointF(area.right(), fy));
     p.setPen(Qt::white);
-    if (i % 2 == 0) {
-      p.drawText(QRectF(fx - 30, area.bottom() + 2, 60, 14), Qt::AlignCenter,
-                 QString::number(xMin_ + (xMax_ - xMin_) * i / 10, 'g', 5));
-    }
     p.drawText(QRectF(0, fy - 7, 56, 14), Qt::AlignRight | Qt::AlignVCenter,
                QString::number(yMax_ - (yMax_ - yMin_) * i / 10, 'g', 4));
   }
   p.setPen(Qt::white);
+  for (const AxisLabel& l : XLabels()) p.drawText(l.rect, Qt::AlignCenter, l.text);
   p.drawRect(area);
   p.drawText(QRectF(area.left(), height() - 22, area.width(), 18), Qt::AlignCenter, xCaption_);
   p.save();

@@ -3,6 +3,9 @@
 // one at a time, drawn with a grid.
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
 
 #include <utility>
@@ -29,10 +32,21 @@ public:
 
   const std::vector<std::pair<double, double>>& Points() const { return points_; }
 
+  // The x axis labels: the value at every other grid line, centred under it and kept
+  // whole inside the widget (the last one ends at the right edge).
+  struct AxisLabel {
+    QRectF rect;
+    QString text;
+  };
+  std::vector<AxisLabel> XLabels() const;
+  QFont LabelFont() const;
+
 protected:
   void paintEvent(QPaintEvent*) override;
 
 private:
+  QRectF PlotArea() const;
+
   QString xCaption_, yCaption_, label_;
   double xMin_ = 0, xMax_ = 1, yMin_ = 0, yMax_ = 1;
   bool showLabel_ = false;

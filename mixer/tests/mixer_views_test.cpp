@@ -145,3 +145,40 @@ TEST(MixerViews, ConversionLossDialogAfterASimulatedRun) {
 
 }  // namespace
 }  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+// The graph's x labels, whole and inside the widget at every width and range: the last
+// one ends at the right edge instead of being cut off there, the inner ones stay centred
+// under their grid lines.
+TEST(MixerViews, GraphXLabelsAreWholeInsideTheWidget) {
+  TestApp();
+  struct Case {
+    int width;
+    double xMin, xMax;
+  } cases[] = {{420, 0, 1000}, {420, 10, 3000}, {700, 1234.5678, 98765.4321}, {520, -1e-3, 2.5e9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.xMin) + " to " + std::to_string(c.xMax));
+    MixGraphWidget g;
+    g.resize(c.width, 300);
+    g.Ranges(c.xMin, c.xMax, -10, 10);
+    const auto labels = g.XLabels();
+    ASSERT_EQ(labels.size(), 6u);
+    const QFontMetricsF fm(g.LabelFont());
+    const double left = 60, plot = c.width - 76;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const auto& l = labels[i];
+      EXPECT_GE(l.rect.left(), 0) << l.text.toStdString();
+      EXPECT_LE(l.rect.right(), c.width) << l.text.toStdString();
+      EXPECT_GE(l.rect.width(), fm.horizontalAdvance(l.text)) << l.text.toStdString();
+      if (i > 0 && i + 1 < labels.size()) {
+        EXPECT_NEAR(l.rect.center().x(), left + plot * i / 5, 0.5);
+      }
+    }
+    EXPECT_EQ(labels.back().text, QString::number(c.xMax, 'g', 5));
+  }
+}
+
+}  // namespace
+}  // namespace vorn::test

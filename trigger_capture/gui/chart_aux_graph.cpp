@@ -1,10 +1,12 @@
 #include "trigger_capture/gui/chart_aux_graph.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <cctype>
 #include <QLegendMarker>
 #include <QPen>
 #include <QPixmap>
+#include <algorithm>
 #include <filesystem>
 
 #include "base/text_file.h"
@@ -25,7 +27,33 @@ ChartAuxGraph::ChartAuxGraph(QWidget* parent)
   chart_->addAxis(y_, Qt::AlignLeft);
   chart_->legend()->setAlignment(Qt::AlignRight);
   view_->setRenderHint(QPainter::Antialiasing, false);
+  fitLabels_ = QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this] { FitXLabels(); });
   Clear();
+}
+
+ChartAuxGraph::~ChartAuxGraph() { QObject::disconnect(fitLabels_); }
+
+void ChartAuxGraph::FitXLabels() {
+  // The axis gives each label its share of the plot width, less a padding each side.
+  constexpr double kPadding = 6;
+  const QFontMetricsF fm(x_->labelsFont());
+  const double width = chart_->plotArea().width();
+  int step = xDivisions_;
+  for (int k = 1; k <= xDivisions_; ++k) {
+    if (xDivisions_ % k) continue;
+    const int labels = xDivisions_ / k + 1;
+    double widest = 0;
+    for (int i = 0; i < labels; ++i) {
+      const double v = x_->min() + (x_->max() - x_->min()) * i / (labels - 1);
+      widest = std::max(widest, fm.horizontalAdvance(QString::asprintf("%.6g", v)));
+    }
+    if (widest + 2 * kPadding <= width / labels) {
+      step = k;
+      break;
+    }
+  }
+  x_->setTickCount(xDivisions_ / step + 1);
+  x_->setMinorTickCount(step - 1);
 }
 
 void ChartAuxGraph::Attach(QLineSeries* s) {
@@ -56,8 +84,9 @@ void ChartAuxGraph::Clear() {
 }
 
 void ChartAuxGraph::SetGridDivisions(int x, int y) {
-  x_->setTickCount(std::max(x, 1) + 1);
+  xDivisions_ = std::max(x, 1);
   y_->setTickCount(std::max(y, 1) + 1);
+  FitXLabels();
 }
 
 void ChartAuxGraph::SetCaptions(const std::string& x, const std::string& y) {
@@ -68,6 +97,7 @@ void ChartAuxGraph::SetCaptions(const std::string& x, const std::string& y) {
 void ChartAuxGraph::SetRange(double xMin, double xMax, double yMin, double yMax) {
   x_->setRange(xMin, xMax);
   y_->setRange(yMin, yMax);
+  FitXLabels();
 }
 
 void ChartAuxGraph::SetTitle(const std::string& title) { chart_->setTitle(QString::fromStdString(title)); }

@@ -1,7 +1,7 @@
 #pragma once
 // The save-on-trigger dialog's graph on a Qt Charts view: an element is a line series
 // (with markers when its points are shown), the grid divisions are the value axes'
-// tick intervals, identification puts the element's name in the legend.
+// tick intervals (labelled as often as the labels fit), identification puts the element's name in the legend.
 
 #include <QChartView>
 #include <QLineSeries>
@@ -18,6 +18,7 @@ namespace vorn {
 class ChartAuxGraph final : public CaptureGraph {
 public:
   explicit ChartAuxGraph(QWidget* parent = nullptr);
+  ~ChartAuxGraph() override;
 
   // The view, with every point plotted so far handed to its series.
   QChartView* View() {
@@ -48,6 +49,9 @@ private:
   // Points are gathered per element and handed over in one go: a series redraws on
   // every change, and 64 traces of 10001 points appended one at a time take minutes.
   void Flush();
+  // Labels every k-th line of the x grid (the rest are minor ticks), k the smallest
+  // divisor of the divisions at which each label fits the room the axis gives it.
+  void FitXLabels();
 
   QChart* chart_;
   QChartView* view_;
@@ -56,6 +60,9 @@ private:
   std::vector<QLineSeries*> series_;
   std::vector<QList<QPointF>> pending_;
   int current_ = 0;
+  int xDivisions_ = 1;
+  // The view may outlive the graph (its parent owns it): the label fitting stops with us.
+  QMetaObject::Connection fitLabels_;
 };
 
 }  // namespace vorn

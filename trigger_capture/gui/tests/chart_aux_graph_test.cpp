@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLegendMarker>
+#include <QValueAxis>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +54,37 @@ TEST(ChartAuxGraphTest, SixteenSweepsOfS21) {
   EXPECT_EQ(graph.View()->chart()->title(), "Magnitude (dB)");
   const char* out = std::getenv("VORN_PICTURES");
   if (out != nullptr) graph.View()->grab().save(QString(out) + "/sot_16_sweeps.png");
+}
+
+// The frequency labels are never cut short ("1700..."): where they do not fit the
+// room the axis gives each, only every second (fifth, ...) grid line is labelled, and
+// the grid keeps all its lines.
+TEST(ChartAuxGraphTest, FrequencyLabelsAreWholeAtEveryWidth) {
+  TestApp();
+  struct Case {
+    int width;
+    double start, stop;
+  } cases[] = {{1000, 0.3, 8500}, {700, 0.3, 8500}, {500, 850.13, 1700.27}, {420, 1, 201}, {1400, 0.3, 6000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.start) + " to " + std::to_string(c.stop));
+    ChartAuxGraph graph;
+    graph.View()->resize(c.width, 400);
+    graph.SetGridDivisions(10, 10);
+    graph.SetRange(c.start, c.stop, -20, 0);
+    graph.View()->show();
+    QApplication::processEvents();
+    int texts = 0;
+    for (QGraphicsItem* item : graph.View()->scene()->items())
+      if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible() && !t->toPlainText().isEmpty()) {
+        ++texts;
+        EXPECT_FALSE(t->toPlainText().endsWith("...")) << t->toPlainText().toStdString();
+      }
+    EXPECT_GE(texts, 2 + 11);  // both ends of x and every y label at least
+    const auto* x = qobject_cast<QValueAxis*>(graph.View()->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ((x->tickCount() - 1) * (x->minorTickCount() + 1), 10);
+    graph.View()->hide();
+  }
 }
 
 TEST(ChartAuxGraphTest, ThePictureIsWrittenInTheFormatOfItsExtension) {
