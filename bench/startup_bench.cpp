@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,23 +25,13 @@
 #include <vector>
 
 #include "app/gui/program.h"
+#include "app/tests/qt_app.h"
 #include "platform/usb/sim_driver.h"
 
 namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "startup_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -91,7 +79,7 @@ public:
 };
 
 void BM_Startup(benchmark::State& st) {
-  App();
+  test::App();
   const fs::path root = fs::temp_directory_path() / ("vorn_startup_bench_" + std::to_string(std::random_device{}()));
   if (!std::getenv("VORNVNA3_INSTALL_DIR"))
     setenv("VORNVNA3_INSTALL_DIR",
