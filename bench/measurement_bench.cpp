@@ -19,12 +19,9 @@
 #include <memory>
 #include <string>
 
-#include "instrument/point_stream.h"
-#include "instrument/usb_link.h"
+#include "measurement_stack.h"
 #include "sim/receiver_renderer.h"
 #include "sim/rf_models.h"
-#include "sweep/loop_adapters.h"
-#include "sweep/measurement_controller.h"
 
 namespace vorn {
 namespace {
@@ -86,113 +83,21 @@ private:
   size_t pos_ = 0;
 };
 
-class NoSettings final : public LoopSettings {
-public:
-  void SetTriggerMode() override {}
-  void SetCWTime(bool, float) override {}
-  void SetIFBandwidth() override {}
-  void SetPort1LevelPlan(int) override {}
-  void RestartAveraging() override {}
-  void ApplyPendingSettings() override {}
-  void SetIdlePoint() override {}
-};
-
-class NoCapture final : public SaveOnTrigger {
-public:
-  void CaptureSweepInit() override {}
-  void CaptureSweep() override {}
-};
-
-class NullGraph final : public GraphPort {
-public:
-  void MapTracePoint(int, int, int, double x, double y) override { sum += x + y; }
-  void DrawTracesAndMarkers() override {}
-  void RedrawGraph(bool) override {}
-  double sum = 0.0;
-};
-
-class NoTrace final : public TracePort {
-public:
-  void FormatPoint(double re, double im, int, std::string_view, int) override { sum += re + im; }
-  void RedrawDuringSweep() override {}
-  double sum = 0.0;
-};
-
 struct Stack {
   ManualClock clock;
-  ScriptedEventPump pump;
-  HeadlessPrompter prompter;
-  RecordingStatusBar status;
-  FakeTimer t1, t2, t3, t4, t6;
-  Services svc;
-  std::unique_ptr<VnaState> state = std::make_unique<VnaState>();
   MemoryDriver driver;
-  std::unique_ptr<UsbLink> usb;
-  std::unique_ptr<UsbLinkStream> stream;
-  std::unique_ptr<PointReaders> readers;
-  std::unique_ptr<ReaderPortAdapter> readerPort;
-  MovingAverages averages;
-  MovingAverSlots<MovingAver> slots{averages.A, averages.B, averages.C, averages.D};
-  LoopMovingAverages averagers{averages};
-  std::unique_ptr<EnhancementAdapter> enhancements;
-  NullGraph graph;
-  std::unique_ptr<TraceFormatter> formatter;
-  std::unique_ptr<TraceAdapter> trace;
-  NoTrace noTrace;
-  std::unique_ptr<ContextCollectors> collectors;
-  std::unique_ptr<UsbLoopLink> link;
-  NoSettings settings;
-  std::unique_ptr<EngineGraph> loopGraph;
-  NoCapture sot;
-  MainWindowHooks hooks;
-  std::unique_ptr<MeasurementController> controller;
+  std::unique_ptr<bench::MeasurementStack> m;
 
   explicit Stack(bool format) {
-    svc.clock = &clock;
-    svc.pump = &pump;
-    svc.prompter = &prompter;
-    svc.status = &status;
-    svc.timers = {&t1, &t2, &t3, &t4, &t6};
-    VnaState& s = *state;
-    s.plan.NumPoints = kPoints;
-    s.plan.StartFreq = 1e6;
-    s.plan.StepFreq = 6e9 / (kPoints - 1);
-    s.cal.CalOn = s.cal.Cal12Term = true;
-    for (int k = 0; k < kPoints; ++k)
-      s.err.ErrRfRe[k] = s.err.ErrRrRe[k] = s.err.ErrTfRe[k] = s.err.ErrTrRe[k] = 1.0;
-    const char* params[] = {"S11", "S21", "S12", "S22"};
-    for (int c = 0; c < 4; ++c) {
-      s.display.DisplayChannels[c].Parameter = params[c];
-      s.display.DisplayChannels[c].IsActive = true;
-    }
-    sim::ReceiverRenderer renderer;
-    renderer.connection = sim::ConnectDevice([](double) { return sim::Attenuator(6.0); });
-    std::vector<double> freqs;
-    for (int i = 1; i <= kPoints; ++i) freqs.push_back(s.plan.FreqOfPoint(i));
-    driver.sweep = renderer.RenderSweep(freqs, 0, true);
-
-    usb = std::make_unique<UsbLink>(s, driver, svc);
-    usb->OpenUSB("VornVNA Series Analyzer");
-    s.run.InstrumentConnected = true;
-    stream = std::make_unique<UsbLinkStream>(*usb);
-    readers = std::make_unique<PointReaders>(s, *stream, svc);
-    readerPort = std::make_unique<ReaderPortAdapter>(*readers, s, LinkQueue(*usb));
-    enhancements = std::make_unique<EnhancementAdapter>(s);
-    formatter = std::make_unique<TraceFormatter>(s, graph, svc);
-    trace = std::make_unique<TraceAdapter>(*formatter, graph);
-    TracePort& tp = format ? static_cast<TracePort&>(*trace) : static_cast<TracePort&>(noTrace);
-    collectors = std::make_unique<ContextCollectors>(
-        CollectorContext{s, svc, *readerPort, slots, *enhancements, tp});
-    link = std::make_unique<UsbLoopLink>(*usb);
-    loopGraph = std::make_unique<EngineGraph>(s, svc, graph);
-    controller = std::make_unique<MeasurementController>(
-        s, MeasurementPorts{*link, *collectors, averagers, settings, *loopGraph, sot}, svc, hooks);
-    // STOP at the collector's yield after the last point: one sweep per START.
-    pump.onYield = [this](long) {
-      clock.Advance(1);
-      if (state->run.PointCountAll == kPoints && state->run.Measuring)
-        controller->StopMeasurement_Click();
-    };
+    // The analyser's sweep of a 6 dB attenuator, rendered once for the plan.
+    m = std::make_unique<bench::MeasurementStack>(driver, clock, kPoints, format, [this](VnaState& s) {
+      sim::ReceiverRenderer renderer;
+      renderer.connection = sim::ConnectDevice([](double) { return sim::Attenuator(6.0); });
+      std::vector<double> freqs;
+      for (int i = 1; i <= kPoints; ++i) freqs.push_back(s.plan.FreqOfPoint(i));
+      driver.sweep = renderer.RenderSweep(freqs, 0, true);
+    });
+    m->onYield = [this] { clock.Advance(1); };
   }
 };
 
@@ -206,10 +111,8 @@ void Report(benchmark::State& st) {
 void RunMeasurement(benchmark::State& st, bool format) {
   Stack stack(format);
   for (auto _ : st) {
-    stack.status.writes.clear();
-    stack.controller->StartMeasurement_Click();
-    if (stack.state->run.PointCountAll != kPoints) st.SkipWithError("the sweep did not finish");
-    benchmark::DoNotOptimize(stack.graph.sum);
+    if (!stack.m->Sweep()) st.SkipWithError("the sweep did not finish");
+    benchmark::DoNotOptimize(stack.m->graph.sum);
   }
   Report(st);
 }
@@ -219,7 +122,7 @@ void BM_MeasurementNoFormat_10001(benchmark::State& st) { RunMeasurement(st, fal
 
 void BM_LinkOnly_10001(benchmark::State& st) {
   Stack stack(false);
-  UsbLink& usb = *stack.usb;
+  UsbLink& usb = *stack.m->usb;
   for (auto _ : st) {
     usb.SendUSB("A");
     long bytes = 0;

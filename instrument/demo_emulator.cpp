@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 
 namespace vorn {
 
@@ -13,8 +15,8 @@ constexpr std::array<const char*, 11> kBandwidthSuffix = {
 
 constexpr int64_t kPointRecordBytes = 64;
 
-bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -28,54 +30,88 @@ std::string DemoFailureMessage(const std::string& demoPath) {
 }
 
 // ---------------------------------------------------------------------------------
-// ItemFile
+// Items
 
-bool DemoEmulator::ItemFile::Open(const std::string& path) {
-  Close();
-  in_.open(path, std::ios::binary);
-  path_ = path;
-  return in_.is_open();
-}
-
-void DemoEmulator::ItemFile::Close() {
-  if (in_.is_open()) in_.close();
-  in_.clear();
-}
-
-bool DemoEmulator::ItemFile::AtEnd() {
+DemoEmulator::ParsedItems DemoEmulator::ParseItems(const std::string& text) {
+  ParsedItems out;
+  out.items.reserve(text.size() / 3);
+  const size_t n = text.size();
+  size_t at = 0;
   for (;;) {
-    int c = in_.peek();
-    if (c == std::char_traits<char>::eof()) return true;
-    if (!IsLineEnd(c) && !IsBlank(c)) return false;
-    in_.get();
+    // Line ends and blanks between items are separators; nothing else left: the end.
+    while (at < n && (IsLineEnd(text[at]) || IsBlank(text[at]))) ++at;
+    if (at == n) return out;
+    // One item: up to the next comma or line end. An empty item between two commas is
+    // not a number.
+    const size_t from = at;
+    while (at < n && text[at] != ',' && !IsLineEnd(text[at])) ++at;
+    size_t b = from, e = at;
+    if (at < n) ++at;  // the comma or line end that ended it
+    if (e - b > 16) {
+      out.badAfter = true;
+      return out;
+    }
+    while (b < e && IsBlank(text[b])) ++b;
+    while (e > b && IsBlank(text[e - 1])) --e;
+    int v = 0;
+    bool bad = b == e;
+    for (size_t i = b; i < e && !bad; ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9') {
+        bad = true;
+        break;
+      }
+      v = v * 10 + (c - '0');
+      bad = v > 255;
+    }
+    if (bad) {
+      out.badAfter = true;
+      return out;
+    }
+    out.items.push_back(static_cast<uint8_t>(v));
   }
 }
 
-DemoEmulator::ItemFile::Next DemoEmulator::ItemFile::Read(uint8_t& value) {
-  if (AtEnd()) return Next::End;
-  // One item: up to the next comma or line end. Line ends and blanks between items are
-  // separators; an empty item between two commas is not a number.
+void DemoEmulator::ItemFile::Open(std::shared_ptr<const ParsedItems> items) {
+  items_ = std::move(items);
+  next_ = 0;
+}
+
+int64_t DemoEmulator::ItemFile::Take(int64_t max, std::string& out) {
+  if (!items_ || max <= 0) return 0;
+  const std::vector<uint8_t>& v = items_->items;
+  const size_t k = std::min(v.size() - next_, static_cast<size_t>(max));
+  out.append(reinterpret_cast<const char*>(v.data() + next_), k);
+  next_ += k;
+  return static_cast<int64_t>(k);
+}
+
+std::shared_ptr<const DemoEmulator::ParsedItems> DemoEmulator::Load(const std::string& path) {
+  std::error_code ec1, ec2;
+  const auto written = std::filesystem::last_write_time(path, ec1);
+  const auto size = std::filesystem::file_size(path, ec2);
+  const bool known = !ec1 && !ec2;
+  if (known) {
+    const auto it = parsed_.find(path);
+    if (it != parsed_.end() && it->second.written == written && it->second.size == size)
+      return it->second.items;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return nullptr;
   std::string text;
-  for (;;) {
-    int c = in_.get();
-    if (c == std::char_traits<char>::eof() || IsLineEnd(c)) break;
-    if (c == ',') break;
-    text.push_back(static_cast<char>(c));
-    if (text.size() > 16) return Next::Bad;
-  }
-  size_t b = 0, e = text.size();
-  while (b < e && IsBlank(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && IsBlank(static_cast<unsigned char>(text[e - 1]))) --e;
-  if (b == e) return Next::Bad;
-  int v = 0;
-  for (size_t i = b; i < e; ++i) {
-    char c = text[i];
-    if (c < '0' || c > '9') return Next::Bad;
-    v = v * 10 + (c - '0');
-    if (v > 255) return Next::Bad;
-  }
-  value = static_cast<uint8_t>(v);
-  return Next::Item;
+  if (known) text.reserve(static_cast<size_t>(size));
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto items = std::make_shared<const ParsedItems>(ParseItems(text));
+  ++filesParsed_;
+  if (known) parsed_[path] = CachedFile{written, size, items};
+  return items;
+}
+
+bool DemoEmulator::OpenItems(ItemFile& file, const std::string& path) {
+  std::shared_ptr<const ParsedItems> items = Load(path);
+  if (!items) return false;
+  file.Open(std::move(items));
+  return true;
 }
 
 // ---------------------------------------------------------------------------------
@@ -114,27 +150,21 @@ bool DemoEmulator::ReadItems(ItemFile& file, const std::string& name, int64_t co
   // Whether an item came since the file was (re)opened: a file that is open already
   // stands after an item.
   bool readSinceOpen = file.IsOpen();
-  if (!file.IsOpen() && !file.Open(path)) return false;
+  if (!file.IsOpen() && !OpenItems(file, path)) return false;
   reply.clear();
   reply.reserve(static_cast<size_t>(std::max<int64_t>(count, 0)));
   while (static_cast<int64_t>(reply.size()) < count) {
-    uint8_t v = 0;
-    switch (file.Read(v)) {
-      case ItemFile::Next::Item:
-        reply.push_back(static_cast<char>(v));
-        readSinceOpen = true;
-        break;
-      case ItemFile::Next::Bad:
-        return false;
-      case ItemFile::Next::End:
-        // A file that ends inside a reply: the sweep file starts again from its
-        // beginning; any other file is short of data. A file with no items at all
-        // can never fill a reply.
-        if (!wrapAtEnd || !readSinceOpen) return false;
-        if (!file.Open(path)) return false;
-        readSinceOpen = false;
-        break;
+    if (file.Take(count - static_cast<int64_t>(reply.size()), reply) > 0) {
+      readSinceOpen = true;
+      continue;
     }
+    if (file.BadNext()) return false;
+    // A file that ends inside a reply: the sweep file starts again from its beginning;
+    // any other file is short of data. A file with no items at all can never fill a
+    // reply.
+    if (!wrapAtEnd || !readSinceOpen) return false;
+    if (!OpenItems(file, path)) return false;
+    readSinceOpen = false;
   }
   if (file.AtEnd()) file.Close();
   return true;
@@ -162,10 +192,24 @@ std::string DemoEmulator::Demo_SendCommand(const std::string& command) {
                      DemoSweepFileName(state_.demo.DemoNumber, state_.plan.BandwidthIndex), count,
                      true, reply))
         return Fail();
+      sweepHeld_ = trigMode_ == kManualTrigger;
+      if (sweepHeld_) {
+        heldSweep_ = std::move(reply);
+        reply.clear();
+      }
       break;
     }
+    case 'D':
+      // The manual trigger starts the sweep that waits for it; with none it is lost.
+      if (sweepHeld_) reply = std::move(heldSweep_);
+      DropHeldSweep();
+      break;
     case 'O':
+      DropHeldSweep();
       reply = "XX";
+      break;
+    case 'Y':
+      if (command.size() > 2 && command[1] == 'T') trigMode_ = static_cast<uint8_t>(command[2]);
       break;
     default:
       break;
@@ -191,8 +235,14 @@ int32_t DemoEmulator::Demo_QueueLength() {
 
 void DemoEmulator::Demo_Purge() { SetReply({}); }
 
+void DemoEmulator::DropHeldSweep() {
+  sweepHeld_ = false;
+  heldSweep_.clear();
+}
+
 void DemoEmulator::Demo_CloseFiles() {
   SetReply({});
+  DropHeldSweep();
   sweepFile_.Close();
 }
 
@@ -200,6 +250,8 @@ void DemoEmulator::Demo_Init() {
   memoryFile_.Close();
   sweepFile_.Close();
   SetReply({});
+  DropHeldSweep();
+  trigMode_ = 0;
 }
 
 }  // namespace vorn

@@ -7,12 +7,20 @@
 // Data files are items separated by commas or line ends, each a whole number 0 to 255
 // (one reply byte). A missing file or folder, or a bad item, shows the install message
 // and asks the program to end (RequestProgramEnd): the emulator itself never ends the
-// process.
+// process. Each file is parsed once, when it is first opened; it is read again only
+// when it has changed on disk (another size or time of writing).
+//
+// Trigger mode: "YT" sets it. In Manual (4) a sweep waits for its trigger as the
+// analyser's does: "A" holds its reply back (nothing queued) until "D" comes; "O" drops
+// the waiting sweep. In the other modes a sweep is answered at once.
 
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "instrument/usb_link.h"
 #include "platform/prompter.h"
@@ -22,6 +30,8 @@ namespace vorn {
 
 inline constexpr const char* kDemoMemoryFile = "eeprom_read1.dat";
 inline constexpr const char* kDemoVersionFile = "ver_read1.dat";
+// The trigger mode in which a demo sweep waits for "D".
+inline constexpr int kManualTrigger = 4;
 
 // The sweep file of a demonstration set (1 to 4) at a bandwidth index (0 to 10):
 // "Demo_dat2_140k.dat". Empty for an index outside 0 to 10.
@@ -56,30 +66,51 @@ public:
 
   bool MemoryFileOpen() const;
   bool SweepFileOpen() const;
+  // How many times a data file was read from disk and parsed.
+  int FilesParsed() const { return filesParsed_; }
 
-  // Reads items of a data file one at a time; stays open between commands.
+  // A data file parsed whole: its items in order, and whether a bad item follows the
+  // last of them (else only separators do).
+  struct ParsedItems {
+    std::vector<uint8_t> items;
+    bool badAfter = false;
+  };
+  static ParsedItems ParseItems(const std::string& text);
+
+  // The items of one data file, read in turn; stays open between commands.
   class ItemFile {
   public:
-    enum class Next { Item, End, Bad };
-    bool Open(const std::string& path);
-    void Close();
-    bool IsOpen() const { return in_.is_open(); }
-    Next Read(uint8_t& value);
-    // Only separators (line ends, blanks) left before the end of the file.
-    bool AtEnd();
-    const std::string& Path() const { return path_; }
+    void Open(std::shared_ptr<const ParsedItems> items);
+    void Close() { items_.reset(); }
+    bool IsOpen() const { return items_ != nullptr; }
+    // Appends up to `max` items to `out`; how many.
+    int64_t Take(int64_t max, std::string& out);
+    // No item left: a bad item comes next.
+    bool BadNext() const { return items_ && next_ == items_->items.size() && items_->badAfter; }
+    // No item left and only separators up to the end of the file.
+    bool AtEnd() const { return !items_ || (next_ == items_->items.size() && !items_->badAfter); }
 
   private:
-    std::ifstream in_;
-    std::string path_;
+    std::shared_ptr<const ParsedItems> items_;
+    size_t next_ = 0;
   };
 
 private:
+  struct CachedFile {
+    std::filesystem::file_time_type written;
+    uintmax_t size = 0;
+    std::shared_ptr<const ParsedItems> items;
+  };
+  // The parsed items of the file at path, parsed now if it is new or has changed;
+  // nullptr when it cannot be opened.
+  std::shared_ptr<const ParsedItems> Load(const std::string& path);
+  bool OpenItems(ItemFile& file, const std::string& path);
   // Reads count items of file into reply; false on a missing file or a bad item.
   bool ReadItems(ItemFile& file, const std::string& name, int64_t count, bool wrapAtEnd,
                  std::string& reply);
   std::string Fail();
   void SetReply(std::string bytes);
+  void DropHeldSweep();
 
   const VnaState& state_;
   Prompter& prompter_;
@@ -88,7 +119,12 @@ private:
   int64_t readPosition_ = 0;  // next byte to hand out, 1-based
   ItemFile memoryFile_;
   ItemFile sweepFile_;
+  std::map<std::string, CachedFile> parsed_;
+  int filesParsed_ = 0;
   bool endRequested_ = false;
+  int trigMode_ = 0;        // as "YT" last set it
+  bool sweepHeld_ = false;  // a sweep waits for its trigger
+  std::string heldSweep_;
 };
 
 }  // namespace vorn

@@ -43,7 +43,7 @@ void BusyWaitMs(Clock* clock, int32_t ms) {
   for (;;) {
     const int64_t elapsed = ElapsedMs(start, clock->NowMs());
     if (elapsed > ms) return;
-    clock->Spin();
+    clock->SpinFor(static_cast<uint32_t>(ms - elapsed));
   }
 }
 

@@ -47,8 +47,9 @@ inline bool IsAliveAnswer(const std::string& reply) {
   return reply == "R" || reply == "S" || reply == "T";
 }
 
-// Busy-waits on the clock until a reading more than ms after the start; wrap-safe.
-// Nothing to wait on without a clock.
+// Waits on the clock until a reading more than ms after the start; wrap-safe. The real
+// clock sleeps through the wait, the manual one moves a millisecond a turn. Nothing to
+// wait on without a clock.
 void BusyWaitMs(Clock* clock, int32_t ms);
 
 }  // namespace vorn

@@ -15,6 +15,15 @@ void SystemClock::SleepMs(uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void SystemClock::Spin() {}
+void SystemClock::Spin() { std::this_thread::sleep_for(std::chrono::microseconds(kIdleSleepUs)); }
+
+void SystemClock::SpinFor(uint32_t leftMs) {
+  if (leftMs == 0)
+    Spin();
+  else
+    SleepMs(leftMs);
+}
+
+void SystemClock::Idle() { Spin(); }
 
 }  // namespace vorn

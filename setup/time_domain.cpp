@@ -1,7 +1,9 @@
 #include "setup/time_domain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "instrument/numeric.h"
 
@@ -45,11 +47,76 @@ void ExtrapolateDC(TimeDomainState& td) {
   td.FFTWorkRe[0] = dc;
 }
 
+const std::vector<double>& KaiserWindow(int m, int beta) {
+  // One window a thread, kept while its length and beta stay the same.
+  thread_local std::vector<double> window;
+  thread_local int keptM = -1, keptBeta = 0;
+  if (m != keptM || beta != keptBeta || window.size() != static_cast<std::size_t>(m) + 1) {
+    const double b = beta;
+    const double i0Beta = BesselI0(b);
+    window.resize(static_cast<std::size_t>(m) + 1);
+    for (int i = 0; i <= m; ++i) {
+      const double r = static_cast<double>(i) / m;
+      window[static_cast<std::size_t>(i)] = BesselI0(b * std::sqrt(1.0 - r * r)) / i0Beta;
+    }
+    keptM = m;
+    keptBeta = beta;
+  }
+  return window;
+}
+
 namespace {
 
-// In-place radix-2 decimation-in-time FFT (forward, unscaled) of size m, a power of 2.
-// Twiddles are advanced per butterfly group from w = 1 by the angle pi / half-span.
-void ComplexFft(double* re, double* im, int m, double pi) {
+// The twiddles of a transform of size n = 2m: for each butterfly span `half` of the
+// complex FFT of size m (1, 2, 4, ...) the factors w_j, j = 0 .. half - 1, advanced from
+// w = 1 by the angle pi / half; then the factors of the last radix-2 stage, from
+// w = e^(-2 pi j / n) on. Each is the running product the butterflies used to form one
+// after the other, so the results are the same to the bit.
+struct Twiddles {
+  int m = -1;
+  double pi = 0.0;
+  std::vector<double> re, im;          // the spans' factors, span `half` from index half - 1
+  std::vector<double> lastRe, lastIm;  // k = 1 .. m - 1 at k - 1
+};
+
+const Twiddles& TwiddlesOf(int m, double pi) {
+  thread_local Twiddles t;
+  if (t.m == m && t.pi == pi) return t;
+  t.m = m;
+  t.pi = pi;
+  t.re.assign(static_cast<std::size_t>(std::max(m - 1, 0)), 0.0);
+  t.im.assign(t.re.size(), 0.0);
+  for (int half = 1; half < m; half <<= 1) {
+    const double stepRe = std::cos(pi / half);
+    const double stepIm = -std::sin(pi / half);
+    double wRe = 1.0, wIm = 0.0;
+    for (int j = 0; j < half; ++j) {
+      t.re[static_cast<std::size_t>(half - 1 + j)] = wRe;
+      t.im[static_cast<std::size_t>(half - 1 + j)] = wIm;
+      const double nRe = wRe * stepRe - wIm * stepIm;
+      wIm = wRe * stepIm + wIm * stepRe;
+      wRe = nRe;
+    }
+  }
+  const int n = 2 * m;
+  t.lastRe.assign(static_cast<std::size_t>(std::max(m - 1, 0)), 0.0);
+  t.lastIm.assign(t.lastRe.size(), 0.0);
+  const double stepRe = std::cos(2.0 * pi / n);
+  const double stepIm = -std::sin(2.0 * pi / n);
+  double wRe = stepRe, wIm = stepIm;
+  for (int k = 1; k < m; ++k) {
+    t.lastRe[static_cast<std::size_t>(k - 1)] = wRe;
+    t.lastIm[static_cast<std::size_t>(k - 1)] = wIm;
+    const double nRe = wRe * stepRe - wIm * stepIm;
+    wIm = wRe * stepIm + wIm * stepRe;
+    wRe = nRe;
+  }
+  return t;
+}
+
+// In-place radix-2 decimation-in-time FFT (forward, unscaled) of size m, a power of 2,
+// with the twiddles of TwiddlesOf.
+void ComplexFft(double* re, double* im, int m, const Twiddles& tw) {
   for (int i = 1, j = 0; i < m; ++i) {
     int bit = m >> 1;
     for (; j & bit; bit >>= 1) j ^= bit;
@@ -60,22 +127,21 @@ void ComplexFft(double* re, double* im, int m, double pi) {
     }
   }
   for (int half = 1; half < m; half <<= 1) {
-    const double stepRe = std::cos(pi / half);
-    const double stepIm = -std::sin(pi / half);
-    double wRe = 1.0, wIm = 0.0;
-    for (int j = 0; j < half; ++j) {
-      for (int i = j; i < m; i += 2 * half) {
-        const int k = i + half;
-        const double tRe = wRe * re[k] - wIm * im[k];
-        const double tIm = wRe * im[k] + wIm * re[k];
-        re[k] = re[i] - tRe;
-        im[k] = im[i] - tIm;
-        re[i] += tRe;
-        im[i] += tIm;
+    const double* wr = tw.re.data() + (half - 1);
+    const double* wi = tw.im.data() + (half - 1);
+    for (int i0 = 0; i0 < m; i0 += 2 * half) {
+      double* ar = re + i0;
+      double* ai = im + i0;
+      double* br = ar + half;
+      double* bi = ai + half;
+      for (int j = 0; j < half; ++j) {
+        const double tRe = wr[j] * br[j] - wi[j] * bi[j];
+        const double tIm = wr[j] * bi[j] + wi[j] * br[j];
+        br[j] = ar[j] - tRe;
+        bi[j] = ai[j] - tIm;
+        ar[j] += tRe;
+        ai[j] += tIm;
       }
-      const double nRe = wRe * stepRe - wIm * stepIm;
-      wIm = wRe * stepIm + wIm * stepRe;
-      wRe = nRe;
     }
   }
 }
@@ -122,13 +188,10 @@ void ComputeTimeDomainWithPi(TimeDomainState& td, int numPoints, std::string_vie
       xi[i] *= w;
     }
   } else if (window == "KaiserB") {
-    const double beta = order;
-    const double i0Beta = BesselI0(beta);
+    const double* w = KaiserWindow(m, order).data();
     for (int i = 0; i <= m; ++i) {
-      const double r = static_cast<double>(i) / m;
-      const double w = BesselI0(beta * std::sqrt(1.0 - r * r)) / i0Beta;
-      xr[i] *= w;
-      xi[i] *= w;
+      xr[i] *= w[i];
+      xi[i] *= w[i];
     }
   }
 
@@ -147,7 +210,8 @@ void ComputeTimeDomainWithPi(TimeDomainState& td, int numPoints, std::string_vie
     zr[k] = xr[2 * k];
     zi[k] = xr[2 * k + 1];
   }
-  ComplexFft(zr, zi, m, pi);
+  const Twiddles& tw = TwiddlesOf(m, pi);
+  ComplexFft(zr, zi, m, tw);
 
   // Split into the spectra of the even and odd samples, a last radix-2 stage, and the
   // impulse response h[k] = (Re Y[k] + Im Y[k]) / N into FFTWorkRe.
@@ -157,10 +221,9 @@ void ComputeTimeDomainWithPi(TimeDomainState& td, int numPoints, std::string_vie
     xr[0] = (e + o) * invN;  // Y[0] = E + O, real
     xr[m] = (e - o) * invN;  // Y[M] = E - O, real
   }
-  const double stepRe = std::cos(2.0 * pi / n);
-  const double stepIm = -std::sin(2.0 * pi / n);
-  double wRe = stepRe, wIm = stepIm;
   for (int k = 1; k < m; ++k) {
+    const double wRe = tw.lastRe[static_cast<std::size_t>(k - 1)];
+    const double wIm = tw.lastIm[static_cast<std::size_t>(k - 1)];
     const double aRe = zr[k], aIm = zi[k];
     const double bRe = zr[m - k], bIm = -zi[m - k];  // conj Z[M - k]
     const double eRe = 0.5 * (aRe + bRe), eIm = 0.5 * (aIm + bIm);
@@ -170,16 +233,17 @@ void ComputeTimeDomainWithPi(TimeDomainState& td, int numPoints, std::string_vie
     const double tIm = wRe * oIm + wIm * oRe;
     xr[k] = ((eRe + tRe) + (eIm + tIm)) * invN;
     xr[k + m] = ((eRe - tRe) + (eIm - tIm)) * invN;
-    const double nRe = wRe * stepRe - wIm * stepIm;
-    wIm = wRe * stepIm + wIm * stepRe;
-    wRe = nRe;
   }
 
   // Rotate right by 31 samples (guard element r[N] = 0) and sum into FFTWorkIm.
   double* s = xi;
   double acc = 0.0;
-  for (int j = 0; j < n; ++j) {
-    acc += xr[(j - 31 + n) % n];
+  for (int j = 0; j < 31; ++j) {
+    acc += xr[j - 31 + n];
+    s[j] = acc;
+  }
+  for (int j = 31; j < n; ++j) {
+    acc += xr[j - 31];
     s[j] = acc;
   }
   s[n] = acc;

@@ -5,6 +5,7 @@
 // computed through one complex FFT of half the size) and a running sum.
 
 #include <string_view>
+#include <vector>
 
 #include "state/time_domain_state.h"
 
@@ -20,6 +21,10 @@ bool TimeDomainPointsSupported(int numPoints);
 double Factorial(int n);
 // Modified Bessel function of the first kind, order 0: 21 terms of its power series.
 double BesselI0(double x);
+// The Kaiser window over 0 .. m for beta: I0(beta sqrt(1 - (i/m)^2)) / I0(beta). Kept
+// from one call to the next while m and beta stay the same (one a thread), so a
+// transform of the same length and beta does not compute it again.
+const std::vector<double>& KaiserWindow(int m, int beta);
 // Re FFTWorkRe[0] = 3 X1 - 3 X2 + X3 from the real parts of elements 1 to 3, held to
 // -1 ... +1.
 void ExtrapolateDC(TimeDomainState& td);

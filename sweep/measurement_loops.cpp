@@ -130,8 +130,8 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
   int32_t lastQueued = 0;
   for (;;) {
     const int32_t queued = ports_.link.USBQueueCount();
+    const int before = counter;
     if (queued >= 1) {
-      const int before = counter;
       if (!ports_.collectors.Collect(Collector(t))) {
         TimeOut(t);
         return SweepEnd::TimedOut;
@@ -151,6 +151,8 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
       return SweepEnd::TimedOut;
     }
     if (counter >= state_.plan.NumPoints) return SweepEnd::Complete;
+    // A pass that took no point waits a moment before it looks again.
+    if (counter == before) svc_.clock->Idle();
     svc_.pump->ProcessEvents();
     if (!state_.run.Measuring && StopHandshake(counter)) return SweepEnd::Stopped;
   }

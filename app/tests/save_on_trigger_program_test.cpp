@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "app/gui/program.h"
+#include "demo_program_rig.h"
 #include "qt_app.h"
 #include "sim/analyser_sweep.h"
 #include "sim/analyser_sweep_timing.h"
@@ -181,6 +182,51 @@ TEST_F(ProgramCapture, UntickedTheSweepsAreNotCaptured) {
   EXPECT_EQ(fired, 3);
   EXPECT_EQ(program->State().sot.SaveonTrigCount, 0);
   EXPECT_EQ(program->Capture().Capture().Set().At(CaptPart::S21Re, 20, 1), 0.0);
+}
+
+// In demo mode with the Manual trigger the demo's sweeps wait for Trigger as the
+// analyser's do: armed, save on trigger captures nothing however long the loop waits,
+// then one sweep each press of Trigger, and the run stops by itself at its target.
+struct DemoManualTrigger : DemoProgramRig {
+  QPushButton* Button(const char* name) { return qobject_cast<QPushButton*>(program->Window().Control(name)); }
+};
+
+TEST_F(DemoManualTrigger, SweepsStartAtTriggerAndOnlyTriggeredSweepsAreCaptured) {
+  VnaState& s = program->State();
+  Button("ManTriggerButton")->click();
+  ASSERT_EQ(s.plan.TrigModeApplied, 4);
+  prompter.inputs = {std::string("3")};
+  auto* box = qobject_cast<QCheckBox*>(program->Window().Control("SaveonTrig"));
+  ASSERT_NE(box, nullptr);
+  box->click();
+  ASSERT_EQ(s.sot.SaveOnTrigArmed, 1);
+  ASSERT_EQ(s.sot.SaveonTrigTarget, 3);
+
+  int presses = 0;
+  long yields = 0, waited = 0;
+  std::vector<int> capturedAtPress;
+  program->Pump().onYield = [&] {
+    if (++yields > 5'000'000) throw std::runtime_error("the loop does not end");
+    clock.Advance(1);
+    if (program->Window().Status().Panel(5) != "Trig?") {
+      waited = 0;
+      return;
+    }
+    if (++waited < 3000) return;  // three seconds of waiting for the trigger
+    waited = 0;
+    capturedAtPress.push_back(s.sot.SaveonTrigCount);
+    ++presses;
+    Button("TrigButton")->click();
+  };
+  Button("StartMeasurement")->click();
+  program->Pump().onYield = nullptr;
+
+  EXPECT_EQ(presses, 3);
+  EXPECT_EQ(capturedAtPress, (std::vector<int>{0, 1, 2})) << "a sweep is captured only after its trigger";
+  EXPECT_EQ(s.sot.SaveonTrigCount, 3);
+  EXPECT_TRUE(s.run.MeasIdle);
+  EXPECT_FALSE(s.run.Measuring);
+  for (const std::string& text : prompter.MessageTexts()) EXPECT_NE(text, kNoResponseText);
 }
 
 }  // namespace

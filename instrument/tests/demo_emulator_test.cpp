@@ -191,6 +191,77 @@ TEST_F(DemoFixture, InitClosesEveryFile) {
   EXPECT_EQ(Take(2), Ramp(2));
 }
 
+// Each data file is read and parsed once: its sweeps, replayed again and again, and the
+// memory reads come from memory; a file that changes on disk is read again.
+TEST_F(DemoFixture, EachFileIsParsedOnceAndAgainOnlyWhenItChanges) {
+  state.plan.NumPoints = 1;
+  Write("Demo_dat2_140k.dat", Items(std::string(64, 'a') + std::string(64, 'b')));
+  Write(kDemoMemoryFile, Items(Ramp(4)));
+  for (int sweep = 0; sweep < 6; ++sweep) {
+    ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
+    EXPECT_EQ(Take(64), std::string(64, sweep % 2 ? 'b' : 'a')) << sweep;
+    ASSERT_EQ(demo.Demo_SendCommand(P(4, 0)), "OK");
+    EXPECT_EQ(Take(4), Ramp(4)) << sweep;
+  }
+  demo.Demo_Init();
+  ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
+  EXPECT_EQ(Take(64), std::string(64, 'a'));
+  EXPECT_EQ(demo.FilesParsed(), 2);
+  // A new recording under the same name.
+  Write("Demo_dat2_140k.dat", Items(std::string(64, 'c')));
+  demo.Demo_CloseFiles();
+  ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
+  EXPECT_EQ(Take(64), std::string(64, 'c'));
+  EXPECT_EQ(demo.FilesParsed(), 3);
+}
+
+// A bad item is met when a reply reaches it: the sweeps before it are answered.
+TEST_F(DemoFixture, ABadItemFailsOnlyTheReplyThatReachesIt) {
+  state.plan.NumPoints = 1;
+  Write("Demo_dat2_140k.dat", Items(std::string(64, 'a')) + "7,x\r\n");
+  ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
+  EXPECT_EQ(Take(64), std::string(64, 'a'));
+  EXPECT_TRUE(demo.SweepFileOpen());
+  EXPECT_EQ(demo.Demo_SendCommand("A"), "Error");
+  EXPECT_EQ(endRequests, 1);
+}
+
+// In the Manual trigger mode ("YT" 4) a sweep waits for "D" as the analyser's does;
+// in the other modes it is answered at once.
+TEST_F(DemoFixture, InManualTriggerModeASweepWaitsForTheTrigger) {
+  state.plan.NumPoints = 1;
+  const std::string a(64, 'a'), b(64, 'b');
+  Write("Demo_dat2_140k.dat", Items(a + b));
+  auto yt = [](int mode) { return std::string("YT") + static_cast<char>(mode); };
+  ASSERT_EQ(demo.Demo_SendCommand(yt(4)), "OK");
+  ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
+  EXPECT_EQ(demo.Demo_QueueLength(), 0) << "waiting for its trigger";
+  demo.Demo_Purge();  // a purge of the host's buffers leaves the sweep waiting
+  ASSERT_EQ(demo.Demo_SendCommand("D"), "OK");
+  EXPECT_EQ(demo.Demo_QueueLength(), 64);
+  EXPECT_EQ(Take(64), a);
+  ASSERT_EQ(demo.Demo_SendCommand("D"), "OK");
+  EXPECT_EQ(demo.Demo_QueueLength(), 0) << "a trigger with no sweep waiting is lost";
+  // "O" ends a waiting sweep: a trigger after it starts nothing.
+  ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
+  ASSERT_EQ(demo.Demo_SendCommand("O"), "OK");
+  EXPECT_EQ(Take(2), "XX");
+  ASSERT_EQ(demo.Demo_SendCommand("D"), "OK");
+  EXPECT_EQ(demo.Demo_QueueLength(), 0);
+  // Free running and the external modes answer at once; the file went on in turn.
+  for (int mode : {0, 1, 2}) {
+    ASSERT_EQ(demo.Demo_SendCommand(yt(mode)), "OK");
+    ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
+    EXPECT_EQ(demo.Demo_QueueLength(), 64) << mode;
+    Take(64);
+  }
+  // Demo_Init goes back to free running.
+  ASSERT_EQ(demo.Demo_SendCommand(yt(4)), "OK");
+  demo.Demo_Init();
+  ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
+  EXPECT_EQ(Take(64), a);
+}
+
 TEST_F(DemoFixture, SeparatorsAndBlanks) {
   Write(kDemoMemoryFile, " 1 ,2\n\n3\r\n 4,5,\r\n6\n");
   ASSERT_EQ(demo.Demo_SendCommand(P(6, 0)), "OK");

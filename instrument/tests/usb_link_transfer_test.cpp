@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <functional>
 
 #include "instrument/tests/link_fixture.h"
@@ -326,6 +328,27 @@ TEST_F(LinkFixture, WaitSurvivesALargeJumpOverTheWrap) {
   UsbLink l(state, drv, s);
   l.WaitMs(30);
   EXPECT_EQ(ElapsedMs(0xFFFFFFF0u, clock.NowMs()), 35u);
+}
+
+// On the real clock the wait sleeps: the thread's processor time stays far below the
+// time waited.
+TEST(LinkWait, OnTheRealClockTheWaitSleeps) {
+  SystemClock clock;
+  ManualClock driverClock;
+  VnaState state;
+  ScriptedFtDriver drv(driverClock);
+  Services s;
+  s.clock = &clock;
+  UsbLink link(state, drv, s);
+  timespec c0{}, c1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+  const uint32_t from = clock.NowMs();
+  link.WaitMs(20);
+  const uint32_t waited = ElapsedMs(from, clock.NowMs());
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+  const double cpuMs = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) * 1e-6;
+  EXPECT_GT(waited, 20u);
+  EXPECT_LT(cpuMs, 5.0);
 }
 
 struct AckCase {

@@ -369,5 +369,44 @@ TEST(TimeDomainTransform, OtherPointCountsReadOnlyTheFirst1024Points) {
   for (int j = 0; j <= 2048; ++j) ASSERT_EQ(a.TDStepResponse[j], b.TDStepResponse[j]);
 }
 
+// The Kaiser window is kept while its length and beta stay the same: the same storage,
+// and a transform after other lengths and betas gives the same result to the bit as
+// before them. Its weights are those of the Bessel series.
+TEST(TimeDomainWindow, KaiserWindowIsKeptForItsLengthAndBeta) {
+  const std::vector<double>& w = KaiserWindow(1024, 6);
+  for (int i : {0, 1, 511, 1000, 1024}) {
+    const double r = i / 1024.0;
+    EXPECT_EQ(w[i], BesselI0(6.0 * std::sqrt(1.0 - r * r)) / BesselI0(6.0)) << i;
+  }
+  const double* kept = w.data();
+  EXPECT_EQ(KaiserWindow(1024, 6).data(), kept);
+  EXPECT_EQ(KaiserWindow(1024, 6)[1000], w[1000]);
+
+  auto transform = [](int points, int order) {
+    TimeDomainState td;
+    for (int i = 1; i <= 4096; ++i) {
+      td.TDInputRe[i] = 0.5 * std::cos(-0.013 * i) + 1e-3 * (i % 7);
+      td.TDInputIm[i] = 0.5 * std::sin(-0.013 * i);
+    }
+    ComputeTimeDomain(td, points, "KaiserB", "Auto", order, 50.0);
+    return std::vector<double>(td.TDStepResponse.begin(), td.TDStepResponse.begin() + TimeDomainSize(points) + 1);
+  };
+  const std::vector<double> first = transform(1024, 6);
+  // Other lengths and betas between: each window made for its own.
+  const struct {
+    int points, order;
+  } between[] = {{1024, 3}, {4096, 6}, {512, 10}};
+  for (const auto& b : between) {
+    transform(b.points, b.order);
+    const int m = TimeDomainSize(b.points) / 2;
+    const double r = 0.5;
+    EXPECT_EQ(KaiserWindow(m, b.order)[m / 2], BesselI0(b.order * std::sqrt(1.0 - r * r)) / BesselI0(b.order));
+  }
+  const std::vector<double> again = transform(1024, 6);
+  ASSERT_EQ(again.size(), first.size());
+  for (size_t j = 0; j < first.size(); ++j) ASSERT_EQ(std::bit_cast<uint64_t>(again[j]), std::bit_cast<uint64_t>(first[j])) << j;
+  EXPECT_NE(transform(1024, 3), first) << "another beta, another window";
+}
+
 }  // namespace
 }  // namespace vorn

@@ -196,6 +196,42 @@ TEST(MeasurementLoopTest, TriggeredMeasurementWaitsWithoutLimitAndSweepsOnEachTr
   EXPECT_NE(std::find(p5.begin(), p5.end(), "Trig?"), p5.end());
 }
 
+// A pass of the loop that takes no point rests the clock before it looks again; a pass
+// that takes points goes on at once. Points due every msPerPoint, the clock moving 1 ms
+// a yield; 0 has the whole sweep there at once.
+TEST(MeasurementLoopTest, APassThatTakesNoPointRests) {
+  struct Case {
+    double msPerPoint;
+    bool rests;
+  };
+  for (const Case c : {Case{0.0, false}, Case{4.0, true}}) {
+    LoopWorld w(101);
+    w.Calibrate(SweepLoopKind::All);
+    w.timing.msPerPoint = c.msPerPoint;
+    StopDuringSweep(w, 2);
+    w.Start();
+    ASSERT_TRUE(w.Idle());
+    EXPECT_EQ(w.collectors.pointsTaken, 2 * 101);
+    const long passes = w.ts.pump.count - w.collectors.pointsTaken;  // the loop's own yields
+    if (c.rests) {
+      EXPECT_GE(w.ts.clock.Idles(), 2u * 101u) << "every point waited for";
+      EXPECT_LT(w.ts.clock.Idles(), static_cast<uint64_t>(passes)) << "passes that took points";
+    } else {
+      EXPECT_EQ(w.ts.clock.Idles(), 0u);
+    }
+  }
+  // Waiting for a trigger rests at every pass.
+  LoopWorld w(101);
+  w.Calibrate(SweepLoopKind::All);
+  w.Trigger(4);
+  long waiting = 0;
+  w.onYield = [&](LoopWorld& x) {
+    if (x.timing.WaitingForTrigger() && ++waiting == 1000) x.Stop();
+  };
+  w.Start();
+  EXPECT_GE(w.ts.clock.Idles(), 999u);
+}
+
 TEST(MeasurementLoopTest, StopWhileBytesArrivePurgesAndSendsAbort) {
   LoopWorld w(1001);
   w.Calibrate(SweepLoopKind::S11);
