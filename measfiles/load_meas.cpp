@@ -5,7 +5,7 @@
 #include "base/text_file.h"
 #include "instrument/cubic_spline.h"
 #include "measfiles/file_dialog_spec.h"
-#include "setup/display_channels.h"
+#include "sweep/display_channels.h"
 
 namespace vorn {
 
