@@ -6,7 +6,7 @@
 #include "base/text_file.h"
 #include "instrument/numeric.h"
 #include "base/date_time_text.h"
-#include "measfiles/file_dialog_spec.h"
+#include "measfiles/file_dialog_request.h"
 
 namespace vorn {
 

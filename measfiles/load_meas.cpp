@@ -4,7 +4,7 @@
 
 #include "base/text_file.h"
 #include "instrument/cubic_spline.h"
-#include "measfiles/file_dialog_spec.h"
+#include "measfiles/file_dialog_request.h"
 #include "sweep/display_channels.h"
 
 namespace vorn {
