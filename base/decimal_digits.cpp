@@ -26,7 +26,7 @@ DecimalDigits FromScientific(const char* first, const char* last) {
     for (; p < last && *p >= '0' && *p <= '9'; ++p) e = e * 10 + (*p - '0');
     d.exponent = neg ? -e : e;
   }
-  if (d.digits.empty()) d.digits = "0";
+  if (d.digits.empty()) d.digits = '0';
   if (IsZero(d)) {
     d.exponent = 0;
     d.negative = false;
@@ -61,10 +61,10 @@ DecimalDigits RoundDigits(const DecimalDigits& d, int keep) {
     // Only a place left of the first digit remains: it takes 1 when the value is at
     // least one half of that place (keep == 0 and first digit >= 5), else 0.
     if (keep == 0 && !d.digits.empty() && d.digits[0] >= '5') {
-      r.digits = "1";
+      r.digits = '1';
       r.exponent = d.exponent + 1;
     } else {
-      r.digits = "0";
+      r.digits = '0';
       r.exponent = 0;
       r.negative = false;
     }
@@ -100,7 +100,7 @@ DecimalDigits RoundDigits(const DecimalDigits& d, int keep) {
 void TrimTrailingZeros(DecimalDigits& d) {
   size_t n = d.digits.find_last_not_of('0');
   if (n == std::string::npos) {
-    d.digits = "0";
+    d.digits = '0';
     d.exponent = 0;
     return;
   }

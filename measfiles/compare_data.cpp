@@ -40,7 +40,7 @@ std::string SectionHeader(int p, bool pageUp) {
   return h;
 }
 
-std::string Starred(double v) { return "*" + FormatMask(v, "0.00"); }
+std::string Starred(double v) { return '*' + FormatMask(v, "0.00"); }
 
 }  // namespace
 

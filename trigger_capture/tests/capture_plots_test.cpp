@@ -130,7 +130,7 @@ TEST_F(Plots, TheReferenceSweepPlotsFlatInEveryFormat) {
                            "Normalised Real (U)", "normalised Imaginary (U)"};
   for (int f = 0; f < 5; ++f) {
     sot.Y1_axisIndex = f;
-    sot.Text3.Caption = "2";
+    sot.Text3.Caption = '2';
     sot.Text4.Caption = "-2";
     sot.Command2_Click();
     EXPECT_EQ(graph.title, titles[f]);
