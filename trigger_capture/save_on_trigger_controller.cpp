@@ -50,7 +50,7 @@ SaveOnTriggerController::SaveOnTriggerController(VnaState& state, const Services
   Text2.ToolTip = "Shows actual number of sweeps captured.";
   Text3.Caption = "10";
   Text4.Caption = "-40";
-  Text8.Caption = "1";
+  Text8.Caption = '1';
   if (state_.sot.SaveonTrigTarget == 0) state_.sot.SaveonTrigTarget = 16;
 }
 

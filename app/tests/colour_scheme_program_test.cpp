@@ -87,7 +87,9 @@ TEST_F(ProgramScheme, APickRecoloursEveryOpenWindow) {
     EXPECT_EQ(Back(w), back);
     for (QLabel* l : w->findChildren<QLabel*>()) EXPECT_EQ(Back(l), back) << l->text().toStdString();
     for (QPushButton* b : w->findChildren<QPushButton*>())
-      if (!b->property("vornButtonOn").toBool()) EXPECT_EQ(Face(b), button) << b->text().toStdString();
+      if (!b->property("vornButtonOn").toBool()) {
+        EXPECT_EQ(Face(b), button) << b->text().toStdString();
+      }
   }
   EXPECT_EQ(Back(colours), back);
   // The limit dialog's pages take the background too, and its first page shows.

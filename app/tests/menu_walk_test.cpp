@@ -439,7 +439,9 @@ TEST_F(MenuWalk, SetupLaunchersStayLitWhileTheirDialogsAreOpen) {
     program->OnCommand("DataButton");  // any other control syncs the window too
     EXPECT_EQ(face(n), colours.buttonOn);
     for (const char* other : Program::kSetupLaunchers)
-      if (std::string(other) != n) EXPECT_EQ(face(other), colours.button) << other;
+      if (std::string(other) != n) {
+        EXPECT_EQ(face(other), colours.button) << other;
+      }
     std::vector<QWidget*> opened;
     for (QWidget* v : VisibleWindows())
       if (!before.count(v)) opened.push_back(v);

@@ -327,7 +327,9 @@ TEST_F(CalFileReaderTest, StatusFilesAtOtherPointCounts) {
     for (int ch = 1; ch <= 2; ++ch)
       for (int i : {1, shared})
         EXPECT_EQ(in_force_->arrays.LimitValues(ch, i, 0), writer->arrays.LimitValues(ch, i, 0)) << ch << " " << i;
-    if (c.plan > c.written) EXPECT_EQ(in_force_->arrays.LimitValues(1, 60, 0), 12.5f);
+    if (c.plan > c.written) {
+      EXPECT_EQ(in_force_->arrays.LimitValues(1, 60, 0), 12.5f);
+    }
     EXPECT_EQ(in_force_->display.DisplayChannels[3].Units, "ns");
     EXPECT_EQ(in_force_->markers.MarkerSetup[5].Point, 33) << "the markers after the short channel are read";
     EXPECT_EQ(in_force_->settings.ExtraSynthSettling, 12);

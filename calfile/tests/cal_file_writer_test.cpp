@@ -133,7 +133,9 @@ TEST(CalFileWriter, OnePointFileMatchesTheHandCheckedGolden) {
   std::string golden;
   ASSERT_TRUE(ReadWholeFile(VORN_TEST_DATA_DIR "/one_point.cal", golden).ok);
   const std::string written = WriteCalFile(*s);
-  if (std::getenv("VORN_WRITE_GOLDEN")) ASSERT_TRUE(WriteFileReplacing(VORN_TEST_DATA_DIR "/one_point.cal", written).ok);
+  if (std::getenv("VORN_WRITE_GOLDEN")) {
+    ASSERT_TRUE(WriteFileReplacing(VORN_TEST_DATA_DIR "/one_point.cal", written).ok);
+  }
   EXPECT_TRUE(written == golden) << "differs from tests/data/one_point.cal";
   // SyncMarkerSetup ran: marker 1's set-up point follows channel 1.
   EXPECT_EQ(s->markers.MarkerSetup[0].Point, 1);

@@ -22,7 +22,7 @@ protected:
     s.Open_Cal = [=] { note("Open_Cal"); };
     s.ShortOpen_Cal2 = [=](bool p1) { note(p1 ? "ShortOpen_Cal2(T)" : "ShortOpen_Cal2(F)"); };
     s.Match_Cal5 = [=](bool p1) { note(p1 ? "Match_Cal5(T)" : "Match_Cal5(F)"); };
-    s.ThruCal5 = [=] { note("ThruCal5 UT=" + std::to_string(static_cast<int>(state.ut.UTLength))); };
+    s.ThruCal5 = [=, this] { note("ThruCal5 UT=" + std::to_string(static_cast<int>(state.ut.UTLength))); };
     s.MarkButton = [this](EcalCalButton, const std::string& caption) {
       trace.push_back("mark " + caption + (link.EcalPortOpen ? "" : "(closed)"));
     };
@@ -76,7 +76,9 @@ TEST_F(EcalCalibrationTest, Sequences) {
     EXPECT_EQ((std::array<bool, 5>{d.CalLoadDone, d.CalShortDone, d.CalOpenDone, d.CalIsoDone, d.CalThruStepDone}),
               c.done);
     EXPECT_FALSE(link.EcalPortOpen);
-    if (c.trace.empty()) EXPECT_TRUE(module.log.empty());  // the link was not even opened
+    if (c.trace.empty()) {
+      EXPECT_TRUE(module.log.empty());  // the link was not even opened
+    }
   }
   EXPECT_TRUE(ts.prompter.shown.empty());
 }

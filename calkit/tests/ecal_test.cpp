@@ -119,10 +119,10 @@ class EcalLoadTest : public EcalTest {
 protected:
   void SetUp() override {
     EcalTest::SetUp();
-    form = std::make_unique<CalKitFormController>(state, svc, KitFormLinks{
-        .CalibrationText4 = [this](const std::string& s) { calText4 = s; },
-        .MixerText8 = [this](const std::string& s) { mixerText8 = s; },
-    });
+    KitFormLinks formLinks;
+    formLinks.CalibrationText4 = [this](const std::string& s) { calText4 = s; };
+    formLinks.MixerText8 = [this](const std::string& s) { mixerText8 = s; };
+    form = std::make_unique<CalKitFormController>(state, svc, std::move(formLinks));
     EcalBoxLinks links;
     links.CalibrationLockEnhancedIso = [this] { ++isoLocked; };
     links.TimedMessage = [this](const std::string& t, const std::string& title, int ms) {

@@ -172,7 +172,9 @@ TEST(LoadMeas, ChannelsFollowTheLayoutAndTheFilesKind) {
       redraws += loaded;
       EXPECT_EQ(ch.MemoryStored, loaded) << c.name << " channel " << k;
       EXPECT_NEAR(r.Memory(k, 2).real(), c.loaded[static_cast<size_t>(k - 1)], 1e-7) << c.name << " " << k;
-      if (loaded) EXPECT_EQ(ch.MemoryParameter, ch.Parameter) << c.name;
+      if (loaded) {
+        EXPECT_EQ(ch.MemoryParameter, ch.Parameter) << c.name;
+      }
     }
     EXPECT_EQ(static_cast<int>(r.graph.redraws.size()), redraws) << c.name;
   }

@@ -182,7 +182,9 @@ TEST(LevelCalibration, RefusalsWindowAndWarning) {
     levelCal.Command11_Click();
     const auto m = r.rig.svc.prompter.MessageTexts();
     EXPECT_EQ(m.size(), c.warn ? 2u : 1u);
-    if (c.warn) EXPECT_EQ(m.back(), "Warning, at least one measured level outside expected limits.");
+    if (c.warn) {
+      EXPECT_EQ(m.back(), "Warning, at least one measured level outside expected limits.");
+    }
     EXPECT_EQ(r.dlg.graph.MixGraph2YMin, c.window[0]);
     EXPECT_EQ(r.dlg.graph.MixGraph2YMax, c.window[1]);
   }

@@ -14,8 +14,9 @@ constexpr int kLibrarySynth = 4;
 
 struct LibraryRig : MixerRig {
   explicit LibraryRig(std::function<std::unique_ptr<SynthObject>()> make) {
-    sel = std::make_unique<SelectInstrumentController>(state, ext, InstrumentLinks{nullptr, std::move(make)},
-                                                       svc.Get());
+    InstrumentLinks links;
+    links.makeSynth = std::move(make);
+    sel = std::make_unique<SelectInstrumentController>(state, ext, std::move(links), svc.Get());
     sel->Form_Load();
   }
 };

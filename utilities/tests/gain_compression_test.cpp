@@ -58,7 +58,9 @@ TEST(GainCompression, RappAmplifierBehindAPadGivesTheModelsP1dBAndGain) {
     EXPECT_EQ(r.gc->Text1, "1050.0000");
     // Against the closed form where the smallest level is small-signal, and against the
     // model's own 1 dB point from the smallest level's gain always.
-    if (c.p >= 2.0) EXPECT_NEAR(r.gc->MeasuredP1dB, r.bench.amp.OutputP1dBDbm(), 0.25);
+    if (c.p >= 2.0) {
+      EXPECT_NEAR(r.gc->MeasuredP1dB, r.bench.amp.OutputP1dBDbm(), 0.25);
+    }
     EXPECT_NEAR(r.gc->MeasuredP1dB, ModelP1dBFrom(r.bench.amp, -20.0 - c.padIn), 0.25);
     EXPECT_FALSE(r.gc->P1dBUncertain);
     EXPECT_EQ(r.gc->Text4.find('?'), std::string::npos);
@@ -226,7 +228,9 @@ TEST(GainCompression, EntryChecksRefuseWhatTheTestCannotMeasure) {
     if (!c.calibrate && c.runs) shown.erase(shown.begin());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), c.messages.front());
-    if (!c.snapped.empty()) EXPECT_EQ(r.gc->Text1, c.snapped);
+    if (!c.snapped.empty()) {
+      EXPECT_EQ(r.gc->Text1, c.snapped);
+    }
     EXPECT_TRUE(r.rig.ts.timer1.Enabled());
   }
 }

@@ -16,7 +16,9 @@ namespace {
 
 void CompareGolden(const std::string& name, const std::string& text) {
   const std::filesystem::path path = std::filesystem::path(VORN_TEST_DATA_DIR) / name;
-  if (std::getenv("VORN_WRITE_GOLDEN")) ASSERT_TRUE(WriteFileReplacing(path, text).ok);
+  if (std::getenv("VORN_WRITE_GOLDEN")) {
+    ASSERT_TRUE(WriteFileReplacing(path, text).ok);
+  }
   std::string golden;
   ASSERT_TRUE(ReadWholeFile(path, golden).ok) << path;
   EXPECT_EQ(text, golden) << name;
