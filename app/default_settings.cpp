@@ -4,7 +4,7 @@
 
 #include "base/format_mask.h"
 #include "instrument/low_freq_demod.h"
-#include "setup/display_channels.h"
+#include "sweep/display_channels.h"
 
 namespace vorn {
 

@@ -131,7 +131,7 @@ void AppendDecimalsOf(char*& o, uint64_t dec, int minDec, int maxDec) {
     dec /= 10;
   }
   int n = maxDec;
-  while (n > minDec && digits[n - 1] == '0') --n;
+  while (n > 0 && n > minDec && digits[n - 1] == '0') --n;
   if (n == 0) return;
   *o++ = '.';
   for (int k = 0; k < n; ++k) *o++ = digits[k];

@@ -10,7 +10,7 @@
 
 #include "graph/graph_display.h"
 #include "graph/gui_application.h"
-#include "setup/display_channels.h"
+#include "sweep/display_channels.h"
 
 namespace {
 

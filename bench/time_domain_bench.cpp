@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/services.h"
-#include "setup/time_domain.h"
+#include "sweep/time_domain.h"
 #include "state/vna_state.h"
 #include "sweep/graph_port.h"
 #include "sweep/trace_format.h"

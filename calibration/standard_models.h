@@ -45,6 +45,7 @@ class StandardModels {
 public:
   // kit, plan and state are read as they stand when the models are evaluated.
   StandardModels(const VnaState& vna, Prompter& prompter);
+  StandardModels(const VnaState&&, Prompter&) = delete;
   ~StandardModels();
 
   // Builds the splines of the load, short and open tables in use on the given kit

@@ -120,7 +120,9 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
         Cplx es1, es2, ert1, ert2;
         float d;
       };
-      auto candidate = [&](Cplx s) {
+      // The roots are copied in by name: clang before 16 cannot capture structured
+      // bindings.
+      auto candidate = [&, xs = xs, xl = xl, ys = ys, yl = yl](Cplx s) {
         Candidate cd;
         cd.es1 = s;
         cd.es2 = Div(a, s);

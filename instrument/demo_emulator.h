@@ -51,6 +51,7 @@ public:
   // Reads DemoPath, DemoNumber, BandwidthIndex and NumPoints from the state at each
   // command; shows its failure message through the prompter.
   DemoEmulator(const VnaState& state, Prompter& prompter);
+  DemoEmulator(const VnaState&&, Prompter&) = delete;
   ~DemoEmulator() override;
 
   std::string Demo_SendCommand(const std::string& command) override;

@@ -49,11 +49,11 @@ std::string Chr(int b) { return std::string(1, static_cast<char>(static_cast<uns
 }  // namespace
 
 std::string ReadEepromCmd(int n, int address) {
-  return "P" + Chr(n) + Chr((address >> 8) & 0xFF) + Chr(address & 0xFF);
+  return 'P' + Chr(n) + Chr((address >> 8) & 0xFF) + Chr(address & 0xFF);
 }
 
 std::string ReadFlashCmd(int n, int address) {
-  return "p" + Chr(n) + Chr((address >> 16) & 0xFF) + Chr((address >> 8) & 0xFF) + Chr(address & 0xFF);
+  return 'p' + Chr(n) + Chr((address >> 16) & 0xFF) + Chr((address >> 8) & 0xFF) + Chr(address & 0xFF);
 }
 
 double LevelIndexToFreq(int index) {

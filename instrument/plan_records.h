@@ -49,6 +49,9 @@ class PlanEncoder {
 public:
   PlanEncoder(PlanUploadState& plan, const InstrumentTablesState& tables, int base, int points,
               double start, double step, double ifOffset, float dBm);
+  // The tables are held by reference: a temporary is refused.
+  PlanEncoder(PlanUploadState&, const InstrumentTablesState&&, int, int, double, double, double,
+              float) = delete;
 
   // Computes point i (0-based, in order) and appends it to the batch. True when the
   // batch is due to be sent (longer than 139 bytes, or the last point).

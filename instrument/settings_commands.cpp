@@ -105,7 +105,7 @@ void SettingsCommands::SetPort1LevelPlan(int levelPlanByte) {
     svc_.prompter->Message(lib ? "Note: Max test power above 6GHz is +6 dBm"
                                : "Note: Max test power above 6 GHz is +6 dBm",
                            "Port 1 Test Level Set", MsgButtons::OK, MsgIcon::Information);
-  link_.SendUSB("N" + ByteString({levelPlanByte & 0xFF}));
+  link_.SendUSB('N' + ByteString({levelPlanByte & 0xFF}));
   for (int i = 1; i <= plan.NumPoints; ++i) {
     const double f = (i - 1) * plan.StepFreq + plan.StartFreq;
     link_.SendUSB(LevelBytes(state_.tables, f, PlanLevelCap(level, f)));

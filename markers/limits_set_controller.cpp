@@ -34,8 +34,8 @@ LimitsSetController::LimitsSetController(VnaState& state, const Services& servic
     ShowLimits[c].Caption = "Show Limits";
     ApplyButton[c].Caption = "Apply";
     for (auto& seg : Boxes[c]) {
-      seg[Start].Caption = "0";
-      seg[Stop].Caption = "0";
+      seg[Start].Caption = '0';
+      seg[Stop].Caption = '0';
       seg[Upper].Caption = "1000";
       seg[Lower].Caption = "-1000";
     }
@@ -144,8 +144,8 @@ void LimitsSetController::LimitsReLoad() {
   if (!loaded_) Form_Load();
   for (auto& tab : Boxes)
     for (auto& seg : tab) {
-      seg[Start].Caption = "0";
-      seg[Stop].Caption = "0";
+      seg[Start].Caption = '0';
+      seg[Stop].Caption = '0';
       seg[Upper].Caption = "1000";
       seg[Lower].Caption = "-1000";
     }

@@ -6,7 +6,7 @@
 #include "base/text_file.h"
 #include "instrument/numeric.h"
 #include "base/date_time_text.h"
-#include "measfiles/file_dialog_spec.h"
+#include "measfiles/file_dialog_request.h"
 
 namespace vorn {
 
@@ -40,7 +40,7 @@ std::string SectionHeader(int p, bool pageUp) {
   return h;
 }
 
-std::string Starred(double v) { return "*" + FormatMask(v, "0.00"); }
+std::string Starred(double v) { return '*' + FormatMask(v, "0.00"); }
 
 }  // namespace
 

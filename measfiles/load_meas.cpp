@@ -4,8 +4,8 @@
 
 #include "base/text_file.h"
 #include "instrument/cubic_spline.h"
-#include "measfiles/file_dialog_spec.h"
-#include "setup/display_channels.h"
+#include "measfiles/file_dialog_request.h"
+#include "sweep/display_channels.h"
 
 namespace vorn {
 

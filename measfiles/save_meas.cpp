@@ -2,7 +2,7 @@
 
 #include "base/text_file.h"
 #include "base/date_time_text.h"
-#include "measfiles/file_dialog_spec.h"
+#include "measfiles/file_dialog_request.h"
 
 namespace vorn {
 

@@ -116,7 +116,7 @@ std::string LineRef(int lineNo) { return " (line " + std::to_string(lineNo) + ")
 
 std::string PieceError(ConvError e, std::string_view piece, int lineNo) {
   if (e == ConvError::Overflow) return "Overflow: \"" + std::string(piece) + "\"" + LineRef(lineNo);
-  return "\"" + std::string(piece) + "\" is not a number" + LineRef(lineNo);
+  return '"' + std::string(piece) + "\" is not a number" + LineRef(lineNo);
 }
 
 std::string KeywordError(std::string_view line, int lineNo) {

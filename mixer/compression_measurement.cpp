@@ -29,8 +29,8 @@ CompressionController::CompressionController(VnaState& state, ExtInstrumentState
   Text[4] = "-17";
   Text[5] = "+3";
   Text[6] = "10.0";
-  Text[7] = "-";
-  Text[8] = "-";
+  Text[7] = '-';
+  Text[8] = '-';
 }
 
 int CompressionController::Levels() const { return std::clamp<int>(comp.CompNumLevels, 0, kMixMaxPoints); }

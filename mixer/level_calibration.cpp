@@ -77,7 +77,7 @@ void MixerLevelCalibration::Command11_Click() {
     g1_.Clear();
     g1_.Captions("Freq (MHz)", "Meas pwr (dBm)");
     g1_.Ranges(g.MixGraphXMin, g.MixGraphXMax, g.MixGraph1YMin, g.MixGraph1YMax);
-    g.MixLOText = "-";
+    g.MixLOText = '-';
     g1_.TraceLabel(g.MixLOText);
   }
   g2_.Clear();

@@ -27,7 +27,7 @@ IfCableController::~IfCableController() {
 void IfCableController::Apply_Click() {
   double v = Val(Text1);
   if (!(v >= 0.0)) {
-    Text1 = "0";
+    Text1 = '0';
     v = 0.0;
   }
   instruments_.Set_P2_CableLoss(v);

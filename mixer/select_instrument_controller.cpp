@@ -21,7 +21,7 @@ std::string Mid(const std::string& s, std::size_t from, std::size_t n) {
 }
 
 // A number as the legacy Str() writes it: a leading blank for a positive value.
-std::string StrText(double v) { return (v >= 0 ? " " : "") + GeneralText(v); }
+std::string StrText(double v) { return v >= 0 ? ' ' + GeneralText(v) : GeneralText(v); }
 
 }  // namespace
 

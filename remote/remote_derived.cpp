@@ -2,7 +2,7 @@
 
 #include "instrument/numeric.h"
 #include "platform/prompter.h"
-#include "setup/time_domain.h"
+#include "sweep/time_domain.h"
 #include "sweep/enhancements.h"
 #include "sweep/smoothing.h"
 

@@ -16,7 +16,7 @@ std::function<void(Session&)>& DialogHook() {
 
 }  // namespace
 
-RemotePhaseMeter::RemotePhaseMeter(Session& s) : s_(s) {
+RemotePhaseMeter::RemotePhaseMeter(Session& s) {
   PhaseMeterPorts ports;
   ports.state = &s.state();
   ports.link = &s.link();

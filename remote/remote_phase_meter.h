@@ -31,7 +31,6 @@ public:
   std::string Remote_PhaseMeas();
 
 private:
-  Session& s_;
   std::unique_ptr<PhaseMeterController> dialog_;
 };
 

@@ -152,7 +152,10 @@ std::string ZConversion(const VornVariant& zoOld, const VornVariant& zoNew, cons
   RenormaliseZ0(from.value, to.value, a[0], a[1], a[4], a[5], a[2], a[3], a[6], a[7], o[0], o[1], o[4], o[5],
                 o[2], o[3], o[6], o[7]);
   std::string t;
-  for (int k = 0; k < 8; ++k) t += (k ? "," : "") + GeneralText(o[k]);
+  for (int k = 0; k < 8; ++k) {
+    if (k) t += ',';
+    t += GeneralText(o[k]);
+  }
   return t;
 }
 

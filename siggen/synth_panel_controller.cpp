@@ -163,7 +163,7 @@ void SynthPanelController::ShowPlanInForm() {
     Text8 = FormatMask(st.PlanFreqs.front() / 1e6, "###0.000");
     Text9 = FormatMask(st.PlanFreqs[static_cast<size_t>(st.PlanCount - 1)] / 1e6, "###0.000");
   }
-  Text10 = "-";
+  Text10 = '-';
   Text5 = GeneralTextSingle(st.PlanLevel);
   Text11 = IntegerText(st.PlanDwell);
   Text8Box.Enabled = Text9Box.Enabled = Text10Box.Enabled = false;

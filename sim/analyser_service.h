@@ -59,6 +59,7 @@ public:
   // InstallPlanCommands) tells where the source rests. Both must outlive the commands'
   // use.
   AnalyserService(AnalyserSim& sim, const PlanDecoder& plan);
+  AnalyserService(AnalyserSim&, const PlanDecoder&&) = delete;
   AnalyserService(const AnalyserService&) = delete;
   AnalyserService& operator=(const AnalyserService&) = delete;
 

@@ -31,6 +31,7 @@ public:
   // reach the handlers they replace). plan is the analyser's plan memory
   // (InstallPlanCommands); both must outlive the commands' use.
   MixerSetupSim(AnalyserSim& analyser, const PlanDecoder& plan);
+  MixerSetupSim(AnalyserSim&, const PlanDecoder&&) = delete;
   MixerSetupSim(const MixerSetupSim&) = delete;
   MixerSetupSim& operator=(const MixerSetupSim&) = delete;
 

@@ -38,6 +38,7 @@ public:
   // state says whether the points come from the demo data.
   ReaderPortAdapter(PointReaders& readers, const VnaState& state, QueueCountFn queue)
       : readers_(readers), state_(state), queue_(std::move(queue)) {}
+  ReaderPortAdapter(PointReaders&, const VnaState&&, QueueCountFn) = delete;
 
   long USBQueueCount() override { return queue_(); }
   // Whether the point at index k (point k + 1) is read as a low-frequency point: the

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "setup/time_domain.h"
+#include "sweep/time_domain.h"
 #include "state/point_array.h"
 
 namespace vorn {

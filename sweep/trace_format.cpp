@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "instrument/numeric.h"
-#include "setup/display_channels.h"
-#include "setup/time_domain.h"
+#include "sweep/display_channels.h"
+#include "sweep/time_domain.h"
 #include "sweep/enhancements.h"
 #include "sweep/smoothing.h"
 

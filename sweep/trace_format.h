@@ -26,6 +26,8 @@ class TraceFormatter {
 public:
   TraceFormatter(VnaState& state, GraphPort& graph, const Services& services)
       : s_(state), graph_(graph), svc_(services) {}
+  // The services are held by reference: a temporary is refused.
+  TraceFormatter(VnaState&, GraphPort&, const Services&&) = delete;
 
   // Formats point (1-based) of param ("S11", "S21", "S12", "S22") on every channel of
   // the layout that shows it. traceFlag: 0 data trace, 1 memory trace. im is used in

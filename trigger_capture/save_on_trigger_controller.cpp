@@ -46,11 +46,11 @@ SaveOnTriggerController::SaveOnTriggerController(VnaState& state, const Services
   Form.Visible = false;
   Text1.Caption = "16";
   Text1.ToolTip = "Enter number of sweeps to capture (max 1024). Once reached sweeping will stop.";
-  Text2.Caption = "0";
+  Text2.Caption = '0';
   Text2.ToolTip = "Shows actual number of sweeps captured.";
   Text3.Caption = "10";
   Text4.Caption = "-40";
-  Text8.Caption = "1";
+  Text8.Caption = '1';
   if (state_.sot.SaveonTrigTarget == 0) state_.sot.SaveonTrigTarget = 16;
 }
 
@@ -85,7 +85,7 @@ void SaveOnTriggerController::CaptureSweepInit() {
   set_.CaptStepFreq = plan.StepFreq;
   set_.CaptNumPoints = std::clamp(plan.NumPoints, 0, kMaxPoints);
   state_.sot.SaveonTrigCount = 0;
-  Text2.Caption = "0";
+  Text2.Caption = '0';
   graph_.Clear();
 }
 

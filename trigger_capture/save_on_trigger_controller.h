@@ -38,6 +38,8 @@ public:
   // stopRun: the main window's STOP handler, run when the capture ends a run itself.
   SaveOnTriggerController(VnaState& state, const Services& services, CaptureGraph& graph,
                           std::function<void()> stopRun);
+  // The services are held by reference: a temporary is refused.
+  SaveOnTriggerController(VnaState&, const Services&&, CaptureGraph&, std::function<void()>) = delete;
 
   // SaveOnTrigger
   void CaptureSweepInit() override;

@@ -88,7 +88,7 @@ std::string SotExportName(const std::string& chosen, const std::string& tag, boo
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   std::string ext;
-  if (dot != std::string::npos) ext = "." + name.substr(dot + 1);
+  if (dot != std::string::npos) ext = '.' + name.substr(dot + 1);
   else if (nameIsExtension) ext = "." + name;
   return (path.parent_path() / (stem + "_" + tag + ext)).string();
 }

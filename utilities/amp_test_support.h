@@ -94,6 +94,8 @@ struct LevelSweepOptions {
 class AmpLevelSweep {
 public:
   explicit AmpLevelSweep(const AmpTestPorts& ports) : p_(ports) {}
+  // The ports are held by reference: a temporary is refused.
+  explicit AmpLevelSweep(const AmpTestPorts&&) = delete;
 
   // Runs the levels topLevel, topLevel - 1, ... -20 dBm at plan index p, calling
   // perLevel(index from 0, reading). False on "No Response" (shown), Port1Level then

@@ -28,7 +28,7 @@ void SignalGeneratorController::TimerOn(bool on) {
 }
 
 void SignalGeneratorController::SourceBand(bool high) {
-  p_.link->SendUSB("j" + ByteString({high ? 1 : 0}));
+  p_.link->SendUSB('j' + ByteString({high ? 1 : 0}));
   p_.link->WaitAck();
 }
 

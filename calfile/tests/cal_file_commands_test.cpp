@@ -8,7 +8,7 @@
 #include "calfile/after_read.h"
 #include "calfile/cal_file_commands.h"
 #include "calfile/cal_file_writer.h"
-#include "calfile/demo_cal_sets.h"
+#include "calfile/tools/demo_cal_sets.h"
 #include "sim/demo_devices.h"
 #include "cal_file_fixtures.h"
 #include "cal_file_text.h"

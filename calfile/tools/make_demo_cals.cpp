@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "calfile/demo_cal_sets.h"
+#include "calfile/tools/demo_cal_sets.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

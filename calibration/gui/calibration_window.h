@@ -24,6 +24,8 @@ struct ColourRoles;
 class CalibrationWindow final : public QDialog {
 public:
   CalibrationWindow(CalibrationController& controller, const ColourRoles& colours, QWidget* parent = nullptr);
+  // The colour roles are held by reference: a temporary is refused.
+  CalibrationWindow(CalibrationController&, const ColourRoles&&, QWidget* = nullptr) = delete;
   ~CalibrationWindow() override;
   // Copies every control of the controller into its widget.
   void Sync();

@@ -23,6 +23,8 @@ class StepDialogWindow final : public QDialog {
 public:
   StepDialogWindow(StepDialogsController& dialogs, StepDialog which, const ColourRoles& colours,
                    QWidget* parent = nullptr);
+  // The colour roles are held by reference: a temporary is refused.
+  StepDialogWindow(StepDialogsController&, StepDialog, const ColourRoles&&, QWidget* = nullptr) = delete;
   void Sync();
   // The colour scheme's walk: the measure buttons take the plain button colour, whatever
   // they showed. The short/open and load dialogs keep their window, frame and "Close" as
@@ -50,6 +52,7 @@ class QtCalOtherSteps final : public CalOtherSteps {
 public:
   QtCalOtherSteps(CalibrationController& cal, Prompter* prompter, const ColourRoles& colours,
                   QWidget* parent = nullptr);
+  QtCalOtherSteps(CalibrationController&, Prompter*, const ColourRoles&&, QWidget* = nullptr) = delete;
   ~QtCalOtherSteps() override;
   void ShowMatchCal() override;
   void ShowShortCal() override;

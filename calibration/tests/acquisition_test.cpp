@@ -125,7 +125,7 @@ TEST_F(Acquisition, EachMemberFillsItsDestinationsAndNothingElse) {
     rig.ir.state.kit.P2().OpenOffset = 0.0f;
     m.run(*rig.cal);
     for (auto& [name, t] : AllTargets(rig.ir.state)) {
-      const auto it = std::find_if(m.dest.begin(), m.dest.end(), [&](const auto& d) { return d.first == name; });
+      const auto it = std::find_if(m.dest.begin(), m.dest.end(), [&name = name](const auto& d) { return d.first == name; });
       if (it == m.dest.end()) {
         EXPECT_TRUE(Holds(t, {kSentinel, kSentinel}, 0, kMaxPoints)) << m.name << " wrote " << name;
       } else {

@@ -298,7 +298,9 @@ TEST(EnhancedIsolation, ParabolaVertexAndItsFloors) {
     ParabolaVertex(r.x1, r.x2, r.x3, r.y1, r.y2, r.y3, xv, yv);
     EXPECT_NEAR(xv, r.xv, 1e-9);
     EXPECT_TRUE(std::isfinite(yv));
-    if (r.x1 != r.x2) EXPECT_NEAR(yv, r.yv, 1e-9);
+    if (r.x1 != r.x2) {
+      EXPECT_NEAR(yv, r.yv, 1e-9);
+    }
   }
 }
 

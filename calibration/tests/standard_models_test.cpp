@@ -45,7 +45,9 @@ TEST(StandardModels, ShortAndOpenOfTheLumpedModelAndTheOffsets) {
         const double tol = v == OffsetVariant::Full ? 1e-12 : 2e-6;
         EXPECT_NEAR(std::abs(g), 1.0, tol);
         EXPECT_NEAR(WrapDeg(PhaseDegOf(g) - (180.0 - 720.0 * f * r.tau)), 0.0, tol * 100);
-        if (r.tau == 0 && v == OffsetVariant::Full) EXPECT_EQ(g, C(-1.0, 0.0));
+        if (r.tau == 0 && v == OffsetVariant::Full) {
+          EXPECT_EQ(g, C(-1.0, 0.0));
+        }
       }
     }
   }
@@ -245,7 +247,9 @@ TEST(StandardModels, ClampedTablesTakeTheirEndRowsByTheSweptFrequency) {
     models.ClampTables(0);
     const C load = Cx(models.Load(0, r.point, f));
     EXPECT_NEAR(load.real(), r.want, 1e-6);
-    if (r.point == 3) EXPECT_EQ(load, unclamped);
+    if (r.point == 3) {
+      EXPECT_EQ(load, unclamped);
+    }
   }
 }
 

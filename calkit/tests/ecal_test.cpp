@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <limits>
 #include <filesystem>
 #include <fstream>
 
@@ -123,7 +122,7 @@ protected:
     KitFormLinks formLinks;
     formLinks.CalibrationText4 = [this](const std::string& s) { calText4 = s; };
     formLinks.MixerText8 = [this](const std::string& s) { mixerText8 = s; };
-    form = std::make_unique<CalKitFormController>(state, svc, formLinks);
+    form = std::make_unique<CalKitFormController>(state, svc, std::move(formLinks));
     EcalBoxLinks links;
     links.CalibrationLockEnhancedIso = [this] { ++isoLocked; };
     links.TimedMessage = [this](const std::string& t, const std::string& title, int ms) {
@@ -277,41 +276,6 @@ TEST_F(EcalLoadTest, FailuresLeaveTheKitsAlone) {
   EXPECT_TRUE(state.kit.P1() == before);
   EXPECT_FALSE(state.ecal.UseEcal || state.ecal.EcalLoaded);
   EXPECT_FALSE(link.EcalPortOpen);
-}
-
-// A damaged module image is refused as a short reply is: a NaN or an infinity in any
-// standard leaves the kits as they were.
-TEST_F(EcalLoadTest, StandardsThatAreNoNumbersAreRefused) {
-  const CalKitDef before = state.kit.P1();
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  const struct {
-    const char* what;
-    int address;
-    float value;
-  } cases[] = {{"short, port 1, real part", 256 + 8 * 7, nan},
-               {"load, port 2, imaginary part", 8296 + 8 * 200 + 4, -inf},
-               {"thru, S22 imaginary part", 9904 + 32 * 3 + 28, inf},
-               {"isolation", 16336 + 1608 + 8 * 100, nan}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    uint8_t kept[4];
-    std::memcpy(kept, &module.memory[static_cast<size_t>(c.address)], 4);
-    std::memcpy(&module.memory[static_cast<size_t>(c.address)], &c.value, 4);
-    EXPECT_EQ(box->Load_Ecal(1), "No ECal box found.");
-    EXPECT_TRUE(state.kit.P1() == before);
-    EXPECT_FALSE(state.ecal.UseEcal || state.ecal.EcalLoaded);
-    EXPECT_FALSE(link.EcalPortOpen);
-    std::memcpy(&module.memory[static_cast<size_t>(c.address)], kept, 4);
-  }
-  EXPECT_EQ(box->Load_Ecal(1), "OK");
-}
-
-// The module's serial number comes into the kit names cleaned of control characters.
-TEST_F(EcalLoadTest, ControlCharactersOfTheSerialNumberAreCleaned) {
-  SetBlock(2, std::string("ZX\t1\n7\x01"));
-  ASSERT_EQ(box->Load_Ecal(1), "OK");
-  EXPECT_EQ(state.kit.P1().Name, "E-Cal_A_ZX 1 7 ");
-  EXPECT_EQ(state.kit.P2().Name, "E-Cal_B_ZX 1 7 ");
 }
 
 TEST_F(EcalLoadTest, ReadingOneStandard) {

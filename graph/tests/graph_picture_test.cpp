@@ -16,7 +16,7 @@
 #include "instrument/point_stream.h"
 #include "instrument/usb_link.h"
 #include "platform/usb/sim_driver.h"
-#include "setup/display_channels.h"
+#include "sweep/display_channels.h"
 #include "sim/analyser_sim.h"
 #include "sim/analyser_sweep.h"
 #include "sim/rf_models.h"

@@ -13,7 +13,7 @@
 #include "graph/graph_display.h"
 #include "graph/gui_application.h"
 #include "graph/graph_print.h"
-#include "setup/display_channels.h"
+#include "sweep/display_channels.h"
 
 namespace vorn {
 namespace {

@@ -10,7 +10,7 @@
 #include "graph/trace_plot.h"
 #include "graph_test_support.h"
 #include "instrument/numeric.h"
-#include "setup/display_channels.h"
+#include "sweep/display_channels.h"
 
 namespace vorn {
 namespace {

@@ -110,7 +110,7 @@ protected:
     PaneFormat& f = s.graph.PaneFormats[0];
     f.InUse = -1, f.IsActive = -1, f.NumPoints = 101;
     f.StimStart = 1e6, f.StimStep = 1e6;
-    f.Units = "U";
+    f.Units = 'U';
     f.Left = 26, f.Top = 44, f.Right = 442, f.Bottom = 241;
   }
   std::string Lines() const {

@@ -39,7 +39,7 @@ TEST(SegmentTable, OneSegmentOf101PointsAtBandwidth6) {
   PlanUploadState p;
   p.SweepSegmentCount = 1;
   p.SweepSegmentTable[1] = {101, 0, 6};
-  EXPECT_EQ(SegmentTableCommand(p), "W" + B({8, 0, 0, 0, 1, 0, 1, 0, 0, 101, 0, 6}));
+  EXPECT_EQ(SegmentTableCommand(p), 'W' + B({8, 0, 0, 0, 1, 0, 1, 0, 0, 101, 0, 6}));
 }
 
 TEST(SegmentTable, CountLimitsAndAddresses) {
@@ -104,7 +104,7 @@ TEST_F(EncoderFixture, FirstRecordFramedAtPlanStartAndItsBytes) {
   const auto batches = Run(101, 1e9, 1e6, 0.0f);
   ASSERT_FALSE(batches.empty());
   const std::string& b = batches[0];
-  EXPECT_EQ(b.substr(0, 5), "B" + B({60, 0, 1, 0}));
+  EXPECT_EQ(b.substr(0, 5), 'B' + B({60, 0, 1, 0}));
   // Independent: the words of the first point, plus level 400 x 16 and bit 3 in word 16,
   // P2 offset 5 in the low nibble of word 15.
   SynthPlanState s;
@@ -151,7 +151,7 @@ TEST_F(EncoderFixture, SecondFullRecordCarriesAddress286AndShortFormsFollow) {
   const auto b2 = Run(2, 1.4e9, 0.2e9, 0.0f);
   std::string joined = b2[0];
   ASSERT_EQ(joined.size(), 130u);
-  EXPECT_EQ(joined.substr(65, 5), "B" + B({60, 0, 1, 30}));
+  EXPECT_EQ(joined.substr(65, 5), 'B' + B({60, 0, 1, 30}));
 }
 
 TEST_F(EncoderFixture, BatchesAreSentPastThe139ByteMarkAndAtTheLastPoint) {
@@ -207,7 +207,7 @@ TEST_F(EncoderFixture, OnePointUploadIsOneFullRecord) {
   const auto batches = Run(1, 2e9, 0, 0.0f, kSinglePointAddress);
   ASSERT_EQ(batches.size(), 1u);
   EXPECT_EQ(batches[0].size(), 65u);
-  EXPECT_EQ(batches[0].substr(0, 5), "B" + B({60, 1, 252, 16}));
+  EXPECT_EQ(batches[0].substr(0, 5), 'B' + B({60, 1, 252, 16}));
 }
 
 TEST(PlanStatus, TextsByCalibrationFlags) {

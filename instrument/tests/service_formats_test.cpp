@@ -166,7 +166,7 @@ TEST(EepromBackupFormat, OtherLayoutsAndBadValues) {
   const EepromImage image = PatternImage();
   std::string oneLine, commas;
   for (std::size_t i = 0; i < kEepromBytes; ++i) {
-    oneLine += " " + std::to_string(image[i]);
+    oneLine += ' ' + std::to_string(image[i]);
     commas += std::to_string(image[i]) + (i % 3 == 2 ? "\n" : ",");
   }
   ASSERT_TRUE(ParseEepromBackup(oneLine + " 17 99"));  // values after the 65536th are ignored

@@ -129,7 +129,7 @@ TEST(SaveMeas, CommentHistoryOfFive) {
   };
   for (const Case& c : cases) {
     Rig r;
-    for (size_t i = 0; i < c.comments.size(); ++i) r.Save("f" + std::to_string(i) + ".s2p", c.comments[i]);
+    for (size_t i = 0; i < c.comments.size(); ++i) r.Save('f' + std::to_string(i) + ".s2p", c.comments[i]);
     EXPECT_EQ(r.History(), c.history) << c.name;
     EXPECT_EQ(r.c->TcommentText, r.c->CommentHistory[0]) << c.name;
     EXPECT_TRUE(r.prompter.MessageTexts().empty()) << c.name;

@@ -98,7 +98,7 @@ TEST(Compression, LevelPlanIsBuiltFromTheRaisedStartAndChecked) {
     const char *start, *stop, *rf;
     int levels;           // 0: refused
     const char* message;  // the refusal
-    const char *shownStart, *shownStop;
+    const char *shownStart = nullptr, *shownStop = nullptr;  // not for a refusal
   } cases[] = {
       {"-30", "+3", "1000.0", 41, nullptr, "-17", "3"},
       {"-17", "3.3", "1000.0", 42, nullptr, "-17", "3.5"},

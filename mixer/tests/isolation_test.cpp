@@ -108,7 +108,9 @@ TEST(Isolation, PlanChecksAcceptTheLimitsAndRefuseBeyond) {
     r.dlg.Text[6] = c.loIf;
     r.Plan(c.rf1, c.rf2, c.lo1, c.lo2);
     EXPECT_EQ(r.dlg.iso.IsoPlanSet, c.message == nullptr);
-    if (c.message) EXPECT_EQ(r.Messages(), std::vector<std::string>{c.message});
+    if (c.message) {
+      EXPECT_EQ(r.Messages(), std::vector<std::string>{c.message});
+    }
     else EXPECT_TRUE(r.Messages().empty());
   }
 }

@@ -16,7 +16,7 @@ struct LibraryRig : MixerRig {
   explicit LibraryRig(std::function<std::unique_ptr<SynthObject>()> make) {
     InstrumentLinks links;
     links.makeSynth = std::move(make);
-    sel = std::make_unique<SelectInstrumentController>(state, ext, links, svc.Get());
+    sel = std::make_unique<SelectInstrumentController>(state, ext, std::move(links), svc.Get());
     sel->Form_Load();
   }
 };

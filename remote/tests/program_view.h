@@ -50,7 +50,7 @@ inline void ProgramMeasures(VnaState& prog, const std::string& bytes) {
   }
   prog.display.ChannelLayout = "all";
   prog.run.PointCountAll = 0;
-  prog.data = PointData{};
+  prog.data = PointData();
   TestServices ts;
   Services svc = ts.Get();
   MemoryPointStream stream(bytes);

@@ -163,7 +163,9 @@ TEST(RemoteCalibrationSim, EachTypeFindsTheAnalysersErrorTerms) {
     EXPECT_EQ(f.CalUT, c.calUT);
     EXPECT_EQ(f.CalTRL, c.calTRL);
     EXPECT_LT(rig.WorstTermError(c.terms), kQuantisationBound);
-    if (c.cal12Term) EXPECT_LT(rig.WorstDeviceError(Dut), kDeviceBound);
+    if (c.cal12Term) {
+      EXPECT_LT(rig.WorstDeviceError(Dut), kDeviceBound);
+    }
     // The calibration is stored with its plan: a later plan change starts from it.
     EXPECT_EQ(rig.st().err.OrigNumPoints, 51);
   }
@@ -192,7 +194,9 @@ TEST(RemoteCalibrationSim, SaveCalThenLoadCalInAFreshSessionRestoresTheTerms) {
     EXPECT_EQ(b.cal.CalUT, a.cal.CalUT);
     EXPECT_EQ(b.plan.NumPoints, 51);
     EXPECT_LT(fresh.WorstTermError(c.terms), kQuantisationBound);
-    if (c.cal12Term) EXPECT_LT(fresh.WorstDeviceError(Dut), kDeviceBound);
+    if (c.cal12Term) {
+      EXPECT_LT(fresh.WorstDeviceError(Dut), kDeviceBound);
+    }
     EXPECT_FALSE(fresh.s().lib().ErrorFlag);
 
     // The program reads the library's file too.

@@ -88,7 +88,9 @@ TEST(RemoteInfo, EveryKeywordInTableOrderWithItsText) {
   for (size_t k = 0; k < keys.size(); ++k) {
     ASSERT_EQ(keys[k], expected[k].first);
     const std::string got = Call(s, "GetInfo", {T(expected[k].first.c_str())});
-    if (!expected[k].second.empty()) EXPECT_EQ(got, expected[k].second) << keys[k];
+    if (!expected[k].second.empty()) {
+      EXPECT_EQ(got, expected[k].second) << keys[k];
+    }
   }
   EXPECT_EQ(Items(Call(s, "GetInfo", {T("KITD1")})), 604u);
   EXPECT_EQ(Items(Call(s, "GetInfo", {T("kitd2")})), 604u);

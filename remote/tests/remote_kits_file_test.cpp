@@ -210,7 +210,9 @@ TEST(RemoteKitFiles, TheLibraryDialectMatchesTheGoldenFile) {
   std::string got, want;
   ASSERT_TRUE(ReadWholeFile(out, got).ok);
   const std::string golden = std::string(VORN_SOURCE_DIR) + "/remote/tests/data/library_dialect.kit";
-  if (std::getenv("VORN_UPDATE_GOLDEN")) ASSERT_TRUE(WriteFileReplacing(golden, got).ok);
+  if (std::getenv("VORN_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(WriteFileReplacing(golden, got).ok);
+  }
   ASSERT_TRUE(ReadWholeFile(golden, want).ok) << golden;
   EXPECT_EQ(got, want);
 

@@ -321,7 +321,9 @@ TEST(RemoteMeasureRecovery, EnhancementsInTheLibrarysOrderAndWithItsDifferences)
       const S4 want = c.want(k, r.Freq(k), plain[k]), got = r.Corrected(k);
       // The rotation works in degrees with a rounded conversion factor.
       for (int s = 0; s < 4; ++s) {
-        if (c.checked[s]) ASSERT_LT(std::abs(got[s] - want[s]), 1e-6 * (1 + std::abs(want[s]))) << "point " << k + 1 << " S" << s;
+        if (c.checked[s]) {
+          ASSERT_LT(std::abs(got[s] - want[s]), 1e-6 * (1 + std::abs(want[s]))) << "point " << k + 1 << " S" << s;
+        }
       }
     }
   }

@@ -59,7 +59,9 @@ TEST(RemoteMethods, ArgumentConversionsFollowTheParameterTypes) {
   for (const Case& c : cases) {
     const Converted<double> d = ToDouble(c.v);
     EXPECT_EQ(d.ok(), c.okDouble) << ToText(c.v);
-    if (c.okDouble && !std::isnan(c.d)) EXPECT_DOUBLE_EQ(d.value, c.d);
+    if (c.okDouble && !std::isnan(c.d)) {
+      EXPECT_DOUBLE_EQ(d.value, c.d);
+    }
     EXPECT_EQ(ToInt16(c.v).error, c.i16) << ToText(c.v);
   }
   EXPECT_EQ(ToInt16(VornVariant::Double(2.5)).value, 2);  // halves to even
@@ -147,7 +149,9 @@ TEST(RemoteMethods, BadArgumentsNeverCrashAnyMethod) {
         const VornCallStatus st = Invoke(s, m, args, result);
         EXPECT_TRUE(st == VORN_CALL_OK || st == VORN_CALL_TYPE_MISMATCH || st == VORN_CALL_OVERFLOW)
             << m.name << " " << st;
-        if (st == VORN_CALL_OK && m.result == ResultKind::Text) EXPECT_FALSE(result.text.empty()) << m.name;
+        if (st == VORN_CALL_OK && m.result == ResultKind::Text) {
+          EXPECT_FALSE(result.text.empty()) << m.name;
+        }
       }
     }
   }

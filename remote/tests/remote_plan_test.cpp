@@ -208,7 +208,9 @@ TEST(RemotePlan, SetTrigSetsModeAndTimeOut) {
     EXPECT_EQ(Call(r.s(), "SetTrig", {T(c.mode), D(c.ms)}), c.result) << c.mode << " " << c.ms;
     EXPECT_EQ(r.s().state().plan.TrigMode, c.trigMode) << c.mode;
     EXPECT_EQ(r.s().state().settings.TriggerTimeoutMs, c.timeout) << c.mode;
-    if (std::string(c.result) == "OK") EXPECT_EQ(r.side.settings->trigMode, c.trigMode);
+    if (std::string(c.result) == "OK") {
+      EXPECT_EQ(r.side.settings->trigMode, c.trigMode);
+    }
   }
 }
 

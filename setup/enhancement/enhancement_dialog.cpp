@@ -173,7 +173,7 @@ void EnhancementController::ApplyEnhance_Click() {
   // 6. Port-1 level.
   if (Val(Text2) < -20) Text2 = "-20";
   if (s.plan.StartFreq > 6e9) {
-    if (Val(Text2) > 6) Text2 = "6";
+    if (Val(Text2) > 6) Text2 = '6';
   } else if (Val(Text2) > 10) {
     Text2 = "10";
   }

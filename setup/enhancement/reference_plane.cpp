@@ -103,7 +103,7 @@ void ApplyRefPlane(VnaState& s, RefPlaneFrame& f) {
   e.RefPlaneDelay = e.RefPlaneLength / kSpeedOfLight;
   if (!f.Check5.Value) {
     const double loss = Val(f.Text7);
-    if (loss < 0) f.Text7 = "0";
+    if (loss < 0) f.Text7 = '0';
     if (loss > 50) f.Text7 = "50";
     e.RefPlaneLossDb = Val(f.Text7);
   }

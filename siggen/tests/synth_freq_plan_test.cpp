@@ -68,7 +68,9 @@ TEST_F(FreqPlanFixture, BuildChecksAndLimits) {
     EXPECT_EQ(s.state.FreqPlanLoaded, answer == "OK");
     EXPECT_EQ(s.state.PlanLevel, c.level);
     EXPECT_EQ(s.state.PlanDwell, c.dwell);
-    if (answer != "OK") EXPECT_TRUE(sim.Commands().empty()) << c.answer;
+    if (answer != "OK") {
+      EXPECT_TRUE(sim.Commands().empty()) << c.answer;
+    }
   }
 }
 

@@ -25,12 +25,12 @@ struct Fixture : ::testing::Test {
 };
 
 TEST_F(Fixture, PlanCommandsInPiecesAndTheirAcknowledgements) {
-  Write("W" + B({15, 0, 0, 0, 2, 0, 1, 0, 0, 2, 0, 3, 0, 1, 60, 0, 1, 0, 3}));
+  Write('W' + B({15, 0, 0, 0, 2, 0, 1, 0, 0, 2, 0, 3, 0, 1, 60, 0, 1, 0, 3}));
   EXPECT_EQ(sim.PlanPoints(), 3u);
-  std::string rec = "B" + B({60, 0, 1, 0}) + std::string(60, '\x11');
+  std::string rec = 'B' + B({60, 0, 1, 0}) + std::string(60, '\x11');
   Write(rec.substr(0, 20));
   Write(rec.substr(20));
-  Write("b" + std::string(14, '\x22'));
+  Write('b' + std::string(14, '\x22'));
   Write("YA" + B({0}) + "Y9" + B({1}));
   EXPECT_EQ(ReadAll(), "***");
   EXPECT_EQ(side.plan->Segments().size(), 2u);
@@ -39,7 +39,7 @@ TEST_F(Fixture, PlanCommandsInPiecesAndTheirAcknowledgements) {
   EXPECT_EQ((*side.plan->RecordAt(286))[8], 0x11);
 
   // Level plan: "N", byte, then three bytes for each of the 3 points, in separate writes.
-  Write("N" + B({1}));
+  Write('N' + B({1}));
   for (int p = 1; p <= 3; ++p) Write(B({15, p, 2 * p}));
   EXPECT_EQ(side.plan->levelPlanByte, 1);
   EXPECT_EQ(side.plan->levelBytes.at(3)[2], 6);
@@ -63,7 +63,7 @@ TEST_F(Fixture, SettingsAcknowledgedTemperatureAnswered) {
 
 TEST_F(Fixture, MemoryReadsAnswerFromTheGeneratedTables) {
   const AnalyserTablesTruth truth = LoadAnalyserTables(sim, 9);
-  Write("P" + B({3, 0xF9, 0xFF}));  // first VCO entry at 63999
+  Write('P' + B({3, 0xF9, 0xFF}));  // first VCO entry at 63999
   const std::string e = ReadAll();
   ASSERT_EQ(e.size(), 3u);
   int b1 = static_cast<unsigned char>(e[0]) & 0x0F;
@@ -71,7 +71,7 @@ TEST_F(Fixture, MemoryReadsAnswerFromTheGeneratedTables) {
   b1 &= 7;
   const double mag = static_cast<unsigned char>(e[2]) + 256.0 * static_cast<unsigned char>(e[1]) + 65536.0 * b1;
   EXPECT_DOUBLE_EQ((neg ? 12800 - mag : 12800 + mag) * 41943040.0 / 256, truth.vco[0][0]);
-  Write("p" + B({129, 0, 0x8D, 0x64}));
+  Write('p' + B({129, 0, 0x8D, 0x64}));
   const std::string off = ReadAll();
   ASSERT_EQ(off.size(), 129u);
   for (int i = 0; i < 129; ++i) EXPECT_EQ(static_cast<uint8_t>(off[i]), truth.p2Offsets[i]);

@@ -59,7 +59,7 @@ TEST(AnalyserServiceCommands, TuneLockAndReading) {
   AnalyserService service(sim, *side.plan);
   const std::string addr("\x07\xFE\xC0", 3);
   // 1 GHz at 0 dBm (DAC 325).
-  EXPECT_EQ(Send(sim, "B" + std::string(1, 60) + addr + Record(1296, 7448, 3445948448u, 20288, 325 << 4)), "*");
+  EXPECT_EQ(Send(sim, 'B' + std::string(1, 60) + addr + Record(1296, 7448, 3445948448u, 20288, 325 << 4)), "*");
   service.lockStatus = [](double f) { return f > 9e8 ? 2 : 7; };
   EXPECT_EQ(Send(sim, "YI" + addr), "");
   EXPECT_NEAR(service.Tuned().rfHz, 1e9, 1e-3);

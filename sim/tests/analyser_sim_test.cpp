@@ -161,7 +161,7 @@ TEST_F(AnalyserSimTest, CountedCommandsTakeTheirDataBytes) {
   WriteBytewise(w);
   EXPECT_EQ(TakeAll(), "*");
   EXPECT_EQ(sim.PlanPoints(), 5u);
-  std::string n = "N" + std::string(1, 1) + std::string(15, 'Q');
+  std::string n = 'N' + std::string(1, 1) + std::string(15, 'Q');
   WriteBytewise(n);
   EXPECT_EQ(sim.Available(), 0u) << "level bytes are not commands";
   EXPECT_EQ(sim.Commands().back(), (SimCommandRecord{"N", n.substr(1), true}));

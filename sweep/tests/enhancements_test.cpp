@@ -329,7 +329,7 @@ TEST_F(Deembed, PreparedFixturesGiveTheSameBits) {
   };
   using Routine = void (*)(VnaState&, int);
   const Routine routines[] = {DeembedS11, DeembedS21, DeembedS11S21, DeembedAll};
-  for (const auto [a, b] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+  for (const auto& [a, b] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
     st.enh.Port1NetworkLoaded = a;
     st.enh.Port2NetworkLoaded = b;
     for (Routine r : routines) {
@@ -360,12 +360,26 @@ TEST_F(Deembed, PreparedFixturesGiveTheSameBits) {
 }
 
 TEST_F(Deembed, IndexOutsideTheArraysChangesNothing) {
-  st.enh.Port1NetworkLoaded = true;
+  // Both networks loaded and real data at the first and the last point, the ones an
+  // index just outside would reach.
+  for (const int k : {0, kMaxPoints - 1}) {
+    SetNetworks(k, FixtureA(1e9), FixtureB(1e9));
+    SetData(k, sim::Cascade(FixtureA(1e9), FixtureB(1e9)));
+  }
+  st.enh.Port1NetworkLoaded = st.enh.Port2NetworkLoaded = true;
+  const PointData before = st.data;
   DeembedAll(st, -1);
+  DeembedAll(st, kMaxPoints);
   DeembedS11(st, kMaxPoints);
+  DeembedS11(st, -1);
   DeembedS21(st, kMaxPoints + 5);
+  DeembedS21(st, -1);
   DeembedS11S21(st, -7);
-  SUCCEED();
+  DeembedS11S21(st, kMaxPoints);
+  static constexpr PointArray PointData::*kCorr[] = {
+      &PointData::CorrS11Re, &PointData::CorrS11Im, &PointData::CorrS12Re, &PointData::CorrS12Im,
+      &PointData::CorrS21Re, &PointData::CorrS21Im, &PointData::CorrS22Re, &PointData::CorrS22Im};
+  for (const auto corr : kCorr) EXPECT_TRUE(st.data.*corr == before.*corr);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/prompter.h"
-#include "setup/time_domain.h"
+#include "sweep/time_domain.h"
 
 namespace vorn {
 namespace {

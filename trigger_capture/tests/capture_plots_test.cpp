@@ -130,7 +130,7 @@ TEST_F(Plots, TheReferenceSweepPlotsFlatInEveryFormat) {
                            "Normalised Real (U)", "normalised Imaginary (U)"};
   for (int f = 0; f < 5; ++f) {
     sot.Y1_axisIndex = f;
-    sot.Text3.Caption = "2";
+    sot.Text3.Caption = '2';
     sot.Text4.Caption = "-2";
     sot.Command2_Click();
     EXPECT_EQ(graph.title, titles[f]);
@@ -196,7 +196,7 @@ TEST_F(Plots, ThePlotButtonsChecks) {
       {"empty list", [](Plots& p) { p.sot.Panel.sweepList = ""; }, {"Invalid sweeps value(s) entered."}, false},
       {"two letters are not ALL", [](Plots& p) { p.sot.Panel.sweepList = "al"; },
        {"Invalid sweeps value(s) entered."}, false},
-      {"beyond the count", [](Plots& p) { p.sot.Panel.sweepList = "6"; }, {"Invalid sweeps value(s) entered."}, false},
+      {"beyond the count", [](Plots& p) { p.sot.Panel.sweepList = '6'; }, {"Invalid sweeps value(s) entered."}, false},
       {"uncalibrated parameters", [](Plots& p) {
          p.state.cal = {};
          p.state.cal.CalS21 = true;
@@ -205,7 +205,7 @@ TEST_F(Plots, ThePlotButtonsChecks) {
        {"No data for S11 - see current calibration.", "No data for S12 - see current calibration."}, true},
       {"bad reference sweep", [](Plots& p) {
          p.sot.Check12.Value = true;
-         p.sot.Text8.Caption = "6";
+         p.sot.Text8.Caption = '6';
        },
        {"Invalid sweep number for normalisation."}, true},
       {"typed format", [](Plots& p) { p.sot.Y1_axisIndex = -1; }, {}, true},

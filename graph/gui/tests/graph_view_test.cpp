@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph_display.h"
-#include "setup/display_channels.h"
+#include "sweep/display_channels.h"
 
 namespace vorn {
 namespace {

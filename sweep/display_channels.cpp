@@ -1,4 +1,4 @@
-#include "setup/display_channels.h"
+#include "sweep/display_channels.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "calfile/demo_cal_sets.h"
+#include "calfile/tools/demo_cal_sets.h"
 
 #include <cmath>
 #include <filesystem>

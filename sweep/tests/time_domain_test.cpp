@@ -1,4 +1,4 @@
-#include "setup/time_domain.h"
+#include "sweep/time_domain.h"
 
 #include <gtest/gtest.h>
 
