@@ -20,8 +20,8 @@ std::string Compute_OnePortTerms(VnaState& vna, Prompter& prompter) {
   for (int i = 1; i <= vna.plan.NumPoints; ++i) {
     const int k = i - 1;
     const double f = models.Freq(i);
-    const Cplx gO = models.Open(0, i, f, kOnePortOpenFloor, OffsetVariant::Full);
-    const Cplx gS = models.Short(0, i, f, OffsetVariant::Full);
+    const Cplx gO = models.Open(0, i, f, kOnePortOpenFloor);
+    const Cplx gS = models.Short(0, i, f);
     const Cplx gL = models.Load(0, i, f);
     const PortErrorBox b = SolveThreeStandards(gL, gS, gO, Get(c.CalLoadP1, k),
                                                Get(c.CalShortP1, k), Get(c.CalOpenP1, k));
@@ -56,7 +56,7 @@ std::string Compute_S11S21Terms(VnaState& vna, bool enhancedIsoTicked) {
     const Cplx tf = Sub(VORN_TERM(e, Tf, k), VORN_TERM(e, If, k));
     const Cplx loadMatch = CorrectOnePort(thruS11, VORN_TERM(e, Df, k), VORN_TERM(e, Rf, k),
                                           VORN_TERM(e, Sf, k));
-    VORN_SET_TERM(e, Tf, k, Div(tf, Add(One(), Mul(VORN_TERM(e, Sf, k), loadMatch))));
+    VORN_SET_TERM(e, Tf, k, Mul(tf, Sub(One(), Mul(VORN_TERM(e, Sf, k), loadMatch))));
   }
   return kComputeOk;
 }

@@ -68,8 +68,8 @@ Cplx OnePortCorrect(Cplx m, Cplx ed, Cplx es, Cplx ert) {
 Cplx TrlReflectModel(const VnaState& vna, const StandardModels& models, int i) {
   const double f = vna.plan.StartFreq + (i - 1) * vna.plan.StepFreq;
   if (vna.kit.TRLReflectType == "Open")
-    return models.Open(0, i, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
-  return models.Short(0, i, f, OffsetVariant::Rotated);
+    return models.Open(0, i, f, kTwoPortOpenFloor);
+  return models.Short(0, i, f);
 }
 
 std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {

@@ -14,14 +14,14 @@ using cal::Get;
 
 namespace {
 
-// The one-port solution of a port from the reflections of kit port kp under the given
-// offset model, with the load, short and open measured on that port.
-PortErrorBox SolvePort(const StandardModels& models, int kp, int i, double f, OffsetVariant v,
+// The one-port solution of a port from the reflections of kit port kp, with the load,
+// short and open measured on that port.
+PortErrorBox SolvePort(const StandardModels& models, int kp, int i, double f,
                        const CplxPointArray& load, const CplxPointArray& shrt,
                        const CplxPointArray& open) {
   const int k = i - 1;
-  const Cplx gO = models.Open(kp, i, f, kTwoPortOpenFloor, v);
-  const Cplx gS = models.Short(kp, i, f, v);
+  const Cplx gO = models.Open(kp, i, f, kTwoPortOpenFloor);
+  const Cplx gS = models.Short(kp, i, f);
   const Cplx gL = models.Load(kp, i, f);
   return SolveThreeStandards(gL, gS, gO, Get(load, k), Get(shrt, k), Get(open, k));
 }
@@ -60,7 +60,7 @@ std::string Compute_TwoKitTerms(VnaState& vna, Prompter& prompter) {
     const Cplx thruS11 = Get(c.CalThruS11, k), thruS22 = Get(c.CalThruS22, k);
 
     const PortErrorBox p1 =
-        SolvePort(models, 0, i, f, OffsetVariant::Full, c.CalLoadP1, c.CalShortP1, c.CalOpenP1);
+        SolvePort(models, 0, i, f, c.CalLoadP1, c.CalShortP1, c.CalOpenP1);
     StoreForward(e, k, p1);
     const Cplx lf = FlushLoadMatch(thruS11, p1);
     VORN_SET_TERM(e, Lf, k, lf);
@@ -71,7 +71,7 @@ std::string Compute_TwoKitTerms(VnaState& vna, Prompter& prompter) {
     const Cplx tf = Sub(VORN_TERM(e, Tf, k), VORN_TERM(e, If, k));
     VORN_SET_TERM(e, Tf, k, Mul(tf, Sub(One(), Mul(p1.sourceMatch, lf))));
 
-    const PortErrorBox p2 = SolvePort(models, 1, i, f, OffsetVariant::Rotated, c.CalLoadP2,
+    const PortErrorBox p2 = SolvePort(models, 1, i, f, c.CalLoadP2,
                                       c.CalShortP2, c.CalOpenP2);
     StoreReverse(e, k, p2);
     const Cplx lr = FlushLoadMatch(thruS22, p2);
@@ -100,14 +100,14 @@ std::string Compute_ThruStdTerms(VnaState& vna, Prompter& prompter, bool enhance
 
     // Both ports against the port-1 kit's standards.
     const PortErrorBox p1 =
-        SolvePort(models, 0, i, f, OffsetVariant::Full, c.CalLoadP1, c.CalShortP1, c.CalOpenP1);
+        SolvePort(models, 0, i, f, c.CalLoadP1, c.CalShortP1, c.CalOpenP1);
     StoreForward(e, k, p1);
     if (vna.cal.EnhancedIso == 1) Compute_EnhIsoOneKit(vna, i);
     UpdateIsolation2Port(e, ComputeIsolationSettings(vna, loads), thruS11.re, thruS11.im,
                          thruS22.re, thruS22.im, i);
     Cplx tf = Sub(VORN_TERM(e, Tf, k), VORN_TERM(e, If, k));
     const PortErrorBox p2 =
-        SolvePort(models, 0, i, f, OffsetVariant::Full, c.CalLoadP2, c.CalShortP2, c.CalOpenP2);
+        SolvePort(models, 0, i, f, c.CalLoadP2, c.CalShortP2, c.CalOpenP2);
     StoreReverse(e, k, p2);
     Cplx tr = Sub(VORN_TERM(e, Tr, k), VORN_TERM(e, Ir, k));
 

@@ -61,8 +61,8 @@ Mat2 UnknownThruPoint(VnaState& vna, const StandardModels& models, const CalLoad
   const double f = models.Freq(i);
   const CalStandards& c = vna.calStd;
   ErrorTermSet& e = vna.err;
-  const Cplx gO1 = models.Open(0, i, f, kTwoPortOpenFloor, OffsetVariant::Full);
-  const Cplx gS1 = models.Short(0, i, f, OffsetVariant::Full);
+  const Cplx gO1 = models.Open(0, i, f, kTwoPortOpenFloor);
+  const Cplx gS1 = models.Short(0, i, f);
   const Cplx gL1 = models.Load(0, i, f);
   const PortErrorBox p1 = SolveThreeStandards(gL1, gS1, gO1, Get(c.CalLoadP1, k),
                                               Get(c.CalShortP1, k), Get(c.CalOpenP1, k));
@@ -89,8 +89,8 @@ Mat2 UnknownThruPoint(VnaState& vna, const StandardModels& models, const CalLoad
   // Port 2: the module's port-2 standards with the module, else the port-1 standards.
   Cplx gL2 = gL1, gS2 = gS1, gO2 = gO1;
   if (modulePort2) {
-    gO2 = models.Open(1, i, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
-    gS2 = models.Short(1, i, f, OffsetVariant::Rotated);
+    gO2 = models.Open(1, i, f, kTwoPortOpenFloor);
+    gS2 = models.Short(1, i, f);
     gL2 = models.Load(1, i, f);
   }
   const PortErrorBox p2 = SolveThreeStandards(gL2, gS2, gO2, Get(c.CalLoadP2, k),

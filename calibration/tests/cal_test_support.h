@@ -67,29 +67,25 @@ inline sim::SMatrix LossyThru(double f) {
 }
 
 // The standards' truth from the program's own kit models (the kit defines its
-// standards): per port the kit port, the offset model and the capacitance floor the
-// computation uses.
+// standards): per port the kit port, and the capacitance floor the computation uses.
 struct ModelTruth {
   struct Held {
     explicit Held(const VnaState& vna) : models(vna, prompter) {}
     HeadlessPrompter prompter;
     StandardModels models;
   };
-  ModelTruth(const VnaState& vna, std::array<int, 2> kitPort, std::array<OffsetVariant, 2> v,
-             double floor)
-      : held(std::make_shared<Held>(vna)), kitPort(kitPort), variant(v), floor(floor) {
+  ModelTruth(const VnaState& vna, std::array<int, 2> kitPort, double floor)
+      : held(std::make_shared<Held>(vna)), kitPort(kitPort), floor(floor) {
     EXPECT_EQ(held->models.Prepare({0, 1}, true), kComputeOk);
   }
   sim::StandardTruthFn Fn() const {
-    return [h = held, kp = kitPort, v = variant, fl = floor](int port, sim::CalStd s, int k,
-                                                              double f) {
+    return [h = held, kp = kitPort, fl = floor](int port, sim::CalStd s, int k, double f) {
       const StandardModels& m = h->models;
       const int p = kp[port - 1];
-      const OffsetVariant ov = v[port - 1];
       Cplx g;
       switch (s) {
-        case sim::CalStd::Open: g = m.Open(p, k + 1, f, fl, ov); break;
-        case sim::CalStd::Short: g = m.Short(p, k + 1, f, ov); break;
+        case sim::CalStd::Open: g = m.Open(p, k + 1, f, fl); break;
+        case sim::CalStd::Short: g = m.Short(p, k + 1, f); break;
         case sim::CalStd::Load: g = m.Load(p, k + 1, f); break;
       }
       return Cx(g);
@@ -98,7 +94,6 @@ struct ModelTruth {
   const StandardModels& Models() const { return held->models; }
   std::shared_ptr<Held> held;
   std::array<int, 2> kitPort;
-  std::array<OffsetVariant, 2> variant;
   double floor;
 };
 

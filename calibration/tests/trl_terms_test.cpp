@@ -201,8 +201,8 @@ TEST(TrlTerms, OnlyTheExactTextOpenSelectsTheOpenModel) {
   ASSERT_EQ(models.Prepare({0}, false), kComputeOk);
   models.ClampTables(0);
   const double f = vna.plan.FreqOfPoint(40);
-  const Cplx shortModel = models.Short(0, 40, f, OffsetVariant::Rotated);
-  const Cplx openModel = models.Open(0, 40, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
+  const Cplx shortModel = models.Short(0, 40, f);
+  const Cplx openModel = models.Open(0, 40, f, kTwoPortOpenFloor);
   for (const char* type : {"", "Short", "open", "OPEN", "Open "}) {
     vna.kit.TRLReflectType = type;
     EXPECT_EQ(TrlReflectModel(vna, models, 40), shortModel) << "'" << type << "'";

@@ -58,8 +58,7 @@ UtRun RunUnknownThru(uint32_t seed, double thruLengthM, bool enhanced, int point
   o.linearCrosstalk = enhanced;
   sim::CalBench bench(o);
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
   bench.OneKitSteps(vna, truth.Fn());
   bench.ThruStep(vna, [&](int, double f) { return ThruOfLength(thruLengthM, f); }, true, true);
   if (!enhanced) bench.TwoPortIsolationStep(vna, truth.Fn(), false);
@@ -127,7 +126,7 @@ TEST(UnknownThruTerms, WithTheModuleAsKitPort2TakesItsOwnKit) {
     o.linearCrosstalk = true;
     sim::CalBench bench(o);
     bench.SetPlan(vna);
-    const ModelTruth truth(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Rotated}, kTwoPortOpenFloor);
+    const ModelTruth truth(vna, {0, 1}, kTwoPortOpenFloor);
     // The one-kit steps with each port's own standards.
     const sim::StandardTruthFn perPort = truth.Fn();
     CalStandards& c = vna.calStd;
@@ -162,8 +161,7 @@ TEST(UnknownThruTerms, ACancelledLengthChangesNothing) {
   o.switchTerms = false;
   sim::CalBench bench(o);
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
   bench.OneKitSteps(vna, truth.Fn());
   bench.ThruStep(vna, [](int, double f) { return ThruOfLength(0.03, f); }, true, true);
   const ErrorTermSet before = vna.err;
@@ -184,8 +182,7 @@ TEST(UnknownThruTerms, LeavesTheLoadMatchAndKeepsTheThruLessIsolation) {
   o.switchTerms = false;
   sim::CalBench bench(o);
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
   bench.OneKitSteps(vna, truth.Fn());
   bench.ThruStep(vna, [](int, double f) { return ThruOfLength(0.03, f); }, true, true);
   bench.TwoPortIsolationStep(vna, truth.Fn(), false);
