@@ -24,6 +24,13 @@ using Mat2 = CMat2;
 constexpr int kMinPointsPerThread = 1000;
 
 Mat2 SToTOf(Cplx s11, Cplx s12, Cplx s21, Cplx s22) { return SToT(CMat2{s11, s12, s21, s22}); }
+
+// The T matrix of a two-port times its S21, formed without the division. The roots
+// depend only on the matrix's eigenvectors, which the factor keeps, so the matched
+// loads of TRM, whose transmission less the leakage is nil, are the matched case itself.
+Mat2 TransmissionScaledT(Cplx s11, Cplx s12, Cplx s21, Cplx s22) {
+  return {Neg(Sub(Mul(s11, s22), Mul(s12, s21))), s11, Neg(s22), One()};
+}
 Mat2 Inverse(const Mat2& a) { return CMatInv2(a); }
 Mat2 Product(const Mat2& x, const Mat2& y) { return CMatMul2(x, y); }
 
@@ -99,7 +106,8 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
       const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
       const Cplx t11 = Get(c.TrlThruS11, k), t22 = Get(c.TrlThruS22, k);
       const Cplx t21 = Sub(Get(c.TrlThruS21, k), xf), t12 = Sub(Get(c.TrlThruS12, k), xr);
-      const Mat2 tl = SToTOf(Get(*l, k), Sub(Get(*l12, k), xr), Sub(Get(*l21, k), xf), Get(*l22, k));
+      const Mat2 tl =
+          TransmissionScaledT(Get(*l, k), Sub(Get(*l12, k), xr), Sub(Get(*l21, k), xf), Get(*l22, k));
       const Mat2 tt = SToTOf(t11, t12, t21, t22);
 
       const Mat2 ttInv = Inverse(tt);
