@@ -4,7 +4,10 @@
 
 #include "calibration/error_term_computations.h"
 
+#include <cmath>
+
 #include "base/parallel_chunks.h"
+#include "calibration/reading_checks.h"
 #include "calibration/standard_models.h"
 #include "calibration/term_access.h"
 #include "calibration/trl_terms.h"
@@ -89,19 +92,40 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
   const KitLineBands& bands = vna.kitLines;
   ErrorTermSet& e = vna.err;
   const Cplx one = One();
+  // The second standard of point k: line 1, line 2 or the matched loads, by the bands.
+  struct Second {
+    const char* name;
+    const CplxPointArray *s11, *s21, *s12, *s22;
+  };
+  auto second = [&](int k) {
+    const double f = vna.plan.StartFreq + k * vna.plan.StepFreq;
+    const bool line1 = bands.KitLine1FMin > 0 && f >= bands.KitLine1FMin && f > bands.KitLine2FMax;
+    const bool line2 = !line1 && bands.KitLine2FMin > 0 && f >= bands.KitLine2FMin;
+    if (line1) return Second{"Line 1", &c.TrlLine1S11, &c.TrlLine1S21, &c.TrlLine1S12, &c.TrlLine1S22};
+    if (line2) return Second{"Line 2", &c.TrlLine2S11, &c.TrlLine2S21, &c.TrlLine2S12, &c.TrlLine2S22};
+    return Second{"Match", &c.TrlMatchS11, &c.TrlMatchS21, &c.TrlMatchS12, &c.TrlMatchS22};
+  };
+  // Every reading a point uses is a number, or nothing is computed.
+  if (std::string s = cal::CheckFinite(vna, {cal::Reading("Thru", c.TrlThruS11), cal::Reading("Thru", c.TrlThruS21),
+                                            cal::Reading("Thru", c.TrlThruS12), cal::Reading("Thru", c.TrlThruS22),
+                                            cal::Reading("Reflect", c.TrlReflS11),
+                                            cal::Reading("Reflect", c.TrlReflS21),
+                                            cal::Reading("Reflect", c.TrlReflS12),
+                                            cal::Reading("Reflect", c.TrlReflS22)});
+      s != kComputeOk)
+    return s;
+  for (int k = 0; k < vna.plan.NumPoints; ++k) {
+    const Second sd = second(k);
+    for (const CplxPointArray* a : {sd.s11, sd.s21, sd.s12, sd.s22})
+      if (!std::isfinite(a->Re[k]) || !std::isfinite(a->Im[k]))
+        return cal::NotANumber(vna, sd.name, k);
+  }
   // The points are independent of each other: each writes only its own index.
   ParallelChunks(vna.plan.NumPoints, kMinPointsPerThread, [&](int first, int last) {
     for (int k = first; k < last; ++k) {
       const int i = k + 1;
-      const double f = vna.plan.StartFreq + k * vna.plan.StepFreq;
-      const bool line1 = bands.KitLine1FMin > 0 && f >= bands.KitLine1FMin && f > bands.KitLine2FMax;
-      const bool line2 = !line1 && bands.KitLine2FMin > 0 && f >= bands.KitLine2FMin;
-      const CplxPointArray* l = line1   ? &c.TrlLine1S11
-                                : line2 ? &c.TrlLine2S11
-                                        : &c.TrlMatchS11;
-      const CplxPointArray* l21 = line1 ? &c.TrlLine1S21 : line2 ? &c.TrlLine2S21 : &c.TrlMatchS21;
-      const CplxPointArray* l12 = line1 ? &c.TrlLine1S12 : line2 ? &c.TrlLine2S12 : &c.TrlMatchS12;
-      const CplxPointArray* l22 = line1 ? &c.TrlLine1S22 : line2 ? &c.TrlLine2S22 : &c.TrlMatchS22;
+      const Second sd = second(k);
+      const CplxPointArray *l = sd.s11, *l21 = sd.s21, *l12 = sd.s12, *l22 = sd.s22;
 
       const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
       const Cplx t11 = Get(c.TrlThruS11, k), t22 = Get(c.TrlThruS22, k);

@@ -68,11 +68,11 @@ TEST(OnePortTerms, RecoverAOnePortDeviceForSeveralBoxesAndKits) {
   }
 }
 
-TEST(OnePortTerms, DegenerateStandardsGiveZeroTermsWithoutAFault) {
+TEST(OnePortTerms, IdealReadingsGiveTheIdentityBoxAndAMissingMeasurementIsRefused) {
   // Ideal readings give the identity box; the same reading for all three standards
-  // (a missing measurement) gives a zero determinant and zero terms.
+  // (a missing measurement) is refused (it gave zero terms and "OK" before).
   VnaState vna;
-  vna.plan.NumPoints = 3;
+  vna.plan.NumPoints = 2;
   vna.plan.StartFreq = 1e9;
   vna.plan.StepFreq = 1e9;
   const ModelTruth model(vna, {0, 1}, kOnePortOpenFloor);
@@ -85,7 +85,6 @@ TEST(OnePortTerms, DegenerateStandardsGiveZeroTermsWithoutAFault) {
     put(c.CalShortP1, fn(1, sim::CalStd::Short, k, f));
     put(c.CalOpenP1, fn(1, sim::CalStd::Open, k, f));
   }
-  // Point 3: all readings 0.
   HeadlessPrompter prompter;
   ASSERT_EQ(Compute_OnePortTerms(vna, prompter), kComputeOk);
   for (int k = 0; k < 2; ++k) {
@@ -94,10 +93,14 @@ TEST(OnePortTerms, DegenerateStandardsGiveZeroTermsWithoutAFault) {
     EXPECT_LT(std::abs(Cx(t.Sf)), 1e-13);
     EXPECT_LT(std::abs(Cx(t.Rf) - 1.0), 1e-13);
   }
-  const TwelveTerms z = TwelveTermsAt(vna.err, 2);
-  EXPECT_EQ(Cx(z.Df), C(0, 0));
-  EXPECT_EQ(Cx(z.Sf), C(0, 0));
-  EXPECT_EQ(Cx(z.Rf), C(0, 0));
+  // Point 3: all readings 0.
+  vna.plan.NumPoints = 3;
+  vna.cal.CalOn = false;
+  const ErrorTermSet before = vna.err;
+  EXPECT_EQ(Compute_OnePortTerms(vna, prompter),
+            "Port 1 Load and Short read the same at 3 GHz: the standards cannot be told apart, nothing applied");
+  EXPECT_FALSE(vna.cal.CalOn);
+  for (const TermArrayRef& a : TermArrayOrder) EXPECT_EQ(vna.err.*a.working, before.*a.working) << a.name;
 }
 
 TEST(ResponseTerms, TrackingIsTheThruLessTheIsolationOrTheThruAlone) {
