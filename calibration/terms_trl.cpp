@@ -4,7 +4,8 @@
 
 #include "calibration/error_term_computations.h"
 
-#include <cmath>
+#include <algorithm>
+#include <vector>
 
 #include "base/parallel_chunks.h"
 #include "calibration/reading_checks.h"
@@ -105,21 +106,22 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
     if (line2) return Second{"Line 2", &c.TrlLine2S11, &c.TrlLine2S21, &c.TrlLine2S12, &c.TrlLine2S22};
     return Second{"Match", &c.TrlMatchS11, &c.TrlMatchS21, &c.TrlMatchS12, &c.TrlMatchS22};
   };
-  // Every reading a point uses is a number, or nothing is computed.
-  if (std::string s = cal::CheckFinite(vna, {cal::Reading("Thru", c.TrlThruS11), cal::Reading("Thru", c.TrlThruS21),
-                                            cal::Reading("Thru", c.TrlThruS12), cal::Reading("Thru", c.TrlThruS22),
-                                            cal::Reading("Reflect", c.TrlReflS11),
-                                            cal::Reading("Reflect", c.TrlReflS21),
-                                            cal::Reading("Reflect", c.TrlReflS12),
-                                            cal::Reading("Reflect", c.TrlReflS22)});
-      s != kComputeOk)
-    return s;
+  // Every reading the points use is a number, or nothing is computed: the thru, the
+  // reflect and each second standard some point takes.
+  std::vector<cal::NamedReading> used;
+  for (const CplxPointArray* a : {&c.TrlThruS11, &c.TrlThruS21, &c.TrlThruS12, &c.TrlThruS22})
+    used.push_back(cal::Reading("Thru", *a));
+  for (const CplxPointArray* a : {&c.TrlReflS11, &c.TrlReflS21, &c.TrlReflS12, &c.TrlReflS22})
+    used.push_back(cal::Reading("Reflect", *a));
+  const char* lastName = nullptr;
   for (int k = 0; k < vna.plan.NumPoints; ++k) {
     const Second sd = second(k);
-    for (const CplxPointArray* a : {sd.s11, sd.s21, sd.s12, sd.s22})
-      if (!std::isfinite(a->Re[k]) || !std::isfinite(a->Im[k]))
-        return cal::NotANumber(vna, sd.name, k);
+    if (sd.name == lastName) continue;  // the same set as the point before
+    lastName = sd.name;
+    if (std::none_of(used.begin(), used.end(), [&](const cal::NamedReading& r) { return r.re == &sd.s11->Re; }))
+      for (const CplxPointArray* a : {sd.s11, sd.s21, sd.s12, sd.s22}) used.push_back(cal::Reading(sd.name, *a));
   }
+  if (std::string s = cal::CheckFinite(vna, used); s != kComputeOk) return s;
   // The points are independent of each other: each writes only its own index.
   ParallelChunks(vna.plan.NumPoints, kMinPointsPerThread, [&](int first, int last) {
     for (int k = first; k < last; ++k) {

@@ -42,8 +42,14 @@ bool OffsetStdGamma(double f, double loss, double delay, double gammaRe, double 
   const double theta = alpha + delay * (2 * kPiExact * f);
   const double ea = std::exp(-2 * alpha);
   const Cplx e{ea * std::cos(-2 * theta), ea * std::sin(-2 * theta)};
-  // The termination referred to the line, carried over the line and back to 50 ohms.
-  const Cplx out = Refer(rho, Mul(e, Refer(Neg(rho), {gammaRe, gammaIm})));
+  // The termination referred to the line, (G - rho) / (1 - rho G), carried over the line
+  // and referred back to 50 ohms, in one quotient:
+  // rho + (1 - rho^2) E (G - rho) / (1 - rho G - rho E (rho - G)).
+  const Cplx one{1, 0}, g{gammaRe, gammaIm};
+  const Cplx gMinusRho = Sub(g, rho);
+  const Cplx n = Mul(Mul(Sub(one, Mul(rho, rho)), e), gMinusRho);
+  const Cplx d = Add(Sub(one, Mul(rho, g)), Mul(Mul(rho, e), gMinusRho));
+  const Cplx out = Add(rho, Div(n, d));
   outRe = out.re;
   outIm = out.im;
   return true;
