@@ -76,6 +76,25 @@ TEST(PhysicalStandards, OnePortAndTwoKitRecoverTheDevice) {
   }
 }
 
+TEST(PhysicalStandards, UnknownThruRecoversTheDevice) {
+  VnaState vna;
+  vna.kit.P1() = LossyKit(1.0);
+  vna.ut.UTLength = 30;
+  sim::CalBenchOptions o = Bench(5);
+  o.switchTerms = false;  // the two-box model
+  sim::CalBench bench(o);
+  bench.SetPlan(vna);
+  const sim::StandardTruthFn truth = PhysicalTruth(vna, {0, 0});
+  bench.OneKitSteps(vna, truth);
+  bench.ThruStep(vna, [](int, double f) { return LossyThru(f); }, true, true);
+  bench.TwoPortIsolationStep(vna, truth, false);
+  ScriptedPrompter prompter;
+  prompter.answers = {MsgResult::Yes};
+  ASSERT_EQ(Compute_UnknownThruTerms(vna, prompter, false), kComputeOk);
+  bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
+  EXPECT_LT(TwoBoxRecoveryError(vna, bench), 1e-6);
+}
+
 // A computation on a state the bench has filled with every reading it needs.
 struct Computation {
   const char* name;
