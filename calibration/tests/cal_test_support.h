@@ -97,31 +97,11 @@ struct ModelTruth {
   double floor;
 };
 
-// The bench's device corrected by the 12-term correction of the sweep engine (the
-// isolation updated first, as the collector does); the largest distance to the truth
-// over all points and parameters.
-inline double TwelveTermRecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
-                                      const sim::CalBench& bench) {
-  const CalLoadReadings loads{vna.calStd.CalLoadP1.Re, vna.calStd.CalLoadP1.Im,
-                              vna.calStd.CalLoadP2.Re, vna.calStd.CalLoadP2.Im};
-  const IsolationSettings iso{vna.cal.EnhancedIso, vna.cal.EnhIsoMeasured, vna.Variant, &loads};
-  const PointData& d = vna.data;
-  double worst = 0.0;
-  for (int k = 0; k < vna.plan.NumPoints; ++k) {
-    const SPoint m{{d.RawS11Re[k], d.RawS11Im[k]}, {d.RawS12Re[k], d.RawS12Im[k]},
-                   {d.RawS21Re[k], d.RawS21Im[k]}, {d.RawS22Re[k], d.RawS22Im[k]}};
-    UpdateIsolation2Port(vna.err, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
-    const SPoint s = Correct12Term(m, TwelveTermsAt(vna.err, k));
-    const sim::SMatrix t = dev(bench.Freq(k));
-    for (auto [a, b] : {std::pair{s.s11, t.s11}, {s.s21, t.s21}, {s.s12, t.s12}, {s.s22, t.s22}})
-      worst = std::max(worst, std::abs(Cx(a) - b));
-  }
-  return worst;
-}
-
-// The bench's device corrected through the two-box correction (isolation updated first,
-// as the collector does); the largest distance to the truth.
-inline double TwoBoxRecoveryError(VnaState& vna, const sim::CalBench& bench) {
+// The bench's device corrected point by point by correct (the isolation updated first,
+// as the collector does); the largest distance to the truth over all points and
+// parameters.
+inline double RecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
+                            const sim::CalBench& bench, const std::function<SPoint(SPoint&, int)>& correct) {
   const CalLoadReadings loads{vna.calStd.CalLoadP1.Re, vna.calStd.CalLoadP1.Im,
                               vna.calStd.CalLoadP2.Re, vna.calStd.CalLoadP2.Im};
   const IsolationSettings iso{vna.cal.EnhancedIso, vna.cal.EnhIsoMeasured, vna.Variant, &loads};
@@ -131,14 +111,26 @@ inline double TwoBoxRecoveryError(VnaState& vna, const sim::CalBench& bench) {
     SPoint m{{d.RawS11Re[k], d.RawS11Im[k]}, {d.RawS12Re[k], d.RawS12Im[k]},
              {d.RawS21Re[k], d.RawS21Im[k]}, {d.RawS22Re[k], d.RawS22Im[k]}};
     UpdateIsolation2Port(vna.err, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
-    const SPoint s = CorrectUnknownThru(m, {vna.err.ErrIfRe[k], vna.err.ErrIfIm[k]},
-                                        {vna.err.ErrIrRe[k], vna.err.ErrIrIm[k]},
-                                        BoxTermsAt(vna.err, k));
-    const sim::SMatrix t = Device(bench.Freq(k));
+    const SPoint s = correct(m, k);
+    const sim::SMatrix t = dev(bench.Freq(k));
     for (auto [a, b] : {std::pair{s.s11, t.s11}, {s.s21, t.s21}, {s.s12, t.s12}, {s.s22, t.s22}})
       worst = std::max(worst, std::abs(Cx(a) - b));
   }
   return worst;
+}
+
+// Through the 12-term correction of the sweep engine.
+inline double TwelveTermRecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
+                                      const sim::CalBench& bench) {
+  return RecoveryError(vna, dev, bench, [&](SPoint& m, int k) { return Correct12Term(m, TwelveTermsAt(vna.err, k)); });
+}
+
+// Through the two-box correction, for the bench's Device.
+inline double TwoBoxRecoveryError(VnaState& vna, const sim::CalBench& bench) {
+  return RecoveryError(vna, Device, bench, [&](SPoint& m, int k) {
+    return CorrectUnknownThru(m, {vna.err.ErrIfRe[k], vna.err.ErrIfIm[k]}, {vna.err.ErrIrRe[k], vna.err.ErrIrIm[k]},
+                              BoxTermsAt(vna.err, k));
+  });
 }
 
 }  // namespace vorn::test

@@ -144,16 +144,30 @@ std::pair<std::string, bool> RunSpoilt(const Computation& c, const std::function
   return {status, changed};
 }
 
+// A spoilt state of one of the computations above and the refusal it must give.
+struct Spoil {
+  const char* computation;
+  std::function<void(VnaState&)> spoil;
+  const char* status;
+};
+
+void ExpectRefusals(const std::vector<Spoil>& cases) {
+  for (const Spoil& s : cases)
+    for (const Computation& c : kComputations) {
+      if (std::string(c.name) != s.computation) continue;
+      SCOPED_TRACE(s.status);
+      const auto [status, changed] = RunSpoilt(c, s.spoil);
+      EXPECT_EQ(status, s.status);
+      EXPECT_FALSE(changed);
+    }
+}
+
 TEST(Refusals, AReadingThatIsNotANumberIsRefusedAndChangesNothing) {
   // Point 101 lies at 4.25015 GHz. Before, the value became CplxDiv's fallback and a
   // finite, wrong term at that point (a corrected |S11| of 85 000), with status "OK".
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  struct Spoil {
-    const char* computation;
-    std::function<void(VnaState&)> spoil;
-    const char* status;
-  } cases[] = {
+  ExpectRefusals({
       {"one-port", [&](VnaState& v) { v.calStd.CalShortP1.Re[100] = nan; },
        "Port 1 Short reading at 4.25015 GHz is not a number: repeat cal step"},
       {"one-port", [&](VnaState& v) { v.calStd.CalLoadP1.Im[0] = -inf; },
@@ -167,25 +181,12 @@ TEST(Refusals, AReadingThatIsNotANumberIsRefusedAndChangesNothing) {
        "Thru reading at 4.25015 GHz is not a number: repeat cal step"},
       {"unknown thru", [&](VnaState& v) { v.err.ErrIr0Im[3] = nan; },
        "Isolation reading at 127.796 MHz is not a number: repeat cal step"},
-  };
-  for (const Spoil& s : cases) {
-    for (const Computation& c : kComputations) {
-      if (std::string(c.name) != s.computation) continue;
-      SCOPED_TRACE(s.status);
-      const auto [status, changed] = RunSpoilt(c, s.spoil);
-      EXPECT_EQ(status, s.status);
-      EXPECT_FALSE(changed);
-    }
-  }
+  });
 }
 
 TEST(Refusals, StandardsThatCannotBeToldApartAreRefused) {
   // Before, the singular solution gave all-zero terms and a corrected S11 of 0, "OK".
-  struct Spoil {
-    const char* computation;
-    std::function<void(VnaState&)> spoil;
-    const char* status;
-  } cases[] = {
+  ExpectRefusals({
       // The short step repeated with the open connected from point 51 on.
       {"one-port",
        [](VnaState& v) {
@@ -214,16 +215,7 @@ TEST(Refusals, StandardsThatCannotBeToldApartAreRefused) {
        },
        "Port 1 Short and Open models are the same at 300 kHz: the standards cannot be told apart, "
        "nothing applied"},
-  };
-  for (const Spoil& s : cases) {
-    for (const Computation& c : kComputations) {
-      if (std::string(c.name) != s.computation) continue;
-      SCOPED_TRACE(s.status);
-      const auto [status, changed] = RunSpoilt(c, s.spoil);
-      EXPECT_EQ(status, s.status);
-      EXPECT_FALSE(changed);
-    }
-  }
+  });
 }
 
 }  // namespace
