@@ -29,7 +29,8 @@ C LineInImpedanceForm(double f, double loss, double delay, C g0) {
 
 TEST(OffsetStandards, TheWholeOffsetIsTheExactLossyLine) {
   // Expected values from scikit-rf (DefinedGammaZ0 with the offset's impedance and
-  // gamma l, the termination referred to the line), equal to the impedance form above
+  // gamma l, the termination referred to the line; printed by
+  // calibration/tests/oracle/offset_line_values.py), equal to the impedance form above
   // to 3e-16. The 300 kHz short stays passive (|Gamma| < 1).
   struct Case {
     double f, loss, delay;
