@@ -41,9 +41,8 @@ struct Measured {
     models.Prepare({0, 1}, false);
     auto truth = [&models](int port, sim::CalStd s, int k, double f) -> std::complex<double> {
       const int kp = port - 1;
-      const OffsetVariant v = port == 1 ? OffsetVariant::Full : OffsetVariant::Rotated;
-      Cplx g = s == sim::CalStd::Open    ? models.Open(kp, k + 1, f, kTwoPortOpenFloor, v)
-               : s == sim::CalStd::Short ? models.Short(kp, k + 1, f, v)
+      Cplx g = s == sim::CalStd::Open    ? models.Open(kp, k + 1, f, kTwoPortOpenFloor)
+               : s == sim::CalStd::Short ? models.Short(kp, k + 1, f)
                                          : models.Load(kp, k + 1, f);
       return {g.re, g.im};
     };

@@ -5,6 +5,7 @@
 // The crosstalk read while a pair of standards is connected lands in the CalIso arrays
 // named by the pair (port 1 standard, port 2 standard: S short, O open, L load).
 
+#include <cmath>
 #include <functional>
 
 #include "base/format_mask.h"
@@ -94,6 +95,9 @@ void CalibrationController::RunAcquisition(const Member& m) {
                                    j + 1);
           break;
       }
+      // A reading that is not a number is as bad as a missing one.
+      for (const Reading* r : all)
+        if (ok && r->dest->Stored()) ok = std::isfinite(r->re) && std::isfinite(r->im);
       if (!ok) {
         // A short point: the readings are not stored and the step ends as an abort.
         CalCommsError = true;

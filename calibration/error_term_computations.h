@@ -29,7 +29,7 @@ std::string Compute_OnePortTerms(VnaState& vna, Prompter& prompter);
 std::string Compute_ResponseTerms(VnaState& vna);
 
 // "S11 + S21", after Compute_OnePortTerms: forward isolation (enhanced when ticked) and
-// the transmission tracking of the thru, divided by (1 + Sf x the thru's corrected S11).
+// the transmission tracking of the thru, times (1 - Sf x the thru's corrected S11).
 std::string Compute_S11S21Terms(VnaState& vna, bool enhancedIsoTicked);
 
 // "Insertable DUT(2 cal kits)": all twelve terms from both kits and a flush thru;

@@ -4,7 +4,6 @@
 
 #include "calibration/term_access.h"
 #include "instrument/numeric.h"
-#include "sweep/enhancements.h"
 #include "sweep/offset_standards.h"
 
 namespace vorn {
@@ -121,31 +120,23 @@ Cplx LumpedGamma(double x, double z0) {
   return g;
 }
 
-Cplx StandardModels::Offset(int i, double f, Cplx g0, double delay, double loss,
-                            OffsetVariant v) const {
-  Cplx out = g0;
-  if (v == OffsetVariant::Full) {
-    if (!OffsetStdGamma(f, loss, delay, g0.re, g0.im, out.re, out.im)) return g0;
-    return out;
-  }
-  Cplx r;
-  RotateRefPlane(vna_.plan, g0.re, g0.im, 2 * delay, i, r.re, r.im);
-  const double a = OffsetLossFactor(f, loss, delay);
-  if (!OffsetLineZc(f, loss, a * r.re, a * r.im, out.re, out.im)) return r;
+Cplx StandardModels::Offset(double f, Cplx g0, double delay, double loss) const {
+  Cplx out;
+  if (!OffsetStdGamma(f, loss, delay, g0.re, g0.im, out.re, out.im)) return g0;
   return out;
 }
 
 double StandardModels::Swept(int i) const { return vna_.plan.StartFreq + (i - 1) * vna_.plan.StepFreq; }
 
-Cplx StandardModels::Short(int kp, int i, double f, OffsetVariant v) const {
+Cplx StandardModels::Short(int kp, int i, double f) const {
   if (short_[kp]) return short_[kp]->Refl(f, clamp_[kp], Swept(i), vna_.kit.Port[kp].ShortData);
   const CalKitDef& k = vna_.kit.Port[kp];
   const double x = kTwoPiLumped * f * k.ShortL;
   const Cplx g0 = LumpedGamma(x, static_cast<double>(vna_.enh.SystemZo));
-  return Offset(i, f, g0, Kit(k.ShortDelay), Kit(k.ShortLoss), v);
+  return Offset(f, g0, Kit(k.ShortDelay), Kit(k.ShortLoss));
 }
 
-Cplx StandardModels::Open(int kp, int i, double f, double capFloor, OffsetVariant v) const {
+Cplx StandardModels::Open(int kp, int i, double f, double capFloor) const {
   if (open_[kp]) return open_[kp]->Refl(f, clamp_[kp], Swept(i), vna_.kit.Port[kp].OpenData);
   const CalKitDef& k = vna_.kit.Port[kp];
   const double f2 = std::pow(f, 2), f3 = std::pow(f, 3);
@@ -156,7 +147,7 @@ Cplx StandardModels::Open(int kp, int i, double f, double capFloor, OffsetVarian
   const Cplx g0 = f > 0 ? LumpedGamma(-1.0 / (kTwoPiLumped * f * c),
                                       static_cast<double>(vna_.enh.SystemZo))
                         : Cplx{1.0, 0.0};
-  return Offset(i, f, g0, Kit(k.OpenDelay), Kit(k.OpenLoss), v);
+  return Offset(f, g0, Kit(k.OpenDelay), Kit(k.OpenLoss));
 }
 
 Cplx StandardModels::Load(int kp, int i, double f) const {

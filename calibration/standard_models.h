@@ -26,10 +26,6 @@ namespace vorn {
 inline constexpr double kOnePortOpenFloor = 1e-23;
 inline constexpr double kTwoPortOpenFloor = 1e-20;
 
-// The offset line between the lumped standard and the reference plane: the full model
-// (OffsetStdGamma) or the rotated one (phase turned, loss factor, line impedance step).
-enum class OffsetVariant { Full, Rotated };
-
 struct ThruSParams {
   Cplx s11, s21, s12, s22;
 };
@@ -65,8 +61,10 @@ public:
   double Freq(int i) const;
 
   // The reflections of the standards of kit port kp (0 or 1) at point i, frequency f.
-  Cplx Open(int kp, int i, double f, double capFloor, OffsetVariant v) const;
-  Cplx Short(int kp, int i, double f, OffsetVariant v) const;
+  // A lumped open or short sits behind its offset as the exact lossy line of
+  // OffsetStdGamma, the same on every port: equal kit values give equal standards.
+  Cplx Open(int kp, int i, double f, double capFloor) const;
+  Cplx Short(int kp, int i, double f) const;
   Cplx Load(int kp, int i, double f) const;
   // The calibrated thru at f; zeros without kit thru data.
   ThruSParams Thru(double f) const;
@@ -80,7 +78,7 @@ public:
 
 private:
   struct TableSplines;
-  Cplx Offset(int i, double f, Cplx g0, double delay, double loss, OffsetVariant v) const;
+  Cplx Offset(double f, Cplx g0, double delay, double loss) const;
   double Kit(double x) const;  // a delay or loss as the build holds it
   double Swept(int i) const;   // StartFreq + (i - 1) x StepFreq, CW or not
 

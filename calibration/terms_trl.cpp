@@ -4,7 +4,11 @@
 
 #include "calibration/error_term_computations.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/parallel_chunks.h"
+#include "calibration/reading_checks.h"
 #include "calibration/standard_models.h"
 #include "calibration/term_access.h"
 #include "calibration/trl_terms.h"
@@ -24,6 +28,13 @@ using Mat2 = CMat2;
 constexpr int kMinPointsPerThread = 1000;
 
 Mat2 SToTOf(Cplx s11, Cplx s12, Cplx s21, Cplx s22) { return SToT(CMat2{s11, s12, s21, s22}); }
+
+// The T matrix of a two-port times its S21, formed without the division. The roots
+// depend only on the matrix's eigenvectors, which the factor keeps, so the matched
+// loads of TRM, whose transmission less the leakage is nil, are the matched case itself.
+Mat2 TransmissionScaledT(Cplx s11, Cplx s12, Cplx s21, Cplx s22) {
+  return {Neg(Sub(Mul(s11, s22), Mul(s12, s21))), s11, Neg(s22), One()};
+}
 Mat2 Inverse(const Mat2& a) { return CMatInv2(a); }
 Mat2 Product(const Mat2& x, const Mat2& y) { return CMatMul2(x, y); }
 
@@ -68,8 +79,8 @@ Cplx OnePortCorrect(Cplx m, Cplx ed, Cplx es, Cplx ert) {
 Cplx TrlReflectModel(const VnaState& vna, const StandardModels& models, int i) {
   const double f = vna.plan.StartFreq + (i - 1) * vna.plan.StepFreq;
   if (vna.kit.TRLReflectType == "Open")
-    return models.Open(0, i, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
-  return models.Short(0, i, f, OffsetVariant::Rotated);
+    return models.Open(0, i, f, kTwoPortOpenFloor);
+  return models.Short(0, i, f);
 }
 
 std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
@@ -82,24 +93,47 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
   const KitLineBands& bands = vna.kitLines;
   ErrorTermSet& e = vna.err;
   const Cplx one = One();
+  // The second standard of point k: line 1, line 2 or the matched loads, by the bands.
+  struct Second {
+    const char* name;
+    const CplxPointArray *s11, *s21, *s12, *s22;
+  };
+  auto second = [&](int k) {
+    const double f = vna.plan.StartFreq + k * vna.plan.StepFreq;
+    const bool line1 = bands.KitLine1FMin > 0 && f >= bands.KitLine1FMin && f > bands.KitLine2FMax;
+    const bool line2 = !line1 && bands.KitLine2FMin > 0 && f >= bands.KitLine2FMin;
+    if (line1) return Second{"Line 1", &c.TrlLine1S11, &c.TrlLine1S21, &c.TrlLine1S12, &c.TrlLine1S22};
+    if (line2) return Second{"Line 2", &c.TrlLine2S11, &c.TrlLine2S21, &c.TrlLine2S12, &c.TrlLine2S22};
+    return Second{"Match", &c.TrlMatchS11, &c.TrlMatchS21, &c.TrlMatchS12, &c.TrlMatchS22};
+  };
+  // Every reading the points use is a number, or nothing is computed: the thru, the
+  // reflect and each second standard some point takes.
+  std::vector<cal::NamedReading> used;
+  for (const CplxPointArray* a : {&c.TrlThruS11, &c.TrlThruS21, &c.TrlThruS12, &c.TrlThruS22})
+    used.push_back(cal::Reading("Thru", *a));
+  for (const CplxPointArray* a : {&c.TrlReflS11, &c.TrlReflS21, &c.TrlReflS12, &c.TrlReflS22})
+    used.push_back(cal::Reading("Reflect", *a));
+  const char* lastName = nullptr;
+  for (int k = 0; k < vna.plan.NumPoints; ++k) {
+    const Second sd = second(k);
+    if (sd.name == lastName) continue;  // the same set as the point before
+    lastName = sd.name;
+    if (std::none_of(used.begin(), used.end(), [&](const cal::NamedReading& r) { return r.re == &sd.s11->Re; }))
+      for (const CplxPointArray* a : {sd.s11, sd.s21, sd.s12, sd.s22}) used.push_back(cal::Reading(sd.name, *a));
+  }
+  if (std::string s = cal::CheckFinite(vna, used); s != kComputeOk) return s;
   // The points are independent of each other: each writes only its own index.
   ParallelChunks(vna.plan.NumPoints, kMinPointsPerThread, [&](int first, int last) {
     for (int k = first; k < last; ++k) {
       const int i = k + 1;
-      const double f = vna.plan.StartFreq + k * vna.plan.StepFreq;
-      const bool line1 = bands.KitLine1FMin > 0 && f >= bands.KitLine1FMin && f > bands.KitLine2FMax;
-      const bool line2 = !line1 && bands.KitLine2FMin > 0 && f >= bands.KitLine2FMin;
-      const CplxPointArray* l = line1   ? &c.TrlLine1S11
-                                : line2 ? &c.TrlLine2S11
-                                        : &c.TrlMatchS11;
-      const CplxPointArray* l21 = line1 ? &c.TrlLine1S21 : line2 ? &c.TrlLine2S21 : &c.TrlMatchS21;
-      const CplxPointArray* l12 = line1 ? &c.TrlLine1S12 : line2 ? &c.TrlLine2S12 : &c.TrlMatchS12;
-      const CplxPointArray* l22 = line1 ? &c.TrlLine1S22 : line2 ? &c.TrlLine2S22 : &c.TrlMatchS22;
+      const Second sd = second(k);
+      const CplxPointArray *l = sd.s11, *l21 = sd.s21, *l12 = sd.s12, *l22 = sd.s22;
 
       const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
       const Cplx t11 = Get(c.TrlThruS11, k), t22 = Get(c.TrlThruS22, k);
       const Cplx t21 = Sub(Get(c.TrlThruS21, k), xf), t12 = Sub(Get(c.TrlThruS12, k), xr);
-      const Mat2 tl = SToTOf(Get(*l, k), Sub(Get(*l12, k), xr), Sub(Get(*l21, k), xf), Get(*l22, k));
+      const Mat2 tl =
+          TransmissionScaledT(Get(*l, k), Sub(Get(*l12, k), xr), Sub(Get(*l21, k), xf), Get(*l22, k));
       const Mat2 tt = SToTOf(t11, t12, t21, t22);
 
       const Mat2 ttInv = Inverse(tt);

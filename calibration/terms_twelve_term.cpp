@@ -3,6 +3,7 @@
 
 #include "calibration/enhanced_isolation.h"
 #include "calibration/error_term_computations.h"
+#include "calibration/reading_checks.h"
 #include "calibration/standard_models.h"
 #include "calibration/term_access.h"
 #include "calibration/three_standard_solution.h"
@@ -13,18 +14,6 @@ namespace vorn {
 using cal::Get;
 
 namespace {
-
-// The one-port solution of a port from the reflections of kit port kp under the given
-// offset model, with the load, short and open measured on that port.
-PortErrorBox SolvePort(const StandardModels& models, int kp, int i, double f, OffsetVariant v,
-                       const CplxPointArray& load, const CplxPointArray& shrt,
-                       const CplxPointArray& open) {
-  const int k = i - 1;
-  const Cplx gO = models.Open(kp, i, f, kTwoPortOpenFloor, v);
-  const Cplx gS = models.Short(kp, i, f, v);
-  const Cplx gL = models.Load(kp, i, f);
-  return SolveThreeStandards(gL, gS, gO, Get(load, k), Get(shrt, k), Get(open, k));
-}
 
 // The match of the far port seen through a flush thru: the thru's reflection corrected
 // with the near port's box.
@@ -52,15 +41,17 @@ std::string Compute_TwoKitTerms(VnaState& vna, Prompter& prompter) {
   StandardModels models(vna, prompter);
   if (std::string s = models.Prepare({0, 1}, false); s != kComputeOk) return s;
   const CalStandards& c = vna.calStd;
+  std::vector<PortErrorBox> boxes1, boxes2;
+  if (std::string s = cal::SolveBothPorts(vna, models, 1, vna.cal.EnhancedIso == 1, boxes1, boxes2);
+      s != kComputeOk)
+    return s;
   ErrorTermSet& e = vna.err;
   const CalLoadReadings loads = CalLoads(vna);
   for (int i = 1; i <= vna.plan.NumPoints; ++i) {
     const int k = i - 1;
-    const double f = models.Freq(i);
     const Cplx thruS11 = Get(c.CalThruS11, k), thruS22 = Get(c.CalThruS22, k);
 
-    const PortErrorBox p1 =
-        SolvePort(models, 0, i, f, OffsetVariant::Full, c.CalLoadP1, c.CalShortP1, c.CalOpenP1);
+    const PortErrorBox& p1 = boxes1[static_cast<std::size_t>(k)];
     StoreForward(e, k, p1);
     const Cplx lf = FlushLoadMatch(thruS11, p1);
     VORN_SET_TERM(e, Lf, k, lf);
@@ -71,8 +62,7 @@ std::string Compute_TwoKitTerms(VnaState& vna, Prompter& prompter) {
     const Cplx tf = Sub(VORN_TERM(e, Tf, k), VORN_TERM(e, If, k));
     VORN_SET_TERM(e, Tf, k, Mul(tf, Sub(One(), Mul(p1.sourceMatch, lf))));
 
-    const PortErrorBox p2 = SolvePort(models, 1, i, f, OffsetVariant::Rotated, c.CalLoadP2,
-                                      c.CalShortP2, c.CalOpenP2);
+    const PortErrorBox& p2 = boxes2[static_cast<std::size_t>(k)];
     StoreReverse(e, k, p2);
     const Cplx lr = FlushLoadMatch(thruS22, p2);
     VORN_SET_TERM(e, Lr, k, lr);
@@ -88,8 +78,12 @@ std::string Compute_ThruStdTerms(VnaState& vna, Prompter& prompter, bool enhance
   if (!vna.kit.ThruDataAvail) return kNoCalibratedThru;
   StandardModels models(vna, prompter);
   if (std::string s = models.Prepare({0}, true); s != kComputeOk) return s;
-  vna.cal.EnhancedIso = enhancedIsoTicked ? 1 : 0;
   const CalStandards& c = vna.calStd;
+  // Both ports against the port-1 kit's standards.
+  std::vector<PortErrorBox> boxes1, boxes2;
+  if (std::string s = cal::SolveBothPorts(vna, models, 0, enhancedIsoTicked, boxes1, boxes2); s != kComputeOk)
+    return s;
+  vna.cal.EnhancedIso = enhancedIsoTicked ? 1 : 0;
   ErrorTermSet& e = vna.err;
   const CalLoadReadings loads = CalLoads(vna);
   const Cplx one = One();
@@ -98,16 +92,13 @@ std::string Compute_ThruStdTerms(VnaState& vna, Prompter& prompter, bool enhance
     const double f = models.Freq(i);
     const Cplx thruS11 = Get(c.CalThruS11, k), thruS22 = Get(c.CalThruS22, k);
 
-    // Both ports against the port-1 kit's standards.
-    const PortErrorBox p1 =
-        SolvePort(models, 0, i, f, OffsetVariant::Full, c.CalLoadP1, c.CalShortP1, c.CalOpenP1);
+    const PortErrorBox& p1 = boxes1[static_cast<std::size_t>(k)];
     StoreForward(e, k, p1);
     if (vna.cal.EnhancedIso == 1) Compute_EnhIsoOneKit(vna, i);
     UpdateIsolation2Port(e, ComputeIsolationSettings(vna, loads), thruS11.re, thruS11.im,
                          thruS22.re, thruS22.im, i);
     Cplx tf = Sub(VORN_TERM(e, Tf, k), VORN_TERM(e, If, k));
-    const PortErrorBox p2 =
-        SolvePort(models, 0, i, f, OffsetVariant::Full, c.CalLoadP2, c.CalShortP2, c.CalOpenP2);
+    const PortErrorBox& p2 = boxes2[static_cast<std::size_t>(k)];
     StoreReverse(e, k, p2);
     Cplx tr = Sub(VORN_TERM(e, Tr, k), VORN_TERM(e, Ir, k));
 

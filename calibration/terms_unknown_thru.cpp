@@ -8,6 +8,7 @@
 
 #include "calibration/enhanced_isolation.h"
 #include "calibration/error_term_computations.h"
+#include "calibration/reading_checks.h"
 #include "calibration/standard_models.h"
 #include "calibration/term_access.h"
 #include "calibration/three_standard_solution.h"
@@ -53,19 +54,20 @@ Candidates ThruCandidates(const Mat2& t, const Mat2& a, const Mat2& b) {
 
 namespace {
 
+// Both ports' boxes at every point (index k), solved before any term changes.
+struct PortBoxes {
+  std::vector<PortErrorBox> p1, p2;
+};
+
 // One point of the calibration: both ports' one-port terms, the isolation at the thru,
 // the thru less isolation, the two error boxes; returns the thru's cascade matrix.
 Mat2 UnknownThruPoint(VnaState& vna, const StandardModels& models, const CalLoadReadings& loads,
-                      bool module, bool modulePort2, int i) {
+                      const PortBoxes& boxes, bool module, int i) {
   const int k = i - 1;
   const double f = models.Freq(i);
   const CalStandards& c = vna.calStd;
   ErrorTermSet& e = vna.err;
-  const Cplx gO1 = models.Open(0, i, f, kTwoPortOpenFloor, OffsetVariant::Full);
-  const Cplx gS1 = models.Short(0, i, f, OffsetVariant::Full);
-  const Cplx gL1 = models.Load(0, i, f);
-  const PortErrorBox p1 = SolveThreeStandards(gL1, gS1, gO1, Get(c.CalLoadP1, k),
-                                              Get(c.CalShortP1, k), Get(c.CalOpenP1, k));
+  const PortErrorBox& p1 = boxes.p1[static_cast<std::size_t>(k)];
   VORN_SET_TERM(e, Df, k, p1.directivity);
   VORN_SET_TERM(e, Sf, k, p1.sourceMatch);
   VORN_SET_TERM(e, Rf, k, p1.tracking);
@@ -86,15 +88,7 @@ Mat2 UnknownThruPoint(VnaState& vna, const StandardModels& models, const CalLoad
                        thruS22.re, thruS22.im, i);
   VORN_SET_TERM(e, Tf, k, Sub(VORN_TERM(e, Tf, k), VORN_TERM(e, If, k)));
 
-  // Port 2: the module's port-2 standards with the module, else the port-1 standards.
-  Cplx gL2 = gL1, gS2 = gS1, gO2 = gO1;
-  if (modulePort2) {
-    gO2 = models.Open(1, i, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
-    gS2 = models.Short(1, i, f, OffsetVariant::Rotated);
-    gL2 = models.Load(1, i, f);
-  }
-  const PortErrorBox p2 = SolveThreeStandards(gL2, gS2, gO2, Get(c.CalLoadP2, k),
-                                              Get(c.CalShortP2, k), Get(c.CalOpenP2, k));
+  const PortErrorBox& p2 = boxes.p2[static_cast<std::size_t>(k)];
   VORN_SET_TERM(e, Dr, k, p2.directivity);
   VORN_SET_TERM(e, Sr, k, p2.sourceMatch);
   VORN_SET_TERM(e, Rr, k, p2.tracking);
@@ -141,6 +135,11 @@ std::string Compute_UnknownThruTerms(VnaState& vna, Prompter& prompter, bool enh
     return s;
   }
   if (!library) models.ClampTables(0);
+  // Port 2: the module's port-2 standards with the module, else the port-1 standards.
+  PortBoxes boxes;
+  if (std::string s = cal::SolveBothPorts(vna, models, modulePort2 ? 1 : 0, enhancedIsoTicked, boxes.p1, boxes.p2);
+      s != kComputeOk)
+    return s;
   const int savedEnhancedIso = vna.cal.EnhancedIso;
   vna.cal.EnhancedIso = enhancedIsoTicked ? 1 : 0;
   const CalLoadReadings loads = CalLoads(vna);
@@ -157,7 +156,7 @@ std::string Compute_UnknownThruTerms(VnaState& vna, Prompter& prompter, bool enh
     for (const TermArrayRef& t : TermArrayOrder) saved.push_back((e.*t.working)[i - 1]);
   std::vector<ThruPhases> window;
   for (int i = first; i <= last; ++i)
-    window.push_back(PointCandidates(e, i - 1, UnknownThruPoint(vna, models, loads, module, modulePort2, i)).phase);
+    window.push_back(PointCandidates(e, i - 1, UnknownThruPoint(vna, models, loads, boxes, module, i)).phase);
   std::size_t at = 0;
   for (int i = first; i <= last; ++i)
     for (const TermArrayRef& t : TermArrayOrder) (e.*t.working)[i - 1] = saved[at++];
@@ -174,7 +173,7 @@ std::string Compute_UnknownThruTerms(VnaState& vna, Prompter& prompter, bool enh
   const double tau = vna.ut.UTLength * 0.001 / (kSpeedOfLight / std::sqrt(vna.ut.UTEpsEff));
   for (int i = 1; i <= n; ++i) {
     const int k = i - 1;
-    const Candidates cand = PointCandidates(e, k, UnknownThruPoint(vna, models, loads, module, modulePort2, i));
+    const Candidates cand = PointCandidates(e, k, UnknownThruPoint(vna, models, loads, boxes, module, i));
     const double x = -tau * models.Freq(i);
     const double expected = (x - std::trunc(x)) * 360;
     auto dist = [expected](double phi) {

@@ -44,10 +44,10 @@ std::string Compute_MixErrTerms(const VnaState& state, Prompter& prompter, int k
     // Tables of the chosen port; the lumped models (open capacitance, short inductance)
     // are the port-1 kit's.
     const Cplx gl = models.Load(kp, k + 1, f);
-    const Cplx go = models.ShortOpenByTable(kp) ? models.Open(kp, k + 1, f, kOnePortOpenFloor, OffsetVariant::Rotated)
-                                                : models.Open(0, k + 1, f, kOnePortOpenFloor, OffsetVariant::Rotated);
-    const Cplx gs = models.ShortOpenByTable(kp) ? models.Short(kp, k + 1, f, OffsetVariant::Rotated)
-                                                : models.Short(0, k + 1, f, OffsetVariant::Rotated);
+    const Cplx go = models.ShortOpenByTable(kp) ? models.Open(kp, k + 1, f, kOnePortOpenFloor)
+                                                : models.Open(0, k + 1, f, kOnePortOpenFloor);
+    const Cplx gs = models.ShortOpenByTable(kp) ? models.Short(kp, k + 1, f)
+                                                : models.Short(0, k + 1, f);
     const Cplx ml = r.load->At(k), ms = r.shortStd->At(k), mo = r.open->At(k);
     const Cplx one{1.0, 0.0};
     const Cplx al = Mul(gl, ml), as = Mul(gs, ms), ao = Mul(go, mo);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -221,7 +222,9 @@ std::string RemoteCalibration::TrlIsolation() {
     for (int pt = 1; pt <= n; ++pt) {
       std::array<double, 8> v{};  // S11, S21, S12, S22 as re, im
       const int lf = static_cast<size_t>(pt) < low.size() ? low[static_cast<size_t>(pt)] : 0;
-      if (!instrument_->ReadPointBoth(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], plan.BandwidthIndex, lf, pt)) {
+      // A reading that is not a number is as bad as a missing one.
+      if (!instrument_->ReadPointBoth(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], plan.BandwidthIndex, lf, pt) ||
+          !std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); })) {
         instrument_->StopCalSweep();
         progress.SetExact(0.0f);
         pr.Message(kCommsError, kTrlIsolationTitle, MsgButtons::OK, MsgIcon::Exclamation);

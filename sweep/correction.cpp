@@ -45,7 +45,7 @@ CPair CorrectOnePort(CPair m11, CPair df, CPair rf, CPair sf) {
 CPair CorrectResponse(CPair m21, CPair isoF, CPair tf) { return Div(Sub(m21, isoF), tf); }
 
 CPair CorrectOnePath(CPair m21, CPair s11c, CPair isoF, CPair sf, CPair tf) {
-  const CPair q = Div(Sub(m21, isoF), Add(One(), Mul(sf, s11c)));
+  const CPair q = Mul(Sub(m21, isoF), Sub(One(), Mul(sf, s11c)));
   return Div(q, tf);
 }
 

@@ -51,8 +51,9 @@ CPair CorrectOnePort(CPair m11, CPair df, CPair rf, CPair sf);
 // Response: (M21 - If) / Tf.
 CPair CorrectResponse(CPair m21, CPair isoF, CPair tf);
 
-// One-path: (M21 - If) / (1 + Sf x s11c), then / Tf, where s11c is the one-port
-// corrected S11 of the point before any reference plane.
+// One-path: (M21 - If) x (1 - Sf x s11c) / Tf, where s11c is the one-port corrected S11
+// of the point before any reference plane. Exact when port 2 is matched (the flow graph
+// gives M21 - If = Tf S21 / (1 - Sf S11) then).
 CPair CorrectOnePath(CPair m21, CPair s11c, CPair isoF, CPair sf, CPair tf);
 
 // Full two-port 12-term correction of the measured point m (the same formula serves

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <functional>
 
@@ -266,6 +268,63 @@ TEST_F(Acquisition, AShortPointIsACommsErrorAndNothingOfItIsStored) {
   const auto& last = rig.ir.ts.prompter.shown.back();
   EXPECT_EQ(last.text, "Comms error, repeat cal step");
   EXPECT_EQ(last.title, "Short Cal");
+}
+
+// The rig's analyser with one reading of one point spoilt.
+struct SpoiltInstrument final : CalInstrument {
+  CalInstrument& in;
+  int point;     // 0-based
+  double value;  // the port-1 reflection's real part there
+  int seen = 0;
+  SpoiltInstrument(CalInstrument& i, int p, double v) : in(i), point(p), value(v) {}
+  void SendUSB(const std::string& c) override { in.SendUSB(c); }
+  bool CheckInstrument() override { return in.CheckInstrument(); }
+  void WaitMs(int32_t ms) override { in.WaitMs(ms); }
+  void StopCalSweep() override { in.StopCalSweep(); }
+  void LoadFreqSweep() override { in.LoadFreqSweep(); }
+  void SetIdlePoint() override { in.SetIdlePoint(); }
+  void SetIFBandwidth() override { in.SetIFBandwidth(); }
+  void SetIFBandwidth(int index) override { in.SetIFBandwidth(index); }
+  void SetCWTime(bool on, float ms) override { in.SetCWTime(on, ms); }
+  void ForceCalCWTime() override { in.ForceCalCWTime(); }
+  void RestoreCWTime() override { in.RestoreCWTime(); }
+  void RestartAveraging() override { in.RestartAveraging(); }
+  bool ReadPointFwd(double& a, double& b, double& c, double& d, int bw, int lf) override {
+    const bool ok = in.ReadPointFwd(a, b, c, d, bw, lf);
+    if (seen++ == point) a = value;
+    return ok;
+  }
+  bool ReadPointRev(double& a, double& b, double& c, double& d, int bw, int lf) override {
+    return in.ReadPointRev(a, b, c, d, bw, lf);
+  }
+  bool ReadPointBoth(double& a, double& b, double& c, double& d, double& e, double& f, double& g,
+                     double& h, int bw, int lf, int pt) override {
+    const bool ok = in.ReadPointBoth(a, b, c, d, e, f, g, h, bw, lf, pt);
+    if (seen++ == point) a = value;
+    return ok;
+  }
+};
+
+TEST_F(Acquisition, AReadingThatIsNotANumberIsACommsError) {
+  // Before, the value was stored and the step ended as measured.
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    SetUp();
+    rig.ir.state.calStep.AbortCal = false;  // the last round's comms error
+    SpoiltInstrument spoilt(*rig.inst, 20, bad);
+    CalibrationController cal(rig.ir.state, rig.ir.svc, spoilt, rig.terms);
+    cal.Text1.Caption = "10";
+    cal.Text2.Caption = "1000";
+    cal.SelectPoints(0);
+    cal.Command1_Click();
+    rig.ClearMessages();
+    cal.Short_Cal3();
+    EXPECT_TRUE(cal.CalCommsError);
+    EXPECT_NEAR(rig.ir.state.calStd.CalShortP1.Re[19], kTags[T11].real(), 1e-6);
+    EXPECT_EQ(rig.ir.state.calStd.CalShortP1.Re[20], kSentinel);
+    ASSERT_FALSE(rig.ir.ts.prompter.shown.empty());
+    EXPECT_EQ(rig.ir.ts.prompter.shown.back().text, "Comms error, repeat cal step");
+  }
 }
 
 TEST_F(Acquisition, TheModuleSkipsThePromptsItSwitchesItself) {

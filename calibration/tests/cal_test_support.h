@@ -67,29 +67,25 @@ inline sim::SMatrix LossyThru(double f) {
 }
 
 // The standards' truth from the program's own kit models (the kit defines its
-// standards): per port the kit port, the offset model and the capacitance floor the
-// computation uses.
+// standards): per port the kit port, and the capacitance floor the computation uses.
 struct ModelTruth {
   struct Held {
     explicit Held(const VnaState& vna) : models(vna, prompter) {}
     HeadlessPrompter prompter;
     StandardModels models;
   };
-  ModelTruth(const VnaState& vna, std::array<int, 2> kitPort, std::array<OffsetVariant, 2> v,
-             double floor)
-      : held(std::make_shared<Held>(vna)), kitPort(kitPort), variant(v), floor(floor) {
+  ModelTruth(const VnaState& vna, std::array<int, 2> kitPort, double floor)
+      : held(std::make_shared<Held>(vna)), kitPort(kitPort), floor(floor) {
     EXPECT_EQ(held->models.Prepare({0, 1}, true), kComputeOk);
   }
   sim::StandardTruthFn Fn() const {
-    return [h = held, kp = kitPort, v = variant, fl = floor](int port, sim::CalStd s, int k,
-                                                              double f) {
+    return [h = held, kp = kitPort, fl = floor](int port, sim::CalStd s, int k, double f) {
       const StandardModels& m = h->models;
       const int p = kp[port - 1];
-      const OffsetVariant ov = v[port - 1];
       Cplx g;
       switch (s) {
-        case sim::CalStd::Open: g = m.Open(p, k + 1, f, fl, ov); break;
-        case sim::CalStd::Short: g = m.Short(p, k + 1, f, ov); break;
+        case sim::CalStd::Open: g = m.Open(p, k + 1, f, fl); break;
+        case sim::CalStd::Short: g = m.Short(p, k + 1, f); break;
         case sim::CalStd::Load: g = m.Load(p, k + 1, f); break;
       }
       return Cx(g);
@@ -98,30 +94,43 @@ struct ModelTruth {
   const StandardModels& Models() const { return held->models; }
   std::shared_ptr<Held> held;
   std::array<int, 2> kitPort;
-  std::array<OffsetVariant, 2> variant;
   double floor;
 };
 
-// The bench's device corrected by the 12-term correction of the sweep engine (the
-// isolation updated first, as the collector does); the largest distance to the truth
-// over all points and parameters.
-inline double TwelveTermRecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
-                                      const sim::CalBench& bench) {
+// The bench's device corrected point by point by correct (the isolation updated first,
+// as the collector does); the largest distance to the truth over all points and
+// parameters.
+inline double RecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
+                            const sim::CalBench& bench, const std::function<SPoint(SPoint&, int)>& correct) {
   const CalLoadReadings loads{vna.calStd.CalLoadP1.Re, vna.calStd.CalLoadP1.Im,
                               vna.calStd.CalLoadP2.Re, vna.calStd.CalLoadP2.Im};
   const IsolationSettings iso{vna.cal.EnhancedIso, vna.cal.EnhIsoMeasured, vna.Variant, &loads};
   const PointData& d = vna.data;
   double worst = 0.0;
   for (int k = 0; k < vna.plan.NumPoints; ++k) {
-    const SPoint m{{d.RawS11Re[k], d.RawS11Im[k]}, {d.RawS12Re[k], d.RawS12Im[k]},
-                   {d.RawS21Re[k], d.RawS21Im[k]}, {d.RawS22Re[k], d.RawS22Im[k]}};
+    SPoint m{{d.RawS11Re[k], d.RawS11Im[k]}, {d.RawS12Re[k], d.RawS12Im[k]},
+             {d.RawS21Re[k], d.RawS21Im[k]}, {d.RawS22Re[k], d.RawS22Im[k]}};
     UpdateIsolation2Port(vna.err, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
-    const SPoint s = Correct12Term(m, TwelveTermsAt(vna.err, k));
+    const SPoint s = correct(m, k);
     const sim::SMatrix t = dev(bench.Freq(k));
     for (auto [a, b] : {std::pair{s.s11, t.s11}, {s.s21, t.s21}, {s.s12, t.s12}, {s.s22, t.s22}})
       worst = std::max(worst, std::abs(Cx(a) - b));
   }
   return worst;
+}
+
+// Through the 12-term correction of the sweep engine.
+inline double TwelveTermRecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
+                                      const sim::CalBench& bench) {
+  return RecoveryError(vna, dev, bench, [&](SPoint& m, int k) { return Correct12Term(m, TwelveTermsAt(vna.err, k)); });
+}
+
+// Through the two-box correction, for the bench's Device.
+inline double TwoBoxRecoveryError(VnaState& vna, const sim::CalBench& bench) {
+  return RecoveryError(vna, Device, bench, [&](SPoint& m, int k) {
+    return CorrectUnknownThru(m, {vna.err.ErrIfRe[k], vna.err.ErrIfIm[k]}, {vna.err.ErrIrRe[k], vna.err.ErrIrIm[k]},
+                              BoxTermsAt(vna.err, k));
+  });
 }
 
 }  // namespace vorn::test

@@ -22,9 +22,7 @@ struct IsoFixture {
     vna.kit.P2() = LossyKit(0.6);
     bench.SetPlan(vna);
     const bool oneKit = v == Variant::OneKit || v == Variant::Module;
-    const ModelTruth truth(vna, {0, oneKit ? 0 : 1},
-                           {OffsetVariant::Full, oneKit ? OffsetVariant::Full : OffsetVariant::Rotated},
-                           kTwoPortOpenFloor);
+    const ModelTruth truth(vna, {0, oneKit ? 0 : 1}, kTwoPortOpenFloor);
     switch (v) {
       case Variant::TwoKit:
         bench.TwoKitSteps(vna, truth.Fn());

@@ -44,8 +44,7 @@ TEST(OnePortTerms, RecoverAOnePortDeviceForSeveralBoxesAndKits) {
     if (!r.lossy) vna.kit.P1().OpenLoss = vna.kit.P1().ShortLoss = 0.0;
     sim::CalBench bench({r.seed, 10e6, 8.5e9, 1001});
     bench.SetPlan(vna);
-    const ModelTruth model(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Full},
-                           kOnePortOpenFloor);
+    const ModelTruth model(vna, {0, 1}, kOnePortOpenFloor);
     bench.OnePortSteps(vna, r.lossy ? model.Fn() : IndependentLosslessTruth(vna.kit.P1()));
     const ErrorTermSet before = vna.err;
     HeadlessPrompter prompter;
@@ -69,15 +68,14 @@ TEST(OnePortTerms, RecoverAOnePortDeviceForSeveralBoxesAndKits) {
   }
 }
 
-TEST(OnePortTerms, DegenerateStandardsGiveZeroTermsWithoutAFault) {
+TEST(OnePortTerms, IdealReadingsGiveTheIdentityBoxAndAMissingMeasurementIsRefused) {
   // Ideal readings give the identity box; the same reading for all three standards
-  // (a missing measurement) gives a zero determinant and zero terms.
+  // (a missing measurement) is refused (it gave zero terms and "OK" before).
   VnaState vna;
-  vna.plan.NumPoints = 3;
+  vna.plan.NumPoints = 2;
   vna.plan.StartFreq = 1e9;
   vna.plan.StepFreq = 1e9;
-  const ModelTruth model(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kOnePortOpenFloor);
+  const ModelTruth model(vna, {0, 1}, kOnePortOpenFloor);
   const auto fn = model.Fn();
   CalStandards& c = vna.calStd;
   for (int k = 0; k < 2; ++k) {
@@ -87,7 +85,6 @@ TEST(OnePortTerms, DegenerateStandardsGiveZeroTermsWithoutAFault) {
     put(c.CalShortP1, fn(1, sim::CalStd::Short, k, f));
     put(c.CalOpenP1, fn(1, sim::CalStd::Open, k, f));
   }
-  // Point 3: all readings 0.
   HeadlessPrompter prompter;
   ASSERT_EQ(Compute_OnePortTerms(vna, prompter), kComputeOk);
   for (int k = 0; k < 2; ++k) {
@@ -96,10 +93,14 @@ TEST(OnePortTerms, DegenerateStandardsGiveZeroTermsWithoutAFault) {
     EXPECT_LT(std::abs(Cx(t.Sf)), 1e-13);
     EXPECT_LT(std::abs(Cx(t.Rf) - 1.0), 1e-13);
   }
-  const TwelveTerms z = TwelveTermsAt(vna.err, 2);
-  EXPECT_EQ(Cx(z.Df), C(0, 0));
-  EXPECT_EQ(Cx(z.Sf), C(0, 0));
-  EXPECT_EQ(Cx(z.Rf), C(0, 0));
+  // Point 3: all readings 0.
+  vna.plan.NumPoints = 3;
+  vna.cal.CalOn = false;
+  const ErrorTermSet before = vna.err;
+  EXPECT_EQ(Compute_OnePortTerms(vna, prompter),
+            "Port 1 Load and Short read the same at 3 GHz: the standards cannot be told apart, nothing applied");
+  EXPECT_FALSE(vna.cal.CalOn);
+  for (const TermArrayRef& a : TermArrayOrder) EXPECT_EQ(vna.err.*a.working, before.*a.working) << a.name;
 }
 
 TEST(ResponseTerms, TrackingIsTheThruLessTheIsolationOrTheThruAlone) {
@@ -108,8 +109,7 @@ TEST(ResponseTerms, TrackingIsTheThruLessTheIsolationOrTheThruAlone) {
     VnaState vna;
     sim::CalBench bench({7, 10e6, 8.5e9, 1001});
     bench.SetPlan(vna);
-    const ModelTruth model(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Full},
-                           kOnePortOpenFloor);
+    const ModelTruth model(vna, {0, 1}, kOnePortOpenFloor);
     vna.err.ErrIfRe.Fill(0.5);  // an earlier calibration's isolation
     bench.ThruStep(vna, [](int, double) { return sim::Thru(); }, false, true);
     if (isolationStep) bench.ResponseIsolationStep(vna, model.Fn());
@@ -128,11 +128,11 @@ TEST(ResponseTerms, TrackingIsTheThruLessTheIsolationOrTheThruAlone) {
   }
 }
 
-// The one-path calibration of a unilateral, output-matched device (S12 = S22 = 0):
-// S11 comes back exactly, S21 as S21 (1 - (Sf Lf)^2) / (1 - (Sf S11)^2), the exact form
-// of the one-path model's second-order gap (Sf, Lf the bench's true source and load
-// match). The thru reads back S21 = 1.
-TEST(S11S21Terms, OnePathGivesTheThruBackAndADeviceToItsStatedSecondOrder) {
+// The one-path calibration of a unilateral, output-matched device (S12 = S22 = 0): S11
+// and S21 come back exactly (the earlier division by 1 + Sf x S11 left them at
+// S21 (1 - (Sf Lf)^2) / (1 - (Sf S11)^2), Sf, Lf the bench's true source and load match).
+// The thru reads back S21 = 1.
+TEST(S11S21Terms, OnePathGivesTheThruAndADeviceBackExactly) {
   struct Row {
     uint32_t seed;
     bool enhanced;
@@ -146,8 +146,7 @@ TEST(S11S21Terms, OnePathGivesTheThruBackAndADeviceToItsStatedSecondOrder) {
     o.port2Crosstalk = false;  // the one-path model has no port-2 term
     sim::CalBench bench(o);
     bench.SetPlan(vna);
-    const ModelTruth model(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Full},
-                           kOnePortOpenFloor);
+    const ModelTruth model(vna, {0, 1}, kOnePortOpenFloor);
     bench.OnePathSteps(vna, model.Fn());
     bench.ThruStep(vna, [](int, double) { return sim::Thru(); }, false, true);
     const ErrorTermSet measuredThru = vna.err;
@@ -179,10 +178,8 @@ TEST(S11S21Terms, OnePathGivesTheThruBackAndADeviceToItsStatedSecondOrder) {
       UpdateIsolation1Path(vna.err, vna.cal.EnhancedIso, m.s11.real(), m.s11.imag(), i);
       const Cplx s11 = CorrectOnePort(P(m.s11), t0.Df, t0.Rf, t0.Sf);
       const Cplx s21 = CorrectOnePath(P(m.s21), s11, TwelveTermsAt(vna.err, k).If, t0.Sf, t0.Tf);
-      const sim::TwelveTerms tt = bench.Errors(k).Terms();
-      const C sfl = tt.Sf * tt.Lf, sfs = tt.Sf * d.s11;
       s11Err = std::max(s11Err, std::abs(Cx(s11) - d.s11));
-      s21Err = std::max(s21Err, std::abs(Cx(s21) - d.s21 * (1.0 - sfl * sfl) / (1.0 - sfs * sfs)));
+      s21Err = std::max(s21Err, std::abs(Cx(s21) - d.s21));
     }
     EXPECT_LT(thruErr, 1e-9);
     EXPECT_LT(s11Err, 1e-9);
@@ -195,8 +192,7 @@ TEST(S11S21Terms, WithTheBoxClearTheLoadStepCrosstalkIsTheIsolation) {
   vna.kit.P1() = LossyKit();
   sim::CalBench bench({9, 10e6, 8.5e9, 101});
   bench.SetPlan(vna);
-  const ModelTruth model(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kOnePortOpenFloor);
+  const ModelTruth model(vna, {0, 1}, kOnePortOpenFloor);
   bench.OnePathSteps(vna, model.Fn());
   bench.ThruStep(vna, [](int, double) { return sim::Thru(); }, false, true);
   vna.err.ErrIfRe.Fill(0.25);  // an isolation step's reading: not used

@@ -96,10 +96,10 @@ TEST(ScikitRfOracle, OnePortAndTwoKitTermsEqualOnePortAndSolt) {
   EXPECT_LT(twelve, 1e-9);
 }
 
-// The one-path tracking divides the thru less the isolation by (1 + Sf EL), EL the
-// thru's corrected reflection, where the enhanced response multiplies by (1 - Sf EL):
-// the two differ by exactly the factor 1 - (Sf EL)^2.
-TEST(ScikitRfOracle, OnePathTermsEqualEnhancedResponseUpToItsExactSecondOrderGap) {
+// The one-path tracking multiplies the thru less the isolation by (1 - Sf EL), EL the
+// thru's corrected reflection, as the enhanced response does (dividing by (1 + Sf EL),
+// as before, left the factor 1 - (Sf EL)^2 between the two).
+TEST(ScikitRfOracle, OnePathTermsEqualEnhancedResponse) {
   const auto rows = ReadFixture();
   ASSERT_EQ(rows.size(), 1001u);
   VnaState vna;
@@ -107,20 +107,14 @@ TEST(ScikitRfOracle, OnePathTermsEqualEnhancedResponseUpToItsExactSecondOrderGap
   HeadlessPrompter prompter;
   ASSERT_EQ(Compute_OnePortTerms(vna, prompter), kComputeOk);
   ASSERT_EQ(Compute_S11S21Terms(vna, false), kComputeOk);
-  double terms = 0.0, tracking = 0.0, gap = 0.0;
+  double terms = 0.0;
   for (int k = 0; k < 1001; ++k) {
     const TwelveTerms t = TwelveTermsAt(vna.err, k);
     const auto& r = rows[k];
-    for (auto [a, col] : {std::pair{t.Df, eDf}, {t.Sf, eSf}, {t.Rf, eRf}, {t.If, eIf}})
+    for (auto [a, col] : {std::pair{t.Df, eDf}, {t.Sf, eSf}, {t.Rf, eRf}, {t.If, eIf}, {t.Tf, eTf}})
       terms = std::max(terms, std::abs(Cx(a) - Col(r, col)));
-    const C el = Cx(CorrectOnePort(P(Col(r, T11)), t.Df, t.Rf, t.Sf));
-    const C sfel = Cx(t.Sf) * el;
-    tracking = std::max(tracking, std::abs(Cx(t.Tf) * (1.0 - sfel * sfel) - Col(r, eTf)));
-    gap = std::max(gap, std::abs(Cx(t.Tf) - Col(r, eTf)));
   }
   EXPECT_LT(terms, 1e-9);
-  EXPECT_LT(tracking, 1e-9);
-  EXPECT_GT(gap, 1e-4);  // the gap is real, and measured above in its exact form
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The calibration standards' models: lumped open and short, both offset models, the
+// The calibration standards' models: lumped open and short, the offset line, the
 // capacitance floors, CW frequency, the kit tables through splines, and the checks the
 // tables get before any point is computed.
 
@@ -26,28 +26,24 @@ struct Fixture {
 };
 
 TEST(StandardModels, ShortAndOpenOfTheLumpedModelAndTheOffsets) {
-  // (short inductance, delay, loss): the short's reflection at 1 GHz and 4 GHz with
-  // both offset models, against -1 turned by -720 f tau degrees for lossless offsets.
+  // (short inductance, delay): the short's reflection at 1 GHz and 4 GHz, against -1
+  // turned by -720 f tau degrees for lossless offsets.
   struct Row {
     double l, tau;
   };
   for (const Row r : {Row{0, 0}, Row{0, 25e-12}, Row{0, 83e-12}}) {
-    for (OffsetVariant v : {OffsetVariant::Full, OffsetVariant::Rotated}) {
-      SCOPED_TRACE(testing::Message() << "tau " << r.tau << " rotated " << (v == OffsetVariant::Rotated));
-      Fixture fx;
-      fx.vna.kit.P1().ShortL = r.l;
-      fx.vna.kit.P1().ShortDelay = r.tau;
-      ASSERT_EQ(fx.models.Prepare({0}, false), kComputeOk);
-      for (int i : {1, 31}) {
-        const double f = fx.models.Freq(i);
-        const C g = Cx(fx.models.Short(0, i, f, v));
-        // The rotated model's phase goes through a 32-bit phase: 1e-6 there.
-        const double tol = v == OffsetVariant::Full ? 1e-12 : 2e-6;
-        EXPECT_NEAR(std::abs(g), 1.0, tol);
-        EXPECT_NEAR(WrapDeg(PhaseDegOf(g) - (180.0 - 720.0 * f * r.tau)), 0.0, tol * 100);
-        if (r.tau == 0 && v == OffsetVariant::Full) {
-          EXPECT_EQ(g, C(-1.0, 0.0));
-        }
+    SCOPED_TRACE(testing::Message() << "tau " << r.tau);
+    Fixture fx;
+    fx.vna.kit.P1().ShortL = r.l;
+    fx.vna.kit.P1().ShortDelay = r.tau;
+    ASSERT_EQ(fx.models.Prepare({0}, false), kComputeOk);
+    for (int i : {1, 31}) {
+      const double f = fx.models.Freq(i);
+      const C g = Cx(fx.models.Short(0, i, f));
+      EXPECT_NEAR(std::abs(g), 1.0, 1e-12);
+      EXPECT_NEAR(WrapDeg(PhaseDegOf(g) - (180.0 - 720.0 * f * r.tau)), 0.0, 1e-10);
+      if (r.tau == 0) {
+        EXPECT_EQ(g, C(-1.0, 0.0));
       }
     }
   }
@@ -60,50 +56,55 @@ TEST(StandardModels, TheTwoCapacitanceFloorsOfAnOpenWithoutCapacitance) {
   ASSERT_EQ(fx.models.Prepare({0}, false), kComputeOk);
   const double f = fx.models.Freq(1);  // 1 GHz
   for (double floor : {kOnePortOpenFloor, kTwoPortOpenFloor}) {
-    const C g = Cx(fx.models.Open(0, 1, f, floor, OffsetVariant::Full));
+    const C g = Cx(fx.models.Open(0, 1, f, floor));
     const double x = -1.0 / (6.283185307 * f * floor);  // about -1.6e13 and -1.6e10 ohms
     EXPECT_LT(std::abs(g - (C(0, x) - 50.0) / (C(0, x) + 50.0)), 1e-15);
     EXPECT_NEAR(std::abs(1.0 - g), 100.0 / std::abs(x), 1e-3 * 100.0 / std::abs(x));
   }
   // A polynomial that goes negative is floored at that point only.
   k.C0 = -1e-15;
-  const C floored = Cx(fx.models.Open(0, 1, f, kTwoPortOpenFloor, OffsetVariant::Full));
+  const C floored = Cx(fx.models.Open(0, 1, f, kTwoPortOpenFloor));
   k.C0 = 0.0;
-  EXPECT_EQ(floored, Cx(fx.models.Open(0, 1, f, kTwoPortOpenFloor, OffsetVariant::Full)));
+  EXPECT_EQ(floored, Cx(fx.models.Open(0, 1, f, kTwoPortOpenFloor)));
   k.C0 = std::nan("");
-  EXPECT_EQ(floored, Cx(fx.models.Open(0, 1, f, kTwoPortOpenFloor, OffsetVariant::Full)));
+  EXPECT_EQ(floored, Cx(fx.models.Open(0, 1, f, kTwoPortOpenFloor)));
 }
 
-TEST(StandardModels, TheKitModelAgreesWithAnIndependentLineModel) {
-  // The simulator's standards (exact line physics) against the kit's models: lossless
-  // offsets exactly, lossy offsets within the size of the offset models' own
-  // approximations (the full model's third-order term in the line's mismatch; the
-  // rotated model leaves out the phase that the loss adds, 2 x 1.24e-3 rad at 4 GHz).
-  struct Row {
-    double loss;
-    OffsetVariant v;
-    double tol;
-  };
-  for (const Row r : {Row{0.0, OffsetVariant::Full, 1e-12}, Row{0.0, OffsetVariant::Rotated, 2e-6},
-                      Row{2.0, OffsetVariant::Full, 1e-6}, Row{2.0, OffsetVariant::Rotated, 4e-3}}) {
-    SCOPED_TRACE(testing::Message() << "loss " << r.loss << " rotated " << (r.v == OffsetVariant::Rotated));
+TEST(StandardModels, BothPortsModelTheExactLossyOffsetLine) {
+  // The simulator's standards (the termination behind an exact lossy line) against the
+  // kit's models on both ports, 201 points from 300 kHz to 8.5 GHz, and equal kit values
+  // give equal standards on both ports. Before the offset was exact the port-1 short at
+  // 300 kHz was 2.9e-3 off (|Gamma| 1.0016) and the port-2 standards 4e-3 off.
+  for (const double loss : {0.0, 1.2, 2.5}) {
+    SCOPED_TRACE(testing::Message() << "loss " << loss);
     Fixture fx;
+    fx.vna.plan.StartFreq = 300e3;
+    fx.vna.plan.StepFreq = (8.5e9 - 300e3) / 200;
+    fx.vna.plan.NumPoints = 201;
     CalKitDef& k = fx.vna.kit.P1();
     k = LossyKit();
-    k.OpenLoss = k.ShortLoss = r.loss;
-    ASSERT_EQ(fx.models.Prepare({0}, false), kComputeOk);
+    k.OpenLoss = loss;
+    k.ShortLoss = 0.9 * loss;
+    fx.vna.kit.P2() = k;
+    ASSERT_EQ(fx.models.Prepare({0, 1}, false), kComputeOk);
+    sim::OneportStandard open{sim::OneportStandard::Kind::Open, k.OpenDelay, k.OpenLoss};
+    open.c0 = k.C0, open.c1 = k.C1, open.c2 = k.C2, open.c3 = k.C3;
+    sim::OneportStandard shrt{sim::OneportStandard::Kind::Short, k.ShortDelay, k.ShortLoss};
+    shrt.l0 = k.ShortL;
     double worst = 0.0;
-    for (int i = 1; i <= 41; ++i) {
+    for (int i = 1; i <= 201; ++i) {
       const double f = fx.models.Freq(i);
-      sim::OneportStandard open{sim::OneportStandard::Kind::Open, k.OpenDelay, r.loss};
-      open.c0 = k.C0, open.c1 = k.C1, open.c2 = k.C2, open.c3 = k.C3;
-      sim::OneportStandard shrt{sim::OneportStandard::Kind::Short, k.ShortDelay, r.loss};
-      shrt.l0 = k.ShortL;
-      worst = std::max(worst, std::abs(Cx(fx.models.Open(0, i, f, kTwoPortOpenFloor, r.v)) -
-                                       sim::StandardGamma(open, f)));
-      worst = std::max(worst, std::abs(Cx(fx.models.Short(0, i, f, r.v)) - sim::StandardGamma(shrt, f)));
+      for (int kp : {0, 1}) {
+        const C o = Cx(fx.models.Open(kp, i, f, kTwoPortOpenFloor));
+        const C sh = Cx(fx.models.Short(kp, i, f));
+        worst = std::max({worst, std::abs(o - sim::StandardGamma(open, f)),
+                          std::abs(sh - sim::StandardGamma(shrt, f))});
+        EXPECT_LE(std::abs(sh), 1.0 + 1e-15) << f;  // passive
+      }
+      ASSERT_EQ(Cx(fx.models.Open(0, i, f, kTwoPortOpenFloor)), Cx(fx.models.Open(1, i, f, kTwoPortOpenFloor)));
+      ASSERT_EQ(Cx(fx.models.Short(0, i, f)), Cx(fx.models.Short(1, i, f)));
     }
-    EXPECT_LT(worst, r.tol);
+    EXPECT_LT(worst, 1e-9);
   }
 }
 
@@ -114,8 +115,8 @@ TEST(StandardModels, CwModeEvaluatesEveryPointAtTheStartFrequency) {
   ASSERT_EQ(fx.models.Prepare({0}, false), kComputeOk);
   EXPECT_EQ(fx.models.Freq(1), 1e9);
   EXPECT_EQ(fx.models.Freq(41), 1e9);
-  const C atStart = Cx(fx.models.Open(0, 1, 1e9, kTwoPortOpenFloor, OffsetVariant::Rotated));
-  EXPECT_EQ(Cx(fx.models.Open(0, 41, fx.models.Freq(41), kTwoPortOpenFloor, OffsetVariant::Rotated)),
+  const C atStart = Cx(fx.models.Open(0, 1, 1e9, kTwoPortOpenFloor));
+  EXPECT_EQ(Cx(fx.models.Open(0, 41, fx.models.Freq(41), kTwoPortOpenFloor)),
             atStart);
 }
 
@@ -156,7 +157,7 @@ TEST(StandardModels, TablesInterpolateAndExtrapolateAndNeedTheirReadFlags) {
       } else {
         EXPECT_EQ(load, C(0, 0));  // an ideal load: a tick with no table read is not honoured
       }
-      const C s = Cx(models.Short(1, 1, f, OffsetVariant::Rotated));
+      const C s = Cx(models.Short(1, 1, f));
       if (r.soAvail)
         EXPECT_NEAR(s.real(), -0.98 + 0.001 * f * 1e-9, 1e-5);
       else
@@ -172,8 +173,7 @@ TEST(StandardModels, ABadTableIsReportedOnceAndTheComputationChangesNothing) {
     VnaState vna;
     sim::CalBench bench({3, 10e6, 8.5e9, 501});
     bench.SetPlan(vna);
-    const ModelTruth truth(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Rotated},
-                           kTwoPortOpenFloor);
+    const ModelTruth truth(vna, {0, 1}, kTwoPortOpenFloor);
     bench.TwoKitSteps(vna, truth.Fn());
     bench.ThruStep(vna, [](int, double) { return sim::Thru(); }, true, false);
     CalKitDef& k = vna.kit.P2();
@@ -199,14 +199,14 @@ TEST(StandardModels, TheLibraryBuildHoldsOffsetsInSinglePrecision) {
   fx.vna.kit.P1() = LossyKit();
   fx.vna.kit.P1().OpenDelay = 31.123456789e-12;
   ASSERT_EQ(fx.models.Prepare({0}, false), kComputeOk);
-  const C program = Cx(fx.models.Open(0, 31, 4e9, kTwoPortOpenFloor, OffsetVariant::Full));
+  const C program = Cx(fx.models.Open(0, 31, 4e9, kTwoPortOpenFloor));
   fx.vna.Variant = BuildVariant::Library;
-  const C library = Cx(fx.models.Open(0, 31, 4e9, kTwoPortOpenFloor, OffsetVariant::Full));
+  const C library = Cx(fx.models.Open(0, 31, 4e9, kTwoPortOpenFloor));
   fx.vna.Variant = BuildVariant::Program;
   fx.vna.kit.P1().OpenDelay = static_cast<float>(31.123456789e-12);
   fx.vna.kit.P1().OpenLoss = static_cast<float>(fx.vna.kit.P1().OpenLoss);
   EXPECT_NE(program, library);
-  EXPECT_EQ(library, Cx(fx.models.Open(0, 31, 4e9, kTwoPortOpenFloor, OffsetVariant::Full)));
+  EXPECT_EQ(library, Cx(fx.models.Open(0, 31, 4e9, kTwoPortOpenFloor)));
 }
 
 }  // namespace

@@ -14,10 +14,9 @@
 namespace vorn::test {
 namespace {
 
-// The matched loads of TRM. Their coupling is never exactly the leakage the reflect
-// step read: with a residual of exactly 0 the line matrix of the computation is
-// degenerate (every entry divided by zero), so the loads here couple by 1e-6.
-sim::SMatrix MatchedLoads() { return {0.0, 1e-6, 1e-6, 0.0}; }
+// The matched loads of TRM, coupled by the given transmission beyond the leakage the
+// reflect step reads.
+sim::SMatrix MatchedLoads(double coupling = 1e-6) { return {0.0, coupling, coupling, 0.0}; }
 
 sim::SMatrix MatchedLine(double phaseDeg) {
   const C t = std::polar(1.0, -phaseDeg * sim::kPi / 180);
@@ -28,6 +27,7 @@ struct TrlSetup {
   uint32_t seed = 1;
   double linePhaseDeg = 90;
   bool trm = false;            // matched loads instead of the line
+  double matchCoupling = 1e-6;  // their transmission
   std::string reflectType;     // "" (short) or "Open"
   double noise = 0.0;
   int points = 401;
@@ -59,7 +59,7 @@ TrlResult RunTrl(const TrlSetup& s, VnaState* keep = nullptr) {
   bench.MeasureInto([](int, double) { return sim::Thru(); }, c.TrlThruS11, c.TrlThruS21,
                     c.TrlThruS12, c.TrlThruS22);
   if (s.trm)
-    bench.MeasureInto([](int, double) { return MatchedLoads(); }, c.TrlMatchS11,
+    bench.MeasureInto([&](int, double) { return MatchedLoads(s.matchCoupling); }, c.TrlMatchS11,
                       c.TrlMatchS21, c.TrlMatchS12, c.TrlMatchS22);
   else
     bench.MeasureInto([&](int, double) { return MatchedLine(s.linePhaseDeg); }, c.TrlLine1S11,
@@ -124,6 +124,23 @@ TEST(TrlTerms, TrlAndTrmRecoverTheBoxesAndTheDevice) {
     EXPECT_LT(res.termError, 1e-9);
     EXPECT_LT(res.deviceError, 1e-9);
     EXPECT_TRUE(res.loadMatchIsSourceMatch);
+  }
+}
+
+TEST(TrlTerms, TrmIsRightWhateverTheLoadsResidualTransmission) {
+  // Loads that read exactly the reflect step's leakage (no coupling of their own, the
+  // usual case) leave a transmission of exactly 0 after the leakage is taken off; the
+  // matrix of the matched pair divided by it gave a device 0.5 off with status "OK".
+  for (const double coupling : {0.0, 1e-12, 1e-9, 1e-6}) {
+    SCOPED_TRACE(testing::Message() << "coupling " << coupling);
+    TrlSetup s;
+    s.seed = 12;
+    s.trm = true;
+    s.matchCoupling = coupling;
+    const TrlResult res = RunTrl(s);
+    ASSERT_EQ(res.status, kComputeOk);
+    EXPECT_LT(res.termError, 1e-9);
+    EXPECT_LT(res.deviceError, 1e-9);
   }
 }
 
@@ -201,8 +218,8 @@ TEST(TrlTerms, OnlyTheExactTextOpenSelectsTheOpenModel) {
   ASSERT_EQ(models.Prepare({0}, false), kComputeOk);
   models.ClampTables(0);
   const double f = vna.plan.FreqOfPoint(40);
-  const Cplx shortModel = models.Short(0, 40, f, OffsetVariant::Rotated);
-  const Cplx openModel = models.Open(0, 40, f, kTwoPortOpenFloor, OffsetVariant::Rotated);
+  const Cplx shortModel = models.Short(0, 40, f);
+  const Cplx openModel = models.Open(0, 40, f, kTwoPortOpenFloor);
   for (const char* type : {"", "Short", "open", "OPEN", "Open "}) {
     vna.kit.TRLReflectType = type;
     EXPECT_EQ(TrlReflectModel(vna, models, 40), shortModel) << "'" << type << "'";

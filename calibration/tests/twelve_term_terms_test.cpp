@@ -72,8 +72,7 @@ TEST(TwoKitTerms, RecoverTheDeviceThroughRandomErrorBoxes) {
     vna.kit.P2() = LossyKit(0.6);
     sim::CalBench bench({cs.seed, 10e6, 8.5e9, 1001, cs.switchTerms, cs.iso == Iso::Enhanced});
     bench.SetPlan(vna);
-    const ModelTruth truth(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Rotated},
-                           kTwoPortOpenFloor);
+    const ModelTruth truth(vna, {0, 1}, kTwoPortOpenFloor);
     bench.TwoKitSteps(vna, truth.Fn());
     bench.ThruStep(vna, Flush, true, false);
     if (cs.iso != Iso::None) bench.TwoPortIsolationStep(vna, truth.Fn(), cs.iso == Iso::Enhanced);
@@ -103,9 +102,7 @@ TEST(TwoKitTerms, TheLibrarysIsolationModelRecoversTheDeviceToo) {
       if (oneKit) FillThruTable(vna.kit);
       sim::CalBench bench({31, 10e6, 8.5e9, 401, true, true});
       bench.SetPlan(vna);
-      const ModelTruth truth(vna, {0, oneKit ? 0 : 1},
-                             {OffsetVariant::Full, oneKit ? OffsetVariant::Full : OffsetVariant::Rotated},
-                             kTwoPortOpenFloor);
+      const ModelTruth truth(vna, {0, oneKit ? 0 : 1}, kTwoPortOpenFloor);
       HeadlessPrompter prompter;
       if (oneKit) {
         bench.OneKitSteps(vna, truth.Fn());
@@ -137,8 +134,7 @@ TEST(ThruStdTerms, RecoverTheDeviceThroughTheKitsLossyMismatchedThru) {
     FillThruTable(vna.kit);
     sim::CalBench bench({cs.seed, 10e6, 8.5e9, 1001, cs.switchTerms, cs.iso == Iso::Enhanced});
     bench.SetPlan(vna);
-    const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                           kTwoPortOpenFloor);
+    const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
     bench.OneKitSteps(vna, truth.Fn());
     const StandardModels& models = truth.Models();
     bench.ThruStep(vna, [&](int, double f) {
@@ -164,8 +160,7 @@ TEST(ThruStdTerms, AnIdealThruTableGivesTheFlushThruTerms) {
   vna.kit.P1() = LossyKit();
   sim::CalBench bench({11, 10e6, 8.5e9, 201});
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
   vna.kit.ThruDataAvail = true;
   for (int r = 0; r < kKitTableRows; ++r) {
     vna.kit.ThruData.Freq[r] = static_cast<float>(r * 50e6);
@@ -191,8 +186,7 @@ TEST(ThruStdTerms, AKitWithoutCalibratedThruIsRefusedAndNothingChanges) {
   VnaState vna;
   sim::CalBench bench({12, 10e6, 8.5e9, 101});
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
   bench.OneKitSteps(vna, truth.Fn());
   bench.ThruStep(vna, Flush, true, true);
   const ErrorTermSet before = vna.err;
@@ -212,8 +206,7 @@ TEST(TwoKitTerms, NoiseOnTheReadingsStaysAtItsOwnSize) {
   o.noise = 1e-6;
   sim::CalBench bench(o);
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Rotated},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 1}, kTwoPortOpenFloor);
   bench.TwoKitSteps(vna, truth.Fn());
   bench.ThruStep(vna, Flush, true, false);
   HeadlessPrompter prompter;
@@ -234,8 +227,7 @@ TEST(TwoKitTerms, PerfectStandardsGiveTheIdentityBoxes) {
   vna.plan.NumPoints = 11;
   vna.plan.StartFreq = 1e8;
   vna.plan.StepFreq = 5e8;
-  const ModelTruth truth(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Rotated},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 1}, kTwoPortOpenFloor);
   const auto fn = truth.Fn();
   CalStandards& c = vna.calStd;
   for (int k = 0; k < 11; ++k) {

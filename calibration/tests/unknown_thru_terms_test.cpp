@@ -20,28 +20,6 @@ sim::SMatrix ThruOfLength(double lengthM, double f) {
   return sim::Line(ls, f);
 }
 
-// The bench's device corrected through the two-box correction (isolation updated first,
-// as the collector does); the largest distance to the truth.
-double TwoBoxRecoveryError(VnaState& vna, const sim::CalBench& bench) {
-  const CalLoadReadings loads{vna.calStd.CalLoadP1.Re, vna.calStd.CalLoadP1.Im,
-                              vna.calStd.CalLoadP2.Re, vna.calStd.CalLoadP2.Im};
-  const IsolationSettings iso{vna.cal.EnhancedIso, vna.cal.EnhIsoMeasured, vna.Variant, &loads};
-  const PointData& d = vna.data;
-  double worst = 0.0;
-  for (int k = 0; k < vna.plan.NumPoints; ++k) {
-    SPoint m{{d.RawS11Re[k], d.RawS11Im[k]}, {d.RawS12Re[k], d.RawS12Im[k]},
-             {d.RawS21Re[k], d.RawS21Im[k]}, {d.RawS22Re[k], d.RawS22Im[k]}};
-    UpdateIsolation2Port(vna.err, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
-    const SPoint s = CorrectUnknownThru(m, {vna.err.ErrIfRe[k], vna.err.ErrIfIm[k]},
-                                        {vna.err.ErrIrRe[k], vna.err.ErrIrIm[k]},
-                                        BoxTermsAt(vna.err, k));
-    const sim::SMatrix t = Device(bench.Freq(k));
-    for (auto [a, b] : {std::pair{s.s11, t.s11}, {s.s21, t.s21}, {s.s12, t.s12}, {s.s22, t.s22}})
-      worst = std::max(worst, std::abs(Cx(a) - b));
-  }
-  return worst;
-}
-
 struct UtRun {
   double error = 0.0;
   std::string status;
@@ -58,8 +36,7 @@ UtRun RunUnknownThru(uint32_t seed, double thruLengthM, bool enhanced, int point
   o.linearCrosstalk = enhanced;
   sim::CalBench bench(o);
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
   bench.OneKitSteps(vna, truth.Fn());
   bench.ThruStep(vna, [&](int, double f) { return ThruOfLength(thruLengthM, f); }, true, true);
   if (!enhanced) bench.TwoPortIsolationStep(vna, truth.Fn(), false);
@@ -127,7 +104,7 @@ TEST(UnknownThruTerms, WithTheModuleAsKitPort2TakesItsOwnKit) {
     o.linearCrosstalk = true;
     sim::CalBench bench(o);
     bench.SetPlan(vna);
-    const ModelTruth truth(vna, {0, 1}, {OffsetVariant::Full, OffsetVariant::Rotated}, kTwoPortOpenFloor);
+    const ModelTruth truth(vna, {0, 1}, kTwoPortOpenFloor);
     // The one-kit steps with each port's own standards.
     const sim::StandardTruthFn perPort = truth.Fn();
     CalStandards& c = vna.calStd;
@@ -162,8 +139,7 @@ TEST(UnknownThruTerms, ACancelledLengthChangesNothing) {
   o.switchTerms = false;
   sim::CalBench bench(o);
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
   bench.OneKitSteps(vna, truth.Fn());
   bench.ThruStep(vna, [](int, double f) { return ThruOfLength(0.03, f); }, true, true);
   const ErrorTermSet before = vna.err;
@@ -184,8 +160,7 @@ TEST(UnknownThruTerms, LeavesTheLoadMatchAndKeepsTheThruLessIsolation) {
   o.switchTerms = false;
   sim::CalBench bench(o);
   bench.SetPlan(vna);
-  const ModelTruth truth(vna, {0, 0}, {OffsetVariant::Full, OffsetVariant::Full},
-                         kTwoPortOpenFloor);
+  const ModelTruth truth(vna, {0, 0}, kTwoPortOpenFloor);
   bench.OneKitSteps(vna, truth.Fn());
   bench.ThruStep(vna, [](int, double f) { return ThruOfLength(0.03, f); }, true, true);
   bench.TwoPortIsolationStep(vna, truth.Fn(), false);

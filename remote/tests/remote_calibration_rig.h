@@ -71,6 +71,18 @@ struct RemoteCalRig : RemoteRig {
     const KitState& k = st().kit;
     sweep.renderer.connection = sim::ConnectStandards(KitStandard(k.P1(), p1), KitStandard(k.P2(), p2));
   }
+  // The standards a reflection step of that keyword has on the ports (loads for the
+  // others), so the standards of a calibration can be told apart.
+  void StandardsFor(const std::string& step) {
+    const Kind o = Kind::Open, sh = Kind::Short, l = Kind::Load;
+    const std::pair<const char*, std::pair<Kind, Kind>> steps[] = {
+        {"OPEN", {o, o}},           {"SHORT", {sh, sh}},         {"REFLECT", {sh, sh}},
+        {"SHORTP1OPENP2", {sh, o}}, {"OPENP1SHORTP2", {o, sh}}, {"LOADP1SHORTP2", {l, sh}},
+        {"LOADP2SHORTP1", {sh, l}}};
+    for (const auto& [name, kinds] : steps)
+      if (step == name) return Standards(kinds.first, kinds.second);
+    Standards(l, l);
+  }
   void Device(std::function<sim::SMatrix(double)> device) {
     sweep.renderer.connection = sim::ConnectDevice(std::move(device));
   }

@@ -323,6 +323,7 @@ TEST(RemoteCalibration, AppCalAppliesSetsTheFlagsAndStartsTheNextCalibrationAfre
     for (const char* m : c.measured) {
       // Something other than nothing in front of the transmission steps.
       if (std::string(m) == "THRU") rig.Device([](double) { return sim::Thru(); });
+      else rig.StandardsFor(m);
       ASSERT_EQ(rig.MeasCal(c.type, m), "OK") << m;
       rig.Standards(Kind::Load, Kind::Load);
     }
@@ -370,7 +371,10 @@ TEST(RemoteCalibration, EnhancedIsolationOfTheOneKitTypesComesFromTheLastStep) {
         std::string(c.type) == "ALLN"
             ? std::vector<const char*>{"SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1", "THRU"}
             : std::vector<const char*>{"OPEN", "SHORT", "LOAD", "THRU"};
-    for (const char* m : steps) ASSERT_EQ(rig.MeasCal(c.type, m), "OK");
+    for (const char* m : steps) {
+      rig.StandardsFor(m);
+      ASSERT_EQ(rig.MeasCal(c.type, m), "OK");
+    }
     if (c.last) rig.MeasCal(c.lastType, c.last);
     ASSERT_EQ(rig.AppCal(c.keyword), "OK");
     EXPECT_EQ(rig.st().cal.EnhancedIso, c.enhancedIso);

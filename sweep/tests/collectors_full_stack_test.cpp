@@ -444,10 +444,10 @@ TEST_F(CollectorsFullStack, ResponseGivesTheDeviceOfAMatchedSystem) {
   Check(c, [&] { for (int k = 0; k < kPoints; ++k) SetTerms(state->err, k, terms[k]); }, "response");
 }
 
-TEST_F(CollectorsFullStack, OnePathGivesTheThruExactlyAndAMismatchedDeviceToSecondOrder) {
-  // Port 2 matched (no load match): the one-path model holds. Its S21 divides by
-  // (1 + Sf S11) where the exact removal of the source match multiplies by (1 - Sf S11),
-  // so a device with reflection S11 reads S21 / (1 - (Sf S11)^2): the thru reads 1.
+TEST_F(CollectorsFullStack, OnePathGivesTheThruAndAMismatchedDeviceExactly) {
+  // Port 2 matched (no load match): the one-path model holds, and the exact removal of
+  // the source match multiplies by (1 - Sf S11). The earlier division by (1 + Sf S11)
+  // read a device with reflection S11 as S21 / (1 - (Sf S11)^2).
   Model() = TypicalWith([](sim::ErrorModel& m) {
     m.port2.sourceMatch = 0.0;
     m.switchFwd = 0.0;
@@ -461,30 +461,24 @@ TEST_F(CollectorsFullStack, OnePathGivesTheThruExactlyAndAMismatchedDeviceToSeco
   auto correct = [&](int k, const Rx& f, const Rx&) {
     const Terms12& e = terms[k];
     const Cplx s11 = OnePort(f.b0 / f.a0, e.Df, e.Rf, e.Sf);
-    return S4{s11, (f.b3 / f.a0 - e.If) / (1.0 + e.Sf * s11) / e.Tf, 0.0, 0.0};
+    return S4{s11, (f.b3 / f.a0 - e.If) * (1.0 - e.Sf * s11) / e.Tf, 0.0, 0.0};
   };
   const std::pair<const char*, sim::TwoPortFn> devices[] = {
       {"one-path thru", [](double) { return sim::Thru(); }}, {"one-path line", LossyLine}};
   for (const auto& [name, dev] : devices) {
     const sim::TwoPortFn device = dev;
     sweep.renderer.connection = sim::ConnectDevice(device);
-    double gap = 0;
+    double oldGap = 0;
     Correction c{CollectS11S21, &RunState::PointCountAll, false, correct,
                  [&, device](int k) {
                    const sim::SMatrix d = device(freqs[k]);
                    const Cplx x = terms[k].Sf * d.s11;
-                   gap = std::max(gap, std::abs(d.s21 / (1.0 - x * x) - d.s21));
-                   return S4{d.s11, d.s21 / (1.0 - x * x), 0.0, 0.0};
+                   oldGap = std::max(oldGap, std::abs(d.s21 / (1.0 - x * x) - d.s21));
+                   return S4{d.s11, d.s21, 0.0, 0.0};
                  },
                  {true, true, false, false}};
     Check(c, setTerms, name);
-    RecordProperty(std::string(name) + " second-order gap", Sci(gap));
-    if (std::string(name) == "one-path thru") {
-      EXPECT_EQ(gap, 0.0);
-    } else {
-      EXPECT_GT(gap, 1e-6);  // measurable against the rounding, and second order
-      EXPECT_LT(gap, 1e-3);
-    }
+    if (std::string(name) == "one-path line") EXPECT_GT(oldGap, 1e-6);  // the line reflects
   }
 }
 

@@ -235,7 +235,7 @@ TEST(CollectorSweep, OnePortResponseAndOnePathRecoverTheDevice) {
     m.If = 5.0;  // stale working isolation: the update must replace it
     loadMatch[k] = m.Lf;
     const C el = (raw.m11 - m.Df) / (m.Rf + m.Sf * (raw.m11 - m.Df));
-    m.Tf = (raw.m21 - (if0 + ifP1 * raw.m11)) / (1.0 + m.Sf * el);
+    m.Tf = (raw.m21 - (if0 + ifP1 * raw.m11)) * (1.0 - m.Sf * el);
     SetTerms(e, k, m);
     SetComplex(e.ErrIf0Re, e.ErrIf0Im, k, if0);
     SetComplex(e.ErrIfP1Re, e.ErrIfP1Im, k, ifP1);

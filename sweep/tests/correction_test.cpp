@@ -44,12 +44,12 @@ TEST(ResponseCorrection, RecoversTheTransmissionOfAMatchedSystem) {
 }
 
 // The one-path transmission tracking as the S11+S21 calibration computes it from the
-// flush thru: the thru transmission less the isolation, divided by (1 + Sf x E_L) with
-// E_L the corrected thru reflection (the port-2 load match seen from port 1).
+// flush thru: the thru transmission less the isolation, times (1 - Sf x E_L) with E_L
+// the corrected thru reflection (the port-2 load match seen from port 1).
 C OnePathTracking(const test::Model& m) {
   const test::Measured thru = test::Measure(m, {0.0, 1.0, 1.0, 0.0});
   const C el = (thru.m11 - m.Df) / (m.Rf + m.Sf * (thru.m11 - m.Df));
-  return (thru.m21 - m.If) / (1.0 + m.Sf * el);
+  return (thru.m21 - m.If) * (1.0 - m.Sf * el);
 }
 
 TEST(OnePathCorrection, TheThruReadsExactlyOne) {
@@ -63,13 +63,12 @@ TEST(OnePathCorrection, TheThruReadsExactlyOne) {
   }
 }
 
-TEST(OnePathCorrection, FirstOrderFormLeavesASecondOrderGap) {
-  // With a matched port 2 (Lf = 0) the one-port correction is exact, and the true
-  // transmission is (M21 - If) (1 - Sf S11) / Tf. Dividing by (1 + Sf S11) instead is
-  // right to first order in x = Sf S11: the result is S21 / (1 - x^2), a gap of
-  // S21 x^2 / (1 - x^2). The gap is measured here, not hidden.
+TEST(OnePathCorrection, IsExactWithPort2Matched) {
+  // With a matched port 2 (Lf = 0) the one-port correction is exact, and so is the
+  // transmission (M21 - If) (1 - Sf S11) / Tf. The earlier division by (1 + Sf S11) gave
+  // S21 / (1 - (Sf S11)^2), a gap of the order of 1e-2 for these devices.
   std::mt19937_64 g(14);
-  double largestGap = 0.0;
+  double largestOldGap = 0.0;
   for (int n = 0; n < kTrials; ++n) {
     test::Model m = test::RandomModel(g);
     m.Lf = 0.0;
@@ -78,23 +77,11 @@ TEST(OnePathCorrection, FirstOrderFormLeavesASecondOrderGap) {
     const CPair s11c = CorrectOnePort(P(raw.m11), P(m.Df), P(m.Rf), P(m.Sf));
     ASSERT_LT(Dist(s11c, d.s11), kExact);
     const CPair s21 = CorrectOnePath(P(raw.m21), s11c, P(m.If), P(m.Sf), P(OnePathTracking(m)));
+    ASSERT_LT(Dist(s21, d.s21), kExact) << "trial " << n;
     const C x = m.Sf * d.s11;
-    const C gap = Cx(s21) - d.s21;
-    ASSERT_LT(std::abs(gap - d.s21 * x * x / (1.0 - x * x)), kExact);
-    largestGap = std::max(largestGap, std::abs(gap));
+    largestOldGap = std::max(largestOldGap, std::abs(d.s21 * x * x / (1.0 - x * x)));
   }
-  // With |Sf| and |S11| up to 0.3 and 0.6 the gap reaches the order of 1e-2.
-  EXPECT_GT(largestGap, 1e-3);
-  RecordProperty("largest_one_path_gap", std::to_string(largestGap));
-
-  // A device matched at port 1 has no gap.
-  test::Model m = test::RandomModel(g);
-  m.Lf = 0.0;
-  const test::Device d{0.0, 0.3, C(0.5, -0.4), C(0.2, 0.1)};
-  const test::Measured raw = test::Measure(m, d);
-  const CPair s11c = CorrectOnePort(P(raw.m11), P(m.Df), P(m.Rf), P(m.Sf));
-  EXPECT_LT(Dist(CorrectOnePath(P(raw.m21), s11c, P(m.If), P(m.Sf), P(OnePathTracking(m))), d.s21),
-            kExact);
+  EXPECT_GT(largestOldGap, 1e-3);  // the devices are mismatched enough to show the old gap
 }
 
 TEST(TwelveTermCorrection, RecoversTheDevice) {

@@ -72,15 +72,14 @@ TEST(TwelveTermOracle, AgreesWithScikitRfOnALossyMismatchedDevice) {
               largestToDevice);
 }
 
-TEST(OnePathOracle, ThruReadsOneAndTheGapToEnhancedResponseIsSecondOrder) {
-  // Our one-path correction divides by (1 + Sf S11c) with the tracking of the S11+S21
-  // calibration, Tf = (Mt21 - If) / (1 + Sf E_L), E_L the corrected thru reflection.
-  // The enhanced response multiplies by (1 - Sf S11c) with the true tracking. With
-  // x = Sf S11c and y = Sf E_L the two differ by E21 (x^2 - y^2) / (1 - x^2): zero for
-  // the thru, second order for any other device.
+TEST(OnePathOracle, ThruReadsOneAndDevicesEqualTheEnhancedResponse) {
+  // The one-path correction multiplies by (1 - Sf S11c) with the tracking of the S11+S21
+  // calibration, Tf = (Mt21 - If) (1 - Sf E_L), E_L the corrected thru reflection: the
+  // enhanced response's form. It reads the thru as 1 and recovers the fixture's devices
+  // as scikit-rf does (the division by (1 + Sf S11c) left E21 (x^2 - y^2) / (1 - x^2)).
   const auto rows = ReadFixture("twelve_term_one_path_fixture.txt", 1 + 2 * 10);
   ASSERT_EQ(rows.size(), 201u);
-  double largestGap = 0.0, largestBound = 0.0;
+  double largest = 0.0, largestOldGap = 0.0;
   for (size_t n = 0; n < rows.size(); ++n) {
     const auto& r = rows[n];
     const CPair df = Col(r, 0), sf = Col(r, 1), rf = Col(r, 2), isoF = Col(r, 3);
@@ -88,7 +87,7 @@ TEST(OnePathOracle, ThruReadsOneAndTheGapToEnhancedResponseIsSecondOrder) {
     const C e21 = Cx(Col(r, 9));
 
     const CPair el = CorrectOnePort(mt11, df, rf, sf);
-    const C tf = (Cx(mt21) - Cx(isoF)) / (1.0 + Cx(sf) * Cx(el));
+    const C tf = (Cx(mt21) - Cx(isoF)) * (1.0 - Cx(sf) * Cx(el));
     const CPair tfP{tf.real(), tf.imag()};
 
     const CPair thru = CorrectOnePath(mt21, el, isoF, sf, tfP);
@@ -97,16 +96,12 @@ TEST(OnePathOracle, ThruReadsOneAndTheGapToEnhancedResponseIsSecondOrder) {
     const CPair s11c = CorrectOnePort(m11, df, rf, sf);
     const C s21 = Cx(CorrectOnePath(m21, s11c, isoF, sf, tfP));
     const C x = Cx(sf) * Cx(s11c), y = Cx(sf) * Cx(el);
-    const C gap = s21 - e21;
-    ASSERT_LT(std::abs(gap - e21 * (x * x - y * y) / (1.0 - x * x)), 1e-12) << "point " << n;
-    largestGap = std::max(largestGap, std::abs(gap));
-    largestBound = std::max(largestBound, std::abs(e21) * (std::norm(x) + std::norm(y)));
+    largest = std::max(largest, std::abs(s21 - e21));
+    largestOldGap = std::max(largestOldGap, std::abs(e21 * (x * x - y * y) / (1.0 - x * x)));
   }
-  EXPECT_GT(largestGap, 1e-4);  // the gap is real, not hidden
-  EXPECT_LE(largestGap, 1.2 * largestBound);
-  RecordProperty("largest_one_path_gap", std::to_string(largestGap));
-  std::printf("one-path vs enhanced response: largest gap %.3g (second-order bound %.3g)\n",
-              largestGap, largestBound);
+  EXPECT_LT(largest, 1e-12);
+  EXPECT_GT(largestOldGap, 1e-4);  // what the earlier form left
+  RecordProperty("largest_one_path_difference", std::to_string(largest));
 }
 
 }  // namespace

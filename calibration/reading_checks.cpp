@@ -1,0 +1,168 @@
+#include "calibration/reading_checks.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <charconv>
+#include <cmath>
+
+#include "calibration/term_access.h"
+
+namespace vorn::cal {
+namespace {
+
+bool Finite(Cplx z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+double Norm(Cplx z) { return z.re * z.re + z.im * z.im; }
+
+// Two values a three-standard solution cannot tell apart: |a - b| <= 1e-9 max(|a|, |b|).
+bool Same(Cplx a, Cplx b) { return Norm(Sub(a, b)) <= 1e-18 * std::max(Norm(a), Norm(b)); }
+
+// Whether the first n values are all finite: no value has every exponent bit set. A
+// branch-free pass over the bits, so the check costs little beside the computation.
+bool AllFinite(const double* v, int n) {
+  constexpr uint64_t kExponent = 0x7ff0000000000000ull;
+  uint64_t bad = 0;
+  for (int k = 0; k < n; ++k) bad |= static_cast<uint64_t>((std::bit_cast<uint64_t>(v[k]) & kExponent) == kExponent);
+  return bad == 0;
+}
+
+constexpr const char* kStandardName[3] = {"Load", "Short", "Open"};
+
+}  // namespace
+
+std::string FrequencyText(double hz) {
+  const double a = std::abs(hz);
+  const char* unit = a >= 1e9 ? " GHz" : a >= 1e6 ? " MHz" : a >= 1e3 ? " kHz" : " Hz";
+  const double scaled = a >= 1e9 ? hz / 1e9 : a >= 1e6 ? hz / 1e6 : a >= 1e3 ? hz / 1e3 : hz;
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::general, 6);
+  return std::string(buf, r.ptr) + unit;
+}
+
+std::vector<NamedReading> IsolationReadings(const CalStandards& c) {
+  const char* n = "Isolation";
+  return {Reading(n, c.CalIsoSOS21), Reading(n, c.CalIsoSOS12), Reading(n, c.CalIsoLSS21),
+          Reading(n, c.CalIsoLSS12), Reading(n, c.CalIsoSLS21), Reading(n, c.CalIsoSLS12),
+          Reading(n, c.CalIsoOSS21), Reading(n, c.CalIsoOSS12), Reading(n, c.CalIsoSSS21),
+          Reading(n, c.CalIsoSSS12), Reading(n, c.CalIsoOOS21), Reading(n, c.CalIsoOOS12),
+          Reading(n, c.CalIsoLLS21), Reading(n, c.CalIsoLLS12)};
+}
+
+std::vector<NamedReading> TwoPortReadings(const VnaState& vna, bool enhanced) {
+  const CalStandards& c = vna.calStd;
+  const ErrorTermSet& e = vna.err;
+  std::vector<NamedReading> r = {
+      Reading("Port 1 Load", c.CalLoadP1),   Reading("Port 1 Short", c.CalShortP1),
+      Reading("Port 1 Open", c.CalOpenP1),   Reading("Port 2 Load", c.CalLoadP2),
+      Reading("Port 2 Short", c.CalShortP2), Reading("Port 2 Open", c.CalOpenP2),
+      Reading("Thru", c.CalThruS11),         Reading("Thru", c.CalThruS22),
+      {"Thru", &e.ErrTfRe, &e.ErrTfIm},      {"Thru", &e.ErrTrRe, &e.ErrTrIm},
+      {"Isolation", &e.ErrIf0Re, &e.ErrIf0Im}, {"Isolation", &e.ErrIr0Re, &e.ErrIr0Im}};
+  if (enhanced)
+    for (const NamedReading& x : IsolationReadings(c)) r.push_back(x);
+  return r;
+}
+
+std::string NotANumber(const VnaState& vna, const char* name, int k) {
+  return std::string(name) + " reading at " + FrequencyText(PointFreq(vna.plan, k + 1)) +
+         " is not a number: repeat cal step";
+}
+
+std::string CheckFinite(const VnaState& vna, const std::vector<NamedReading>& readings) {
+  // The first bad point of each array, the earliest of them reported.
+  int first = std::min(vna.plan.NumPoints, kMaxPoints);
+  const char* name = nullptr;
+  for (const NamedReading& r : readings) {
+    const double *re = r.re->data(), *im = r.im->data();
+    if (AllFinite(re, first) && AllFinite(im, first)) continue;
+    for (int k = 0; k < first; ++k)
+      if (!std::isfinite(re[k] + im[k])) {  // an infinity or a NaN in either part
+        first = k;
+        name = r.name;
+        break;
+      }
+  }
+  return name ? NotANumber(vna, name, first) : kComputeOk;
+}
+
+namespace {
+
+// The standards of kit port kp at point i (load, short, open).
+struct Standards {
+  Cplx g[3];
+};
+Standards ModelsAt(const StandardModels& models, int kp, int i, double f, double openFloor) {
+  return {{models.Load(kp, i, f), models.Short(kp, i, f), models.Open(kp, i, f, openFloor)}};
+}
+
+// The box of one port at index k, or the refusal (box untouched).
+std::string SolvePoint(const Standards& s, const CplxPointArray& load, const CplxPointArray& shrt,
+                       const CplxPointArray& open, int k, double f, const char* port, PortErrorBox& box) {
+  const Cplx* g = s.g;
+  const Cplx m[3] = {Get(load, k), Get(shrt, k), Get(open, k)};
+  for (int a = 0; a < 3; ++a)
+    if (!Finite(g[a]))
+      return std::string(port) + " " + kStandardName[a] + " model at " + FrequencyText(f) +
+             " is not a number: check the kit";
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b) {
+      const bool sameModel = Same(g[a], g[b]), sameReading = Same(m[a], m[b]);
+      if (sameModel || sameReading)
+        return std::string(port) + " " + kStandardName[a] + " and " + kStandardName[b] +
+               (sameModel ? " models are the same at " : " read the same at ") + FrequencyText(f) +
+               ": the standards cannot be told apart, nothing applied";
+    }
+  const PortErrorBox b = SolveThreeStandards(g[0], g[1], g[2], m[0], m[1], m[2]);
+  if (!Finite(b.directivity) || !Finite(b.sourceMatch) || !Finite(b.tracking) || b.tracking == Cplx{})
+    return std::string(port) + " Load, Short and Open at " + FrequencyText(f) +
+           ": the standards cannot be told apart, nothing applied";
+  box = b;
+  return {};
+}
+
+int PlanPoints(const VnaState& vna) { return std::max(0, std::min(vna.plan.NumPoints, kMaxPoints)); }
+
+}  // namespace
+
+std::string SolvePortAtEveryPoint(const VnaState& vna, const StandardModels& models, int kp,
+                                  double openFloor, const char* port, const CplxPointArray& load,
+                                  const CplxPointArray& shrt, const CplxPointArray& open,
+                                  std::vector<PortErrorBox>& boxes) {
+  const int n = PlanPoints(vna);
+  boxes.resize(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    const double f = models.Freq(i);
+    if (std::string s = SolvePoint(ModelsAt(models, kp, i, f, openFloor), load, shrt, open, i - 1, f, port,
+                                   boxes[static_cast<std::size_t>(i - 1)]);
+        !s.empty())
+      return s;
+  }
+  return kComputeOk;
+}
+
+std::string SolveBothPorts(const VnaState& vna, const StandardModels& models, int kp2, bool enhanced,
+                           std::vector<PortErrorBox>& boxes1, std::vector<PortErrorBox>& boxes2) {
+  const CalStandards& c = vna.calStd;
+  if (std::string s = CheckFinite(vna, TwoPortReadings(vna, enhanced)); s != kComputeOk) return s;
+  const int n = PlanPoints(vna);
+  boxes1.resize(static_cast<std::size_t>(n));
+  boxes2.resize(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    const int k = i - 1;
+    const double f = models.Freq(i);
+    const Standards g1 = ModelsAt(models, 0, i, f, kTwoPortOpenFloor);
+    // Port 2 on the port-1 kit takes the same standards.
+    const Standards g2 = kp2 == 0 ? g1 : ModelsAt(models, kp2, i, f, kTwoPortOpenFloor);
+    if (std::string s = SolvePoint(g1, c.CalLoadP1, c.CalShortP1, c.CalOpenP1, k, f, "Port 1",
+                                   boxes1[static_cast<std::size_t>(k)]);
+        !s.empty())
+      return s;
+    if (std::string s = SolvePoint(g2, c.CalLoadP2, c.CalShortP2, c.CalOpenP2, k, f, "Port 2",
+                                   boxes2[static_cast<std::size_t>(k)]);
+        !s.empty())
+      return s;
+  }
+  return kComputeOk;
+}
+
+}  // namespace vorn::cal

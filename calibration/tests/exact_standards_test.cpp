@@ -1,0 +1,222 @@
+// The calibrations against standards built as the simulator's exact lossy offset lines
+// (independent of the kit models), and the refusals of readings that are not numbers
+// and of standards that cannot be told apart.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "calibration/tests/cal_test_support.h"
+
+namespace vorn::test {
+namespace {
+
+constexpr double kStart = 300e3, kStop = 8.5e9;
+constexpr int kPoints = 201;
+
+sim::OneportStandard FromKit(const CalKitDef& k, sim::CalStd s) {
+  sim::OneportStandard d;
+  switch (s) {
+    case sim::CalStd::Open:
+      d = {sim::OneportStandard::Kind::Open, k.OpenDelay, k.OpenLoss};
+      d.c0 = k.C0, d.c1 = k.C1, d.c2 = k.C2, d.c3 = k.C3;
+      break;
+    case sim::CalStd::Short:
+      d = {sim::OneportStandard::Kind::Short, k.ShortDelay, k.ShortLoss};
+      d.l0 = k.ShortL;
+      break;
+    case sim::CalStd::Load: d = sim::IdealLoad(); break;
+  }
+  return d;
+}
+
+// The standards of the kits of kit ports kp[0] and kp[1] as exact lossy lines.
+sim::StandardTruthFn PhysicalTruth(const VnaState& vna, std::array<int, 2> kp) {
+  return [&vna, kp](int port, sim::CalStd s, int, double f) {
+    return sim::StandardGamma(FromKit(vna.kit.Port[kp[port - 1]], s), f);
+  };
+}
+
+sim::CalBenchOptions Bench(uint32_t seed) {
+  sim::CalBenchOptions o{seed, kStart, kStop, kPoints};
+  return o;
+}
+
+TEST(PhysicalStandards, OnePortAndTwoKitRecoverTheDevice) {
+  // Different lossy kits on the two ports. With the earlier offset models the two-kit
+  // device came back up to 1.5e-2 off (port 2) and the one-port S11 2.4e-3 off at 300 kHz.
+  for (uint32_t seed : {3u, 4u}) {
+    SCOPED_TRACE(seed);
+    VnaState vna;
+    vna.kit.P1() = LossyKit(1.0);
+    vna.kit.P2() = LossyKit(0.7);
+    vna.kit.P2().OpenLoss = 2.2;
+    sim::CalBench bench(Bench(seed));
+    bench.SetPlan(vna);
+    const sim::StandardTruthFn truth = PhysicalTruth(vna, {0, 1});
+    HeadlessPrompter prompter;
+
+    bench.TwoKitSteps(vna, truth);
+    bench.ThruStep(vna, [](int, double) { return sim::Thru(); }, true, false);
+    bench.TwoPortIsolationStep(vna, truth, false);
+    ASSERT_EQ(Compute_TwoKitTerms(vna, prompter), kComputeOk);
+    bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
+    EXPECT_LT(TwelveTermRecoveryError(vna, Device, bench), 1e-6);
+
+    double s11 = 0.0;
+    ASSERT_EQ(Compute_OnePortTerms(vna, prompter), kComputeOk);
+    for (int k = 0; k < kPoints; ++k) {
+      const sim::SMatrix m = bench.Measure(k, {Device(bench.Freq(k)).s11, 0.0, 0.0, 0.0});
+      const TwelveTerms t = TwelveTermsAt(vna.err, k);
+      s11 = std::max(s11, std::abs(Cx(CorrectOnePort(P(m.s11), t.Df, t.Rf, t.Sf)) - Device(bench.Freq(k)).s11));
+    }
+    EXPECT_LT(s11, 1e-6);
+  }
+}
+
+TEST(PhysicalStandards, UnknownThruRecoversTheDevice) {
+  VnaState vna;
+  vna.kit.P1() = LossyKit(1.0);
+  vna.ut.UTLength = 30;
+  sim::CalBenchOptions o = Bench(5);
+  o.switchTerms = false;  // the two-box model
+  sim::CalBench bench(o);
+  bench.SetPlan(vna);
+  const sim::StandardTruthFn truth = PhysicalTruth(vna, {0, 0});
+  bench.OneKitSteps(vna, truth);
+  bench.ThruStep(vna, [](int, double f) { return LossyThru(f); }, true, true);
+  bench.TwoPortIsolationStep(vna, truth, false);
+  ScriptedPrompter prompter;
+  prompter.answers = {MsgResult::Yes};
+  ASSERT_EQ(Compute_UnknownThruTerms(vna, prompter, false), kComputeOk);
+  bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
+  EXPECT_LT(TwoBoxRecoveryError(vna, bench), 1e-6);
+}
+
+// A computation on a state the bench has filled with every reading it needs.
+struct Computation {
+  const char* name;
+  std::function<void(VnaState&, sim::CalBench&, const sim::StandardTruthFn&)> steps;
+  std::function<std::string(VnaState&, Prompter&)> compute;
+};
+
+const Computation kComputations[] = {
+    {"one-port",
+     [](VnaState& v, sim::CalBench& b, const sim::StandardTruthFn& t) { b.OnePortSteps(v, t); },
+     [](VnaState& v, Prompter& p) { return Compute_OnePortTerms(v, p); }},
+    {"two-kit",
+     [](VnaState& v, sim::CalBench& b, const sim::StandardTruthFn& t) {
+       b.TwoKitSteps(v, t);
+       b.ThruStep(v, [](int, double) { return sim::Thru(); }, true, false);
+     },
+     [](VnaState& v, Prompter& p) { return Compute_TwoKitTerms(v, p); }},
+    {"unknown thru",
+     [](VnaState& v, sim::CalBench& b, const sim::StandardTruthFn& t) {
+       b.OneKitSteps(v, t);
+       b.ThruStep(v, [](int, double f) { return LossyThru(f); }, true, true);
+     },
+     [](VnaState& v, Prompter& p) { return Compute_UnknownThruTerms(v, p, false); }},
+};
+
+// Runs the computation after spoil has changed the readings; the status, and whether any
+// term or flag changed.
+std::pair<std::string, bool> RunSpoilt(const Computation& c, const std::function<void(VnaState&)>& spoil) {
+  VnaState vna;
+  vna.kit.P1() = LossyKit(1.0);
+  vna.kit.P2() = LossyKit(1.0);
+  vna.ut.UTLength = 30;
+  sim::CalBench bench(Bench(7));
+  bench.SetPlan(vna);
+  c.steps(vna, bench, PhysicalTruth(vna, {0, 0}));
+  spoil(vna);
+  const ErrorTermSet before = vna.err;
+  ScriptedPrompter prompter;
+  prompter.answers = {MsgResult::Yes};
+  const std::string status = c.compute(vna, prompter);
+  bool changed = vna.cal.CalOn;
+  // Bit for bit: a spoilt reading in a term array is not equal to itself.
+  for (const TermArrayRef& a : TermArrayOrder) {
+    const PointArray &x = vna.err.*a.working, &y = before.*a.working;
+    changed = changed || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) != 0;
+  }
+  return {status, changed};
+}
+
+// A spoilt state of one of the computations above and the refusal it must give.
+struct Spoil {
+  const char* computation;
+  std::function<void(VnaState&)> spoil;
+  const char* status;
+};
+
+void ExpectRefusals(const std::vector<Spoil>& cases) {
+  for (const Spoil& s : cases)
+    for (const Computation& c : kComputations) {
+      if (std::string(c.name) != s.computation) continue;
+      SCOPED_TRACE(s.status);
+      const auto [status, changed] = RunSpoilt(c, s.spoil);
+      EXPECT_EQ(status, s.status);
+      EXPECT_FALSE(changed);
+    }
+}
+
+TEST(Refusals, AReadingThatIsNotANumberIsRefusedAndChangesNothing) {
+  // Point 101 lies at 4.25015 GHz. Before, the value became CplxDiv's fallback and a
+  // finite, wrong term at that point (a corrected |S11| of 85 000), with status "OK".
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  ExpectRefusals({
+      {"one-port", [&](VnaState& v) { v.calStd.CalShortP1.Re[100] = nan; },
+       "Port 1 Short reading at 4.25015 GHz is not a number: repeat cal step"},
+      {"one-port", [&](VnaState& v) { v.calStd.CalLoadP1.Im[0] = -inf; },
+       "Port 1 Load reading at 300 kHz is not a number: repeat cal step"},
+      {"two-kit", [&](VnaState& v) { v.calStd.CalOpenP2.Im[100] = inf; },
+       "Port 2 Open reading at 4.25015 GHz is not a number: repeat cal step"},
+      {"two-kit", [&](VnaState& v) { v.err.ErrTrRe[200] = nan; },
+       "Thru reading at 8.5 GHz is not a number: repeat cal step"},
+      // Inside the six-point window of the length estimate: the estimate was 275 mm.
+      {"unknown thru", [&](VnaState& v) { v.calStd.CalThruS22.Re[100] = nan; },
+       "Thru reading at 4.25015 GHz is not a number: repeat cal step"},
+      {"unknown thru", [&](VnaState& v) { v.err.ErrIr0Im[3] = nan; },
+       "Isolation reading at 127.796 MHz is not a number: repeat cal step"},
+  });
+}
+
+TEST(Refusals, StandardsThatCannotBeToldApartAreRefused) {
+  // Before, the singular solution gave all-zero terms and a corrected S11 of 0, "OK".
+  ExpectRefusals({
+      // The short step repeated with the open connected from point 51 on.
+      {"one-port",
+       [](VnaState& v) {
+         for (int k = 50; k < kPoints; ++k) v.calStd.CalShortP1.Re[k] = v.calStd.CalOpenP1.Re[k],
+                                            v.calStd.CalShortP1.Im[k] = v.calStd.CalOpenP1.Im[k];
+       },
+       "Port 1 Short and Open read the same at 2.12522 GHz: the standards cannot be told apart, "
+       "nothing applied"},
+      {"two-kit",
+       [](VnaState& v) {
+         v.calStd.CalLoadP2.Re[7] = v.calStd.CalShortP2.Re[7];
+         v.calStd.CalLoadP2.Im[7] = v.calStd.CalShortP2.Im[7];
+       },
+       "Port 2 Load and Short read the same at 297.789 MHz: the standards cannot be told apart, "
+       "nothing applied"},
+      // A kit whose open is a short.
+      {"unknown thru",
+       [](VnaState& v) {
+         CalKitDef& k = v.kit.P1();
+         k.C0 = k.C1 = k.C2 = k.C3 = 0.0;
+         k.ShortOpenDataAvail = true;
+         for (int r = 0; r < kKitTableRows; ++r) {
+           k.ShortData.Freq[r] = k.OpenData.Freq[r] = static_cast<float>(r * 50e6);
+           k.ShortData.Re[r] = k.OpenData.Re[r] = -1.0f;
+         }
+       },
+       "Port 1 Short and Open models are the same at 300 kHz: the standards cannot be told apart, "
+       "nothing applied"},
+  });
+}
+
+}  // namespace
+}  // namespace vorn::test
