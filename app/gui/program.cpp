@@ -257,11 +257,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.
-  window_->onClose = [this] {
-    if (!shell_->QueryUnload()) return false;
-    EndProgram();
-    return true;
-  };
+  window_->onClose = [this] { return shell_->QueryUnload(); };
   SyncWindow();
 }
 
