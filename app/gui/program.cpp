@@ -148,6 +148,14 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   calHost_.Demo_CloseFiles = [this] { demo_->Demo_CloseFiles(); };
   calHost_.EndProgram = [this] { EndProgram(); };
   calHost_.SetDefaultScheme = [this] { SetDefaultScheme(); };
+  calHost_.UpdateActiveChannelLabels = [this] { UpdateActiveChannelLabels(); };
+  calHost_.ShowLoadedControls = [this](const LoadedControls& c) {
+    // The kit dialog shows the kit just read, and its names go to the calibration dialog.
+    kits_->KitForm().Form_Load();
+    kits_->KitForm().ShowKitNamesElsewhere();
+    kits_->KitFormView().Sync();
+    for (const auto& tools : tools_) tools->ShowLoadedControls(c);
+  };
   calCommands_ = std::make_unique<CalFileCommands>(state_, svc_, calHost_);
   cal_ = std::make_unique<CalFileCommandsPort>(*calCommands_);
 
@@ -395,6 +403,24 @@ void Program::ClearSaveonTrigBox() {
   SyncWindow();
 }
 
+void Program::FillMarkerDialog() {
+  if (calHost_.MarkersFormLoad) calHost_.MarkersFormLoad();
+}
+
+void Program::SetUpGraphPicture() { window_->Graph()->setCursor(Qt::CrossCursor); }
+
+void Program::ShowCalKitForm(const CalKitFormTexts& /*texts*/) {
+  // The dialog shows the kit in force, every box of it, and the calibration dialog its
+  // names: the same values the texts hold, in the boxes that show them.
+  kits_->KitForm().Form_Load();
+  kits_->KitForm().ShowKitNamesElsewhere();
+  kits_->KitFormView().Sync();
+}
+
+void Program::UpdateActiveChannelLabels() {
+  for (const auto& tools : tools_) tools->ActiveChannelChanged();
+}
+
 void Program::SyncWindow() {
   if (!main_) return;
   MainWindowController& m = *main_;
@@ -436,7 +462,7 @@ ProgramParts Program::Parts() {
                       *uploader_,  *settings_,    *graph_,     *measurement_, *main_,     graphInput_,
                       calHost_,    fields_,       [this] { SyncWindow(); },
                       [this](const std::string& control, bool on) { LightButton(control, on); },
-                      [this] { SetDefaultScheme(); }};
+                      [this] { SetDefaultScheme(); }, [this] { UpdateActiveChannelLabels(); }};
 }
 
 void Program::OnCommand(const std::string& name) {

@@ -125,6 +125,11 @@ public:
   void ShowHardwareInfoText(const std::string& text) override;
   void Timer1Tick() override;
   void ClearSaveonTrigBox() override;
+  void FillMarkerDialog() override;
+  void SetUpGraphPicture() override;
+  void ShowCalKitForm(const CalKitFormTexts& texts) override;
+  // The marker and enhancement dialogs name the active channel and its parameter.
+  void UpdateActiveChannelLabels();
 
   // MainWindowHooks
   void RepaintUpdating() override { SyncWindow(); }

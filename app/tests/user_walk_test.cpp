@@ -5,15 +5,22 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
+#include "app/gui/marker_limit_tools.h"
 #include "app/gui/program.h"
+#include "base/format_mask.h"
+#include "markers/marker_tables.h"
+#include "setup/display_setup.h"
 #include "demo_program_rig.h"
 #include "qt_app.h"
 #include "startup_rig.h"
@@ -21,7 +28,40 @@
 namespace vorn::test {
 namespace {
 
-struct UserWalk : DemoProgramRig {};
+struct UserWalk : DemoProgramRig {
+  // The text of the label of `window` that names the active channel (a label, or a
+  // read-only box; empty: none).
+  static std::string ChannelLabel(const QWidget* window) {
+    const auto names = [](const QString& t) { return t.startsWith("Ch ") && t.contains(", measuring "); };
+    for (const QLabel* l : window->findChildren<QLabel*>())
+      if (names(l->text())) return l->text().toStdString();
+    for (const QLineEdit* e : window->findChildren<QLineEdit*>())
+      if (e->isReadOnly() && names(e->text())) return e->text().toStdString();
+    return {};
+  }
+  static QLineEdit* BoxWithTip(const QWidget* window, const QString& tip) {
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+      if (e->toolTip() == tip) return e;
+    return nullptr;
+  }
+  template <class T>
+  T& Tools() {
+    for (const auto& t : program->Tools())
+      if (auto* found = dynamic_cast<T*>(t.get())) return *found;
+    throw std::runtime_error("no such tool group");
+  }
+  // A window opened by a command, pictured by the caller and then closed.
+  QWidget* Open(const std::string& command) {
+    QWidget* w = Opens(command);
+    if (!w) ADD_FAILURE() << command << " opened no window";
+    return w;
+  }
+  // Demo mode's Load Cal: the file chosen is ignored, the next demo set is read.
+  void LoadNextDemo() {
+    prompter.files = {(root / "any.cal").string()};
+    program->OnCommand("LoadCal");
+  }
+};
 
 // START, then the window's close box during the sweep: the sweep stops, the event loop
 // the program runs in ends, within a second of the analyser's time, and nothing is
@@ -69,6 +109,92 @@ TEST_F(UserWalk, ClosingTheWindowDuringASweepEndsTheProgram) {
   EXPECT_FALSE(p->State().run.Measuring);
   EXPECT_LT(endedAt - closedAt, 1000u);
   EXPECT_EQ(filesIn(data), before);
+}
+
+// The marker and enhancement dialogs name the active channel and its parameter from
+// their first opening on: after the start-up, after Display Set Up > Apply and after a
+// file read (Load Cal, which in demo mode reads the next demo set).
+TEST_F(UserWalk, BothDialogsNameTheActiveChannelFromTheFirstOpeningOn) {
+  VnaState& s = program->State();
+  DisplaySetupController& display = Tools<MarkerLimitTools>().Display();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"start-up", {}},
+      {"Display Set Up > Apply, channel 2 active measuring S22",
+       [&] {
+         QWidget* w = Open("SetDisplay");
+         display.ActChSel.ListIndex = 1;
+         display.SelectChannel(2);
+         display.SelectParameter(3);
+         display.ApplyDisplay_Click();
+         if (w) w->close();
+       }},
+      {"Load Cal", [&] { LoadNextDemo(); }},
+  };
+  bool sawOtherThanTheDesignText = false;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.change) step.change();
+    QApplication::processEvents();
+    const std::string want = ActiveChannelLabel(s.display);
+    ASSERT_NE(want.find("measuring S"), std::string::npos) << want;
+    sawOtherThanTheDesignText |= want != "Ch 1, measuring S11";
+    for (const char* command : {"SetEnhancement", "Cursors"}) {
+      SCOPED_TRACE(command);
+      QWidget* w = Open(command);
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(ChannelLabel(w), want);
+      w->close();
+      QApplication::processEvents();
+    }
+  }
+  EXPECT_EQ(s.display.ActiveChannel, 1);  // the file read set it back
+  EXPECT_TRUE(sawOtherThanTheDesignText);
+}
+
+// The enhancement dialog's system-impedance box shows the impedance in force, at its
+// first opening and after a file read.
+TEST_F(UserWalk, TheSystemImpedanceBoxShowsTheImpedance) {
+  VnaState& s = program->State();
+  for (const char* when : {"first opening", "after Load Cal"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) == "after Load Cal") LoadNextDemo();
+    QWidget* w = Open("SetEnhancement");
+    ASSERT_NE(w, nullptr);
+    const QLineEdit* box = BoxWithTip(w, "System impedance (real, 10 to 200) to convert to");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), FormatMask(s.enh.SystemZo, "##0"));
+    EXPECT_EQ(box->text().toStdString(), "50");
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+// Markers: with no marker active the "Place Active Marker" box shows the sweep's first
+// point (demo 1, then demo 2 read by Load Cal), a frequency the plan has.
+TEST_F(UserWalk, ThePlaceActiveMarkerBoxShowsAFrequencyOfThePlan) {
+  VnaState& s = program->State();
+  for (int demo : {1, 2}) {
+    SCOPED_TRACE("demo " + std::to_string(demo));
+    if (demo == 2) LoadNextDemo();
+    ASSERT_EQ(s.demo.DemoNumber, demo);
+    bool anyActive = false;
+    for (const auto& e : s.markers.MarkerSetup) anyActive |= e.Active;
+    ASSERT_FALSE(anyActive);
+    QWidget* w = Open("Cursors");
+    ASSERT_NE(w, nullptr);
+    const QLineEdit* box = BoxWithTip(w, "Enter freq (or time) where active marker will be placed");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), PointStimulusText(s, 1, false));
+    const double mhz = box->text().toDouble();
+    EXPECT_GE(mhz * 1e6, s.plan.StartFreq - 1.0);
+    EXPECT_LE(mhz * 1e6, s.plan.StopFreq + 1.0);
+    w->close();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace
