@@ -132,7 +132,7 @@ public:
   void UpdateActiveChannelLabels();
 
   // MainWindowHooks
-  void RepaintUpdating() override { SyncWindow(); }
+  void RepaintUpdating() override { ControlsChanged(); }
   void ShowCalibrationDialog() override {
     if (auto it = toolHooks.find("SetCal"); it != toolHooks.end() && it->second) it->second();
   }

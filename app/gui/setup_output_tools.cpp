@@ -38,6 +38,7 @@ SetupOutputTools::SetupOutputTools(ProgramParts parts) : parts_(std::move(parts)
       parts_.measurement.ShowUpdating();
     else
       parts_.measurement.HideUpdating();
+    parts_.controls.SyncMeasurementControls();
   };
   e.EnhanceButtonOn = [this](bool on) { Paint("SetEnhancement", on); };
   e.OpenDocument = OpenDocumentWithDesktop;

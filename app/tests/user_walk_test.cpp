@@ -18,9 +18,12 @@
 
 #include "app/gui/marker_limit_tools.h"
 #include "app/gui/program.h"
+#include "app/gui/setup_output_tools.h"
 #include "base/format_mask.h"
 #include "markers/marker_tables.h"
 #include "setup/display_setup.h"
+#include "setup/enhancement/enhancement_dialog.h"
+#include "sweep/measurement_controller.h"
 #include "demo_program_rig.h"
 #include "qt_app.h"
 #include "startup_rig.h"
@@ -194,6 +197,74 @@ TEST_F(UserWalk, ThePlaceActiveMarkerBoxShowsAFrequencyOfThePlan) {
     EXPECT_LE(mhz * 1e6, s.plan.StopFreq + 1.0);
     w->close();
     QApplication::processEvents();
+  }
+}
+
+// "Enhancement Update" ("Updating at end of sweep") is up only while a change waits for
+// the end of a sweep: not after an Apply at rest, which sent the change at once, and
+// during a sweep from the change (the Average button, or an Apply with a new level)
+// until that sweep has ended and the change has been made.
+TEST_F(UserWalk, TheUpdateNoticeGoesWhenTheUpdateHasBeenApplied) {
+  Program* p = program.get();
+  VnaState& s = p->State();
+  EnhancementController& enh = Tools<SetupOutputTools>().Enhancement();
+  const auto noticeUp = [] {
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowTitle() == kUpdatingTitle && w->isVisible()) return true;
+    return false;
+  };
+  ASSERT_NE(Open("SetEnhancement"), nullptr);
+  // At rest: four averages and a new level, sent at once.
+  enh.InputAverages = "4";
+  enh.Text2 = "-5";
+  enh.ApplyEnhance_Click();
+  EXPECT_FLOAT_EQ(s.plan.Port1Level, -5.0f);
+  EXPECT_FALSE(s.settings.LevelChangePending);
+  EXPECT_FALSE(noticeUp()) << "shown after an Apply at rest";
+
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"Average button", [&] { p->OnCommand("AverButton"); }},
+      {"Apply with a new level",
+       [&] {
+         enh.Text2 = s.plan.Port1Level == -7.0f ? "-6" : "-7";
+         enh.ApplyEnhance_Click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    int sweepsDone = 0, last = 0, upBeforeChange = 0, upInLaterSweeps = 0;
+    long yields = 0;
+    bool changed = false, upAfterChange = false;
+    p->Pump().onYield = [&] {
+      if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
+      const int n = s.run.PointCountAll;
+      if (n < last) ++sweepsDone;
+      last = n;
+      if (n <= 10) return;
+      if (sweepsDone == 0) {
+        upBeforeChange += noticeUp();
+      } else if (sweepsDone == 1 && !changed) {
+        changed = true;
+        c.make();
+        upAfterChange = noticeUp();
+      } else if (sweepsDone >= 2) {
+        upInLaterSweeps += noticeUp();
+        if (sweepsDone >= 3 && s.run.Measuring) p->Controls().StopMeasurement_Click();
+      }
+    };
+    p->Controls().StartMeasurement_Click();
+    p->Pump().onYield = nullptr;
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(upBeforeChange, 0);
+    EXPECT_TRUE(upAfterChange);
+    EXPECT_EQ(upInLaterSweeps, 0) << "still up after the sweep that took the change";
+    EXPECT_FALSE(s.settings.LevelChangePending);
+    EXPECT_FALSE(noticeUp());
   }
 }
 

@@ -194,12 +194,13 @@ void EnhancementController::ApplyEnhance_Click() {
   // 7. Reference plane.
   ApplyRefPlane(s, Ref);
 
-  // 8. Notice window.
+  // 8. Notice window. "Updating at end of sweep" only while a sweep runs: at rest every
+  // setting has been sent above, and no sweep would end to hide it.
   if (s.settings.AverChangePending || s.settings.LevelChangePending || s.plan.NumPoints > 2001) {
     if (s.plan.NumPoints > 2000) {
       shown2 = true;
       if (links_.ShowUpdating2) links_.ShowUpdating2(true);
-    } else if (links_.ShowUpdating) {
+    } else if (links_.ShowUpdating && !idle) {
       links_.ShowUpdating(true);
     }
   }
