@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -265,6 +266,56 @@ TEST_F(UserWalk, TheUpdateNoticeGoesWhenTheUpdateHasBeenApplied) {
     EXPECT_EQ(upInLaterSweeps, 0) << "still up after the sweep that took the change";
     EXPECT_FALSE(s.settings.LevelChangePending);
     EXPECT_FALSE(noticeUp());
+  }
+}
+
+// Save Measurements, Save Cal, Save Status and the diagnostics' Cal Terms: a name typed
+// without an extension gets the file type's; one typed with an extension keeps it.
+TEST_F(UserWalk, TheSaveCommandsAddTheFileTypesExtension) {
+  struct Case {
+    const char* command;
+    const char* button;  // the button of the modal dialog that saves; null: none
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      {"SaveMeasurements", "Save", "atten", "atten.s2p"},
+      {"SaveMeasurements", "Save", "atten.txt", "atten.txt"},
+      {"SaveCal", nullptr, "mycal", "mycal.cal"},
+      {"SaveStatus", nullptr, "mystate", "mystate.sta"},
+      {"Diagnostics", "Cal Terms", "terms", "terms.dat"},
+  };
+  const fs::path out = root / "out";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.typed);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    prompter.files = {(out / c.typed).string()};
+    bool clicked = false;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!modal) return;
+      if (clicked || !c.button) {
+        modal->reject();
+        return;
+      }
+      for (QPushButton* b : modal->findChildren<QPushButton*>())
+        if (b->text().trimmed() == c.button) {
+          clicked = true;
+          QTimer::singleShot(0, b, &QPushButton::click);
+          return;
+        }
+    });
+    driver.start();
+    program->OnCommand(c.command);
+    driver.stop();
+    QApplication::processEvents();
+    if (c.button) EXPECT_TRUE(clicked);
+    EXPECT_TRUE(prompter.files.empty()) << "no file dialog";
+    std::set<std::string> written;
+    for (const auto& e : fs::directory_iterator(out)) written.insert(e.path().filename().string());
+    EXPECT_EQ(written, std::set<std::string>{c.written});
   }
 }
 
