@@ -4,6 +4,7 @@
 // and the About box.
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,10 +84,12 @@ TEST_F(UserWalk, ClosingTheWindowDuringASweepEndsTheProgram) {
   long yields = 0, afterClose = 0;
   bool closed = false, rescued = false;
   uint32_t closedAt = 0, endedAt = 0;
+  // The program's loop: what main() runs, ended where the program ends.
+  QEventLoop loop;
   p->endProgram = [&] {
     ++ended;
     endedAt = clock.NowMs();
-    QApplication::exit(0);
+    loop.exit(0);
   };
   p->Pump().onYield = [&] {
     ++yields;
@@ -101,7 +104,6 @@ TEST_F(UserWalk, ClosingTheWindowDuringASweepEndsTheProgram) {
     }
   };
   QTimer::singleShot(0, [p] { p->OnCommand("StartMeasurement"); });
-  QEventLoop loop;
   const int rc = loop.exec();
   p->Pump().onYield = nullptr;
   EXPECT_EQ(rc, 0);
