@@ -21,6 +21,7 @@
 #include "app/gui/marker_limit_tools.h"
 #include "app/gui/program.h"
 #include "app/gui/setup_output_tools.h"
+#include "app/identity.h"
 #include "base/format_mask.h"
 #include "markers/marker_tables.h"
 #include "setup/display_setup.h"
@@ -319,6 +320,18 @@ TEST_F(UserWalk, TheSaveCommandsAddTheFileTypesExtension) {
     for (const auto& e : fs::directory_iterator(out)) written.insert(e.path().filename().string());
     EXPECT_EQ(written, std::set<std::string>{c.written});
   }
+}
+
+// Help > About names the program's version, the one the build was made with.
+TEST_F(UserWalk, AboutShowsTheProgramsVersion) {
+  const size_t shown = prompter.shown.size();
+  program->OnCommand("About");
+  ASSERT_EQ(prompter.shown.size(), shown + 1);
+  EXPECT_EQ(prompter.shown.back().title, kAboutTitle);
+  EXPECT_NE(std::string(VORN_EXPECTED_PROGRAM_VERSION), "");
+  EXPECT_NE(prompter.shown.back().text.find(std::string("\r\nVersion ") + VORN_EXPECTED_PROGRAM_VERSION + "\r\n"),
+            std::string::npos)
+      << prompter.shown.back().text;
 }
 
 }  // namespace
