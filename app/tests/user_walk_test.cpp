@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -23,6 +24,8 @@
 #include "app/gui/setup_output_tools.h"
 #include "app/identity.h"
 #include "base/format_mask.h"
+#include "graph/colour_value.h"
+#include "graph/graph_display.h"
 #include "markers/marker_tables.h"
 #include "setup/display_setup.h"
 #include "setup/enhancement/enhancement_dialog.h"
@@ -314,7 +317,9 @@ TEST_F(UserWalk, TheSaveCommandsAddTheFileTypesExtension) {
     program->OnCommand(c.command);
     driver.stop();
     QApplication::processEvents();
-    if (c.button) EXPECT_TRUE(clicked);
+    if (c.button) {
+      EXPECT_TRUE(clicked);
+    }
     EXPECT_TRUE(prompter.files.empty()) << "no file dialog";
     std::set<std::string> written;
     for (const auto& e : fs::directory_iterator(out)) written.insert(e.path().filename().string());
@@ -332,6 +337,44 @@ TEST_F(UserWalk, AboutShowsTheProgramsVersion) {
   EXPECT_NE(prompter.shown.back().text.find(std::string("\r\nVersion ") + VORN_EXPECTED_PROGRAM_VERSION + "\r\n"),
             std::string::npos)
       << prompter.shown.back().text;
+}
+
+// A Smith chart of a trace that leaves the unit circle (|S11| = 3 over half the sweep,
+// as memory maths can give): nothing of the trace is drawn outside the chart.
+TEST_F(UserWalk, TheSmithChartKeepsItsTraceInsideTheChart) {
+  VnaState& s = program->State();
+  s.display.ChannelLayout = "one";
+  for (auto& c : s.display.DisplayChannels) c.IsActive = false;
+  DisplayChannel& d = s.display.DisplayChannels[0];
+  d.IsActive = true;
+  d.Parameter = "S11";
+  d.GraphType = "Smith";
+  s.display.ActiveChannel = 1;
+  const int n = s.plan.NumPoints;
+  for (int i = 1; i <= n; ++i) {
+    const double r = i <= n / 2 ? 0.5 : 3.0, a = 6.283185307 * i / n;
+    s.data.CorrS11Re[i] = r * std::cos(a);
+    s.data.CorrS11Im[i] = r * std::sin(a);
+  }
+  GraphDisplay& graph = program->Parts().graph;
+  graph.Redraw(0);
+  const PaneFormat& f = s.graph.PaneFormats[0];
+  ASSERT_EQ(f.IsSmith, -1);
+  const QImage picture = graph.Picture().convertToFormat(QImage::Format_RGB32);
+  const QRgb trace = ColourValueToQColor(s.graph.TracePens[0][0].PenColour).rgb();
+  const double cx = (static_cast<double>(f.Right) - f.Left) / 2 + f.Left;
+  const double cy = (static_cast<double>(f.Bottom) - f.Top) / 2 + f.Top;
+  const double R = (static_cast<double>(f.Bottom) - f.Top) / 2;
+  int inside = 0, outside = 0;
+  for (int y = std::max(0, f.Top); y < std::min(picture.height(), f.Bottom + 1); ++y)
+    for (int x = std::max(0, f.Left); x < std::min(picture.width(), f.Right + 1); ++x) {
+      if (picture.pixel(x, y) != trace) continue;
+      (std::hypot(x - cx, y - cy) > R + 2.0 ? outside : inside)++;
+    }
+  EXPECT_GT(inside, 50) << "the trace inside the circle is drawn";
+  EXPECT_EQ(outside, 0);
+  fs::create_directories("test_output");
+  picture.save("test_output/smith_clipped.png");
 }
 
 }  // namespace
