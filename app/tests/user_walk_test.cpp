@@ -377,5 +377,49 @@ TEST_F(UserWalk, TheSmithChartKeepsItsTraceInsideTheChart) {
   picture.save("test_output/smith_clipped.png");
 }
 
+// Autoscale of a measured trace (S21 of the demo attenuator as group delay, of the demo
+// filter as log magnitude, phase and group delay): after Autoscale and Apply every point
+// of the trace lies on the graticule.
+TEST_F(UserWalk, AutoscaleFitsTheTraceShown) {
+  VnaState& s = program->State();
+  DisplaySetupController& display = Tools<MarkerLimitTools>().Display();
+  struct Case {
+    int demo;
+    int graphIndex;
+    const char* graph;
+  } cases[] = {{1, 4, "Group Delay"}, {2, 0, "LogMag"}, {2, 1, "Phase"}, {2, 4, "Group Delay"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.demo) + " " + c.graph);
+    if (s.demo.DemoNumber != c.demo) LoadNextDemo();
+    ASSERT_EQ(s.demo.DemoNumber, c.demo);
+    QWidget* w = Open("SetDisplay");
+    ASSERT_NE(w, nullptr);
+    display.SelectChannel(1);
+    display.ActChSel.ListIndex = 0;
+    display.SelectGraphType(c.graphIndex);
+    display.SelectParameter(1);  // S21
+    display.ApplyDisplay_Click();
+    const DisplayChannel& d = s.display.DisplayChannels[0];
+    ASSERT_EQ(d.GraphType, c.graph);
+    ASSERT_GE(MeasureSweeps(*program, 1), 1);
+    display.SelectAutoscale_Click();
+    display.ApplyDisplay_Click();
+    MeasureSweeps(*program, 1);
+    w->close();
+    double lo = 1e300, hi = -1e300;
+    for (int n = 1; n <= s.plan.NumPoints; ++n) {
+      lo = std::min(lo, s.arrays.PlottedValues(1, n, 0));
+      hi = std::max(hi, s.arrays.PlottedValues(1, n, 0));
+    }
+    const double bottom = d.RefValue - d.RefPosition * d.ScalePerDiv;
+    const double top = bottom + s.graph.GridDivisions * d.ScalePerDiv;
+    RecordProperty(std::to_string(c.demo) + " " + c.graph,
+                   std::to_string(lo) + " .. " + std::to_string(hi) + " " + d.Units + ", scale " +
+                       std::to_string(d.ScalePerDiv) + " ref " + std::to_string(d.RefValue));
+    EXPECT_LE(bottom, lo);
+    EXPECT_GE(top, hi);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::test
