@@ -297,26 +297,19 @@ TEST_F(UserWalk, TheSaveCommandsAddTheFileTypesExtension) {
     fs::create_directories(out);
     prompter.files = {(out / c.typed).string()};
     bool clicked = false;
-    QTimer driver;
-    driver.setInterval(0);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!modal) return;
+    // The saving button is clicked from the event loop, then the dialog is closed.
+    RunDrivingModals(c.command, [&](QDialog& modal) {
       if (clicked || !c.button) {
-        modal->reject();
+        modal.reject();
         return;
       }
-      for (QPushButton* b : modal->findChildren<QPushButton*>())
+      for (QPushButton* b : modal.findChildren<QPushButton*>())
         if (b->text().trimmed() == c.button) {
           clicked = true;
           QTimer::singleShot(0, b, &QPushButton::click);
           return;
         }
     });
-    driver.start();
-    program->OnCommand(c.command);
-    driver.stop();
-    QApplication::processEvents();
     if (c.button) {
       EXPECT_TRUE(clicked);
     }
