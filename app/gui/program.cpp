@@ -150,10 +150,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   calHost_.SetDefaultScheme = [this] { SetDefaultScheme(); };
   calHost_.UpdateActiveChannelLabels = [this] { UpdateActiveChannelLabels(); };
   calHost_.ShowLoadedControls = [this](const LoadedControls& c) {
-    // The kit dialog shows the kit just read, and its names go to the calibration dialog.
-    kits_->KitForm().Form_Load();
-    kits_->KitForm().ShowKitNamesElsewhere();
-    kits_->KitFormView().Sync();
+    ShowKitInForce();  // the kit just read
     for (const auto& tools : tools_) tools->ShowLoadedControls(c);
   };
   calCommands_ = std::make_unique<CalFileCommands>(state_, svc_, calHost_);
@@ -410,8 +407,11 @@ void Program::FillMarkerDialog() {
 void Program::SetUpGraphPicture() { window_->Graph()->setCursor(Qt::CrossCursor); }
 
 void Program::ShowCalKitForm(const CalKitFormTexts& /*texts*/) {
-  // The dialog shows the kit in force, every box of it, and the calibration dialog its
-  // names: the same values the texts hold, in the boxes that show them.
+  // The same values the texts hold, each in the box that shows it.
+  ShowKitInForce();
+}
+
+void Program::ShowKitInForce() {
   kits_->KitForm().Form_Load();
   kits_->KitForm().ShowKitNamesElsewhere();
   kits_->KitFormView().Sync();

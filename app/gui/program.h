@@ -140,6 +140,9 @@ public:
 
 private:
   void EndProgram();
+  // The kit dialog shows the kit in force, every box of it, and the calibration dialog
+  // its names.
+  void ShowKitInForce();
   void PlainMainButtons();
   bool OpenFile(const std::string& path);
 
