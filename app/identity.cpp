@@ -123,8 +123,11 @@ void HardwareInfoController::ReadAndShow() {
   if (timer1) timer1->SetEnabled(true);
 }
 
+const char* ProgramVersion() { return VORN_PROGRAM_VERSION; }
+
 std::string AboutText(const VnaState& state) {
   std::string t = "VornVNA3 Control\r\n";
+  t += std::string("Version ") + ProgramVersion() + "\r\n";
   t += "PC software of the VornVNA 506 vector network analyser\r\n\r\n";
   if (state.run.InDemoMode) {
     t += "Demo mode\r\n";

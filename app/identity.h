@@ -83,6 +83,8 @@ private:
 
 // The About box text.
 std::string AboutText(const VnaState& state);
+// The program's version as the build gives it ("3.0.0").
+const char* ProgramVersion();
 inline constexpr const char* kAboutTitle = "About VornVNA3";
 
 }  // namespace vorn

@@ -52,6 +52,7 @@ void MainWindowController::StartMeasurement_Click() {
     Hook(ports_.showClosing, false);
     shell_.ShutDownProgram();
   }
+  shell_.EndAfterClose();
 }
 
 void MainWindowController::StopMeasurement_Click() {

@@ -69,8 +69,19 @@ bool ShellCommands::QueryUnload() {
   if (!state_.run.InDemoMode && svc_.prompter &&
       svc_.prompter->Message(kCloseQuestion, {}, MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes)
     return false;
-  link_.CloseUSB();
+  // A loop yielding below this event stops at its next yield, leaving the analyser idle,
+  // and the link closes after it.
+  state_.run.Measuring = false;
+  closePending_ = true;
+  if (state_.run.MeasIdle) EndAfterClose();
   return true;
+}
+
+void ShellCommands::EndAfterClose() {
+  if (!closePending_) return;
+  closePending_ = false;
+  link_.CloseUSB();
+  Call(hooks_.endProgram);
 }
 
 }  // namespace vorn

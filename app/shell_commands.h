@@ -44,8 +44,13 @@ public:
   void Exit_Click();
   void ShutDownProgram();
   void ReStart_Click();
-  // The window is closing: false keeps it open.
+  // The window is closing: false keeps it open. Otherwise the program ends without
+  // saving: at once when no acquisition runs, else once START's loop, told to stop, has
+  // returned (EndAfterClose).
   bool QueryUnload();
+  // START's loop has returned: if the window was closed meanwhile, the link closes and
+  // the program ends.
+  void EndAfterClose();
 
 private:
   void Call(const std::function<void()>& f) const {
@@ -62,6 +67,7 @@ private:
   ShellHooks hooks_;
   DateTimeSource dateTime_;
   bool stateLoaded_ = false;
+  bool closePending_ = false;
 };
 
 }  // namespace vorn

@@ -1,5 +1,6 @@
 #include "graph/graph_canvas.h"
 
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -193,6 +194,14 @@ void GraphCanvas::Polyline(const QPoint* points, int count) {
   moveX_ = points[count - 1].x();
   moveY_ = points[count - 1].y();
 }
+
+void GraphCanvas::ClipToCircle(double cx, double cy, double r) {
+  QPainterPath circle;
+  circle.addEllipse(QPointF(cx, cy), r + 0.5, r + 0.5);  // the rim's own pixels stay drawable
+  Painter().setClipPath(circle);
+}
+
+void GraphCanvas::ClearClip() { Painter().setClipping(false); }
 
 void GraphCanvas::FillRect(int left, int top, int right, int bottom, int32_t colour) {
   Painter().fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ColourValueToQColor(colour));

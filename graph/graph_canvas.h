@@ -68,6 +68,9 @@ public:
   void Arc(double cx, double cy, double radius, double start, double end);
   // Lines through the points in order.
   void Polyline(const QPoint* points, int count);
+  // Drawing is limited to the circle of centre (cx, cy) and radius r until ClearClip.
+  void ClipToCircle(double cx, double cy, double r);
+  void ClearClip();
   // Solid fill of a rectangle (right and bottom exclusive) in a colour; the pen state
   // is unchanged.
   void FillRect(int left, int top, int right, int bottom, int32_t colour);

@@ -214,7 +214,16 @@ void DrawTrace(GraphCanvas& canvas, const GraphState& g, int pane, int trace, in
   for (int i = 1; i <= n; ++i)
     pts[i - 1] = QPoint(g.TraceScreenXY(pane, trace, i, 0), g.TraceScreenXY(pane, trace, i, 1));
   canvas.MoveTo(pts[0].x(), pts[0].y());
+  // A Smith trace stays inside its chart: values beyond the unit circle (memory maths,
+  // an active device) leave it at the rim.
+  const PaneFormat& f = g.PaneFormats[pane];
+  const bool smith = f.IsSmith == -1;
+  if (smith) {
+    const double W = static_cast<double>(f.Right) - f.Left, H = static_cast<double>(f.Bottom) - f.Top;
+    canvas.ClipToCircle(NearestPixel(W / 2 + f.Left), NearestPixel(H / 2 + f.Top), H / 2);
+  }
   canvas.Polyline(pts.data(), n);
+  if (smith) canvas.ClearClip();
 }
 
 void ShowTrace(GraphState& g, int pane, int trace, int32_t count) {

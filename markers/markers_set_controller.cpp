@@ -134,7 +134,7 @@ void MarkersSetController::Form_Load() {
   for (auto& r : RefCheck) r.Value = false;
   SelectDisplayOn(s_.markers.MarkersOn);
   const bool tm = MarkerTimeMode(s_);
-  int b = 0;
+  int b = 1;  // with no entry active the box shows the first point of the sweep
   for (int k = 1; k <= 8; ++k) {
     auto& e = s_.markers.MarkerSetup[k - 1];
     if (e.Active) {

@@ -62,6 +62,7 @@ public:
   void Show();
 
   int SelectedActiveMarker() const;  // 1..8, 0 if none
+  bool Loaded() const { return loaded_; }
 
 private:
   void WriteStimulus(int point, bool timeMode);

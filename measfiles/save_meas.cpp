@@ -151,13 +151,17 @@ void SaveMeasController::SaveButton_Click() {
   const char* filter = f == SaveFormat::S2p ? (library ? kSxpFilter : kS2pFilter)
                        : f == SaveFormat::S1p ? kS1pFilter
                                               : kDatFilter;
-  const std::optional<std::string> chosen = prompter_.SaveFile(
-      OwnTypeDialog(library ? kLibraryFolder : state_.folders.DataFolder, filter, true, lastFile_));
-  if (!chosen) {
+  const FileDialogSpec spec =
+      OwnTypeDialog(library ? kLibraryFolder : state_.folders.DataFolder, filter, true, lastFile_);
+  const std::optional<std::string> typed = prompter_.SaveFile(spec);
+  if (!typed) {
     Hide();
     return;
   }
-  lastFile_ = *chosen;
+  // Other tools take the port count from the extension: a name typed without one gets
+  // the file type's.
+  const std::string chosen = WithTypeExtension(*typed, spec);
+  lastFile_ = chosen;
 
   MeasExportRequest req;
   req.layout = LayoutKey();
@@ -168,17 +172,17 @@ void SaveMeasController::SaveButton_Click() {
   req.memoryMath = !library && CheckMemMath.Value;
   req.uncorrected = !library && CheckUncorrected.Value;
   const std::array<std::string, 5> historyBefore = CommentHistory;
-  const std::string typed = TcommentText;
+  const std::string typedComment = TcommentText;
   if (req.layout == kLayoutTouch) {
     UpdateCommentHistory();
     req.comment = CommentHistory[0];
   }
   const MeasExportResult out = WriteMeasFile(state_, req, prompter_, dateTime_);
-  const FileResult written = WriteFileReplacing(*chosen, out.text);
+  const FileResult written = WriteFileReplacing(chosen, out.text);
   if (!written.ok) {
     // Nothing was saved: the comment list stays as it was.
     CommentHistory = historyBefore;
-    TcommentText = typed;
+    TcommentText = typedComment;
     prompter_.Message(written.error, kSaveMeasTitle, MsgButtons::OK, MsgIcon::Exclamation);
     Hide();
   }

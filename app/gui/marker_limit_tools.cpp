@@ -34,7 +34,8 @@ MarkerLimitTools::MarkerLimitTools(ProgramParts parts)
   display_.links.DisplayButtonOn = [this](bool on) { Light("SetDisplay", on); };
   memory_.links.MemoryButtonOn = [this](bool on) { Light("SetMemory", on); };
 
-  display_.links.UpdateActiveChannelLabels = [this] { markers_.markersSet.UpdateActiveChannelLabel(); };
+  display_.links.UpdateActiveChannelLabels = p_.updateActiveChannelLabels;
+  ml.UpdateActiveChannelLabels = p_.updateActiveChannelLabels;
   display_.links.RedrawGraph = [this] { p_.graph.Redraw(-1); };
 
   memory_.links.RedrawGraph = [this] { p_.graph.Redraw(-1); };
@@ -90,6 +91,13 @@ void MarkerLimitTools::Refresh() {
   if (limitsView_ && limitsView_->isVisible()) limitsView_->Sync();
   if (displayView_ && displayView_->isVisible()) displayView_->Sync();
   if (memoryView_ && memoryView_->isVisible()) memoryView_->Sync();
+}
+
+void MarkerLimitTools::ActiveChannelChanged() {
+  // Naming the channel loads the dialog when it was not yet.
+  if (!markers_.markersSet.Loaded()) markers_.markersSet.Form_Load();
+  markers_.markersSet.UpdateActiveChannelLabel();
+  markerDialogs_->SyncAll();
 }
 
 void MarkerLimitTools::SchemeWindows(std::vector<SchemeWindow>& walk) {

@@ -30,6 +30,7 @@ public:
   bool OnCommand(const std::string& name) override;
   void Refresh() override;
   void SchemeWindows(std::vector<SchemeWindow>& walk) override;
+  void ActiveChannelChanged() override;
 
   MarkerTools& Markers() { return markers_; }
   LimitsSetController& Limits() { return limits_; }

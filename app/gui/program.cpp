@@ -151,6 +151,11 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   calHost_.Demo_CloseFiles = [this] { demo_->Demo_CloseFiles(); };
   calHost_.EndProgram = [this] { EndProgram(); };
   calHost_.SetDefaultScheme = [this] { SetDefaultScheme(); };
+  calHost_.UpdateActiveChannelLabels = [this] { UpdateActiveChannelLabels(); };
+  calHost_.ShowLoadedControls = [this](const LoadedControls& c) {
+    ShowKitInForce();  // the kit just read
+    for (const auto& tools : tools_) tools->ShowLoadedControls(c);
+  };
   calCommands_ = std::make_unique<CalFileCommands>(state_, svc_, calHost_);
   cal_ = std::make_unique<CalFileCommandsPort>(*calCommands_);
 
@@ -260,11 +265,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.
-  window_->onClose = [this] {
-    if (!shell_->QueryUnload()) return false;
-    EndProgram();
-    return true;
-  };
+  window_->onClose = [this] { return shell_->QueryUnload(); };
   SyncWindow();
 }
 
@@ -402,6 +403,27 @@ void Program::ClearSaveonTrigBox() {
   SyncWindow();
 }
 
+void Program::FillMarkerDialog() {
+  if (calHost_.MarkersFormLoad) calHost_.MarkersFormLoad();
+}
+
+void Program::SetUpGraphPicture() { window_->Graph()->setCursor(Qt::CrossCursor); }
+
+void Program::ShowCalKitForm(const CalKitFormTexts& /*texts*/) {
+  // The same values the texts hold, each in the box that shows it.
+  ShowKitInForce();
+}
+
+void Program::ShowKitInForce() {
+  kits_->KitForm().Form_Load();
+  kits_->KitForm().ShowKitNamesElsewhere();
+  kits_->KitFormView().Sync();
+}
+
+void Program::UpdateActiveChannelLabels() {
+  for (const auto& tools : tools_) tools->ActiveChannelChanged();
+}
+
 void Program::SyncWindow() {
   if (!main_) return;
   MainWindowController& m = *main_;
@@ -443,7 +465,7 @@ ProgramParts Program::Parts() {
                       *uploader_,  *settings_,    *graph_,     *measurement_, *main_,     graphInput_,
                       calHost_,    fields_,       [this] { SyncWindow(); },
                       [this](const std::string& control, bool on) { LightButton(control, on); },
-                      [this] { SetDefaultScheme(); }};
+                      [this] { SetDefaultScheme(); }, [this] { UpdateActiveChannelLabels(); }};
 }
 
 void Program::OnCommand(const std::string& name) {

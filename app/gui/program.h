@@ -125,9 +125,14 @@ public:
   void ShowHardwareInfoText(const std::string& text) override;
   void Timer1Tick() override;
   void ClearSaveonTrigBox() override;
+  void FillMarkerDialog() override;
+  void SetUpGraphPicture() override;
+  void ShowCalKitForm(const CalKitFormTexts& texts) override;
+  // The marker and enhancement dialogs name the active channel and its parameter.
+  void UpdateActiveChannelLabels();
 
   // MainWindowHooks
-  void RepaintUpdating() override { SyncWindow(); }
+  void RepaintUpdating() override { ControlsChanged(); }
   void ShowCalibrationDialog() override {
     if (auto it = toolHooks.find("SetCal"); it != toolHooks.end() && it->second) it->second();
   }
@@ -135,6 +140,9 @@ public:
 
 private:
   void EndProgram();
+  // The kit dialog shows the kit in force, every box of it, and the calibration dialog
+  // its names.
+  void ShowKitInForce();
   void PlainMainButtons();
   bool OpenFile(const std::string& path);
 

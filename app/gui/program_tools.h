@@ -13,6 +13,7 @@ namespace vorn {
 
 struct CalFileHost;
 struct DialogFields;
+struct LoadedControls;
 struct Services;
 struct VnaState;
 class GraphDisplay;
@@ -48,6 +49,8 @@ struct ProgramParts {
   // The colour scheme over every window of the program (the main window's
   // SetDefaultScheme).
   std::function<void()> setDefaultScheme;
+  // The active channel changed: every dialog naming it follows.
+  std::function<void()> updateActiveChannelLabels;
 };
 
 // The windows of the colour scheme's walk, in its order.
@@ -81,6 +84,10 @@ public:
   virtual void SchemeWindows(std::vector<SchemeWindow>& /*walk*/) {}
   // After the walk: what else of this group's windows takes the colour scheme.
   virtual void ApplyScheme() {}
+  // The active channel changed: this group's labels naming it follow.
+  virtual void ActiveChannelChanged() {}
+  // A calibration or status file was read: this group's dialogs show what it loaded.
+  virtual void ShowLoadedControls(const LoadedControls& /*controls*/) {}
 };
 
 }  // namespace vorn

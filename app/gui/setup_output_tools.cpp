@@ -4,6 +4,7 @@
 
 #include "app/gui/main_window.h"
 #include "app/main_window_controller.h"
+#include "calfile/loaded_controls.h"
 #include "graph/colour_scheme.h"
 #include "graph/graph_display.h"
 #include "graph/graph_label_dialog.h"
@@ -37,6 +38,7 @@ SetupOutputTools::SetupOutputTools(ProgramParts parts) : parts_(std::move(parts)
       parts_.measurement.ShowUpdating();
     else
       parts_.measurement.HideUpdating();
+    parts_.controls.SyncMeasurementControls();
   };
   e.EnhanceButtonOn = [this](bool on) { Paint("SetEnhancement", on); };
   e.OpenDocument = OpenDocumentWithDesktop;
@@ -133,6 +135,33 @@ void SetupOutputTools::Refresh() {
   tdOptionsView_->Sync();
   labelView_->Sync();
   coloursView_->Sync();
+}
+
+void SetupOutputTools::ActiveChannelChanged() {
+  enhancement_->UpdateActiveChannelLabel();
+  enhancementView_->Sync();
+}
+
+void SetupOutputTools::ShowLoadedControls(const LoadedControls& c) {
+  EnhancementController& e = *enhancement_;
+  e.EnsureLoaded();
+  e.InputSmoothing = c.SmoothingText;
+  e.InputAverages = c.AveragesText;
+  e.SmoothAper = c.SmoothApertureText;
+  if (c.BandwidthListIndex >= 0 && c.BandwidthListIndex < 11) e.ListDwell = c.BandwidthListIndex;
+  e.Text2 = c.LevelText;
+  e.Ref.Check5.Value = c.EnhancedRefPlaneCheck;
+  e.Ref.Text7 = c.RefPlaneLossText;
+  if (c.RefPlaneUnitsIndex) {
+    e.Ref.ListRefPlaneInput = *c.RefPlaneUnitsIndex;
+    e.Ref.TimeInput = c.RefPlaneValueText;
+  }
+  e.Ref.Text4 = c.EffDielectricText;
+  e.Option3_Click();
+  e.Text1 = c.SystemZoText;
+  e.Check3.Value = c.ConvertZoCheck;
+  e.Check4.Value = c.ExternalZoCheck;
+  enhancementView_->Sync();
 }
 
 void SetupOutputTools::SchemeWindows(std::vector<SchemeWindow>& walk) {

@@ -31,6 +31,8 @@ public:
   bool OnCommand(const std::string& name) override;
   void Refresh() override;
   void SchemeWindows(std::vector<SchemeWindow>& walk) override;
+  void ActiveChannelChanged() override;
+  void ShowLoadedControls(const LoadedControls& controls) override;
 
   // The calibration dialog's "TDR Opts": the modal TDR sweep calculator.
   void ShowTdrSweep();

@@ -3,10 +3,13 @@
 // manual clock and a scripted prompter, in a temporary home.
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -86,6 +89,19 @@ struct DemoProgramRig : ::testing::Test {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible()) out.insert(w);
     return out;
+  }
+  // Runs a command; at every pass of the event loop meanwhile, the modal dialog on top
+  // (if any) goes to `drive`.
+  void RunDrivingModals(const std::string& command, const std::function<void(QDialog&)>& drive) {
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&drive] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) drive(*modal);
+    });
+    driver.start();
+    program->OnCommand(command);
+    driver.stop();
+    QApplication::processEvents();
   }
   // The window opened by a command (none or several: null).
   QWidget* Opens(const std::string& command) {

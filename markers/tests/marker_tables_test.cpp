@@ -76,12 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkerApply, ::testing::ValuesIn(kApply),
                            return n;
                          });
 
-TEST(MarkerSetDialog, FormLoadWithoutActiveEntryShowsPointZeroAndApplyMakesMarkerOneActive) {
+TEST(MarkerSetDialog, FormLoadWithoutActiveEntryShowsTheFirstPointAndApplyMakesMarkerOneActive) {
   MarkerRig rig;  // default plan: 300 kHz, 101 points
   auto& d = rig.tools.markersSet;
   d.Form_Load();
   EXPECT_TRUE(d.ActiveOption[0].Value);
-  EXPECT_EQ(d.Text1.Caption, "-84.6970");  // 0.3 MHz - 84.997 MHz
+  EXPECT_EQ(d.Text1.Caption, "0.3000");  // the sweep's start, not one step below it
   EXPECT_TRUE(d.Option2.Value);            // markers off
   d.SelectDisplayOn(true);
   d.Command2_Click();

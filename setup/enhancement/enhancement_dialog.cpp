@@ -8,6 +8,7 @@
 #include "base/text_number.h"
 #include "instrument/dialog_fields.h"
 #include "instrument/settings_commands.h"
+#include "setup/display_setup.h"
 #include "setup/enhancement/deembed_loader.h"
 #include "sweep/enhancements.h"
 
@@ -84,7 +85,8 @@ void EnhancementController::EnsureLoaded() {
   InputAverages = FormatMask(s.plan.NumAverages, "#0");
   ListDwell = 0;
   if (s.enh.EffDielectric == 0.0f) s.enh.EffDielectric = 1.0f;
-  ShowActiveChannelPlane(s, Ref);
+  ShowStoredPlane(s, Ref);
+  Text1 = FormatMask(s.enh.SystemZo, "##0");
   Option1.Value = false;
   Option2.Value = true;
   Check1.Value = false;
@@ -192,12 +194,13 @@ void EnhancementController::ApplyEnhance_Click() {
   // 7. Reference plane.
   ApplyRefPlane(s, Ref);
 
-  // 8. Notice window.
+  // 8. Notice window. "Updating at end of sweep" only while a sweep runs: at rest every
+  // setting has been sent above, and no sweep would end to hide it.
   if (s.settings.AverChangePending || s.settings.LevelChangePending || s.plan.NumPoints > 2001) {
     if (s.plan.NumPoints > 2000) {
       shown2 = true;
       if (links_.ShowUpdating2) links_.ShowUpdating2(true);
-    } else if (links_.ShowUpdating) {
+    } else if (links_.ShowUpdating && !idle) {
       links_.ShowUpdating(true);
     }
   }
@@ -446,11 +449,14 @@ void EnhancementController::Command2_Click() {
 
 void EnhancementController::ActiveChannelChanged() {
   EnsureLoaded();
-  const int ch = state_.display.ActiveChannel;
-  std::string p = ActiveParameter(state_.display);
-  if (p.empty() && ch >= 1 && ch <= 4) p = state_.display.DisplayChannels[static_cast<size_t>(ch - 1)].Parameter;
-  Label4 = "Ch " + std::to_string(ch) + ", measuring " + p;
+  UpdateActiveChannelLabel();
   ShowActiveChannelPlane(state_, Ref);
+  Sync();
+}
+
+void EnhancementController::UpdateActiveChannelLabel() {
+  EnsureLoaded();
+  Label4 = ActiveChannelLabel(state_.display);
   Sync();
 }
 

@@ -86,6 +86,8 @@ public:
   void Command2_Click();
   // The active channel changed: its label and its reference plane.
   void ActiveChannelChanged();
+  // Label4 := "Ch <n>, measuring <parameter>" of the active channel.
+  void UpdateActiveChannelLabel();
 
   bool Loaded() const { return loaded_; }
   EnhancementLinks& Links() { return links_; }

@@ -230,14 +230,20 @@ void RefPlaneOption_Click(RefPlaneFrame& f, int option) {
   f.Text6Ctl.Enabled = !dielectric;
 }
 
-void ShowActiveChannelPlane(VnaState& s, RefPlaneFrame& f) {
+void ShowStoredPlane(VnaState& s, RefPlaneFrame& f) {
   EnhancementState& e = s.enh;
   f.ListRefPlaneInput = 1;
   const ParamPlane pp = PlaneOf(e, ActiveParameter(s.display));
   const double length = pp.valid() ? *pp.length : 0.0;
   const double er = e.EffDielectric > 0 ? e.EffDielectric : 1.0;
   f.TimeInput = GeneralText(Val(FormatMask(length * 1000, "###0.000")) / std::sqrt(er));
-  e.RefPlaneLength = static_cast<float>(length);
+}
+
+void ShowActiveChannelPlane(VnaState& s, RefPlaneFrame& f) {
+  ShowStoredPlane(s, f);
+  EnhancementState& e = s.enh;
+  const ParamPlane pp = PlaneOf(e, ActiveParameter(s.display));
+  e.RefPlaneLength = static_cast<float>(pp.valid() ? *pp.length : 0.0);
   e.RefPlaneDelay = pp.valid() ? *pp.delay : 0.0;
 }
 

@@ -84,6 +84,9 @@ void RefPlaneOption_Click(RefPlaneFrame& f, int option);
 // The display rule after a change of the active channel: "mm", the parameter's stored
 // length shown, and its length and delay loaded into RefPlaneLength / RefPlaneDelay.
 void ShowActiveChannelPlane(VnaState& s, RefPlaneFrame& f);
+// The display rule alone (the dialog's load): "mm" and the active parameter's stored
+// length shown; RefPlaneLength / RefPlaneDelay keep what they hold.
+void ShowStoredPlane(VnaState& s, RefPlaneFrame& f);
 
 inline constexpr const char* kAutoRefTitle = "AutoRef";
 inline constexpr const char* kNoCalibrationText = "No Calibration";
