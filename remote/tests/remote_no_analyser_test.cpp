@@ -66,6 +66,7 @@ std::vector<VornVariant> Defaults(const MethodInfo& m) {
 
 TEST(RemoteNoAnalyser, EveryMethodAnswersAtOnce) {
   TempDocuments docs;
+  InFolder here(docs.Path());
   SystemClock clock;
   SimDriver driver(clock);  // nothing plugged in
   Session s(driver, clock);
