@@ -91,9 +91,15 @@ SmoothingWindow::SmoothingWindow(int n, int percent) : n_(n) {
   int a = std::max(1, percent * n / 100);
   if (a >= 4 && a % 2 == 0) --a;
   h_ = a / 2;
-  weights_.resize(static_cast<size_t>(h_) + 1);
-  for (int d = 0; d <= h_; ++d)
-    weights_[static_cast<size_t>(d)] = (a < 4 || h_ < 2) ? 1.0 : std::min(1.0, 0.2 + 0.8 * (h_ - d) / (h_ - 1));
+  // The weights across the window, and their sum in the order a window inside the
+  // trace adds them.
+  weights_.resize(static_cast<size_t>(2 * h_ + 1));
+  for (int k = 0; k <= 2 * h_; ++k) {
+    const int d = std::abs(k - h_);
+    weights_[static_cast<size_t>(k)] =
+        (a < 4 || h_ < 2) ? 1.0 : std::min(1.0, 0.2 + 0.8 * (h_ - d) / (h_ - 1));
+    weightSum_ += weights_[static_cast<size_t>(k)];
+  }
 }
 
 double SmoothingWindow::At(const std::vector<double>& values, int point) const {
@@ -102,12 +108,21 @@ double SmoothingWindow::At(const std::vector<double>& values, int point) const {
   int b = point;
   if (b <= h) b = h + 1;
   if (b > n - h) b = std::max(1, n - h);
-  double sum = 0.0, weights = 0.0;
+  const double* w = weights_.data();
+  double sum = 0.0;
+  if (b - h >= 1 && b + h <= n) {
+    const double* v = values.data() + (b - h - 1);
+    for (int k = 0; k <= 2 * h; ++k) sum += w[k] * v[k];
+    return weightSum_ > 0.0 ? sum / weightSum_ : 0.0;
+  }
+  // A window that reaches past an end (a trace shorter than the window) counts the
+  // points it has.
+  double weights = 0.0;
   for (int j = b - h; j <= b + h; ++j) {
     if (j < 1 || j > n) continue;
-    const double w = weights_[static_cast<size_t>(std::abs(j - b))];
-    sum += w * values[static_cast<size_t>(j - 1)];
-    weights += w;
+    const double wj = w[j - (b - h)];
+    sum += wj * values[static_cast<size_t>(j - 1)];
+    weights += wj;
   }
   return weights > 0.0 ? sum / weights : 0.0;
 }

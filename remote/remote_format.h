@@ -35,7 +35,8 @@ public:
 
 private:
   int n_ = 0, h_ = 0;
-  std::vector<double> weights_;  // by distance from the centre
+  std::vector<double> weights_;  // across the window, 2 h + 1 of them
+  double weightSum_ = 0.0;
 };
 // One request (parameter and format) over the points of a trace: what FormatTrace writes
 // per point, with the trace worked out once for every point asked for.
