@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/model_terms.h"
+#include "bench/sweeping_analyser.h"
 #include "instrument/usb_link.h"
 #include "platform/clock.h"
 #include "platform/usb/sim_driver.h"
@@ -43,34 +43,18 @@ public:
   int32_t Remaining() const override { return static_cast<int32_t>(bytes.size() - pos); }
 };
 
-struct Bench {
+struct Bench : bench::SweepingAnalyser {
   // sweeping: the simulated analyser answers the sweep commands (else they go unanswered
   // and the test reads sweeps from memory).
-  explicit Bench(bool sweeping = true) : driver(clock) {
-    side = InstallPlanCommands(sim);
-    InstallRemoteCommands(sim);
-    LoadAnalyserTables(sim, 41);
-    if (sweeping) sim::AttachSweep(sim, sweep);
-    sweep.plan = [this] { return sim::ViewOfPlan(session->state().plan); };
-    sweep.renderer.errorModel = sim::TypicalErrorModel();
-    sweep.renderer.connection = sim::ConnectDevice([](double f) { return sim::Line({0.35, 6.0, 60.0, 0.69, 50.0}, f); });
-    driver.Attach(sim);
-    session = std::make_unique<Session>(driver, clock);
-    FND(*session);
-    SetFreqPlan(*session, VornVariant::Double(1.0), VornVariant::Double(0.8), VornVariant::Double(kPoints),
-                VornVariant::Double(0), VornVariant::Double(1000));
+  explicit Bench(bool sweeping = true)
+      : SweepingAnalyser(sweeping, 0.8, kPoints,
+                         sim::ConnectDevice([](double f) { return sim::Line({0.35, 6.0, 60.0, 0.69, 50.0}, f); })) {
     VnaState& st = session->state();
     st.factory.MiscCorrOff = true;
     bench::SetModelTerms(st, sweep.renderer.errorModel);
     st.cal.CalOn = st.cal.Cal12Term = true;
     st.plan.NumAverages = 4;
   }
-  ManualClock clock;
-  AnalyserSim sim;
-  SimDriver driver;
-  AnalyserPlanSide side;
-  sim::AnalyserSweep sweep;
-  std::unique_ptr<Session> session;
 };
 
 // One call: four sweeps rendered, sent, read and corrected, then the S21 trace as text.

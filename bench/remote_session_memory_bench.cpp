@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/model_terms.h"
+#include "bench/sweeping_analyser.h"
 #include "platform/clock.h"
 #include "platform/usb/sim_driver.h"
 #include "remote/remote_cal_files.h"
@@ -27,19 +27,8 @@
 namespace vorn::remote {
 namespace {
 
-struct Client {
-  Client() : driver(clock) {
-    side = InstallPlanCommands(sim);
-    InstallRemoteCommands(sim);
-    LoadAnalyserTables(sim, 41);
-    sim::AttachSweep(sim, sweep);
-    sweep.plan = [this] { return sim::ViewOfPlan(session->state().plan); };
-    sweep.renderer.errorModel = sim::TypicalErrorModel();
-    driver.Attach(sim);
-    session = std::make_unique<Session>(driver, clock);
-    FND(*session);
-    SetFreqPlan(*session, VornVariant::Double(1.0), VornVariant::Double(10.0), VornVariant::Double(201),
-                VornVariant::Double(0), VornVariant::Double(1000));
+struct Client : bench::SweepingAnalyser {
+  Client() : SweepingAnalyser(true, 10.0, 201) {
     VnaState& st = session->state();
     bench::SetModelTerms(st, sweep.renderer.errorModel);
     st.cal.CalOn = st.cal.Cal12Term = true;
@@ -63,12 +52,6 @@ struct Client {
     return found && loaded && measured && data.size() > 1000;
   }
 
-  ManualClock clock;
-  AnalyserSim sim;
-  SimDriver driver;
-  AnalyserPlanSide side;
-  sim::AnalyserSweep sweep;
-  std::unique_ptr<Session> session;
   std::string file, saved;
 };
 
