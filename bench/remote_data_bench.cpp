@@ -1,5 +1,6 @@
 // The remote library's data access at 10001 points: every point of a trace as text
-// with smoothing off, at 5 % and at 10 %, and the peak and -3 dB searches.
+// with smoothing off, at 5 % and at 10 %, and the peak and -3 dB searches with smoothing off
+// and at 5 %.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -47,12 +48,17 @@ void BM_GetDataAllPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_GetDataAllPoints)->Arg(0)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// Arguments: the search (0 peak, 1 -3 dB), the smoothing percentage.
 void BM_FindPoint(benchmark::State& state) {
   Bench b;
   const char* func = state.range(0) == 0 ? "PK" : "-3DB";
+  VnaState& st = b.session->state();
+  st.smoothing.SmoothingPercent = static_cast<int>(state.range(1));
+  st.smoothing.SmoothOn = st.smoothing.SmoothingPercent > 0;
   for (auto _ : state) benchmark::DoNotOptimize(FindPoint(*b.session, 2000.0f, "S21", "LOGMAG", func));
 }
-BENCHMARK(BM_FindPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPoint)->Args({0, 0})->Args({1, 0})->Args({0, 5})->Args({1, 5})->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 }  // namespace vorn::remote

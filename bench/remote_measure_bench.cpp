@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/sweeping_analyser.h"
 #include "instrument/usb_link.h"
 #include "platform/clock.h"
 #include "platform/usb/sim_driver.h"
@@ -42,46 +43,18 @@ public:
   int32_t Remaining() const override { return static_cast<int32_t>(bytes.size() - pos); }
 };
 
-void Set(PointArray& re, PointArray& im, int k, sim::Cplx v) {
-  re[k] = v.real();
-  im[k] = v.imag();
-}
-
-struct Bench {
+struct Bench : bench::SweepingAnalyser {
   // sweeping: the simulated analyser answers the sweep commands (else they go unanswered
   // and the test reads sweeps from memory).
-  explicit Bench(bool sweeping = true) : driver(clock) {
-    side = InstallPlanCommands(sim);
-    InstallRemoteCommands(sim);
-    LoadAnalyserTables(sim, 41);
-    if (sweeping) sim::AttachSweep(sim, sweep);
-    sweep.plan = [this] { return sim::ViewOfPlan(session->state().plan); };
-    sweep.renderer.errorModel = sim::TypicalErrorModel();
-    sweep.renderer.connection = sim::ConnectDevice([](double f) { return sim::Line({0.35, 6.0, 60.0, 0.69, 50.0}, f); });
-    driver.Attach(sim);
-    session = std::make_unique<Session>(driver, clock);
-    FND(*session);
-    SetFreqPlan(*session, VornVariant::Double(1.0), VornVariant::Double(0.8), VornVariant::Double(kPoints),
-                VornVariant::Double(0), VornVariant::Double(1000));
+  explicit Bench(bool sweeping = true)
+      : SweepingAnalyser(sweeping, 0.8, kPoints,
+                         sim::ConnectDevice([](double f) { return sim::Line({0.35, 6.0, 60.0, 0.69, 50.0}, f); })) {
     VnaState& st = session->state();
     st.factory.MiscCorrOff = true;
-    for (int k = 0; k < st.plan.NumPoints; ++k) {
-      const sim::TwelveTerms t = sweep.renderer.errorModel(st.plan.FreqOfPoint(k + 1)).Terms();
-      ErrorTermSet& e = st.err;
-      Set(e.ErrDfRe, e.ErrDfIm, k, t.Df), Set(e.ErrRfRe, e.ErrRfIm, k, t.Rf), Set(e.ErrSfRe, e.ErrSfIm, k, t.Sf);
-      Set(e.ErrLfRe, e.ErrLfIm, k, t.Lf), Set(e.ErrTfRe, e.ErrTfIm, k, t.Tf), Set(e.ErrIf0Re, e.ErrIf0Im, k, t.If);
-      Set(e.ErrDrRe, e.ErrDrIm, k, t.Dr), Set(e.ErrRrRe, e.ErrRrIm, k, t.Rr), Set(e.ErrSrRe, e.ErrSrIm, k, t.Sr);
-      Set(e.ErrLrRe, e.ErrLrIm, k, t.Lr), Set(e.ErrTrRe, e.ErrTrIm, k, t.Tr), Set(e.ErrIr0Re, e.ErrIr0Im, k, t.Ir);
-    }
+    bench::SetModelTerms(st, sweep.renderer.errorModel);
     st.cal.CalOn = st.cal.Cal12Term = true;
     st.plan.NumAverages = 4;
   }
-  ManualClock clock;
-  AnalyserSim sim;
-  SimDriver driver;
-  AnalyserPlanSide side;
-  sim::AnalyserSweep sweep;
-  std::unique_ptr<Session> session;
 };
 
 // One call: four sweeps rendered, sent, read and corrected, then the S21 trace as text.

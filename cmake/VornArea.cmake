@@ -49,3 +49,13 @@ function(vorn_area_tests name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# A pkg-config file for one of the client libraries, installed beside it: relative to
+# its own folder, so that the installed tree may be moved.
+function(vorn_library_pkgconfig name description version)
+  set(PC_NAME ${name})
+  set(PC_DESCRIPTION "${description}")
+  set(PC_VERSION ${version})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/vorn_library.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc DESTINATION lib/pkgconfig COMPONENT clients)
+endfunction()

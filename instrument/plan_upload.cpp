@@ -19,39 +19,42 @@ void PlanUploader::DefineSweepSegment(int count, int entry, int points, int cwBy
   if (entry >= 1 && entry <= 128) p.SweepSegmentTable[static_cast<std::size_t>(entry)] = {points, cwByte, bandwidthIndex};
 }
 
-void PlanUploader::SendSegmentTable() {
+bool PlanUploader::SendSegmentTable() {
   PlanUploadState& p = state_.planUpload;
-  if (p.SweepSegmentCount < 1) return;
+  if (p.SweepSegmentCount < 1) return true;
   if (p.SweepSegmentCount > 16) p.SweepSegmentCount = 16;
-  link_.SendUSB(SegmentTableCommand(p));
+  if (link_.SendUSB(SegmentTableCommand(p)) != kUsbOk) return false;
   link_.WaitAck();
+  return true;
 }
 
-void PlanUploader::UploadSweepPlan(int base, int points, double start, double step, double ifOffset,
+bool PlanUploader::UploadSweepPlan(int base, int points, double start, double step, double ifOffset,
                                    float dBm) {
   tables_.EnsureLevelTables();
   if (fields_.CalibrationProgress) fields_.CalibrationProgress->SetValue(0);
   PlanEncoder enc(state_.planUpload, state_.tables, base, points, start, step, ifOffset, dBm);
   for (int i = 0; i < points; ++i) {
     if (enc.AddPoint(i)) {
-      link_.SendUSBBlock(enc.Batch());
+      if (link_.SendUSBBlock(enc.Batch()) != kUsbOk) return false;
       for (int a = 0; a < enc.FullRecordsInBatch(); ++a) link_.WaitAck();
       enc.ClearBatch();
     }
     if (fields_.CalibrationProgress)
       fields_.CalibrationProgress->SetValue(static_cast<int>(std::floor(static_cast<double>(i) / points * 100.0)));
   }
-  link_.SendUSB(ListModeCommand(state_.planUpload));
-  link_.SendUSB(ReturnToStartCommand(state_.planUpload));
+  if (link_.SendUSB(ListModeCommand(state_.planUpload)) != kUsbOk) return false;
+  if (link_.SendUSB(ReturnToStartCommand(state_.planUpload)) != kUsbOk) return false;
   link_.WaitAck();
+  return true;
 }
 
-void PlanUploader::SetSinglePoint(double fRF, double fLO, float dBm) {
+bool PlanUploader::SetSinglePoint(double fRF, double fLO, float dBm) {
   const int kept = state_.planUpload.LowFreqPoint[1];
-  UploadSweepPlan(kSinglePointAddress, 1, fRF, 1000.0, fLO - fRF, dBm);
+  const bool sent = UploadSweepPlan(kSinglePointAddress, 1, fRF, 1000.0, fLO - fRF, dBm);
   state_.planUpload.LowFreqPoint[1] = kept;
-  link_.SendUSB(GoToPointCommand(kSinglePointAddress));
+  if (!sent || link_.SendUSB(GoToPointCommand(kSinglePointAddress)) != kUsbOk) return false;
   link_.WaitMs(2);
+  return true;
 }
 
 void PlanUploader::LoadFreqSweep() {
@@ -63,9 +66,10 @@ void PlanUploader::LoadFreqSweep() {
   const SweepPlan& plan = state_.plan;
   // The analyser always receives 0 as the CW byte.
   DefineSweepSegment(1, 1, plan.NumPoints, 0, plan.BandwidthIndex);
-  SendSegmentTable();
-  UploadSweepPlan(kMainPlanAddress, plan.NumPoints, plan.StartFreq, plan.StepFreq, kPlanIfOffset,
-                  static_cast<float>(plan.Port1Level));
+  // A failed send ends the upload; the plan's own state follows as before.
+  if (SendSegmentTable())
+    UploadSweepPlan(kMainPlanAddress, plan.NumPoints, plan.StartFreq, plan.StepFreq, kPlanIfOffset,
+                    static_cast<float>(plan.Port1Level));
   state_.run.SweepSet = true;
   if (!state_.IsLibrary() && svc_.status) {
     if (auto text = PlanStatusText(state_)) svc_.status->SetPanel(3, *text);

@@ -27,9 +27,11 @@ public:
 
   void LoadFreqSweep();
   void DefineSweepSegment(int count, int entry, int points, int cwByte, int bandwidthIndex);
-  void SendSegmentTable();
-  void UploadSweepPlan(int base, int points, double start, double step, double ifOffset, float dBm);
-  void SetSinglePoint(double fRF, double fLO, float dBm);
+  // The uploads stop at their first command the link fails to send and answer false;
+  // true when every command went out.
+  bool SendSegmentTable();
+  bool UploadSweepPlan(int base, int points, double start, double step, double ifOffset, float dBm);
+  bool SetSinglePoint(double fRF, double fLO, float dBm);
 
 private:
   VnaState& state_;

@@ -32,6 +32,8 @@ std::string UsbLink::OpenSlot(FtHandle& slot, const std::string& arg, uint32_t f
                               bool secondSlot, bool recordDescription) {
   FtOpenResult r = OpenFtPort(driver_, slot, arg, flags, secondSlot);
   if (r.opened && recordDescription) usbDescription_ = arg;
+  // A port whose set-up failed and that could not be closed is still held.
+  if (!secondSlot) analyserOpen_ = r.opened && (r.result == kUsbOk || r.result == kUsbCloseFailed);
   return r.result;
 }
 
@@ -48,8 +50,10 @@ std::string UsbLink::OpenUSBBySerial(const std::string& serial) {
 }
 
 std::string UsbLink::ReopenUSB() {
+  // Nothing closed, nothing to let settle.
+  const bool wasOpen = !NoAnalyserOpen();
   CloseUSB();
-  WaitMs(100);
+  if (wasOpen) WaitMs(100);
   const std::string description = usbDescription_;
   std::string result = OpenUSB(description);
   PurgeUSB();
@@ -60,7 +64,10 @@ std::string UsbLink::ClosePort(FtHandle h) {
   return driver_.Close(h) == FT_OK ? kUsbOk : kUsbCloseFailed;
 }
 
-std::string UsbLink::CloseUSB() { return ClosePort(handle_); }
+std::string UsbLink::CloseUSB() {
+  analyserOpen_ = false;
+  return ClosePort(handle_);
+}
 std::string UsbLink::CloseUSB2() { return ClosePort(handle2_); }
 
 std::string UsbLink::CyclePort(FtHandle h) {
@@ -74,6 +81,7 @@ std::string UsbLink::AdoptSecondDevice() {
   if (CloseUSB() != kUsbOk) return kUsbError;
   handle_ = handle2_;
   handle2_ = 0;
+  analyserOpen_ = true;
   return kUsbOk;
 }
 
@@ -88,6 +96,7 @@ bool UsbLink::WriteByte(FtHandle h, char byte) {
 
 std::string UsbLink::SendUSB(const std::string& command) {
   if (Demo()) return demo_ ? demo_->Demo_SendCommand(command) : kUsbError;
+  if (NoAnalyserOpen()) return kUsbError;
   for (char c : command) {
     if (WriteByte(handle_, c)) continue;
     RecoverUSB();
@@ -110,7 +119,7 @@ std::string UsbLink::SendUSB2(const std::string& command) {
 std::string UsbLink::SendUSBBlock(const std::string& command) {
   if (Demo()) return demo_ ? demo_->Demo_SendCommand(command) : kUsbError;
   // The block buffer holds kUsbBlockMax bytes: a longer command is refused whole.
-  if (command.size() > kUsbBlockMax) return kUsbError;
+  if (command.size() > kUsbBlockMax || NoAnalyserOpen()) return kUsbError;
   uint8_t buffer[kUsbBlockMax];
   std::copy(command.begin(), command.end(), buffer);
   uint32_t written = 0;
@@ -145,7 +154,7 @@ std::string UsbLink::ReadUSB(int32_t n) {
   if (Demo()) return demo_ ? demo_->Demo_ReadReply(n) : std::string();
   if (ReplayActive()) return replay_->Read(n);
   // Nothing asked, nothing to wait for: a zero-length read is no sign of a lost device.
-  if (n <= 0) return {};
+  if (n <= 0 || NoAnalyserOpen()) return {};
   std::string reply = ReadAttempt(handle_, n);
   if (!reply.empty()) return reply;
   RecoverUSB();
@@ -165,6 +174,7 @@ std::string UsbLink::ReadUSB2(int32_t n) {
 // (8-bit, identity) code page, so every byte value survives either way.
 std::string UsbLink::ReadUSBAnsi(int32_t n) {
   if (Demo()) return demo_ ? demo_->Demo_ReadReply(n) : std::string();
+  if (NoAnalyserOpen()) return {};
   return ReadAttempt(handle_, n);
 }
 
@@ -188,6 +198,7 @@ std::string UsbLink::ReadBlock128() {
 int32_t UsbLink::USBQueueCount() {
   if (Demo()) return demo_ ? demo_->Demo_QueueLength() : 0;
   if (ReplayActive()) return replay_->Remaining();
+  if (NoAnalyserOpen()) return 0;
   uint32_t rx = 0;
   if (driver_.GetQueueStatus(handle_, &rx) != FT_OK) return 0;
   return static_cast<int32_t>(std::min<uint32_t>(rx, std::numeric_limits<int32_t>::max()));

@@ -112,6 +112,11 @@ public:
   std::string ReadUSB2(int32_t n);
   std::string ReadUSB2Ansi(int32_t n);
 
+  // The remote-library build knows when no analyser is open (never opened, closed, or
+  // lost and not found again): the analyser slot's commands then fail and its reads come
+  // back empty at once, as from a silent analyser, without waiting or recovering.
+  bool NoAnalyserOpen() const { return state_.IsLibrary() && !analyserOpen_; }
+
   const std::string& UsbDescription() const { return usbDescription_; }
   FtHandle Handle() const { return handle_; }
   FtHandle Handle2() const { return handle2_; }
@@ -138,6 +143,7 @@ private:
   ReplaySource* replay_ = nullptr;
   FtHandle handle_ = 0;
   FtHandle handle2_ = 0;
+  bool analyserOpen_ = false;
   std::string usbDescription_;
 };
 

@@ -28,4 +28,17 @@ private:
   int value_ = 0;
 };
 
+// A progress bar nobody looks at (the remote library's): it keeps only what it would
+// show, its latest value.
+class LatestProgress final : public Progress {
+public:
+  void SetValue(int value) override { value_ = value; }
+  int Value() const override { return value_; }
+  void SetVisible(bool v) override { visible = v; }
+  bool visible = false;
+
+private:
+  int value_ = 0;
+};
+
 }  // namespace vorn

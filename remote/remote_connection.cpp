@@ -122,8 +122,9 @@ std::string ReOpenUSB(Session& s) {
   // Opened by serial number: open the same analyser again, never another one found by
   // its description.
   UsbLink& link = s.link();
+  const bool wasOpen = !link.NoAnalyserOpen();
   link.CloseUSB();
-  link.WaitMs(100);
+  if (wasOpen) link.WaitMs(100);
   std::string result = link.OpenUSBBySerial(s.lib().OpenSerial);
   link.PurgeUSB();
   return result;

@@ -25,11 +25,10 @@ std::array<PointArray*, 2> Live(VnaState& st, int p) {
 
 int Points(const VnaState& st) { return std::min(st.plan.NumPoints, kMaxPoints); }
 
-// The value of a formatter item "x,value"; false for anything else.
-bool ItemValue(const std::string& item, float& v) {
-  const size_t c = item.find(',');
-  if (c == std::string::npos || item.find(',', c + 1) != std::string::npos) return false;
-  const Converted<float> f = CSng(item.substr(c + 1));
+// The value of point i's item "x,value" as a 32-bit number; false for anything else.
+bool ItemValue(TraceFormatter& format, int i, std::string& text, float& v) {
+  if (!format.ValueText(i, text) || text.find(',') != std::string::npos) return false;
+  const Converted<float> f = CSng(text);
   if (!f.ok()) return false;
   v = f.value;
   return true;
@@ -116,7 +115,7 @@ std::string MemoryMath(VnaState& st, RemoteTraces& t, const std::string& param, 
 
 std::string FndPt(Session& s, const VornVariant& freqMHz, const std::string& param, const std::string& type,
                   const std::string& func) {
-  const float f = Must(ToSingle(freqMHz));
+  const float f = Must(ToRangedSingle(freqMHz));
   return FindPoint(s, f, Upper(param), Upper(type), Upper(func));
 }
 
@@ -141,10 +140,13 @@ std::string FindPoint(Session& s, float freqMHz, const std::string& param, const
   const bool below = func == "-3DB" || func == "-6DB", above = func == "+3DB" || func == "+6DB";
   if (!pk && !mn && !below && !above) return "Error";
   if ((below || above) && type != "LOGMAG") return "Error";
+  if (st.plan.NumPoints > kMaxPoints) return "Error";
   // Every point's value; the table is as long as the plan.
   std::vector<float> v(static_cast<size_t>(points));
+  TraceFormatter format(st, s.traces(), param, type);
+  std::string text;
   for (int i = 1; i <= points; ++i)
-    if (!ItemValue(FormatTrace(st, s.traces(), param, type, i), v[static_cast<size_t>(i - 1)])) return "Error";
+    if (!ItemValue(format, i, text, v[static_cast<size_t>(i - 1)])) return "Error";
   float ext = pk || below ? -1e9f : (mn ? 1e9f : 0.0f);
   if (pk || mn) n = 1;
   for (int i = 1; i <= points; ++i) {

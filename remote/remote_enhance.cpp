@@ -113,7 +113,7 @@ std::string SetEnhance(Session& s, const VornVariant& keyword, const VornVariant
     return "OK";
   }
   if (key == "SMOO") {
-    const float k = Must(ToSingle(value));
+    const float k = Must(ToRangedSingle(value));
     if (!(k >= 0.0f && k <= 10.0f)) return "Error";
     st.smoothing.SmoothingPercent = static_cast<int>(RoundHalfEven(k));
     st.smoothing.SmoothOn = st.smoothing.SmoothingPercent > 0;
@@ -133,7 +133,7 @@ std::string SetEnhance(Session& s, const VornVariant& keyword, const VornVariant
     return "OK";
   }
   if (key == "POWR") {
-    const float k = Must(ToSingle(value));
+    const float k = Must(ToRangedSingle(value));
     if (!(k >= -20.0f && k <= 10.0f) || (k > 6.0f && st.plan.StartFreq > 3e9) || !st.run.SweepSet)
       return "Error";
     st.plan.Port1Level = k;

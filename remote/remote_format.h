@@ -3,7 +3,9 @@
 // (Hz, or seconds in a CW time sweep) and the value in the requested form, points
 // joined by ",". Numbers use "." whatever the locale.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "remote/remote_traces.h"
 #include "state/vna_state.h"
@@ -24,6 +26,37 @@ std::string FormatTrace(VnaState& state, RemoteTraces& traces, const std::string
 // of SmoothingPercent: a window of a points (odd from 4 on), weights 1 at the centre
 // falling to 0.2 at its ends; points near either end take the nearest full window.
 double SmoothPoint(const std::vector<double>& values, int numPoints, int smoothingPercent, int point);
+// The same window made once for a trace, its weights worked out when it is made.
+class SmoothingWindow {
+public:
+  SmoothingWindow() = default;
+  SmoothingWindow(int numPoints, int smoothingPercent);
+  double At(const std::vector<double>& values, int point) const;
+
+private:
+  int n_ = 0, h_ = 0;
+  std::vector<double> weights_;  // across the window, 2 h + 1 of them
+  double weightSum_ = 0.0;
+};
+// One request (parameter and format) over the points of a trace: what FormatTrace writes
+// per point, with the trace worked out once for every point asked for.
+class TraceFormatter {
+public:
+  TraceFormatter(VnaState& state, RemoteTraces& traces, const std::string& param, const std::string& type);
+  ~TraceFormatter();
+  TraceFormatter(const TraceFormatter&) = delete;
+  TraceFormatter& operator=(const TraceFormatter&) = delete;
+  // Appends point i's item (1 <= i <= NumPoints).
+  void Item(int i, std::string& text);
+  // The value part of point i's item (what follows its stimulus); false when the item
+  // is no single stimulus-and-value pair (raw data, an unknown request).
+  bool ValueText(int i, std::string& text);
+
+private:
+  void Value(int i, double stimulus, std::string& text);
+  struct Parts;
+  std::unique_ptr<Parts> p_;
+};
 
 // The value of a point in one of the formats both the live and the memory traces offer
 // ("REAL" .. "SWR"); false for any other format.

@@ -64,12 +64,14 @@ std::string InitialisePhaseMeter(Session& s, const VornVariant& freqMHz, const V
   d.SetSettingsFolder(s.state().folders.DataFolder);
   d.PhaseMeterInitialise();
   pm.PhaseMeter_ResFlags();
+  // A frequency the analyser never got: the sequence ends there.
+  if (!d.FreqSent) return kNoResponse;
   // The arguments take precedence over the saved settings.
   d.Text1 = GeneralText(f);
   const int entry = PhaseMeterBandwidthEntry(b);
   if (entry >= 0) d.BandwidthListIndex = entry;
   d.Set_Click();
-  return "OK";
+  return d.FreqSent ? "OK" : kNoResponse;
 }
 
 std::string MeasurePhase(Session& s, const std::string& modeIn, const std::string& referenceIn) {
@@ -87,8 +89,11 @@ std::string MeasurePhase(Session& s, const std::string& modeIn, const std::strin
 
 std::string SelectPhaseMeter(Session& s) {
   UsbLink& link = s.link();
-  link.SendUSB("V");
-  const Converted<double> version = CDbl(link.ReadUSB(3));
+  // No analyser: its version never came, as for the other methods.
+  if (link.SendUSB("V") != kUsbOk) return kNoResponse;
+  const std::string reply = link.ReadUSB(3);
+  if (reply.empty()) return kNoResponse;
+  const Converted<double> version = CDbl(reply);
   if (!version.ok()) throw CallFailure{VORN_CALL_TYPE_MISMATCH};
   if (version.value < kPhaseMeterFirmware) return kPhaseMeterFirmwareRequired;
   if (!UserInterfaceAvailable() || !DialogHook()) return kNoUserInterface;

@@ -31,7 +31,7 @@ std::string SetFreqPlan(Session& s, const VornVariant& startMHz, const VornVaria
                         const VornVariant& points, const VornVariant& level, const VornVariant& bandwidthHz) {
   const Converted<int16_t> n = ToInt16(points);
   const Converted<double> fStart = ToDouble(startMHz), fStep = ToDouble(stepMHz);
-  const Converted<float> dBm = ToSingle(level);
+  const Converted<float> dBm = ToRangedSingle(level);
   const Converted<int32_t> bw = ToInt32(bandwidthHz);
   if (!n.ok() || !fStart.ok() || !fStep.ok() || !dBm.ok() || !bw.ok()) return kInvalidValue;
   const double start = fStart.value * 1e6, step = fStep.value * 1e6;
@@ -103,9 +103,9 @@ std::string SetCWmode(Session& s, const VornVariant& freqMHz, const VornVariant&
   if (!(f >= 300000.0 && f <= 8.5e9)) return "Invalid Frq parameter";
   const int32_t n = Must(ToInt32(points));
   if (n < 2 || n > 10001) return "Invalid steps parameter";
-  const float t = Must(ToSingle(msPerPoint));
+  const float t = Must(ToRangedSingle(msPerPoint));
   if (!(t >= 0.5f && t <= 220.0f)) return "Invalid time parameter";
-  const float u = Must(ToSingle(level));
+  const float u = Must(ToRangedSingle(level));
   if (!(u >= -20.0f && u <= 10.0f)) return "Invalid power parameter";
   return SetCwTimeSweep(s, f, n, u, t);
 }
@@ -141,15 +141,15 @@ std::string SetTrig(Session& s, const std::string& mode, const VornVariant& time
 }
 
 std::string PulseTrigOut(Session& s) {
-  s.link().SendUSB(std::string("Ys") + ByteString({3}));
-  return "OK";
+  // Nothing sent is no pulse.
+  return s.link().SendUSB(std::string("Ys") + ByteString({3}));
 }
 
 std::string SetSigGen(Session& s, const VornVariant& mode, const VornVariant& freqMHz,
                       const VornVariant& level, const std::string& port) {
   if (Upper(ToText(mode)) != "CW" || s.lib().InstrumentFound == 0) return "Error";
   const double f = Must(ToDouble(freqMHz));
-  const float p = Must(ToSingle(level));
+  const float p = Must(ToRangedSingle(level));
   return SetCwSource(s, f, p, Upper(port));
 }
 

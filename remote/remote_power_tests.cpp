@@ -185,7 +185,7 @@ std::string DoAMPMCal(Session& s, const VornVariant& loss1, const VornVariant& l
 }
 
 std::string DoAMPMMeas(Session& s, const VornVariant& pTest) {
-  const float p = Must(ToSingle(pTest));
+  const float p = Must(ToRangedSingle(pTest));
   return s.ampTests().RemAMPMMeas(p);
 }
 

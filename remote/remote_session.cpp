@@ -96,7 +96,7 @@ namespace {
 
 std::atomic<FtDriver*> g_testDriver{nullptr};
 std::atomic<Clock*> g_testClock{nullptr};
-thread_local std::unique_ptr<Session> t_session;
+thread_local std::shared_ptr<Apartment> t_apartment;
 
 std::unique_ptr<Session> NewSession() {
   FtDriver* driver = g_testDriver.load();
@@ -107,15 +107,28 @@ std::unique_ptr<Session> NewSession() {
 
 }  // namespace
 
-Session& ThreadSession() {
-  if (!t_session) t_session = NewSession();
-  return *t_session;
+Session& Apartment::session() {
+  if (!session_) session_ = NewSession();
+  return *session_;
 }
+
+void Apartment::Renew() {
+  std::lock_guard<std::recursive_mutex> hold(calls_);
+  session_.reset();
+  session_ = NewSession();
+}
+
+std::shared_ptr<Apartment> ThreadApartment() {
+  if (!t_apartment) t_apartment = std::make_shared<Apartment>();
+  return t_apartment;
+}
+
+Session& ThreadSession() { return ThreadApartment()->session(); }
 
 void UseDriverForNewSessions(FtDriver* driver, Clock* clock) {
   g_testDriver = driver;
   g_testClock = clock;
-  t_session = NewSession();
+  ThreadApartment()->Renew();
 }
 
 }  // namespace vorn::remote

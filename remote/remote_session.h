@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "instrument/dialog_fields.h"
@@ -130,7 +131,7 @@ private:
   LibraryFlags lib_;
   NullEventPump pump_;
   LibraryPrompter prompter_;
-  RecordingProgress progress_;
+  LatestProgress progress_;
   Services svc_;
   DialogFields fields_;
   std::unique_ptr<UsbLink> link_;
@@ -153,7 +154,22 @@ public:
   std::shared_ptr<MeasureEngine> measureEngine;
 };
 
-// The calling thread's session, made on first use.
+// The library state of one client thread: its session, made on first use. Objects
+// created on the thread hold on to it and work on it from any thread; calls into it
+// take turns.
+class Apartment {
+public:
+  Session& session();
+  std::recursive_mutex& calls() { return calls_; }
+  void Renew();  // a new session on the current test driver and clock
+
+private:
+  std::unique_ptr<Session> session_;
+  std::recursive_mutex calls_;
+};
+
+// The calling thread's apartment and session, made on first use.
+std::shared_ptr<Apartment> ThreadApartment();
 Session& ThreadSession();
 
 // For tests: sessions made from now on (and the calling thread's, which is made anew)

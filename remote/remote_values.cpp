@@ -26,6 +26,12 @@ Converted<float> ToSingle(const VornVariant& v) {
   return CSng(d.value);
 }
 
+Converted<float> ToRangedSingle(const VornVariant& v) {
+  const Converted<double> d = ToDouble(v);
+  if (d.ok() && !std::isfinite(d.value)) return {static_cast<float>(d.value)};
+  return ToSingle(v);
+}
+
 Converted<int16_t> ToInt16(const VornVariant& v) {
   const Converted<double> d = ToDouble(v);
   if (!d.ok()) return {0, d.error};

@@ -16,6 +16,9 @@ namespace vorn::remote {
 
 Converted<double> ToDouble(const VornVariant& v);
 Converted<float> ToSingle(const VornVariant& v);
+// ToSingle for an argument the method then checks against its range: a NaN or an
+// infinity stays what it is, so that the check refuses it as out of range.
+Converted<float> ToRangedSingle(const VornVariant& v);
 Converted<int16_t> ToInt16(const VornVariant& v);
 Converted<int32_t> ToInt32(const VornVariant& v);
 Converted<bool> ToBool(const VornVariant& v);

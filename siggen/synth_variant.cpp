@@ -1,5 +1,6 @@
 #include "siggen/synth_variant.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "base/number_text.h"
@@ -26,7 +27,13 @@ double VariantToDouble(const Synvex01Variant& v) {
   }
 }
 
-float VariantToSingle(const Synvex01Variant& v) { return Take(CSng(VariantToDouble(v))); }
+float VariantToSingle(const Synvex01Variant& v) {
+  // Every 32-bit argument of the library has a range its method checks or clamps to: a
+  // NaN or an infinity goes there, to be refused or clamped as out of range.
+  const double d = VariantToDouble(v);
+  if (!std::isfinite(d)) return static_cast<float>(d);
+  return Take(CSng(d));
+}
 int16_t VariantToInt16(const Synvex01Variant& v) { return Take(CInt(VariantToDouble(v))); }
 int32_t VariantToInt32(const Synvex01Variant& v) { return Take(CLng(VariantToDouble(v))); }
 

@@ -140,6 +140,12 @@ uint32_t AnalyserSim::BigEndian(std::string_view bytes) {
   return v;
 }
 
+void AnalyserSim::Log(SimCommandRecord record) {
+  if (logLimit_ > 0 && log_.size() >= 2 * logLimit_)
+    log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(log_.size() - logLimit_));
+  log_.push_back(std::move(record));
+}
+
 void AnalyserSim::Parse() {
   size_t pos = 0;
   while (pos < pending_.size()) {
@@ -161,7 +167,7 @@ void AnalyserSim::Parse() {
     if (longerPossible) break;  // wait for the byte that decides
     if (best == nullptr) {
       size_t len = std::min(buf.size(), common + 1);
-      log_.push_back(SimCommandRecord{std::string(buf.substr(0, len)), {}, false});
+      Log(SimCommandRecord{std::string(buf.substr(0, len)), {}, false});
       pos += len;
       continue;
     }
@@ -177,7 +183,7 @@ void AnalyserSim::Parse() {
                             true};
     auto handler = best->handler;  // the handler may change the registry
     pos += need;
-    log_.push_back(record);
+    Log(record);
     if (handler) handler(*this, record.args);
   }
   pending_.erase(0, pos);

@@ -113,6 +113,9 @@ public:
   const std::vector<SimCommandRecord>& Commands() const { return log_; }
   std::vector<std::string> CommandNames() const;
   void ClearCommands() { log_.clear(); }
+  // Keeps at least the newest `newest` commands and at most twice as many (0: every
+  // command, the default).
+  void LimitCommandLog(size_t newest) { logLimit_ = newest; }
   // Bytes of a command still being received.
   const std::string& PendingInput() const { return pending_; }
 
@@ -131,6 +134,8 @@ private:
   std::vector<uint8_t> flash_;
   std::vector<SimCommand> commands_;
   std::vector<SimCommandRecord> log_;
+  size_t logLimit_ = 0;
+  void Log(SimCommandRecord record);
   std::string pending_;
   std::deque<uint8_t> out_;
 };

@@ -118,23 +118,27 @@ void PhaseMeterController::PhaseMeterInitialise() {
   }
 }
 
-void PhaseMeterController::SetPhMBandwidth(int bandwidth) {
+bool PhaseMeterController::SetPhMBandwidth(int bandwidth) {
   bandwidth = std::clamp(bandwidth, 0, 10);
-  p_.link->SendUSB("YW" + ByteString({bandwidth}));
-  p_.link->WaitAck();
+  const bool sent = p_.link->SendUSB("YW" + ByteString({bandwidth})) == kUsbOk;
+  if (sent) p_.link->WaitAck();
   p_.state->settings.PhMBandwidthIndex = bandwidth;
+  return sent;
 }
 
-void PhaseMeterController::SetPhaseMeterFreq(double f, int bandwidth) {
+bool PhaseMeterController::SetPhaseMeterFreq(double f, int bandwidth) {
   VnaState& s = *p_.state;
   if (!(f >= 300000.0)) f = 300000.0;
   if (f > 8.5e9) f = 8.5e9;
-  SetPhMBandwidth(bandwidth);
+  FreqSent = false;
+  if (!SetPhMBandwidth(bandwidth)) return false;
   const int kept = s.planUpload.LowFreqPoint[0];
-  p_.plan->UploadSweepPlan(kSinglePointAddress, 1, 300000.0, 1000.0, f - 300000.0 + 1337500.0, -20.0f);
+  const bool uploaded =
+      p_.plan->UploadSweepPlan(kSinglePointAddress, 1, 300000.0, 1000.0, f - 300000.0 + 1337500.0, -20.0f);
   s.planUpload.LowFreqPoint[0] = kept;
-  p_.link->SendUSB("YI" + ByteString({0x01, 0xFC, 0x10}));
-  p_.link->SendUSB("Yk" + ByteString({1}));
+  FreqSent = uploaded && p_.link->SendUSB("YI" + ByteString({0x01, 0xFC, 0x10})) == kUsbOk &&
+             p_.link->SendUSB("Yk" + ByteString({1})) == kUsbOk;
+  return FreqSent;
 }
 
 int PhaseMeterController::Check_ADCon() {

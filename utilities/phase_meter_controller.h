@@ -72,8 +72,11 @@ public:
 
   void Form_Load();
   void PhaseMeterInitialise();
-  void SetPhaseMeterFreq(double f, int bandwidth);
-  void SetPhMBandwidth(int bandwidth);
+  // Both stop at the first command the link fails to send and answer false then;
+  // SetPhaseMeterFreq keeps its answer in FreqSent.
+  bool SetPhaseMeterFreq(double f, int bandwidth);
+  bool SetPhMBandwidth(int bandwidth);
+  bool FreqSent = false;
   int Check_ADCon();
   // Both levels in dBm (no correction, no dBV shift); false when the reply came short.
   bool GetPortLevels(float& port1, float& port2);

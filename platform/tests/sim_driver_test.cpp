@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -365,6 +366,30 @@ TEST_F(SimDriverTest, DetachedDeviceLeavesDeadHandles) {
   FtHandle h2 = 0;
   EXPECT_EQ(driver.OpenEx("VornVNA Series Analyzer", FT_OPEN_BY_DESCRIPTION, &h2), FT_DEVICE_NOT_FOUND);
   EXPECT_EQ(driver.Close(h), FT_OK);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// A limited log keeps the newest calls, in order, and never more than twice its limit.
+TEST_F(SimDriverTest, ALimitedCallLogStaysBoundedAndKeepsTheNewestCalls) {
+  driver.LimitCallLog(10);
+  FtHandle h = Open("VornVNA Series Analyzer");
+  size_t most = 0;
+  for (int k = 0; k < 1000; ++k) {
+    ASSERT_EQ(Send(h, "Q"), FT_OK);
+    ASSERT_EQ(Recv(h, 1), "R");
+    most = std::max(most, driver.Calls().size());
+  }
+  EXPECT_LE(most, 20u);
+  ASSERT_GE(driver.Calls().size(), 10u);
+  const std::vector<std::string> calls = driver.CallStrings();
+  const std::string hs = std::to_string(h);
+  EXPECT_EQ(calls.back(), "Read(" + hs + ", 1, 1)");
+  EXPECT_EQ(calls[calls.size() - 2], "Write(" + hs + ", \"Q\", 1)");
 }
 
 }  // namespace

@@ -142,6 +142,8 @@ const SimPortSettings* SimDriver::Settings(FtHandle h) const {
 
 FtStatus SimDriver::Log(SimCall call, FtHandle h, std::vector<uint32_t> args, std::string text,
                         FtStatus status) {
+  if (callLimit_ > 0 && calls_.size() >= 2 * callLimit_)
+    calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(calls_.size() - callLimit_));
   calls_.push_back(SimDriverCall{call, h, std::move(args), std::move(text), status});
   return status;
 }

@@ -108,6 +108,9 @@ public:
   std::vector<std::string> CallNames() const;
   std::vector<std::string> CallStrings() const;
   void ClearCalls() { calls_.clear(); }
+  // Keeps at least the newest `newest` calls and at most twice as many (0: every call,
+  // the default), so that a long run holds a bounded log.
+  void LimitCallLog(size_t newest) { callLimit_ = newest; }
 
   bool IsOpen(FtHandle h) const;
   size_t OpenHandles() const { return ports_.size(); }
@@ -165,6 +168,7 @@ private:
   std::map<FtHandle, Port> ports_;
   std::vector<Fault> faults_;
   std::vector<SimDriverCall> calls_;
+  size_t callLimit_ = 0;
   FtHandle nextHandle_ = 1;
 };
 

@@ -1,12 +1,17 @@
 // One build of the remote-control library: the class VORN_CLASS and its C interface,
-// forwarding every method to the calling thread's library state. Compiled once per
+// forwarding every method to the library state of the thread that created the object. Compiled once per
 // build with VORN_CLASS and VORN_CLASS_HEADER set; everything else of the library is
 // hidden inside each shared object, so the builds never share state.
 
 #include VORN_CLASS_HEADER
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "remote/remote_methods.h"
@@ -18,14 +23,24 @@
 
 namespace {
 
+using vorn::remote::Apartment;
 using vorn::remote::MethodTable;
 using vorn::remote::ThreadSession;
 
-VornVariant Call(VornCallStatus& status, int position, std::vector<VornVariant> args) {
+// A method on an apartment's state; calls from several threads take turns.
+VornCallStatus InvokeIn(Apartment& apartment, const vorn::remote::MethodInfo& method,
+                        std::vector<VornVariant>& args, VornVariant& result) {
+  std::lock_guard<std::recursive_mutex> hold(apartment.calls());
+  return vorn::remote::Invoke(apartment.session(), method, args, result);
+}
+
+Apartment& Of(const std::shared_ptr<void>& apartment) { return *static_cast<Apartment*>(apartment.get()); }
+
+VornVariant Call(const std::shared_ptr<void>& apartment, VornCallStatus& status, int position,
+                 std::vector<VornVariant> args) {
   VornVariant result;
   try {
-    status = vorn::remote::Invoke(ThreadSession(), MethodTable()[static_cast<size_t>(position)], args,
-                                  result);
+    status = InvokeIn(Of(apartment), MethodTable()[static_cast<size_t>(position)], args, result);
   } catch (const std::exception&) {
     status = VORN_CALL_FAILED;
   }
@@ -37,44 +52,44 @@ VornVariant V(int16_t x) { return VornVariant::Int16(x); }
 VornVariant V(const VornVariant& v) { return v; }
 
 template <class... A>
-std::string Text(VornCallStatus& st, int position, const A&... a) {
-  return Call(st, position, {V(a)...}).text;
+std::string Text(const std::shared_ptr<void>& apt, VornCallStatus& st, int position, const A&... a) {
+  return Call(apt, st, position, {V(a)...}).text;
 }
 template <class... A>
-int16_t Int(VornCallStatus& st, int position, const A&... a) {
-  return static_cast<int16_t>(Call(st, position, {V(a)...}).i);
+int16_t Int(const std::shared_ptr<void>& apt, VornCallStatus& st, int position, const A&... a) {
+  return static_cast<int16_t>(Call(apt, st, position, {V(a)...}).i);
 }
 template <class... A>
-void None(VornCallStatus& st, int position, const A&... a) {
-  Call(st, position, {V(a)...});
+void None(const std::shared_ptr<void>& apt, VornCallStatus& st, int position, const A&... a) {
+  Call(apt, st, position, {V(a)...});
 }
 
 }  // namespace
 
-VORN_CLASS::VORN_CLASS() = default;
+VORN_CLASS::VORN_CLASS() : apartment_(vorn::remote::ThreadApartment()) {}
 VORN_CLASS::~VORN_CLASS() = default;
 
-std::string VORN_CLASS::DLLVer() { return Text(status_, 0); }
-int16_t VORN_CLASS::FND() { return Int(status_, 1); }
-std::string VORN_CLASS::ReOpenUSB() { return Text(status_, 2); }
-int16_t VORN_CLASS::FNDSN(const std::string& SN) { return Int(status_, 3, SN); }
-std::string VORN_CLASS::CloseVNA() { return Text(status_, 4); }
-std::string VORN_CLASS::InsDiag() { return Text(status_, 5); }
-std::string VORN_CLASS::ResetErr() { return Text(status_, 6); }
-std::string VORN_CLASS::InitVar() { return Text(status_, 7); }
+std::string VORN_CLASS::DLLVer() { return Text(apartment_, status_, 0); }
+int16_t VORN_CLASS::FND() { return Int(apartment_, status_, 1); }
+std::string VORN_CLASS::ReOpenUSB() { return Text(apartment_, status_, 2); }
+int16_t VORN_CLASS::FNDSN(const std::string& SN) { return Int(apartment_, status_, 3, SN); }
+std::string VORN_CLASS::CloseVNA() { return Text(apartment_, status_, 4); }
+std::string VORN_CLASS::InsDiag() { return Text(apartment_, status_, 5); }
+std::string VORN_CLASS::ResetErr() { return Text(apartment_, status_, 6); }
+std::string VORN_CLASS::InitVar() { return Text(apartment_, status_, 7); }
 std::string VORN_CLASS::SelectKit(const std::string& filename, int16_t port) {
-  return Text(status_, 8, filename, port);
+  return Text(apartment_, status_, 8, filename, port);
 }
-void VORN_CLASS::SelectSigGen() { None(status_, 9); }
+void VORN_CLASS::SelectSigGen() { None(apartment_, status_, 9); }
 std::string VORN_CLASS::InitialisePhaseMeter(const VornVariant& Fq, const VornVariant& B) {
-  return Text(status_, 10, Fq, B);
+  return Text(apartment_, status_, 10, Fq, B);
 }
 std::string VORN_CLASS::MeasurePhase(const std::string& Mode, const std::string& PhRef) {
-  return Text(status_, 11, Mode, PhRef);
+  return Text(apartment_, status_, 11, Mode, PhRef);
 }
 std::string VORN_CLASS::SetSigGen(const VornVariant& Mode, const VornVariant& P1,
                                   const VornVariant& P2, const std::string& Prt) {
-  return Text(status_, 12, Mode, P1, P2, Prt);
+  return Text(apartment_, status_, 12, Mode, P1, P2, Prt);
 }
 std::string VORN_CLASS::SetKit(const std::string& name, const std::string& Ksex,
                                const VornVariant& Koff, const VornVariant& Koff2,
@@ -84,97 +99,97 @@ std::string VORN_CLASS::SetKit(const std::string& name, const std::string& Ksex,
                                const VornVariant& OffLoss2, int16_t port, const std::string& MData,
                                const std::string& filename, const std::string& TData,
                                const std::string& FileName2) {
-  return Text(status_, 13, name, Ksex, Koff, Koff2, CF0, CF1, CF2, CF3, ShortL, OffLoss1, OffLoss2,
+  return Text(apartment_, status_, 13, name, Ksex, Koff, Koff2, CF0, CF1, CF2, CF3, ShortL, OffLoss1, OffLoss2,
               port, MData, filename, TData, FileName2);
 }
-std::string VORN_CLASS::SelectCal(const std::string& filename) { return Text(status_, 14, filename); }
-std::string VORN_CLASS::SelectSOT() { return Text(status_, 15); }
+std::string VORN_CLASS::SelectCal(const std::string& filename) { return Text(apartment_, status_, 14, filename); }
+std::string VORN_CLASS::SelectSOT() { return Text(apartment_, status_, 15); }
 std::string VORN_CLASS::SOT_CopySweep(int16_t Swp, const std::string& Trc) {
-  return Text(status_, 16, Swp, Trc);
+  return Text(apartment_, status_, 16, Swp, Trc);
 }
 std::string VORN_CLASS::SOTMeasure(const VornVariant& j, const std::string& Trg,
                                    const std::string& Para, const VornVariant& Tout) {
-  return Text(status_, 17, j, Trg, Para, Tout);
+  return Text(apartment_, status_, 17, j, Trg, Para, Tout);
 }
 std::string VORN_CLASS::SOT_SaveData(const std::string& Fl, const std::string& Par,
                                      const std::string& frm, const std::string& Md,
                                      const VornVariant& f) {
-  return Text(status_, 18, Fl, Par, frm, Md, f);
+  return Text(apartment_, status_, 18, Fl, Par, frm, Md, f);
 }
 VornVariant VORN_CLASS::SetCWmode(const VornVariant& f, const VornVariant& i, const VornVariant& U,
                                   const VornVariant& T) {
-  return Call(status_, 19, {f, i, U, T});
+  return Call(apartment_, status_, 19, {f, i, U, T});
 }
 std::string VORN_CLASS::SetFreqPlan(const VornVariant& Fstart, const VornVariant& Fstep,
                                     const VornVariant& i, const VornVariant& P,
                                     const VornVariant& ub) {
-  return Text(status_, 20, Fstart, Fstep, i, P, ub);
+  return Text(apartment_, status_, 20, Fstart, Fstep, i, P, ub);
 }
 std::string VORN_CLASS::SetTrig(const std::string& Para, const VornVariant& T) {
-  return Text(status_, 21, Para, T);
+  return Text(apartment_, status_, 21, Para, T);
 }
 std::string VORN_CLASS::SetECal(const std::string& Para1, const std::string& Para2) {
-  return Text(status_, 22, Para1, Para2);
+  return Text(apartment_, status_, 22, Para1, Para2);
 }
-std::string VORN_CLASS::PulseTrigOut() { return Text(status_, 23); }
-std::string VORN_CLASS::GetInfo(const std::string& Para) { return Text(status_, 24, Para); }
+std::string VORN_CLASS::PulseTrigOut() { return Text(apartment_, status_, 23); }
+std::string VORN_CLASS::GetInfo(const std::string& Para) { return Text(apartment_, status_, 24, Para); }
 std::string VORN_CLASS::SetEnhance(const VornVariant& Para, const VornVariant& k) {
-  return Text(status_, 25, Para, k);
+  return Text(apartment_, status_, 25, Para, k);
 }
 std::string VORN_CLASS::GetData(const VornVariant& Para, const VornVariant& MeasType,
                                 const VornVariant& Pnt) {
-  return Text(status_, 26, Para, MeasType, Pnt);
+  return Text(apartment_, status_, 26, Para, MeasType, Pnt);
 }
 std::string VORN_CLASS::GetMem(const VornVariant& Para, const VornVariant& MeasType,
                                const VornVariant& Pnt) {
-  return Text(status_, 27, Para, MeasType, Pnt);
+  return Text(apartment_, status_, 27, Para, MeasType, Pnt);
 }
 std::string VORN_CLASS::FndPt(const VornVariant& Freq, const VornVariant& Para,
                               const VornVariant& MeasType, const VornVariant& Func) {
-  return Text(status_, 28, Freq, Para, MeasType, Func);
+  return Text(apartment_, status_, 28, Freq, Para, MeasType, Func);
 }
 std::string VORN_CLASS::AppMemMath(const VornVariant& Para, const VornVariant& Func) {
-  return Text(status_, 29, Para, Func);
+  return Text(apartment_, status_, 29, Para, Func);
 }
-std::string VORN_CLASS::SaveToMem(const VornVariant& Para) { return Text(status_, 30, Para); }
-std::string VORN_CLASS::Measure(const VornVariant& Para) { return Text(status_, 31, Para); }
-std::string VORN_CLASS::SaveCal(const VornVariant& filename) { return Text(status_, 32, filename); }
-std::string VORN_CLASS::LoadCal(const VornVariant& filename) { return Text(status_, 33, filename); }
+std::string VORN_CLASS::SaveToMem(const VornVariant& Para) { return Text(apartment_, status_, 30, Para); }
+std::string VORN_CLASS::Measure(const VornVariant& Para) { return Text(apartment_, status_, 31, Para); }
+std::string VORN_CLASS::SaveCal(const VornVariant& filename) { return Text(apartment_, status_, 32, filename); }
+std::string VORN_CLASS::LoadCal(const VornVariant& filename) { return Text(apartment_, status_, 33, filename); }
 std::string VORN_CLASS::MeasCal(const std::string& caltype, const std::string& Standard) {
-  return Text(status_, 34, caltype, Standard);
+  return Text(apartment_, status_, 34, caltype, Standard);
 }
-std::string VORN_CLASS::AppCal(const std::string& caltype) { return Text(status_, 35, caltype); }
-void VORN_CLASS::SelectP1dB() { None(status_, 36); }
-void VORN_CLASS::SelectAMPM() { None(status_, 37); }
-void VORN_CLASS::SelectMixerFrm() { None(status_, 38); }
-void VORN_CLASS::SelectSaveMeas() { None(status_, 39); }
+std::string VORN_CLASS::AppCal(const std::string& caltype) { return Text(apartment_, status_, 35, caltype); }
+void VORN_CLASS::SelectP1dB() { None(apartment_, status_, 36); }
+void VORN_CLASS::SelectAMPM() { None(apartment_, status_, 37); }
+void VORN_CLASS::SelectMixerFrm() { None(apartment_, status_, 38); }
+void VORN_CLASS::SelectSaveMeas() { None(apartment_, status_, 39); }
 std::string VORN_CLASS::SaveKit(const VornVariant& filename, int16_t port) {
-  return Text(status_, 40, filename, port);
+  return Text(apartment_, status_, 40, filename, port);
 }
 std::string VORN_CLASS::SetRefLoss(const VornVariant& Para, const VornVariant& k) {
-  return Text(status_, 41, Para, k);
+  return Text(apartment_, status_, 41, Para, k);
 }
 std::string VORN_CLASS::SetRef(const VornVariant& Para, const VornVariant& k) {
-  return Text(status_, 42, Para, k);
+  return Text(apartment_, status_, 42, Para, k);
 }
 std::string VORN_CLASS::DoP1dBCal(const VornVariant& Loss1, const VornVariant& Loss2,
                                   const VornVariant& Ftest) {
-  return Text(status_, 43, Loss1, Loss2, Ftest);
+  return Text(apartment_, status_, 43, Loss1, Loss2, Ftest);
 }
-std::string VORN_CLASS::DoP1dBMeas() { return Text(status_, 44); }
+std::string VORN_CLASS::DoP1dBMeas() { return Text(apartment_, status_, 44); }
 std::string VORN_CLASS::DoAMPMCal(const VornVariant& Loss1, const VornVariant& Loss2,
                                   const VornVariant& Ftest) {
-  return Text(status_, 45, Loss1, Loss2, Ftest);
+  return Text(apartment_, status_, 45, Loss1, Loss2, Ftest);
 }
-std::string VORN_CLASS::DoAMPMMeas(const VornVariant& Ptest) { return Text(status_, 46, Ptest); }
-std::string VORN_CLASS::SetRXQ() { return Text(status_, 47); }
+std::string VORN_CLASS::DoAMPMMeas(const VornVariant& Ptest) { return Text(apartment_, status_, 46, Ptest); }
+std::string VORN_CLASS::SetRXQ() { return Text(apartment_, status_, 47); }
 std::string VORN_CLASS::SetSysZo(int16_t SysZo, const VornVariant& ExMatch) {
-  return Text(status_, 48, SysZo, ExMatch);
+  return Text(apartment_, status_, 48, SysZo, ExMatch);
 }
 std::string VORN_CLASS::SetLimits(int16_t Segment, const std::string& Para,
                                   const VornVariant& FreqLow, const VornVariant& FreqHigh,
                                   const VornVariant& min, const VornVariant& max) {
-  return Text(status_, 49, Segment, Para, FreqLow, FreqHigh, min, max);
+  return Text(apartment_, status_, 49, Segment, Para, FreqLow, FreqHigh, min, max);
 }
 std::string VORN_CLASS::ZConversion(const VornVariant& ZoOld, const VornVariant& ZoNew,
                                     const VornVariant& A11R, VornVariant& A11I, VornVariant& A21R,
@@ -185,7 +200,7 @@ std::string VORN_CLASS::ZConversion(const VornVariant& ZoOld, const VornVariant&
                                    VornVariant::Double(A22I)};
   VornVariant result;
   try {
-    status_ = vorn::remote::Invoke(ThreadSession(), MethodTable()[50], args, result);
+    status_ = InvokeIn(Of(apartment_), MethodTable()[50], args, result);
   } catch (const std::exception&) {
     status_ = VORN_CALL_FAILED;
     return {};
@@ -203,9 +218,9 @@ std::string VORN_CLASS::ZConversion(const VornVariant& ZoOld, const VornVariant&
 }
 std::string VORN_CLASS::TestLimits(const std::string& Para, const VornVariant& FreqLow,
                                    const VornVariant& FreqHigh, const VornVariant& MeasType) {
-  return Text(status_, 51, Para, FreqLow, FreqHigh, MeasType);
+  return Text(apartment_, status_, 51, Para, FreqLow, FreqHigh, MeasType);
 }
-std::string VORN_CLASS::SelectPhaseMeter() { return Text(status_, 52); }
+std::string VORN_CLASS::SelectPhaseMeter() { return Text(apartment_, status_, 52); }
 
 // ---------------------------------------------------------------------------------
 // The C interface
@@ -214,20 +229,34 @@ namespace {
 
 // A C object: the storage for the texts handed back to the client.
 struct CObject {
+  std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
   std::string resultText;
   std::vector<std::string> argTexts;
 };
 
-VornVariant FromC(const VornCVariant& c) {
-  VornVariant v;
+// A C value as the variant it declares; a value outside its declared type (a 16-bit
+// integer or Boolean beyond 16 bits, a finite 32-bit float beyond the float range) is an
+// overflow, an unknown type code a type mismatch.
+VornCallStatus FromC(const VornCVariant& c, VornVariant& v) {
+  const bool fits16 = c.i >= INT16_MIN && c.i <= INT16_MAX;
   switch (c.type) {
-    case VORN_VT_I2: return VornVariant::Int16(static_cast<int16_t>(c.i));
-    case VORN_VT_I4: return VornVariant::Int32(c.i);
-    case VORN_VT_R4: return VornVariant::Single(static_cast<float>(c.d));
-    case VORN_VT_R8: return VornVariant::Double(c.d);
-    case VORN_VT_BSTR: return VornVariant::Text(c.text ? c.text : "");
-    case VORN_VT_BOOL: return VornVariant::Bool(c.i != 0);
-    default: return v;
+    case VORN_VT_EMPTY: v = VornVariant(); return VORN_CALL_OK;
+    case VORN_VT_I2:
+      if (!fits16) return VORN_CALL_OVERFLOW;
+      v = VornVariant::Int16(static_cast<int16_t>(c.i));
+      return VORN_CALL_OK;
+    case VORN_VT_I4: v = VornVariant::Int32(c.i); return VORN_CALL_OK;
+    case VORN_VT_R4:
+      if (std::isfinite(c.d) && std::fabs(c.d) > std::numeric_limits<float>::max()) return VORN_CALL_OVERFLOW;
+      v = VornVariant::Single(static_cast<float>(c.d));
+      return VORN_CALL_OK;
+    case VORN_VT_R8: v = VornVariant::Double(c.d); return VORN_CALL_OK;
+    case VORN_VT_BSTR: v = VornVariant::Text(c.text ? c.text : ""); return VORN_CALL_OK;
+    case VORN_VT_BOOL:
+      if (!fits16) return VORN_CALL_OVERFLOW;
+      v = VornVariant::Bool(c.i != 0);
+      return VORN_CALL_OK;
+    default: return VORN_CALL_TYPE_MISMATCH;
   }
 }
 
@@ -245,11 +274,11 @@ int32_t InvokeC(void* object, const vorn::remote::MethodInfo* method, VornCVaria
   if (!method) return VORN_CALL_UNKNOWN_METHOD;
   try {
     CObject& obj = *static_cast<CObject*>(object);
-    std::vector<VornVariant> in;
-    in.reserve(static_cast<size_t>(count));
-    for (int32_t k = 0; k < count; ++k) in.push_back(FromC(args[k]));
+    std::vector<VornVariant> in(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k)
+      if (const VornCallStatus st = FromC(args[k], in[static_cast<size_t>(k)]); st != VORN_CALL_OK) return st;
     VornVariant out;
-    const VornCallStatus st = vorn::remote::Invoke(ThreadSession(), *method, in, out);
+    const VornCallStatus st = InvokeIn(*obj.apartment, *method, in, out);
     if (st != VORN_CALL_OK) return st;
     obj.argTexts.resize(static_cast<size_t>(count));
     for (int32_t k = 0; k < count; ++k) {

@@ -4,8 +4,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/usb/sim_driver.h"
@@ -56,14 +59,22 @@ struct Build {
   void (*useDriver)(void*, void*) = nullptr;
 };
 
-TEST(RemoteBuilds, ThreeBuildsLoadSideBySideWithTheirOwnStates) {
+// A simulated analyser with its plan commands and tables, on a manual clock.
+struct Analyser {
+  Analyser() {
+    InstallPlanCommands(sim);
+    LoadAnalyserTables(sim, 3);
+    driver.Attach(sim);
+  }
   TempDocuments docs;
   ManualClock clock;
   AnalyserSim sim;
-  InstallPlanCommands(sim);
-  LoadAnalyserTables(sim, 3);
-  SimDriver driver(clock);
-  driver.Attach(sim);
+  SimDriver driver{clock};
+};
+
+TEST(RemoteBuilds, ThreeBuildsLoadSideBySideWithTheirOwnStates) {
+  Analyser a3;
+  auto& [docs, clock, sim, driver] = a3;
 
   Build b0("VornControl3", "VornVNA_3"), b1("VornControl3_1", "VornVNA_3_1"),
       b2("VornControl3_2", "VornVNA_3_2");
@@ -140,6 +151,121 @@ TEST(RemoteBuilds, MessagesGoToTheClientsCallbackOrAreAnsweredHeadless) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], "|Wrong instrument connected. This software operates with the VornVNA 506 instrument. Aborting.|0");
   setCallback(nullptr, nullptr);
+  b.release(o);
+}
+
+
+// An object works on the state of the thread that created it, wherever it is called
+// from; an object created on the other thread works on that thread's state.
+TEST(RemoteBuilds, AnObjectKeepsTheStateOfTheThreadThatCreatedIt) {
+  Build b("VornControl3_1", "VornVNA_3_1");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  void* mine = b.create();
+  VornCVariant set[2] = {{VORN_VT_I2, 75, 0.0, nullptr}, {VORN_VT_BOOL, 0, 0.0, nullptr}};
+  VornCVariant r{};
+  ASSERT_EQ(b.invoke(mine, "SetSysZo", set, 2, &r), VORN_CALL_OK);
+  ASSERT_STREQ(r.text, "OK");
+  auto sysZo = [&b](void* o) {
+    VornCVariant para{VORN_VT_BSTR, 0, 0.0, "SYSZO"};
+    VornCVariant res{};
+    return b.invoke(o, "GetInfo", &para, 1, &res) == VORN_CALL_OK && res.text ? std::string(res.text) : "?";
+  };
+  std::string fromWorker, workersOwn, workersBefore;
+  void* theirs = nullptr;
+  std::thread t([&] {
+    fromWorker = sysZo(mine);
+    theirs = b.create();
+    workersBefore = sysZo(theirs);
+    VornCVariant other[2] = {{VORN_VT_I2, 60, 0.0, nullptr}, {VORN_VT_BOOL, 0, 0.0, nullptr}};
+    VornCVariant res{};
+    b.invoke(theirs, "SetSysZo", other, 2, &res);
+  });
+  t.join();
+  EXPECT_EQ(fromWorker, "75");
+  EXPECT_NE(workersBefore, "75");
+  // The worker's object keeps the worker's state after the worker has ended.
+  workersOwn = sysZo(theirs);
+  EXPECT_EQ(workersOwn, "60");
+  EXPECT_EQ(sysZo(mine), "75");
+  b.release(theirs);
+  b.release(mine);
+}
+
+// Values a client hands the C interface that its declared type cannot hold, unknown type
+// codes, and non-finite numbers: refused, never cut or taken as empty, and nothing
+// changes. Frequencies are checked on the open (simulated) analyser.
+TEST(RemoteBuilds, BadCValuesAreRefused) {
+  Analyser a3;
+  auto& [docs, clock, sim, driver] = a3;
+  Build b("VornControl3", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  b.useDriver(&driver, &clock);
+  void* o = b.create();
+  ASSERT_EQ(b.Call(o, "FND"), "#123");
+
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  auto I2 = [](int32_t v) { return VornCVariant{VORN_VT_I2, v, 0.0, nullptr}; };
+  auto I4 = [](int32_t v) { return VornCVariant{VORN_VT_I4, v, 0.0, nullptr}; };
+  auto R4 = [](double v) { return VornCVariant{VORN_VT_R4, 0, v, nullptr}; };
+  auto R8 = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
+  auto Type = [](int32_t type) { return VornCVariant{type, 0, 0.0, nullptr}; };
+  auto Bool = [](int32_t v) { return VornCVariant{VORN_VT_BOOL, v, 0.0, nullptr}; };
+  struct Case {
+    const char* method;
+    std::vector<VornCVariant> args;
+    int32_t status;
+    const char* answer;  // when the call runs
+  };
+  const Case cases[] = {
+      // 16-bit values beyond 16 bits: an overflow, as the same number as VT_I4 or VT_R8.
+      {"SetSysZo", {I2(65611), S("N")}, VORN_CALL_OVERFLOW, ""},
+      {"SetSysZo", {I4(65611), S("N")}, VORN_CALL_OVERFLOW, ""},
+      {"SetSysZo", {R8(65611), S("N")}, VORN_CALL_OVERFLOW, ""},
+      {"FndPt", {I2(70000), S("S21"), S("DB"), S("MAX")}, VORN_CALL_OVERFLOW, ""},
+      {"GetData", {S("S21"), S("DB"), I2(65537)}, VORN_CALL_OVERFLOW, ""},
+      {"GetData", {S("S21"), S("DB"), I2(-32769)}, VORN_CALL_OVERFLOW, ""},
+      {"SetEnhance", {S("AVER"), Bool(65536)}, VORN_CALL_OVERFLOW, ""},
+      {"SetFreqPlan", {R4(1e39), R8(1), I4(11), R8(0), I4(1000)}, VORN_CALL_OVERFLOW, ""},
+      // Unknown type codes: a type mismatch, never an empty value.
+      {"SetFreqPlan", {R8(1), R8(1), I4(11), Type(99), I4(1000)}, VORN_CALL_TYPE_MISMATCH, ""},
+      {"SaveCal", {Type(-1)}, VORN_CALL_TYPE_MISMATCH, ""},
+      {"TestLimits", {S("S21"), R8(1), R8(2), Type(99)}, VORN_CALL_TYPE_MISMATCH, ""},
+      // Non-finite numbers: the answer of a value out of range.
+      {"SetFreqPlan", {R8(nan), R8(1), I4(11), R8(0), I4(1000)}, VORN_CALL_OK, "Error (invalid value)"},
+      {"SetFreqPlan", {R8(1), R8(inf), I4(11), R8(0), I4(1000)}, VORN_CALL_OK, "Error (invalid value)"},
+      {"SetFreqPlan", {R8(1), R8(1), I4(11), R4(nan), I4(1000)}, VORN_CALL_OK, "Error (invalid value)"},
+      {"SetCWmode", {R8(nan), I4(11), R8(0), R8(1)}, VORN_CALL_OK, "Invalid Frq parameter"},
+      {"SetCWmode", {R8(1000), I4(11), R8(0), R8(-inf)}, VORN_CALL_OK, "Invalid time parameter"},
+      {"SetCWmode", {R8(1000), I4(11), R4(nan), R8(1)}, VORN_CALL_OK, "Invalid power parameter"},
+      {"SetSigGen", {S("CW"), R8(nan), R8(0), S("PORT1")}, VORN_CALL_OK, "Error"},
+      {"SetSigGen", {S("CW"), R8(inf), R8(0), S("PORT1")}, VORN_CALL_OK, "Error"},
+      {"SetSigGen", {S("CW"), R8(1000), R8(nan), S("PORT1")}, VORN_CALL_OK, "Error. Level exceeds range."},
+      {"InitialisePhaseMeter", {R8(nan), I4(1000)}, VORN_CALL_OK, "Invalid frequency."},
+      {"InitialisePhaseMeter", {R8(-inf), I4(1000)}, VORN_CALL_OK, "Invalid frequency."},
+      {"SetEnhance", {S("SMOO"), R8(nan)}, VORN_CALL_OK, "Error"},
+      {"SetRefLoss", {S("S21"), R8(nan)}, VORN_CALL_OK, "Error"},
+      {"SetRefLoss", {S("S21"), R8(inf)}, VORN_CALL_OK, "Error"},
+      {"SetRef", {S("S21"), R8(nan)}, VORN_CALL_OK, "Error"},
+      {"DoAMPMMeas", {R8(nan)}, VORN_CALL_OK, "Invalid level (AM to PM)"},
+  };
+  VornCVariant r{};
+  ASSERT_EQ(b.invoke(o, "GetInfo", std::vector<VornCVariant>{S("FREQPLAN")}.data(), 1, &r), VORN_CALL_OK);
+  const std::string plan = r.text;
+  sim.ClearCommands();
+  for (const Case& c : cases) {
+    std::vector<VornCVariant> args = c.args;
+    r = {};
+    const int32_t st = b.invoke(o, c.method, args.data(), static_cast<int32_t>(args.size()), &r);
+    EXPECT_EQ(st, c.status) << c.method;
+    if (st == VORN_CALL_OK && c.status == VORN_CALL_OK) {
+      EXPECT_STREQ(r.text ? r.text : "", c.answer) << c.method;
+    }
+  }
+  // Nothing reached the analyser, and the plan is the one before.
+  EXPECT_TRUE(sim.Commands().empty()) << sim.Commands().size();
+  ASSERT_EQ(b.invoke(o, "GetInfo", std::vector<VornCVariant>{S("FREQPLAN")}.data(), 1, &r), VORN_CALL_OK);
+  EXPECT_EQ(r.text, plan);
   b.release(o);
 }
 

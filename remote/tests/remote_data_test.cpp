@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/number_text.h"
 #include "remote/remote_connection.h"
 #include "remote/remote_data.h"
 #include "remote/remote_format.h"
@@ -75,6 +76,50 @@ TEST(RemoteData, SmoothingWindowAndWeights) {
   ASSERT_EQ(r.C("SetEnhance", {T("SMOO"), D(5)}), "OK");
   const std::string item = r.C("GetData", {T("S21"), T("LOGMAG"), D(50)});
   EXPECT_NEAR(std::stod(item.substr(item.find(',') + 1)), -10.0 + 5.0 / 3.4, 1e-12);
+}
+
+// The searches with smoothing on and off find what the single-point items of GetData
+// give, point by point: the peak, the minimum and the -3 dB edges of a smoothed trace.
+TEST(RemoteData, FindPointSearchesTheTraceGetDataGives) {
+  DataRig r;
+  r.SetS21([](int i) { return -20.0 + 12.0 * std::exp(-(i - 40) * (i - 40) / 60.0) + 0.3 * std::sin(i * 1.7); });
+  for (const char* smoothing : {"0", "5", "10"}) {
+    ASSERT_EQ(r.C("SetEnhance", {T("SMOO"), T(smoothing)}), "OK");
+    for (const char* type : {"LOGMAG", "PHASE", "REAL"}) {
+      std::vector<float> v;
+      std::vector<std::string> text;
+      for (int i = 1; i <= 101; ++i) {
+        const std::string item = r.C("GetData", {T("S21"), T(type), D(i)});
+        text.push_back(item.substr(item.find(',') + 1));
+        v.push_back(std::stof(text.back()));
+      }
+      const auto peak = std::max_element(v.begin(), v.end()) - v.begin();
+      const auto low = std::min_element(v.begin(), v.end()) - v.begin();
+      auto expect = [&](const char* func, long k) {
+        const std::string f = std::to_string(1000 + k) + "000000";
+        EXPECT_EQ(r.C("FndPt", {D(1050), T("S21"), T(type), T(func)}),
+                  f + "," + GeneralTextSingle(v[static_cast<size_t>(k)]) + "," + std::to_string(k + 1))
+            << smoothing << " " << type << " " << func;
+      };
+      expect("PK", peak);
+      expect("MIN", low);
+      EXPECT_EQ(r.C("FndPt", {D(1020), T("S21"), T(type), T("NORMAL")}),
+                "1020000000," + text[20] + ",21") << smoothing << " " << type;
+      if (std::string(type) != "LOGMAG") continue;
+      const float target = v[static_cast<size_t>(peak)] - 3.0f;
+      auto nearest = [&](long from, long to, int dir) {
+        long edge = from;
+        for (long i = from; dir > 0 ? i <= to : i >= to; i += dir)
+          if (std::fabs(v[static_cast<size_t>(i)] - target) < std::fabs(v[static_cast<size_t>(edge)] - target)) edge = i;
+        return edge;
+      };
+      const long lower = nearest(peak - 1, 0, -1), upper = nearest(peak + 1, 100, 1);
+      EXPECT_EQ(r.C("FndPt", {D(1050), T("S21"), T(type), T("-3DB")}),
+                std::to_string(1000 + peak) + "000000," + GeneralTextSingle(v[static_cast<size_t>(peak)]) + "," +
+                    std::to_string(upper - lower) + "000000," + std::to_string(peak + 1))
+          << smoothing;
+    }
+  }
 }
 
 TEST(RemoteData, MemoryAndItsMathsWithUndo) {

@@ -129,12 +129,7 @@ TEST(RemoteMethods, BadArgumentsNeverCrashAnyMethod) {
     RemoteRig r;
     Session& s = *r.session;
     // The file methods write their bad names as relative paths: into the test's folder.
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(r.docs.Path());
-    struct Back {
-      std::filesystem::path to;
-      ~Back() { std::filesystem::current_path(to); }
-    } back{here};
+    InFolder here(r.docs.Path());
     if (connected) {
       std::vector<VornVariant> none;
       VornVariant res;

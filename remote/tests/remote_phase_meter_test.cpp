@@ -141,10 +141,14 @@ TEST(RemotePhaseMeter, SelectNeedsFirmwareFourEightAndAUserInterface) {
   EXPECT_EQ(Call(r.s(), "SelectPhaseMeter", {}), kPhaseMeterFirmwareRequired);
   r.sim.SetVersion("4.8");
   EXPECT_EQ(Call(r.s(), "SelectPhaseMeter", {}), kNoUserInterface);
-  // Without an analyser the version reply is no number.
+  // Without an analyser no version comes: "No Response", as the other methods answer.
   RemoteRig none;
-  VornCallStatus status = VORN_CALL_OK;
-  Call(*none.session, "SelectPhaseMeter", {}, &status);
+  VornCallStatus status = VORN_CALL_FAILED;
+  EXPECT_EQ(Call(*none.session, "SelectPhaseMeter", {}, &status), "No Response");
+  EXPECT_EQ(status, VORN_CALL_OK);
+  // A reply that is no number is still a type mismatch.
+  r.sim.SetVersion("x.y");
+  Call(r.s(), "SelectPhaseMeter", {}, &status);
   EXPECT_EQ(status, VORN_CALL_TYPE_MISMATCH);
 }
 

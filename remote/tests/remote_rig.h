@@ -53,6 +53,19 @@ private:
   bool had_ = false;
 };
 
+// The process works in a folder for this object's lifetime: the file methods write their
+// relative names there.
+class InFolder {
+public:
+  explicit InFolder(const fs::path& folder) : back_(fs::current_path()) { fs::current_path(folder); }
+  ~InFolder() { fs::current_path(back_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+private:
+  fs::path back_;
+};
+
 struct RemoteRig {
   RemoteRig() : driver(clock) {
     side = InstallPlanCommands(sim);

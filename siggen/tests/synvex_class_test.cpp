@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "siggen/include/synvex01_vorn.h"
 #include "siggen/synth_cal.h"
@@ -106,6 +109,56 @@ TEST_F(SynvexClass, SetFrequencyLimitsAndTheCwFrequency) {
   ASSERT_EQ(synth.SetSigGen("CW", 1000, 3.14159), "OK");
   EXPECT_EQ(sim.Output().level1Word, SynthLevelWordAt(s.state.cal, 1e9, 3.1f, 1));
   EXPECT_NE(sim.Output().level1Word, word);
+}
+
+// NaN and infinities as the out-of-range values they are: the method's own answer, and
+// nothing reaches the synthesizer's output.
+TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
+  Find();
+  ASSERT_EQ(synth.SetFrequency(1000, 0), "OK");
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* mode;  // SetSigGen's mode; "" for SetFrequency, "PLAN" for SetFreqPlan
+    std::vector<Synvex01Variant> args;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"", {nan, 0}, "Error. Invalid frequency."},
+      {"", {inf, 0}, "Error. Invalid frequency."},
+      {"", {1000, nan}, "Error. Invalid power."},
+      {"", {1000, -inf}, "Error. Invalid power."},
+      {"CW", {nan, 0}, "Error. Invalid frequency."},
+      {"CW", {1000, inf}, "Error. Invalid level."},
+      {"CW", {1000, nan}, "Error. Invalid level."},
+      {"PHASE", {nan, 90}, "Error. Incorrect Freq value."},
+      {"FM", {-inf, 10, 0, "", "ON"}, "Error. Freq outside valid range."},
+      {"FM", {1000, nan, 0, "", "ON"}, "Error. Deviation exceeds 200kHz."},
+      {"FM", {1000, 10, inf, "", "ON"}, "Error. Level outside valid range."},
+      {"AM", {1000, nan, 0, "", "ON"}, "Error. Modulation depth is 5-90%."},
+      {"AM", {1000, 50, -inf, "", "ON"}, "Error. Output level outside allowed range."},
+      {"FREQHOP", {100, nan, 0, 100, "ON"}, "Error. Invalid frequency value."},
+      {"FREQHOP", {100, 200, inf, 100, "ON"}, "Error. Invalid Level value."},
+      {"LEVELHOP", {inf, 0, 0, 100, "ON"}, "Error. Invalid frequency value."},
+      {"PLAN", {nan, 1, 10, 100, 0}, "Error. Invalid start freq."},
+      {"PLAN", {100, inf, 10, 100, 0}, "Error. End freq > 8192 MHz."},
+      {"PLAN", {100, nan, 10, 100, 0}, "Error. End freq > 8192 MHz."},
+      {"PLAN", {100, -inf, 10, 100, 0}, "Error. Invalid freq step."},
+  };
+  for (const Case& c : cases) {
+    const std::string mode = c.mode;
+    const auto& a = c.args;
+    std::string answer;
+    if (mode.empty()) answer = synth.SetFrequency(a[0], a[1]);
+    else if (mode == "PLAN") answer = synth.SetFreqPlan(a[0], a[1], a[2], a[3], a[4]);
+    else {
+      std::vector<Synvex01Variant> p = a;
+      p.resize(5);
+      answer = synth.SetSigGen(c.mode, p[0], p[1], p[2], p[3], p[4]);
+    }
+    EXPECT_EQ(answer, c.answer) << mode << " " << a.size();
+    EXPECT_NEAR(sim.Output().f1Hz, 1e9, 1.0) << mode;
+    EXPECT_TRUE(std::isfinite(sim.Output().level1Dbm)) << mode;
+  }
 }
 
 TEST_F(SynvexClass, SetPhaseNeedsAFrequency) {

@@ -1,6 +1,8 @@
 // The simulated analyser: command parsing, identity blocks, memory reads and writes,
 // the core replies, and the way through the simulator driver.
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -237,6 +239,24 @@ TEST(AnalyserSimDriverTest, ReadsIdentityThroughTheSimulatorDriver) {
   FtHandle h = 0;
   EXPECT_EQ(driver.OpenEx(sim.SerialNumber(), FT_OPEN_BY_SERIAL_NUMBER, &h), FT_OK);
   EXPECT_EQ(driver.OpenEx("FT240X USB FIFO", FT_OPEN_BY_DESCRIPTION, &h), FT_DEVICE_NOT_FOUND);
+}
+
+// A limited command log keeps the newest commands, in order, and never more than twice
+// its limit.
+TEST_F(AnalyserSimTest, ALimitedCommandLogStaysBoundedAndKeepsTheNewestCommands) {
+  sim.LimitCommandLog(8);
+  size_t most = 0;
+  for (int k = 0; k < 500; ++k) {
+    Write(Bytes({'Y', 'k', k % 2}));
+    Write("H");
+    most = std::max(most, sim.Commands().size());
+  }
+  TakeAll();
+  EXPECT_LE(most, 16u);
+  ASSERT_GE(sim.Commands().size(), 8u);
+  const std::vector<SimCommandRecord>& log = sim.Commands();
+  EXPECT_EQ(log.back(), (SimCommandRecord{"H", "", true}));
+  EXPECT_EQ(log[log.size() - 2], (SimCommandRecord{"Yk", Bytes({1}), true}));
 }
 
 }  // namespace

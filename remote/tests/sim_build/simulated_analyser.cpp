@@ -44,7 +44,11 @@ struct Simulated {
     sweep.plan = [] { return sim::ViewOfPlan(remote::ThreadSession().state().plan); };
     sweep.renderer.errorModel = sim::TypicalErrorModel();
     driver.Attach(analyser);
+    // A client may measure for hours: the logs keep only their latest entries.
+    driver.LimitCallLog(kLogKept);
+    analyser.LimitCommandLog(kLogKept);
   }
+  static constexpr size_t kLogKept = 1024;
   ManualClock clock;
   AnalyserSim analyser;
   SimDriver driver;
