@@ -20,10 +20,11 @@ bool Same(Cplx a, Cplx b) { return Norm(Sub(a, b)) <= 1e-18 * std::max(Norm(a), 
 // Whether the first n values are all finite: no value has every exponent bit set. A
 // branch-free pass over the bits, so the check costs little beside the computation.
 bool AllFinite(const double* v, int n) {
-  constexpr uint64_t kExponent = 0x7ff0000000000000ull;
-  uint64_t bad = 0;
-  for (int k = 0; k < n; ++k) bad |= static_cast<uint64_t>((std::bit_cast<uint64_t>(v[k]) & kExponent) == kExponent);
-  return bad == 0;
+  // The exponent field plus one carries into the sign bit only when it is all ones.
+  constexpr uint64_t kExponent = 0x7ff0000000000000ull, kExponentOne = 1ull << 52;
+  uint64_t carries = 0;
+  for (int k = 0; k < n; ++k) carries |= (std::bit_cast<uint64_t>(v[k]) & kExponent) + kExponentOne;
+  return (carries >> 63) == 0;
 }
 
 constexpr const char* kStandardName[3] = {"Load", "Short", "Open"};
