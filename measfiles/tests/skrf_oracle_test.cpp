@@ -129,7 +129,7 @@ TEST(SkrfOracle, WeReadItsFilesInEveryFormUnitAndReference) {
     for (const char* form : {"ma", "db", "ri"})
       for (const char* unit : {"hz", "khz", "mhz", "ghz"})
         for (int z0 : {50, 75}) {
-          const std::string name = "n" + std::to_string(ports) + "_" + form + "_" + unit + "_" + std::to_string(z0);
+          const std::string name = 'n' + std::to_string(ports) + "_" + form + "_" + unit + "_" + std::to_string(z0);
           const std::string ext = ports == 1 ? ".s1p" : ".s2p";
           const TouchstoneReadResult rd = TouchstoneReader(test::ReadFile(folder.Path(name + ext)));
           ExpectTruth(rd, RunOracleTruth(folder.Path(name + ".truth")), name);
@@ -160,7 +160,10 @@ TEST(SkrfOracle, OptionWordsInAnyOrderReadAsItsOwnOrder) {
       const auto truth = RunOracleTruth(folder.Path(name + ".truth"));
       for (const std::string& order : orders) {
         std::string line = "#";
-        for (char c : order) line += " " + (c == 'U' ? u : c == 'S' ? sWord : c == 'F' ? f : r + " " + n);
+        for (char c : order) {
+          line += ' ';
+          line += c == 'U' ? u : c == 'S' ? sWord : c == 'F' ? f : r + ' ' + n;
+        }
         const std::string moved = bytes.substr(0, hash) + line + bytes.substr(end);
         ExpectTruth(TouchstoneReader(moved), truth, name + " " + line);
         ++files;

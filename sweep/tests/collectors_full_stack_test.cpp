@@ -478,7 +478,9 @@ TEST_F(CollectorsFullStack, OnePathGivesTheThruAndAMismatchedDeviceExactly) {
                  },
                  {true, true, false, false}};
     Check(c, setTerms, name);
-    if (std::string(name) == "one-path line") EXPECT_GT(oldGap, 1e-6);  // the line reflects
+    if (std::string(name) == "one-path line") {
+      EXPECT_GT(oldGap, 1e-6);  // the line reflects
+    }
   }
 }
 
