@@ -10,23 +10,20 @@
 #include <string>
 
 #include "platform/visa.h"
+#include "platform/visa_c_types.h"
 #include "sim/power_sensor_sim.h"
 
 namespace {
 
-using ViStatus = int32_t;
-using ViSession = uint32_t;
-using ViUInt32 = uint32_t;
-using ViAttr = uint32_t;
-using ViAttrState = uint64_t;
+using namespace vorn::visa_c;
 
-constexpr ViStatus kSuccess = 0;
-constexpr ViStatus kMaxCount = 0x3FFF0006;
+constexpr ViStatus kSuccess = kViSuccess;
+constexpr ViStatus kMaxCount = kViSuccessMaxCount;
 constexpr ViStatus kNotFound = static_cast<ViStatus>(0xBFFF0011u);
 constexpr ViStatus kInvalidObject = static_cast<ViStatus>(0xBFFF000Eu);
 constexpr ViStatus kTimeout = static_cast<ViStatus>(0xBFFF0015u);
 constexpr ViStatus kUnsupportedAttr = static_cast<ViStatus>(0xBFFF001Du);
-constexpr ViAttr kAttrTimeout = 0x3FFF001A;
+constexpr ViAttr kAttrTimeout = kViAttrTimeout;
 constexpr ViSession kManager = 1;
 
 struct Sim {
