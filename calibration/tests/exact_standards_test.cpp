@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "calibration/reading_checks.h"
 #include "calibration/tests/cal_test_support.h"
 
 namespace vorn::test {
@@ -286,6 +287,39 @@ TEST(Refusals, AReadingThatIsNotANumberIsRefusedAndChangesNothing) {
       {"unknown thru", [&](VnaState& v) { v.err.ErrIr0Im[3] = nan; },
        "Isolation reading at 127.796 MHz is not a number: repeat cal step"},
   });
+}
+
+TEST(Refusals, TheEarliestBadPointOfAFullPlanIsNamed) {
+  // 10001 points: the check is spread over the cores, and the report must still name the
+  // earliest point, and at that point the first reading in order.
+  struct Bad {
+    CplxPointArray CalStandards::*array;
+    bool im;
+    int k;
+  };
+  struct Row {
+    std::vector<Bad> bad;
+    const char* status;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Row rows[] = {
+      {{}, kComputeOk},
+      {{{&CalStandards::CalLoadP1, false, 9000}}, "Port 1 Load reading at 9.001 GHz is not a number: repeat cal step"},
+      {{{&CalStandards::CalLoadP1, false, 9000}, {&CalStandards::CalOpenP2, true, 2500}},
+       "Port 2 Open reading at 2.501 GHz is not a number: repeat cal step"},
+      {{{&CalStandards::CalShortP2, false, 5000}, {&CalStandards::CalShortP1, true, 5000}},
+       "Port 1 Short reading at 5.001 GHz is not a number: repeat cal step"},
+      {{{&CalStandards::CalThruS22, true, kMaxPoints - 1}},
+       "Thru reading at 10.001 GHz is not a number: repeat cal step"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.status);
+    VnaState vna;
+    vna.plan.StartFreq = vna.plan.StepFreq = 1e6;
+    vna.plan.NumPoints = kMaxPoints;
+    for (const Bad& b : r.bad) ((vna.calStd.*b.array).*(b.im ? &CplxPointArray::Im : &CplxPointArray::Re))[b.k] = nan;
+    EXPECT_EQ(cal::CheckFinite(vna, cal::TwoPortReadings(vna, false)), r.status);
+  }
 }
 
 TEST(Refusals, StandardsThatCannotBeToldApartAreRefused) {
