@@ -66,6 +66,25 @@ inline sim::SMatrix LossyThru(double f) {
   return sim::Line(ls, f);
 }
 
+// The kit's thru table: 201 rows of the lossy thru, by default 5 MHz to 9.005 GHz.
+inline void FillThruTable(KitState& kit, double start = 5e6, double step = 45e6) {
+  kit.ThruDataAvail = true;
+  ThruDataTable& t = kit.ThruData;
+  for (int r = 0; r < kKitTableRows; ++r) {
+    const double f = start + r * step;
+    const sim::SMatrix s = LossyThru(f);
+    t.Freq[r] = static_cast<float>(f);
+    t.S11Re[r] = static_cast<float>(s.s11.real());
+    t.S11Im[r] = static_cast<float>(s.s11.imag());
+    t.S21Re[r] = static_cast<float>(s.s21.real());
+    t.S21Im[r] = static_cast<float>(s.s21.imag());
+    t.S12Re[r] = static_cast<float>(s.s12.real());
+    t.S12Im[r] = static_cast<float>(s.s12.imag());
+    t.S22Re[r] = static_cast<float>(s.s22.real());
+    t.S22Im[r] = static_cast<float>(s.s22.imag());
+  }
+}
+
 // The standards' truth from the program's own kit models (the kit defines its
 // standards): per port the kit port, and the capacitance floor the computation uses.
 struct ModelTruth {
@@ -98,10 +117,11 @@ struct ModelTruth {
 };
 
 // The bench's device corrected point by point by correct (the isolation updated first,
-// as the collector does); the largest distance to the truth over all points and
-// parameters.
+// as the collector does, unless isolation is false: TRL holds its crosstalk in the
+// terms); the largest distance to the truth over all points and parameters.
 inline double RecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
-                            const sim::CalBench& bench, const std::function<SPoint(SPoint&, int)>& correct) {
+                            const sim::CalBench& bench, const std::function<SPoint(SPoint&, int)>& correct,
+                            bool isolation = true) {
   const CalLoadReadings loads{vna.calStd.CalLoadP1.Re, vna.calStd.CalLoadP1.Im,
                               vna.calStd.CalLoadP2.Re, vna.calStd.CalLoadP2.Im};
   const IsolationSettings iso{vna.cal.EnhancedIso, vna.cal.EnhIsoMeasured, vna.Variant, &loads};
@@ -110,7 +130,7 @@ inline double RecoveryError(VnaState& vna, const std::function<sim::SMatrix(doub
   for (int k = 0; k < vna.plan.NumPoints; ++k) {
     SPoint m{{d.RawS11Re[k], d.RawS11Im[k]}, {d.RawS12Re[k], d.RawS12Im[k]},
              {d.RawS21Re[k], d.RawS21Im[k]}, {d.RawS22Re[k], d.RawS22Im[k]}};
-    UpdateIsolation2Port(vna.err, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
+    if (isolation) UpdateIsolation2Port(vna.err, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
     const SPoint s = correct(m, k);
     const sim::SMatrix t = dev(bench.Freq(k));
     for (auto [a, b] : {std::pair{s.s11, t.s11}, {s.s21, t.s21}, {s.s12, t.s12}, {s.s22, t.s22}})
@@ -121,8 +141,9 @@ inline double RecoveryError(VnaState& vna, const std::function<sim::SMatrix(doub
 
 // Through the 12-term correction of the sweep engine.
 inline double TwelveTermRecoveryError(VnaState& vna, const std::function<sim::SMatrix(double)>& dev,
-                                      const sim::CalBench& bench) {
-  return RecoveryError(vna, dev, bench, [&](SPoint& m, int k) { return Correct12Term(m, TwelveTermsAt(vna.err, k)); });
+                                      const sim::CalBench& bench, bool isolation = true) {
+  return RecoveryError(
+      vna, dev, bench, [&](SPoint& m, int k) { return Correct12Term(m, TwelveTermsAt(vna.err, k)); }, isolation);
 }
 
 // Through the two-box correction, for the bench's Device.

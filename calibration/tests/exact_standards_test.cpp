@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "calibration/reading_checks.h"
 #include "calibration/tests/cal_test_support.h"
 
 namespace vorn::test {
@@ -93,6 +94,110 @@ TEST(PhysicalStandards, UnknownThruRecoversTheDevice) {
   ASSERT_EQ(Compute_UnknownThruTerms(vna, prompter, false), kComputeOk);
   bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
   EXPECT_LT(TwoBoxRecoveryError(vna, bench), 1e-6);
+}
+
+// The matched line of a TRL kit: 50 ohms, lossy, of the given one-way delay.
+sim::SMatrix TrlLine(double delay, double f) {
+  sim::LineSpec ls;
+  ls.velocityFactor = 0.7;
+  ls.lengthM = delay * 299792458.0 * ls.velocityFactor;
+  ls.lossDbPerMAt1GHz = 3.0;
+  return sim::Line(ls, f);
+}
+
+// The calibrated thru: the thru is the kit's lossy, mismatched line, tabled at the plan's
+// frequencies (the float table's own rounding, about 1e-7, stays below the bound), the
+// standards exact lines; through the 12-term correction.
+double CalibratedThruError(uint32_t seed) {
+  VnaState vna;
+  vna.kit.P1() = LossyKit(1.0);
+  FillThruTable(vna.kit, kStart, (kStop - kStart) / (kPoints - 1));
+  sim::CalBench bench(Bench(seed));
+  bench.SetPlan(vna);
+  const sim::StandardTruthFn truth = PhysicalTruth(vna, {0, 0});
+  bench.OneKitSteps(vna, truth);
+  bench.ThruStep(vna, [](int, double f) { return LossyThru(f); }, true, true);
+  bench.TwoPortIsolationStep(vna, truth, false);
+  HeadlessPrompter prompter;
+  EXPECT_EQ(Compute_ThruStdTerms(vna, prompter, false), kComputeOk);
+  bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
+  return TwelveTermRecoveryError(vna, Device, bench);
+}
+
+// TRL over the whole plan: matched loads below 500 MHz, a 200 ps line to 2 GHz, a 50 ps
+// line above; the reflect is the kit's exact short on both ports.
+double TrlError(uint32_t seed) {
+  VnaState vna;
+  vna.kit.P1() = LossyKit(1.0);
+  sim::CalBenchOptions o = Bench(seed);
+  o.switchTerms = false;
+  sim::CalBench bench(o);
+  bench.SetPlan(vna);
+  vna.kitLines.KitLine1FMin = 2e9;
+  vna.kitLines.KitLine2FMin = 500e6;
+  vna.kitLines.KitLine2FMax = 2e9;
+  CalStandards& c = vna.calStd;
+  bench.MeasureInto([](int, double) { return sim::Thru(); }, c.TrlThruS11, c.TrlThruS21, c.TrlThruS12,
+                    c.TrlThruS22);
+  bench.MeasureInto([](int, double) { return sim::SMatrix{0.0, 1e-9, 1e-9, 0.0}; }, c.TrlMatchS11,
+                    c.TrlMatchS21, c.TrlMatchS12, c.TrlMatchS22);
+  bench.MeasureInto([](int, double f) { return TrlLine(200e-12, f); }, c.TrlLine2S11, c.TrlLine2S21,
+                    c.TrlLine2S12, c.TrlLine2S22);
+  bench.MeasureInto([](int, double f) { return TrlLine(50e-12, f); }, c.TrlLine1S11, c.TrlLine1S21,
+                    c.TrlLine1S12, c.TrlLine1S22);
+  const sim::StandardTruthFn truth = PhysicalTruth(vna, {0, 0});
+  bench.MeasureInto([&](int k, double f) {
+                      const C r = truth(1, sim::CalStd::Short, k, f);
+                      return sim::SMatrix{r, 0.0, 0.0, r};
+                    },
+                    c.TrlReflS11, c.TrlReflS21, c.TrlReflS12, c.TrlReflS22);
+  vna.calStep.CalReflectDone = true;
+  HeadlessPrompter prompter;
+  EXPECT_EQ(Compute_TRLTerms(vna, prompter), kComputeOk);
+  bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
+  return TwelveTermRecoveryError(vna, Device, bench, false);
+}
+
+// The one-path calibration (S11 and S21, port 2 matched) of the device's forward half:
+// the largest error of the corrected S11 and S21.
+double OnePathError(uint32_t seed) {
+  VnaState vna;
+  vna.kit.P1() = LossyKit(1.0);
+  sim::CalBenchOptions o = Bench(seed);
+  o.port2Crosstalk = false;  // the one-path model has no port-2 term
+  sim::CalBench bench(o);
+  bench.SetPlan(vna);
+  bench.OnePathSteps(vna, PhysicalTruth(vna, {0, 0}));
+  bench.ThruStep(vna, [](int, double) { return sim::Thru(); }, false, true);
+  HeadlessPrompter prompter;
+  EXPECT_EQ(Compute_OnePortTerms(vna, prompter), kComputeOk);
+  EXPECT_EQ(Compute_S11S21Terms(vna, false), kComputeOk);
+  double worst = 0.0;
+  for (int k = 0; k < kPoints; ++k) {
+    const sim::SMatrix dev = Device(bench.Freq(k));
+    const sim::SMatrix d{dev.s11, 0.0, dev.s21, 0.0};
+    const sim::SMatrix m = bench.Measure(k, d);
+    UpdateIsolation1Path(vna.err, vna.cal.EnhancedIso, m.s11.real(), m.s11.imag(), k + 1);
+    const TwelveTerms t = TwelveTermsAt(vna.err, k);
+    const Cplx s11 = CorrectOnePort(P(m.s11), t.Df, t.Rf, t.Sf);
+    const Cplx s21 = CorrectOnePath(P(m.s21), s11, t.If, t.Sf, t.Tf);
+    worst = std::max({worst, std::abs(Cx(s11) - d.s11), std::abs(Cx(s21) - d.s21)});
+  }
+  return worst;
+}
+
+TEST(PhysicalStandards, ThruTrlAndOnePathRecoverTheDevice) {
+  struct Row {
+    const char* name;
+    double (*error)(uint32_t seed);
+    double bound;
+  };
+  for (const Row& r : {Row{"calibrated thru", CalibratedThruError, 1e-6}, Row{"TRL", TrlError, 1e-6},
+                       Row{"one-path", OnePathError, 1e-9}})
+    for (uint32_t seed : {11u, 12u}) {
+      SCOPED_TRACE(testing::Message() << r.name << " seed " << seed);
+      EXPECT_LT(r.error(seed), r.bound);
+    }
 }
 
 // A computation on a state the bench has filled with every reading it needs.
@@ -182,6 +287,39 @@ TEST(Refusals, AReadingThatIsNotANumberIsRefusedAndChangesNothing) {
       {"unknown thru", [&](VnaState& v) { v.err.ErrIr0Im[3] = nan; },
        "Isolation reading at 127.796 MHz is not a number: repeat cal step"},
   });
+}
+
+TEST(Refusals, TheEarliestBadPointOfAFullPlanIsNamed) {
+  // 10001 points: the check is spread over the cores, and the report must still name the
+  // earliest point, and at that point the first reading in order.
+  struct Bad {
+    CplxPointArray CalStandards::*array;
+    bool im;
+    int k;
+  };
+  struct Row {
+    std::vector<Bad> bad;
+    const char* status;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Row rows[] = {
+      {{}, kComputeOk},
+      {{{&CalStandards::CalLoadP1, false, 9000}}, "Port 1 Load reading at 9.001 GHz is not a number: repeat cal step"},
+      {{{&CalStandards::CalLoadP1, false, 9000}, {&CalStandards::CalOpenP2, true, 2500}},
+       "Port 2 Open reading at 2.501 GHz is not a number: repeat cal step"},
+      {{{&CalStandards::CalShortP2, false, 5000}, {&CalStandards::CalShortP1, true, 5000}},
+       "Port 1 Short reading at 5.001 GHz is not a number: repeat cal step"},
+      {{{&CalStandards::CalThruS22, true, kMaxPoints - 1}},
+       "Thru reading at 10.001 GHz is not a number: repeat cal step"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.status);
+    VnaState vna;
+    vna.plan.StartFreq = vna.plan.StepFreq = 1e6;
+    vna.plan.NumPoints = kMaxPoints;
+    for (const Bad& b : r.bad) ((vna.calStd.*b.array).*(b.im ? &CplxPointArray::Im : &CplxPointArray::Re))[b.k] = nan;
+    EXPECT_EQ(cal::CheckFinite(vna, cal::TwoPortReadings(vna, false)), r.status);
+  }
 }
 
 TEST(Refusals, StandardsThatCannotBeToldApartAreRefused) {

@@ -10,25 +10,6 @@
 namespace vorn::test {
 namespace {
 
-// The kit's thru table: 201 rows of the lossy thru, 5 MHz to 9.005 GHz.
-void FillThruTable(KitState& kit) {
-  kit.ThruDataAvail = true;
-  ThruDataTable& t = kit.ThruData;
-  for (int r = 0; r < kKitTableRows; ++r) {
-    const double f = 5e6 + r * 45e6;
-    const sim::SMatrix s = LossyThru(f);
-    t.Freq[r] = static_cast<float>(f);
-    t.S11Re[r] = static_cast<float>(s.s11.real());
-    t.S11Im[r] = static_cast<float>(s.s11.imag());
-    t.S21Re[r] = static_cast<float>(s.s21.real());
-    t.S21Im[r] = static_cast<float>(s.s21.imag());
-    t.S12Re[r] = static_cast<float>(s.s12.real());
-    t.S12Im[r] = static_cast<float>(s.s12.imag());
-    t.S22Re[r] = static_cast<float>(s.s22.real());
-    t.S22Im[r] = static_cast<float>(s.s22.imag());
-  }
-}
-
 sim::SMatrix Flush(int, double) { return sim::Thru(); }
 
 enum class Iso { None, Plain, Enhanced };
