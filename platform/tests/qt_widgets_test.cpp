@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
@@ -79,6 +81,31 @@ TEST_F(QtWidgetsTest, ProgressHoldsValuesInItsRange) {
   EXPECT_TRUE(bar.isHidden());
   progress.SetVisible(true);
   EXPECT_FALSE(bar.isHidden());
+}
+
+// A shown bar stepped through its range paints when the event loop runs, not at every
+// step, and then shows the last value.
+TEST_F(QtWidgetsTest, ProgressPaintsWhenTheEventLoopRuns) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  QProgressBar bar;
+  bar.setTextVisible(true);
+  QtProgress progress(&bar);
+  bar.show();
+  QCoreApplication::processEvents();
+  bar.installEventFilter(&counter);
+  for (int v = 1; v <= 100; ++v) progress.SetValue(v);
+  EXPECT_EQ(counter.paints, 0);
+  QCoreApplication::processEvents();
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_LE(counter.paints, 2);
+  EXPECT_EQ(bar.value(), 100);
+  EXPECT_EQ(bar.text(), "100%");
 }
 
 TEST_F(QtWidgetsTest, TimerCountsOnlyWhenEnabledWithAnInterval) {
