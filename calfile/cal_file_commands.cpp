@@ -2,11 +2,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "base/format_mask.h"
 #include "base/text_file.h"
 #include "calfile/after_read.h"
+#include "calfile/cal_file_layout.h"
+#include "calfile/cal_file_reader.h"
 #include "calfile/cal_file_writer.h"
 
 namespace vorn {
@@ -26,11 +31,79 @@ void TimerOn(const Services& svc, bool on) {
     svc.timers.Timer1->SetEnabled(false);
 }
 
+// The staging copy of the state for a read. Most of the state's size is per-point
+// arrays a read never writes, or fills apart (`FilledPoints`): those are moved out of
+// the state for the time of the copy, so the copy is made without them, and the commit
+// moves them back from the state in force.
+class StagingCopy {
+public:
+  explicit StagingCopy(VnaState& state) : state_(state) {
+    HoldAside(state_);
+    try {
+      staged_ = std::make_unique<VnaState>(state_);
+    } catch (...) {
+      GiveBack(state_);
+      throw;
+    }
+    GiveBack(state_);
+  }
+  VnaState& Staged() { return *staged_; }
+  // The staged state becomes the state, with the arrays left out of the copy as they
+  // are in force and then the points the read filled.
+  void Commit(const FilledPoints& filled) {
+    HoldAside(state_);
+    GiveBack(*staged_);
+    state_ = std::move(*staged_);
+    staged_.reset();
+    filled.CommitTo(state_);
+  }
+
+private:
+  // The parts no section reads or writes but through its loops, whole, then the other
+  // arrays of the loops.
+  void HoldAside(VnaState& from) {
+    data_.emplace(std::move(from.data));
+    mem_.emplace(std::move(from.mem));
+    calStd_.emplace(std::move(from.calStd));
+    graph_.emplace(std::move(from.graph));
+    factory_.emplace(std::move(from.factory));
+    loops_.clear();
+    for (PointArrayOf a : LoopArrays()) {
+      PointArray& p = a(from);
+      if (p.size() != 0) loops_.emplace_back(a, std::move(p));  // each array once
+    }
+  }
+  void GiveBack(VnaState& to) {
+    for (auto& [a, storage] : loops_) a(to) = std::move(storage);
+    loops_.clear();
+    to.data = std::move(*data_);
+    to.mem = std::move(*mem_);
+    to.calStd = std::move(*calStd_);
+    to.graph = std::move(*graph_);
+    to.factory = std::move(*factory_);
+    data_.reset();
+    mem_.reset();
+    calStd_.reset();
+    graph_.reset();
+    factory_.reset();
+  }
+
+  VnaState& state_;
+  std::unique_ptr<VnaState> staged_;
+  std::vector<std::pair<PointArrayOf, PointArray>> loops_;
+  std::optional<PointData> data_;
+  std::optional<MemoryTraces> mem_;
+  std::optional<CalStandards> calStd_;
+  std::optional<GraphState> graph_;
+  std::optional<FactoryTermsState> factory_;
+};
+
 }  // namespace
 
 CalParseResult ReadCalFile(VnaState& state, std::string_view bytes, CalFileHost& host, const Services& svc) {
-  auto staged = std::make_unique<VnaState>(state);
-  CalParseResult r = ParseCalFile(bytes, *staged);
+  StagingCopy staging(state);
+  FilledPoints filled(state);
+  CalParseResult r = ParseCalFile(bytes, staging.Staged(), &filled);
   Prompter& pr = *svc.prompter;
   switch (r.outcome) {
     case CalReadOutcome::InvalidHeader:
@@ -51,8 +124,7 @@ CalParseResult ReadCalFile(VnaState& state, std::string_view bytes, CalFileHost&
   }
   // The whole state is replaced at once. Moving hands over the staged arrays' storage:
   // nothing keeps a pointer into the per-point arrays across a read.
-  state = std::move(*staged);
-  staged.reset();
+  staging.Commit(filled);
   AfterCalFileRead(state, host, svc, r.pointCountWarning);
   return r;
 }

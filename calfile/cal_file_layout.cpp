@@ -60,6 +60,19 @@ const CalFileLoops& Loops() {
   return loops;
 }
 
+const std::vector<PointArrayOf>& LoopArrays() {
+  static const std::vector<PointArrayOf> arrays = [] {
+    const CalFileLoops& l = Loops();
+    std::vector<PointArrayOf> all;
+    for (const PointLoop* loop : {&l.EnhancedRefPlane, &l.SystemImpedance, &l.ErrorTerms1, &l.ErrorTerms2,
+                                  &l.ErrorBoxes, &l.ErrorBoxK, &l.StoredTerms, &l.StoredBoxes, &l.StoredBoxK,
+                                  &l.RawPortMatch})
+      for (const PointLine& line : *loop) all.insert(all.end(), line.begin(), line.end());
+    return all;
+  }();
+  return arrays;
+}
+
 #undef STORED
 #undef TERM
 #undef ARR

@@ -56,6 +56,10 @@ struct CalFileLoops {
 
 const CalFileLoops& Loops();
 
+// The per-point arrays of the loops above, in the loops' order (one array may come
+// more than once).
+const std::vector<PointArrayOf>& LoopArrays();
+
 // The 16 tags in the order the reader tests them (with "[rawportmatch]", which no
 // writer writes, before "[calkit]").
 inline constexpr std::string_view kReaderTags[] = {

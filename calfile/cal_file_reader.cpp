@@ -1,6 +1,8 @@
 #include "calfile/cal_file_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "base/clean_name.h"
@@ -17,7 +19,7 @@ bool IsTagLike(std::string_view s) { return !s.empty() && s[0] == '['; }
 
 class Parser {
 public:
-  Parser(std::string_view bytes, VnaState& st) : r_(bytes), s_(st) {}
+  Parser(std::string_view bytes, VnaState& st, FilledPoints* filled) : r_(bytes), s_(st), filled_(filled) {}
 
   CalParseResult Run() {
     CalParseResult res;
@@ -145,7 +147,7 @@ private:
     // The arrays of one repetition, in file order.
     std::vector<double*> items;
     for (const PointLine& line : loop)
-      for (PointArrayOf a : line) items.push_back(a(s_).data());
+      for (PointArrayOf a : line) items.push_back(filled_ ? filled_->Fill(a, points) : a(s_).data());
     for (int i = 0; i < points; ++i)
       for (double* a : items)
         if (!Dbl(a[i])) return false;
@@ -496,6 +498,7 @@ private:
 
   ItemReader r_;
   VnaState& s_;
+  FilledPoints* filled_;
   bool status_ = false;
   int stage_ = 1;
   int rangeStage_ = 0;  // the stage of a failed range check, 0 for none
@@ -509,8 +512,23 @@ private:
 
 }  // namespace
 
-CalParseResult ParseCalFile(std::string_view bytes, VnaState& staged) {
-  Parser p(bytes, staged);
+double* FilledPoints::Fill(PointArrayOf a, int points) {
+  const PointArray& from = a(base_);
+  auto it = std::find_if(filled_.begin(), filled_.end(), [&](const Filled& f) { return f.key == &from; });
+  if (it == filled_.end()) it = filled_.insert(filled_.end(), Filled{a, &from, {}});
+  std::vector<double>& v = it->values;
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(points, 0)), from.size());
+  if (v.size() < n) v.insert(v.end(), from.begin() + static_cast<std::ptrdiff_t>(v.size()),
+                             from.begin() + static_cast<std::ptrdiff_t>(n));
+  return v.data();
+}
+
+void FilledPoints::CommitTo(VnaState& state) const {
+  for (const Filled& f : filled_) std::copy(f.values.begin(), f.values.end(), f.array(state).begin());
+}
+
+CalParseResult ParseCalFile(std::string_view bytes, VnaState& staged, FilledPoints* filled) {
+  Parser p(bytes, staged, filled);
   return p.Run();
 }
 

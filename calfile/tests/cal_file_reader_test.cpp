@@ -3,8 +3,11 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "calfile/after_read.h"
 #include "calfile/cal_file_commands.h"
+#include "calfile/cal_file_layout.h"
 #include "calfile/cal_file_reader.h"
 #include "calfile/cal_file_writer.h"
 #include "cal_file_fixtures.h"
@@ -123,6 +126,62 @@ TEST_F(CalFileReaderTest, FailuresLeaveTheStateUnchangedWithTheStageMessage) {
     EXPECT_EQ(LastTitle(), c.title) << c.name;
     EXPECT_TRUE(Unchanged()) << c.name;
     EXPECT_TRUE(host_.calls.empty()) << c.name << ": nothing is sent or shown after a failed read";
+  }
+}
+
+// A read stages only what its file can change: the per-point values of its loops apart,
+// and the state's other large parts not at all. Whatever the file does not fill (arrays
+// it has no loop for, points past its counts, the parts no section touches) must come
+// out exactly as a read into a whole copy of the state leaves it. Files: every loop at
+// 21 points; 11 points without unknown thru, enhanced plane or memory; one that fails in
+// its stored terms.
+TEST_F(CalFileReaderTest, ReadLeavesWhatTheFileDoesNotFillAsAWholeCopyWould) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(-1, 1);
+  using Arr = PointArray& (*)(VnaState&);
+  std::vector<Arr> arrays(LoopArrays().begin(), LoopArrays().end());
+  for (Arr a : {+[](VnaState& s) -> PointArray& { return s.data.RawS21Im; },
+                +[](VnaState& s) -> PointArray& { return s.data.RawOffsetIm; },
+                +[](VnaState& s) -> PointArray& { return s.calStd.TrlReflS22.Im; },
+                +[](VnaState& s) -> PointArray& { return s.factory.MiscCorr4Re; },
+                +[](VnaState& s) -> PointArray& { return s.err.OrigErrBoxKIm; },
+                +[](VnaState& s) -> PointArray& { return s.enh.EnRefPlaneLossS22; }})
+    arrays.push_back(a);
+  for (Arr a : arrays)
+    for (double& x : a(*in_force_)) x = u(rng);
+  in_force_->graph.GridDivisions = 12;
+  in_force_->graph.TraceMaxIndex = 17.0f;
+  in_force_->factory.MiscCorrOff = true;
+
+  test::FullStateOptions small;
+  small.points = 11;
+  small.storedPoints = 5;
+  auto smallSource = test::FullState(small, 9);
+  smallSource->plan.StopFreq = 6e9;
+  const std::string smallFile = WriteCalFile(*smallSource);
+  const std::string failing = smallFile.substr(0, smallFile.find("\"[interpolation]\"") + 120);
+  const std::string files[] = {file_, smallFile, failing};
+  const auto start = std::make_unique<VnaState>(*in_force_);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file.size());
+    *in_force_ = *start;
+    auto expected = std::make_unique<VnaState>(*start);
+    const CalParseResult want = ParseCalFile(file, *expected);
+    if (want.outcome == CalReadOutcome::Read)
+      AfterCalFileRead(*expected, host_.host, svc_ptr_, want.pointCountWarning);
+    else
+      *expected = *start;
+    const CalParseResult got = Read(file);
+    ASSERT_EQ(got.outcome, want.outcome) << got.error;
+    EXPECT_EQ(got.outcome == CalReadOutcome::Failed, &file == &files[2]);
+    for (size_t k = 0; k < arrays.size(); ++k) {
+      ASSERT_EQ(arrays[k](*in_force_).size(), static_cast<size_t>(kMaxPoints)) << "array " << k;
+      EXPECT_TRUE(arrays[k](*in_force_) == arrays[k](*expected)) << "array " << k;
+    }
+    EXPECT_EQ(in_force_->graph.GridDivisions, 12);
+    EXPECT_EQ(in_force_->graph.TraceMaxIndex, expected->graph.TraceMaxIndex);
+    EXPECT_TRUE(in_force_->factory.MiscCorrOff);
+    EXPECT_EQ(WriteCalFile(*in_force_), WriteCalFile(*expected));
   }
 }
 
