@@ -8,6 +8,7 @@
 #include "app/main_window_controller.h"
 #include "calfile/cal_file_host.h"
 #include "graph/graph_display.h"
+#include "graph/gui/scheme_apply.h"
 #include "markers/gui/limits_view.h"
 #include "markers/gui/marker_views.h"
 #include "setup/gui/setup_views.h"
@@ -106,8 +107,14 @@ void MarkerLimitTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
   walk.push_back({SchemeOrder::DisplayPara, &DisplayView(), {}, {}});
   walk.push_back({SchemeOrder::MarkersSet, markerDialogs_->MarkersSet(), {}, {}});
   walk.push_back({SchemeOrder::MemoryPara, &MemoryView(), {}, {}});
-  walk.push_back({SchemeOrder::LimitLines, &LimitsView(), {}, [this] {
-                    SetSSTabBackColor(LimitsView().Tabs(), p_.state.colours.BackColour);
+  // The limit dialog is the largest of them: made when first opened, it takes the
+  // colours the walk gave it then.
+  walk.push_back({SchemeOrder::LimitLines, limitsView_,
+                  [this] {
+                    if (!limitsView_) limitsScheme_ = p_.state.colours;
+                  },
+                  [this] {
+                    if (limitsView_) SetSSTabBackColor(limitsView_->Tabs(), p_.state.colours.BackColour);
                   }});
 }
 
@@ -128,7 +135,13 @@ bool MarkerLimitTools::PlaceAbove(QWidget& dialog, const char* button) {
 }
 
 LimitsSetView& MarkerLimitTools::LimitsView() {
-  if (!limitsView_) limitsView_ = new LimitsSetView(limits_, p_.state, &p_.window);
+  if (!limitsView_) {
+    limitsView_ = new LimitsSetView(limits_, p_.state, &p_.window);
+    if (limitsScheme_) {
+      ApplySchemeToWindow(limitsView_, *limitsScheme_);
+      SetSSTabBackColor(limitsView_->Tabs(), limitsScheme_->BackColour);
+    }
+  }
   return *limitsView_;
 }
 

@@ -113,6 +113,24 @@ TEST_F(ProgramScheme, APickRecoloursEveryOpenWindow) {
   EXPECT_TRUE(open[2]->grab().save("test_output/limits_dialog_scheme.png"));
 }
 
+// The limit dialog is made at its first opening: it shows the colours of the last walk,
+// its tab pages included, like the dialogs the walk made.
+TEST_F(ProgramScheme, TheLimitDialogFirstOpenedAfterAPickShowsTheScheme) {
+  ASSERT_EQ(program->Window().findChild<LimitsSetView*>(), nullptr);
+  const QColor back(205, 235, 215), button(245, 230, 210);
+  Pick("General background", back);
+  Pick("Command buttons", button);
+  auto* limits = dynamic_cast<LimitsSetView*>(Opens("LimiLines"));
+  ASSERT_NE(limits, nullptr);
+  EXPECT_EQ(Back(limits), back);
+  for (QLabel* l : limits->findChildren<QLabel*>()) EXPECT_EQ(Back(l), back) << l->text().toStdString();
+  for (QPushButton* b : limits->findChildren<QPushButton*>())
+    if (!b->property("vornButtonOn").toBool()) {
+      EXPECT_EQ(Face(b), button) << b->text().toStdString();
+    }
+  for (int n = 0; n < limits->Tabs()->count(); ++n) EXPECT_EQ(Back(limits->Tabs()->widget(n)), back) << n;
+}
+
 // The modal tools made at each opening take the scheme as they show; the windows the
 // scheme leaves alone (the mixer dialogs, save on trigger) keep their own colours.
 TEST_F(ProgramScheme, ToolsMadeAtEachOpeningShowTheScheme) {
