@@ -7,7 +7,8 @@
 //                program, scaling, colour scheme, main window, initialising, ...) with
 //                step_k naming where it ends: 0 the making of the program, 1 the
 //                first window step after it, and so on; the steps' mean times are
-//                printed on stderr
+//                printed on stderr; goal_met 1 when the start-up outside its two waits
+//                (which take no time here) stays within 100 ms
 //
 // The install folder is $VORNVNA3_INSTALL_DIR, else share/vornvna3 beside the
 // benchmark's bin/.
@@ -131,6 +132,7 @@ void BM_Startup(benchmark::State& st) {
   const double n = static_cast<double>(st.iterations());
   st.counters["main_window_ms"] = toMain / n;
   st.counters["end_ms"] = toEnd / n;
+  st.counters["goal_met"] = toEnd / n <= 100.0 ? 1.0 : 0.0;
   double longest = 0;
   size_t longestAt = 0;
   for (size_t k = 0; k < steps.size(); ++k) {
