@@ -7,6 +7,7 @@
 
 #include "app/gui/main_window.h"
 #include "app/main_window_controller.h"
+#include "graph/gui/scheme_apply.h"
 #include "platform/qt/screen_fit.h"
 #include "state/vna_state.h"
 #include "trigger_capture/gui/chart_aux_graph.h"
@@ -29,12 +30,14 @@ public:
 
 private:
   void Show() {
-    if (t_.view_->isVisible()) t_.view_->SyncCount();
+    if (SaveOnTriggerView* v = t_.view_.IfMade(); v && v->isVisible()) v->SyncCount();
   }
   CaptureTools& t_;
 };
 
-CaptureTools::CaptureTools(ProgramParts parts) : parts_(std::move(parts)) {
+CaptureTools::CaptureTools(ProgramParts parts)
+    : parts_(std::move(parts)),
+      view_([this] { return std::make_unique<SaveOnTriggerView>(*capture_, *graph_, &parts_.window); }) {
   graph_ = std::make_unique<ChartAuxGraph>();
   capture_ = std::make_unique<SaveOnTriggerController>(parts_.state, parts_.services, *graph_,
                                                        [c = &parts_.controls] { c->StopMeasurement_Click(); });
@@ -45,34 +48,36 @@ CaptureTools::CaptureTools(ProgramParts parts) : parts_(std::move(parts)) {
   capture_->TouchstoneHeader = [s = &parts_.state] {
     return SotTouchstoneHeader{s->enh.RefPlaneLength, s->enh.EffDielectric, s->enh.SystemZo};
   };
-  view_ = std::make_unique<SaveOnTriggerView>(*capture_, *graph_, &parts_.window);
   port_ = std::make_unique<LivePort>(*this);
 }
 
 CaptureTools::~CaptureTools() {
   // The window goes before the controller and the graph it shows.
-  view_.reset();
+  view_.Reset();
 }
 
 SaveOnTrigger& CaptureTools::Port() { return *port_; }
 
+SaveOnTriggerView& CaptureTools::View() { return view_.Get(); }
+
 void CaptureTools::ShowDialog() {
-  const bool first = !view_->isVisible() && !shownOnce_;
+  SaveOnTriggerView& view = view_.Get();
+  const bool first = !view.isVisible() && !shownOnce_;
   capture_->Show();
-  view_->Sync();
+  view.Sync();
   if (first) {
     // Opened wide enough for the graph beside the panels, as far as the screen has room.
-    view_->resize(view_->sizeHint().expandedTo(QSize(1180, 0)));
-    FitWindowToScreen(view_.get());
+    view.resize(view.sizeHint().expandedTo(QSize(1180, 0)));
+    FitWindowToScreen(&view);
     shownOnce_ = true;
   }
-  view_->raise();
-  view_->activateWindow();
+  view.raise();
+  view.activateWindow();
 }
 
 void CaptureTools::ShowTarget(int n) {
   capture_->SetTargetFromQuestion(n);
-  if (view_->isVisible()) view_->Sync();
+  if (SaveOnTriggerView* v = view_.IfMade(); v && v->isVisible()) v->Sync();
 }
 
 }  // namespace vorn

@@ -1,12 +1,14 @@
 #pragma once
 // Save on trigger in the running program: the capture the measurement loops feed, its
-// "Save on trigger utility" window (made once, hidden on close) with the auxiliary graph,
-// and the main window's target question reaching the dialog's target box.
+// "Save on trigger utility" window (made at its first opening, hidden on close) with the
+// auxiliary graph, and the main window's target question reaching the dialog's target
+// box.
 
 #include <memory>
 #include <string>
 
 #include "app/gui/program_tools.h"
+#include "graph/gui/scheme_apply.h"
 
 namespace vorn {
 
@@ -31,7 +33,8 @@ public:
   // The measurement loops' port: the capture, with the open window's count following it.
   SaveOnTrigger& Port();
   SaveOnTriggerController& Capture() { return *capture_; }
-  SaveOnTriggerView& View() { return *view_; }
+  // The window, made at its first opening (or here).
+  SaveOnTriggerView& View();
   ChartAuxGraph& Graph() { return *graph_; }
 
 private:
@@ -40,7 +43,7 @@ private:
   ProgramParts parts_;
   std::unique_ptr<ChartAuxGraph> graph_;
   std::unique_ptr<SaveOnTriggerController> capture_;
-  std::unique_ptr<SaveOnTriggerView> view_;
+  WindowWhenNeeded<SaveOnTriggerView> view_;
   std::unique_ptr<LivePort> port_;
   bool shownOnce_ = false;
 };

@@ -25,7 +25,9 @@ MarkerLimitTools::MarkerLimitTools(ProgramParts parts)
       limits_(p_.state, p_.services, p_.graph),
       display_(p_.state, p_.services),
       memory_(p_.state, p_.services),
-      markerDialogs_(std::make_unique<MarkerDialogs>(markers_, &p_.window)) {
+      markerDialogs_(std::make_unique<MarkerDialogs>(markers_, &p_.window)),
+      limitsView_([this] { return std::make_unique<LimitsSetView>(limits_, p_.state, &p_.window); },
+                  [](LimitsSetView& v, const ColourRoles& roles) { SetSSTabBackColor(v.Tabs(), roles.BackColour); }) {
   MarkerLinks& ml = markers_.links;
   ml.SelectDisplayActiveChannel = [this](int i) { display_.ActChSel.ListIndex = i; };
   ml.RestoreSelectedDisplay = [this] { display_.RestoreDisplay(display_.EditedChannel()); };
@@ -53,7 +55,7 @@ MarkerLimitTools::MarkerLimitTools(ProgramParts parts)
 
 MarkerLimitTools::~MarkerLimitTools() {
   // The windows go before the controllers they show.
-  delete limitsView_;
+  limitsView_.Reset();
   delete displayView_;
   delete memoryView_;
   for (auto* v : p_.window.findChildren<MarkersSetView*>(Qt::FindDirectChildrenOnly)) delete v;
@@ -89,7 +91,7 @@ void MarkerLimitTools::Refresh() {
   GraphInput& in = p_.graphInput;
   markers_.GraphKeys(in.GraphKeyAscii, in.GraphKeyCode, in.EntryCaretPhase);
   markerDialogs_->SyncAll();
-  if (limitsView_ && limitsView_->isVisible()) limitsView_->Sync();
+  if (LimitsSetView* v = limitsView_.IfMade(); v && v->isVisible()) v->Sync();
   if (displayView_ && displayView_->isVisible()) displayView_->Sync();
   if (memoryView_ && memoryView_->isVisible()) memoryView_->Sync();
 }
@@ -107,15 +109,8 @@ void MarkerLimitTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
   walk.push_back({SchemeOrder::DisplayPara, &DisplayView(), {}, {}});
   walk.push_back({SchemeOrder::MarkersSet, markerDialogs_->MarkersSet(), {}, {}});
   walk.push_back({SchemeOrder::MemoryPara, &MemoryView(), {}, {}});
-  // The limit dialog is the largest of them: made when first opened, it takes the
-  // colours the walk gave it then.
-  walk.push_back({SchemeOrder::LimitLines, limitsView_,
-                  [this] {
-                    if (!limitsView_) limitsScheme_ = p_.state.colours;
-                  },
-                  [this] {
-                    if (limitsView_) SetSSTabBackColor(limitsView_->Tabs(), p_.state.colours.BackColour);
-                  }});
+  // The limit dialog is the largest of them: made when first opened.
+  walk.push_back({SchemeOrder::LimitLines, nullptr, [this] { limitsView_.Scheme(p_.state.colours); }, {}});
 }
 
 bool MarkerLimitTools::PlaceAbove(QWidget& dialog, const char* button) {
@@ -134,16 +129,7 @@ bool MarkerLimitTools::PlaceAbove(QWidget& dialog, const char* button) {
   return true;
 }
 
-LimitsSetView& MarkerLimitTools::LimitsView() {
-  if (!limitsView_) {
-    limitsView_ = new LimitsSetView(limits_, p_.state, &p_.window);
-    if (limitsScheme_) {
-      ApplySchemeToWindow(limitsView_, *limitsScheme_);
-      SetSSTabBackColor(limitsView_->Tabs(), limitsScheme_->BackColour);
-    }
-  }
-  return *limitsView_;
-}
+LimitsSetView& MarkerLimitTools::LimitsView() { return limitsView_.Get(); }
 
 DisplaySetupView& MarkerLimitTools::DisplayView() {
   if (!displayView_) displayView_ = new DisplaySetupView(display_, &p_.window);

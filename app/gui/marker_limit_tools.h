@@ -4,7 +4,6 @@
 // the graph picture's mouse and key input.
 
 #include <memory>
-#include <optional>
 
 #include "app/gui/program_tools.h"
 #include "app/main_timers.h"
@@ -13,7 +12,7 @@
 #include "markers/marker_tools.h"
 #include "setup/display_setup.h"
 #include "setup/memory_traces.h"
-#include "state/colour_state.h"
+#include "graph/gui/scheme_apply.h"
 
 class QWidget;
 
@@ -72,10 +71,8 @@ private:
   MemorySetupController memory_;
   GraphPortAdapter port_{*this};
   std::unique_ptr<MarkerDialogs> markerDialogs_;
-  // Children of the main window: Qt deletes them with it.
-  LimitsSetView* limitsView_ = nullptr;
-  // The colours the scheme walk gave the limit dialog before it was made.
-  std::optional<ColourRoles> limitsScheme_;
+  // Children of the main window, deleted here before it.
+  WindowWhenNeeded<LimitsSetView> limitsView_;
   DisplaySetupView* displayView_ = nullptr;
   MemorySetupView* memoryView_ = nullptr;
   bool displayPlaced_ = false, memoryPlaced_ = false;

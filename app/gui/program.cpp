@@ -316,7 +316,7 @@ void Program::SetDefaultScheme() {
   walk.push_back({SchemeOrder::MainWindow, window_.get(), [this] { PlainMainButtons(); }, {}});
   walk.push_back({SchemeOrder::CalKitForm, &kits_->KitFormView(), {}, {}});
   walk.push_back({SchemeOrder::CalKitEditor, &kits_->KitEditorView(), {}, {}});
-  walk.push_back({SchemeOrder::EcalBox, kits_->EcalBoxWindow(), {}, {}});
+  walk.push_back({SchemeOrder::EcalBox, nullptr, [this] { kits_->SchemeEcalBox(state_.colours); }, {}});
   walk.push_back({SchemeOrder::CompareData, &measFiles_->CompareView(), [this] { measFiles_->SetDefaultScheme(); }, {}});
   // The load dialog in two steps: its option buttons right after the compare dialog,
   // its window, frame and buttons after the label dialog.
@@ -337,7 +337,7 @@ void Program::SetDefaultScheme() {
                                                                   {SchemeOrder::P1dB, "P1dB Utility"},
                                                                   {SchemeOrder::PhaseMeter, "Phase meter utility"}})
     walk.push_back({order, nullptr, [this, t = QString(title)] { schemeOnShow_->Reached(t); }, {}});
-  walk.push_back({SchemeOrder::SaveMeas, &measFiles_->SaveView(), {}, {}});
+  walk.push_back({SchemeOrder::SaveMeas, nullptr, [this] { measFiles_->SchemeSaveView(state_.colours); }, {}});
   walk.push_back({SchemeOrder::Diagnostics, diagnosticsView_.get(), {}, {}});
   walk.push_back({SchemeOrder::HardwareInfo, hardwareView_.get(), {}, {}});
   walk.push_back({SchemeOrder::Closing, closing_.get(), {}, {}});

@@ -131,8 +131,9 @@ TEST_F(ProgramScheme, TheLimitDialogFirstOpenedAfterAPickShowsTheScheme) {
   for (int n = 0; n < limits->Tabs()->count(); ++n) EXPECT_EQ(Back(limits->Tabs()->widget(n)), back) << n;
 }
 
-// The modal tools made at each opening take the scheme as they show; the windows the
-// scheme leaves alone (the mixer dialogs, save on trigger) keep their own colours.
+// The modal tools made at their opening (each time, or the first time) take the scheme as
+// they show; the windows the scheme leaves alone (the mixer dialogs, save on trigger)
+// keep their own colours.
 TEST_F(ProgramScheme, ToolsMadeAtEachOpeningShowTheScheme) {
   const QColor back(210, 225, 245);
   Pick("General background", back);
@@ -142,7 +143,7 @@ TEST_F(ProgramScheme, ToolsMadeAtEachOpeningShowTheScheme) {
     bool schemed;
   };
   for (const Case& c : {Case{"SigGen", true}, Case{"P1dB", true}, Case{"AMtoPMConversion", true},
-                        Case{"MixMeas", false}, Case{"SaveonTrigSettings", false}}) {
+                        Case{"SaveMeasurements", true}, Case{"MixMeas", false}, Case{"SaveonTrigSettings", false}}) {
     SCOPED_TRACE(c.command);
     std::vector<QColor> shown;
     QTimer closer;

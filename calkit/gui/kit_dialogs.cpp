@@ -36,7 +36,8 @@ KitDialogs::KitDialogs(VnaState& state, Services services, KitFormLinks links, Q
       };
     }
     ecalBox_ = std::make_unique<EcalBoxController>(state, services, *ecalLink_, *form_, std::move(ecalLinks));
-    ecalView_ = std::make_unique<EcalBoxView>(*ecalBox_, parent);
+    ecalView_ = std::make_unique<WindowWhenNeeded<EcalBoxView>>(
+        [this, parent] { return std::make_unique<EcalBoxView>(*ecalBox_, parent); });
   }
 }
 
@@ -52,7 +53,13 @@ void KitDialogs::ShowKitForm() { formView_->ShowDialog(false); }
 void KitDialogs::ShowKitEditor() { editorView_->ShowDialog(state_.IsLibrary()); }
 
 void KitDialogs::ShowEcalBox() {
-  if (ecalView_) ecalView_->ShowDialog(true);
+  if (ecalView_) ecalView_->Get().ShowDialog(true);
+}
+
+EcalBoxView* KitDialogs::EcalBoxWindow() { return ecalView_ ? &ecalView_->Get() : nullptr; }
+
+void KitDialogs::SchemeEcalBox(const ColourRoles& roles) {
+  if (ecalView_) ecalView_->Scheme(roles);
 }
 
 }  // namespace vorn

@@ -10,6 +10,7 @@
 #include "calkit/ecal_link.h"
 #include "calkit/kit_editor_controller.h"
 #include "calkit/kit_form_controller.h"
+#include "graph/gui/scheme_apply.h"
 
 class QWidget;
 
@@ -46,7 +47,10 @@ public:
   // The module's link, dialog and window; null without a USB link.
   EcalLink* Ecal() { return ecalLink_.get(); }
   EcalBoxController* EcalBox() { return ecalBox_.get(); }
-  EcalBoxView* EcalBoxWindow() { return ecalView_.get(); }
+  // The module's window is made at its first opening (or here); the colour walk reaches
+  // it through SchemeEcalBox.
+  EcalBoxView* EcalBoxWindow();
+  void SchemeEcalBox(const ColourRoles& roles);
 
 private:
   VnaState& state_;
@@ -57,7 +61,7 @@ private:
   std::unique_ptr<NewCalKitView> editorView_;
   std::unique_ptr<EcalLink> ecalLink_;
   std::unique_ptr<EcalBoxController> ecalBox_;
-  std::unique_ptr<EcalBoxView> ecalView_;
+  std::unique_ptr<WindowWhenNeeded<EcalBoxView>> ecalView_;
 };
 
 }  // namespace vorn

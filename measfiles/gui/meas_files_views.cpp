@@ -229,13 +229,17 @@ MeasFilesWindows::MeasFilesWindows(VnaState& state, Prompter& prompter, GraphPor
       save_(state, prompter),
       load_(state, prompter, graph),
       compare_(state, prompter),
-      saveView_(std::make_unique<SaveMeasView>(save_, parent)),
+      saveView_([this, parent] { return std::make_unique<SaveMeasView>(save_, parent); }),
       loadView_(std::make_unique<LoadMeasView>(load_, parent)),
       compareView_(std::make_unique<CompareDataView>(compare_, parent)) {}
 
 MeasFilesWindows::~MeasFilesWindows() { load_.BusyPointer = nullptr; }
 
-void MeasFilesWindows::ShowSaveMeasurements() { saveView_->RunModal(); }
+void MeasFilesWindows::ShowSaveMeasurements() { saveView_.Get().RunModal(); }
+
+SaveMeasView& MeasFilesWindows::SaveView() { return saveView_.Get(); }
+
+void MeasFilesWindows::SchemeSaveView(const ColourRoles& roles) { saveView_.Scheme(roles); }
 
 void MeasFilesWindows::ShowLoadMeasurements() {
   if (!MayOpenLoadMeas(state_, prompter_)) return;

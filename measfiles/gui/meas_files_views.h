@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "graph/gui/scheme_apply.h"
 #include "measfiles/compare_data.h"
 #include "measfiles/gui/compare_data_view.h"
 #include "measfiles/load_meas.h"
@@ -89,7 +90,10 @@ public:
   LoadMeasController& Load() { return load_; }
   CompareDataController& Compare() { return compare_; }
   CompareDataView& CompareView() { return *compareView_; }
-  SaveMeasView& SaveView() { return *saveView_; }
+  // Made at its first opening (or here); the colour walk reaches it through
+  // SchemeSaveView.
+  SaveMeasView& SaveView();
+  void SchemeSaveView(const ColourRoles& roles);
   LoadMeasView& LoadView() { return *loadView_; }
 
 private:
@@ -98,7 +102,7 @@ private:
   SaveMeasController save_;
   LoadMeasController load_;
   CompareDataController compare_;
-  std::unique_ptr<SaveMeasView> saveView_;
+  WindowWhenNeeded<SaveMeasView> saveView_;
   std::unique_ptr<LoadMeasView> loadView_;
   std::unique_ptr<CompareDataView> compareView_;
 };

@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <memory>
+#include <vector>
+
 #include "graph/colour_value.h"
 #include "graph/gui/scheme_apply.h"
 #include "graph/gui/scheme_dialog_views.h"
@@ -105,6 +108,45 @@ TEST(SchemeApply, WindowColoursGoToBackgroundsAndButtonsOnly) {
   SetButtonHighlighted(lit, false, roles);
   ApplySchemeToWindow(&window, roles);
   EXPECT_EQ(lit->palette().color(QPalette::Button), ColourValueToQColor(roles.ButtonColour));
+}
+
+// A window made when first needed: not made until asked for; made after a walk, it shows
+// the last walk's colours (its extra step included); made already, a walk colours it at
+// once.
+TEST(SchemeApply, AWindowMadeWhenNeededTakesTheLastWalksColours) {
+  SchemeApp();
+  int made = 0;
+  QLabel* label = nullptr;
+  std::vector<int32_t> extra;
+  WindowWhenNeeded<QWidget> window(
+      [&] {
+        ++made;
+        auto w = std::make_unique<QWidget>();
+        label = new QLabel("a", w.get());
+        return w;
+      },
+      [&](QWidget&, const ColourRoles& r) { extra.push_back(r.BackColour); });
+  ColourRoles first, second, third;
+  first.BackColour = 0x00102030;
+  second.BackColour = 0x00203040;
+  third.BackColour = 0x00304050;
+  second.ButtonColour = 0x00405060;
+  window.Scheme(first);
+  window.Scheme(second);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(window.IfMade(), nullptr);
+  QWidget& w = window.Get();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(&window.Get(), &w);
+  EXPECT_EQ(window.IfMade(), &w);
+  EXPECT_EQ(label->palette().color(QPalette::Window), ColourValueToQColor(second.BackColour));
+  EXPECT_EQ(extra, std::vector<int32_t>{second.BackColour});
+  window.Scheme(third);
+  EXPECT_EQ(w.palette().color(QPalette::Window), ColourValueToQColor(third.BackColour));
+  EXPECT_EQ(label->palette().color(QPalette::Window), ColourValueToQColor(third.BackColour));
+  EXPECT_EQ(extra, (std::vector<int32_t>{second.BackColour, third.BackColour}));
+  window.Reset();
+  EXPECT_EQ(window.IfMade(), nullptr);
 }
 
 TEST(SchemeApply, ColourPreviewsKeepTheirRoleColours) {
