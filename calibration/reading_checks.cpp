@@ -86,6 +86,13 @@ std::string CheckFinite(const VnaState& vna, const std::vector<NamedReading>& re
   return name ? NotANumber(vna, name, first) : kComputeOk;
 }
 
+bool AllFinite(const std::vector<NamedReading>& readings, int first, int last) {
+  const int n = last - first;
+  for (const NamedReading& r : readings)
+    if (!AllFinite(r.re->data() + first, n) || !AllFinite(r.im->data() + first, n)) return false;
+  return true;
+}
+
 namespace {
 
 // The standards of kit port kp at point i (load, short, open).

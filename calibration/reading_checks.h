@@ -38,6 +38,10 @@ std::string NotANumber(const VnaState& vna, const char* name, int k);
 // is not a finite number.
 std::string CheckFinite(const VnaState& vna, const std::vector<NamedReading>& readings);
 
+// Whether every reading holds finite numbers at the indices [first, last): the test a
+// chunk of a computation makes of its own points; CheckFinite then names what failed.
+bool AllFinite(const std::vector<NamedReading>& readings, int first, int last);
+
 // The error box of one port ("Port 1" or "Port 2") at every plan point (index k =
 // point - 1) from the standards of kit port kp (open floor as given) and the readings of
 // the port's load, short and open. Returns kComputeOk, or the refusal naming the first
