@@ -11,17 +11,11 @@
 #include <cmath>
 #include <complex>
 
-#include "app/gui/calibration_tools.h"
-#include "app/gui/program.h"
 #include "calfile/cal_file_layout.h"
 #include "calfile/cal_file_writer.h"
-#include "calibration/calibration_controller.h"
 #include "calkit/ecal_box_controller.h"
-#include "qt_app.h"
-#include "sim/analyser_sweep.h"
-#include "sim/analyser_sweep_timing.h"
 #include "sim/ecal_sim.h"
-#include "startup_rig.h"
+#include "simulated_program.h"
 
 namespace vorn::test {
 namespace {
@@ -39,50 +33,21 @@ sim::SMatrix Device(double f) {
   return m;
 }
 
-struct ModuleProgram : ::testing::Test {
-  TempProgramFolders folders{"vorn_module_program_"};
-  ManualClock clock;
-  SimDriver driver{clock};
-  ScriptedPrompter prompter;
-  SimAnalyser analyser;
-  sim::AnalyserSweep sweep;
-  TimedAnalyserDevice device{analyser.sim, clock};
+struct ModuleProgram : SimulatedProgram {
+  ModuleProgram() : SimulatedProgram("vorn_module_program_") {}
   sim::EcalSim module;
 
   void SetUp() override {
-    App();
-    sim::AttachSweep(analyser.sim, sweep);
-    sweep.renderer.errorModel = sim::TypicalErrorModel();
+    SimulatedProgram::SetUp();
     sweep.renderer.connection = module.AsConnection(1);
-    driver.Attach(device);
     driver.Attach(module);
   }
   void TearDown() override {
     driver.Detach(module);
-    driver.Detach(device);
+    SimulatedProgram::TearDown();
   }
 
   fs::path DefCal() const { return folders.DataFolder() / "DefCal.cal"; }
-
-  std::unique_ptr<Program> StartProgram() {
-    auto p = std::make_unique<Program>(driver, clock, &prompter);
-    p->screenTwips = [] { return std::make_pair(1280.0 * kTwipsPerPixel, 1024.0 * kTwipsPerPixel); };
-    Program* raw = p.get();
-    // The analyser sweeps the plan the program holds; every yield is a millisecond.
-    sweep.plan = [raw] { return sim::ViewOfPlan(raw->State().plan); };
-    p->Pump().onYield = [this] { clock.Advance(1); };
-    EXPECT_EQ(p->Start(), StartupOutcome::Ready);
-    // The simulated analyser's receivers have no leakage for the factory terms to take
-    // off, and its tables hold none; the file does not carry this setting.
-    p->State().factory.MiscCorrOff = true;
-    return p;
-  }
-
-  static CalibrationTools& Cal(Program& p) {
-    for (const auto& t : p.Tools())
-      if (auto* c = dynamic_cast<CalibrationTools*>(t.get())) return *c;
-    throw std::runtime_error("no calibration tools");
-  }
 
   // The module loaded as the kit (as the kit dialog's module set-up does), the plan
   // typed into the calibration dialog, the unknown-thru type and one click.
@@ -115,21 +80,6 @@ struct ModuleProgram : ::testing::Test {
     cal.Cls_Cal_Click();
   }
 
-  // START for two sweeps of the device, then STOP: the corrected data of the last.
-  void Measure(Program& p) {
-    sweep.renderer.connection = sim::ConnectDevice(Device);
-    const int begun = device.Timing().sweepsBegun;
-    long yields = 0;
-    p.Pump().onYield = [&] {
-      clock.Advance(1);
-      if (++yields > 3'000'000) throw std::runtime_error("the measurement does not end");
-      if (device.Timing().sweepsBegun >= begun + 3 && p.State().run.Measuring) p.Controls().StopMeasurement_Click();
-    };
-    p.Controls().StartMeasurement_Click();
-    p.Pump().onYield = [this] { clock.Advance(1); };
-    EXPECT_TRUE(p.State().run.MeasIdle);
-  }
-
   static double WorstError(const VnaState& s) {
     const PointData& d = s.data;
     double worst = 0.0;
@@ -147,7 +97,7 @@ struct ModuleProgram : ::testing::Test {
 TEST_F(ModuleProgram, OneClickCalibrationThenStartMeasuresTheDevice) {
   auto p = StartProgram();
   CalibrateWithTheModule(*p);
-  Measure(*p);
+  Measure(*p, Device);
   // The receivers' rounding through the error boxes and the linear isolation model
   // against the simulator's leakage (see the calibration tests): below 1e-4.
   EXPECT_LT(WorstError(p->State()), 1e-4);
@@ -173,7 +123,7 @@ TEST_F(ModuleProgram, ExitWritesDefCalAndTheNextStartRestoresIt) {
   s.smoothing.SmoothOff = false;
   s.smoothing.SmoothingPercent = 4;
   s.enh.RefPlaneLength = 12.5f;
-  Measure(*first);
+  Measure(*first, Device);
   const double firstError = WorstError(s);
   const auto firstData = std::make_unique<PointData>(s.data);
 
@@ -242,7 +192,7 @@ TEST_F(ModuleProgram, ExitWritesDefCalAndTheNextStartRestoresIt) {
   EXPECT_GT(compared, 51 * 60);
 
   // The same device measures the same.
-  Measure(*second);
+  Measure(*second, Device);
   EXPECT_LT(WorstError(t), 1e-4);
   double diff = 0.0;
   for (int k = 0; k < t.plan.NumPoints; ++k)
