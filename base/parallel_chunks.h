@@ -1,10 +1,10 @@
 #pragma once
-// A loop over plan points spread across the machine's cores. The index range [0, n) is
-// cut into contiguous chunks that never overlap; the calling thread takes the first
-// chunk and waits for the others. fn(first, last) handles [first, last) and must not
-// throw; it may run on several threads at once, so it writes only what belongs to its
-// own indices. Short loops (fewer than minPerThread indices a thread) run inline, and so
-// does every chunk for which no thread could be started.
+// A loop over plan points spread across the machine's cores, checked before it runs.
+// The index range [0, n) is cut into contiguous chunks that never overlap; the calling
+// thread takes the first chunk and waits for the others. fn(first, last) handles
+// [first, last) and must not throw; it may run on several threads at once, so it writes
+// only what belongs to its own indices. Short loops (fewer than minPerThread indices a
+// thread) run inline, and so does every chunk for which no thread could be started.
 
 #include <algorithm>
 #include <atomic>
@@ -30,32 +30,10 @@ inline int ChunkBegin(int n, int threads, int t) {
   return t * per + std::min(t, extra);
 }
 
-template <class Fn>
-void ParallelChunks(int n, int minPerThread, Fn&& fn) {
-  if (n <= 0) return;
-  const int threads = LoopThreads(n, minPerThread);
-  if (threads <= 1) {
-    fn(0, n);
-    return;
-  }
-  std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (int t = 1; t < threads; ++t) {
-    const int b = ChunkBegin(n, threads, t), e = ChunkBegin(n, threads, t + 1);
-    try {
-      pool.emplace_back([&fn, b, e] { fn(b, e); });
-    } catch (const std::system_error&) {
-      fn(b, e);
-    }
-  }
-  fn(0, ChunkBegin(n, threads, 1));
-  for (std::thread& th : pool) th.join();
-}
-
-// The same loop in two phases: check(first, last) on every chunk, all at once, and then,
-// only when every chunk's check passed, fn(first, last) on every chunk, each on the
-// thread that checked it. When a check fails, fn runs on no index at all. Returns
-// whether fn ran. Neither may throw.
+// The loop in two phases: check(first, last) on every chunk, all at once, and then, only
+// when every chunk's check passed, fn(first, last) on every chunk, each on the thread
+// that checked it. When a check fails, fn runs on no index at all. Returns whether fn
+// ran. Neither may throw.
 template <class Check, class Fn>
 bool ParallelChunksIfAll(int n, int minPerThread, Check&& check, Fn&& fn) {
   if (n <= 0) return true;

@@ -73,24 +73,9 @@ struct ModuleProgram : SimulatedProgram {
     EXPECT_EQ(cal.S_Cal.Caption, "Short/Open *");
     EXPECT_EQ(cal.M_Cal.Caption, "Load *");
     EXPECT_EQ(cal.Thru_Cal.Caption, "Through *");
-    prompter.shown.clear();
-    cal.App_Cal_Click();
-    EXPECT_EQ(prompter.MessageTexts(), std::vector<std::string>{});
+    Apply(cal);
     EXPECT_TRUE(s.cal.CalOn && s.cal.CalUT);
     cal.Cls_Cal_Click();
-  }
-
-  static double WorstError(const VnaState& s) {
-    const PointData& d = s.data;
-    double worst = 0.0;
-    for (int k = 0; k < s.plan.NumPoints; ++k) {
-      const sim::SMatrix t = Device(s.plan.FreqOfPoint(k + 1));
-      worst = std::max({worst, std::abs(C(d.CorrS11Re[k], d.CorrS11Im[k]) - t.s11),
-                        std::abs(C(d.CorrS21Re[k], d.CorrS21Im[k]) - t.s21),
-                        std::abs(C(d.CorrS12Re[k], d.CorrS12Im[k]) - t.s12),
-                        std::abs(C(d.CorrS22Re[k], d.CorrS22Im[k]) - t.s22)});
-    }
-    return worst;
   }
 };
 
@@ -100,7 +85,7 @@ TEST_F(ModuleProgram, OneClickCalibrationThenStartMeasuresTheDevice) {
   Measure(*p, Device);
   // The receivers' rounding through the error boxes and the linear isolation model
   // against the simulator's leakage (see the calibration tests): below 1e-4.
-  EXPECT_LT(WorstError(p->State()), 1e-4);
+  EXPECT_LT(WorstError(p->State(), Device), 1e-4);
   fs::create_directories("test_output");
   p->Window().grab().save("test_output/module_calibrated_device.png");
 }
@@ -124,7 +109,7 @@ TEST_F(ModuleProgram, ExitWritesDefCalAndTheNextStartRestoresIt) {
   s.smoothing.SmoothingPercent = 4;
   s.enh.RefPlaneLength = 12.5f;
   Measure(*first, Device);
-  const double firstError = WorstError(s);
+  const double firstError = WorstError(s, Device);
   const auto firstData = std::make_unique<PointData>(s.data);
 
   const auto before = std::make_unique<VnaState>(s);  // what this run leaves
@@ -193,7 +178,7 @@ TEST_F(ModuleProgram, ExitWritesDefCalAndTheNextStartRestoresIt) {
 
   // The same device measures the same.
   Measure(*second, Device);
-  EXPECT_LT(WorstError(t), 1e-4);
+  EXPECT_LT(WorstError(t, Device), 1e-4);
   double diff = 0.0;
   for (int k = 0; k < t.plan.NumPoints; ++k)
     diff = std::max({diff, std::abs(C(t.data.CorrS11Re[k], t.data.CorrS11Im[k]) - C(firstData->CorrS11Re[k], firstData->CorrS11Im[k])),
@@ -201,7 +186,7 @@ TEST_F(ModuleProgram, ExitWritesDefCalAndTheNextStartRestoresIt) {
                      std::abs(C(t.data.CorrS12Re[k], t.data.CorrS12Im[k]) - C(firstData->CorrS12Re[k], firstData->CorrS12Im[k])),
                      std::abs(C(t.data.CorrS22Re[k], t.data.CorrS22Im[k]) - C(firstData->CorrS22Re[k], firstData->CorrS22Im[k]))});
   EXPECT_LT(diff, 1e-12);
-  EXPECT_NEAR(WorstError(t), firstError, 1e-12);
+  EXPECT_NEAR(WorstError(t, Device), firstError, 1e-12);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <complex>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/gui/calibration_tools.h"
 #include "app/gui/program.h"
@@ -58,6 +61,30 @@ struct SimulatedProgram : ::testing::Test {
     for (const auto& t : p.Tools())
       if (auto* c = dynamic_cast<CalibrationTools*>(t.get())) return *c;
     throw std::runtime_error("no calibration tools");
+  }
+
+  // Apply Cal, which must show no message.
+  void Apply(CalibrationController& cal) {
+    prompter.shown.clear();
+    cal.App_Cal_Click();
+    EXPECT_EQ(prompter.MessageTexts(), std::vector<std::string>{});
+  }
+
+  // The largest distance of the corrected data from the device's truth: all four
+  // parameters, or the transmissions only.
+  static double WorstError(const VnaState& s, const sim::TwoPortFn& truth, bool reflections = true) {
+    using C = std::complex<double>;
+    const PointData& d = s.data;
+    double worst = 0.0;
+    for (int k = 0; k < s.plan.NumPoints; ++k) {
+      const sim::SMatrix t = truth(s.plan.FreqOfPoint(k + 1));
+      worst = std::max({worst, std::abs(C(d.CorrS21Re[k], d.CorrS21Im[k]) - t.s21),
+                        std::abs(C(d.CorrS12Re[k], d.CorrS12Im[k]) - t.s12)});
+      if (reflections)
+        worst = std::max({worst, std::abs(C(d.CorrS11Re[k], d.CorrS11Im[k]) - t.s11),
+                          std::abs(C(d.CorrS22Re[k], d.CorrS22Im[k]) - t.s22)});
+    }
+    return worst;
   }
 
   // START with the device connected for two full sweeps, then STOP.

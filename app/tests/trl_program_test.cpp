@@ -75,22 +75,9 @@ struct TrlProgram : SimulatedProgram {
     cal.O_Cal_Click();  // "Load": the matched loads
     Connect(sim::IdealShort());
     cal.S_Cal_Click();  // "Reflect"
-    prompter.shown.clear();
-    cal.App_Cal_Click();
-    EXPECT_EQ(prompter.MessageTexts(), std::vector<std::string>{});
+    Apply(cal);
     EXPECT_TRUE(s.cal.CalOn && s.cal.CalTRL);
     cal.Cls_Cal_Click();
-  }
-
-  static double WorstTransmissionError(const VnaState& s) {
-    const PointData& d = s.data;
-    double worst = 0.0;
-    for (int k = 0; k < s.plan.NumPoints; ++k) {
-      const sim::SMatrix t = Device(s.plan.FreqOfPoint(k + 1));
-      worst = std::max({worst, std::abs(C(d.CorrS21Re[k], d.CorrS21Im[k]) - t.s21),
-                        std::abs(C(d.CorrS12Re[k], d.CorrS12Im[k]) - t.s12)});
-    }
-    return worst;
   }
 };
 
@@ -110,7 +97,7 @@ TEST_F(TrlProgram, TheSweepIsCorrectedWithTheCrosstalkOfTheTrlCalibration) {
   Measure(*p, Device);
   // About 4e-8 from the receivers' counts; the base terms in place of the TRL's own
   // crosstalk would leave 1.8e-5 / |tracking| (2.7e-5) on a transmission of 1e-3.
-  EXPECT_LT(WorstTransmissionError(s), 1e-6);
+  EXPECT_LT(WorstError(s, Device, false), 1e-6);
 }
 
 }  // namespace

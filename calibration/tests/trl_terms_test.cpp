@@ -262,14 +262,8 @@ TEST(TrlTerms, AReadingThatIsNotANumberIsRefusedAndChangesNoTerm) {
   TrlSetup s;
   s.points = kMaxPoints;  // 50 MHz to 8.5 GHz in steps of 845 kHz
   ASSERT_EQ(RunTrl(s, &good).status, kComputeOk);
-  struct Bad {
-    CplxPointArray CalStandards::*array;
-    bool im;
-    int k;
-    double value;
-  };
   struct Row {
-    std::vector<Bad> bad;
+    std::vector<BadReading> bad;
     const char* status;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -295,7 +289,7 @@ TEST(TrlTerms, AReadingThatIsNotANumberIsRefusedAndChangesNoTerm) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.status);
     VnaState vna = good;
-    for (const Bad& b : r.bad) ((vna.calStd.*b.array).*(b.im ? &CplxPointArray::Im : &CplxPointArray::Re))[b.k] = b.value;
+    SpoilReadings(vna.calStd, r.bad);
     EXPECT_EQ(Compute_TRLTerms(vna, prompter), r.status);
     if (r.status == std::string(kComputeOk)) {
       for (const TermArrayRef& a : TermArrayOrder)
