@@ -100,26 +100,26 @@ bool AllFinite(const std::vector<NamedReading>& readings, int first, int last) {
   return true;
 }
 
-std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, const std::string& port) {
+std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, const char* port) {
   for (int a = 0; a < 3; ++a)
-    if (!Finite(m[a])) return NotANumberAt(port + " " + kStandardName[a], f);
+    if (!Finite(m[a])) return NotANumberAt(std::string(port) + " " + kStandardName[a], f);
   for (int a = 0; a < 3; ++a)
     if (!Finite(g[a]))
-      return port + " " + kStandardName[a] + " model at " + FrequencyText(f) + " is not a number: check the kit";
+      return std::string(port) + " " + kStandardName[a] + " model at " + FrequencyText(f) + " is not a number: check the kit";
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b) {
       const bool sameModel = Same(g[a], g[b]), sameReading = Same(m[a], m[b]);
       if (sameModel || sameReading)
-        return port + " " + kStandardName[a] + " and " + kStandardName[b] +
+        return std::string(port) + " " + kStandardName[a] + " and " + kStandardName[b] +
                (sameModel ? " models are the same at " : " read the same at ") + FrequencyText(f) +
                ": the standards cannot be told apart, nothing applied";
     }
   return {};
 }
 
-std::string CheckPortErrorBox(const PortErrorBox& b, double f, const std::string& port) {
+std::string CheckPortErrorBox(const PortErrorBox& b, double f, const char* port) {
   if (!Finite(b.directivity) || !Finite(b.sourceMatch) || !Finite(b.tracking) || b.tracking == Cplx{})
-    return port + " Load, Short and Open at " + FrequencyText(f) +
+    return std::string(port) + " Load, Short and Open at " + FrequencyText(f) +
            ": the standards cannot be told apart, nothing applied";
   return {};
 }

@@ -46,11 +46,11 @@ bool AllFinite(const std::vector<NamedReading>& readings, int first, int last);
 // short, open (g their models, m their readings; port names the port in the message,
 // "Port 1"), or "" when they can be solved: every value a finite number, no two models
 // and no two readings the same.
-std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, const std::string& port);
+std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, const char* port);
 
 // The refusal for a port's solved box at frequency f, or "" when every term is a finite
 // number and the tracking is not nil.
-std::string CheckPortErrorBox(const PortErrorBox& b, double f, const std::string& port);
+std::string CheckPortErrorBox(const PortErrorBox& b, double f, const char* port);
 
 // The error box of one port ("Port 1" or "Port 2") at every plan point (index k =
 // point - 1) from the standards of kit port kp (open floor as given) and the readings of
