@@ -64,9 +64,16 @@ std::vector<NamedReading> TwoPortReadings(const VnaState& vna, bool enhanced) {
   return r;
 }
 
+namespace {
+
+std::string NotANumberAt(const std::string& name, double f) {
+  return name + " reading at " + FrequencyText(f) + " is not a number: repeat cal step";
+}
+
+}  // namespace
+
 std::string NotANumber(const VnaState& vna, const char* name, int k) {
-  return std::string(name) + " reading at " + FrequencyText(PointFreq(vna.plan, k + 1)) +
-         " is not a number: repeat cal step";
+  return NotANumberAt(name, PointFreq(vna.plan, k + 1));
 }
 
 std::string CheckFinite(const VnaState& vna, const std::vector<NamedReading>& readings) {
@@ -86,6 +93,37 @@ std::string CheckFinite(const VnaState& vna, const std::vector<NamedReading>& re
   return name ? NotANumber(vna, name, first) : kComputeOk;
 }
 
+bool AllFinite(const std::vector<NamedReading>& readings, int first, int last) {
+  const int n = last - first;
+  for (const NamedReading& r : readings)
+    if (!AllFinite(r.re->data() + first, n) || !AllFinite(r.im->data() + first, n)) return false;
+  return true;
+}
+
+std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, const char* port) {
+  for (int a = 0; a < 3; ++a)
+    if (!Finite(m[a])) return NotANumberAt(std::string(port) + " " + kStandardName[a], f);
+  for (int a = 0; a < 3; ++a)
+    if (!Finite(g[a]))
+      return std::string(port) + " " + kStandardName[a] + " model at " + FrequencyText(f) + " is not a number: check the kit";
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b) {
+      const bool sameModel = Same(g[a], g[b]), sameReading = Same(m[a], m[b]);
+      if (sameModel || sameReading)
+        return std::string(port) + " " + kStandardName[a] + " and " + kStandardName[b] +
+               (sameModel ? " models are the same at " : " read the same at ") + FrequencyText(f) +
+               ": the standards cannot be told apart, nothing applied";
+    }
+  return {};
+}
+
+std::string CheckPortErrorBox(const PortErrorBox& b, double f, const char* port) {
+  if (!Finite(b.directivity) || !Finite(b.sourceMatch) || !Finite(b.tracking) || b.tracking == Cplx{})
+    return std::string(port) + " Load, Short and Open at " + FrequencyText(f) +
+           ": the standards cannot be told apart, nothing applied";
+  return {};
+}
+
 namespace {
 
 // The standards of kit port kp at point i (load, short, open).
@@ -99,24 +137,10 @@ Standards ModelsAt(const StandardModels& models, int kp, int i, double f, double
 // The box of one port at index k, or the refusal (box untouched).
 std::string SolvePoint(const Standards& s, const CplxPointArray& load, const CplxPointArray& shrt,
                        const CplxPointArray& open, int k, double f, const char* port, PortErrorBox& box) {
-  const Cplx* g = s.g;
   const Cplx m[3] = {Get(load, k), Get(shrt, k), Get(open, k)};
-  for (int a = 0; a < 3; ++a)
-    if (!Finite(g[a]))
-      return std::string(port) + " " + kStandardName[a] + " model at " + FrequencyText(f) +
-             " is not a number: check the kit";
-  for (int a = 0; a < 3; ++a)
-    for (int b = a + 1; b < 3; ++b) {
-      const bool sameModel = Same(g[a], g[b]), sameReading = Same(m[a], m[b]);
-      if (sameModel || sameReading)
-        return std::string(port) + " " + kStandardName[a] + " and " + kStandardName[b] +
-               (sameModel ? " models are the same at " : " read the same at ") + FrequencyText(f) +
-               ": the standards cannot be told apart, nothing applied";
-    }
-  const PortErrorBox b = SolveThreeStandards(g[0], g[1], g[2], m[0], m[1], m[2]);
-  if (!Finite(b.directivity) || !Finite(b.sourceMatch) || !Finite(b.tracking) || b.tracking == Cplx{})
-    return std::string(port) + " Load, Short and Open at " + FrequencyText(f) +
-           ": the standards cannot be told apart, nothing applied";
+  if (std::string refusal = CheckThreeStandards(s.g, m, f, port); !refusal.empty()) return refusal;
+  const PortErrorBox b = SolveThreeStandards(s.g[0], s.g[1], s.g[2], m[0], m[1], m[2]);
+  if (std::string refusal = CheckPortErrorBox(b, f, port); !refusal.empty()) return refusal;
   box = b;
   return {};
 }

@@ -38,6 +38,20 @@ std::string NotANumber(const VnaState& vna, const char* name, int k);
 // is not a finite number.
 std::string CheckFinite(const VnaState& vna, const std::vector<NamedReading>& readings);
 
+// Whether every reading holds finite numbers at the indices [first, last): the test a
+// chunk of a computation makes of its own points; CheckFinite then names what failed.
+bool AllFinite(const std::vector<NamedReading>& readings, int first, int last);
+
+// The refusal for the three standards of one port at frequency f, in the order load,
+// short, open (g their models, m their readings; port names the port in the message,
+// "Port 1"), or "" when they can be solved: every value a finite number, no two models
+// and no two readings the same.
+std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, const char* port);
+
+// The refusal for a port's solved box at frequency f, or "" when every term is a finite
+// number and the tracking is not nil.
+std::string CheckPortErrorBox(const PortErrorBox& b, double f, const char* port);
+
 // The error box of one port ("Port 1" or "Port 2") at every plan point (index k =
 // point - 1) from the standards of kit port kp (open floor as given) and the readings of
 // the port's load, short and open. Returns kComputeOk, or the refusal naming the first

@@ -121,9 +121,11 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
     if (std::none_of(used.begin(), used.end(), [&](const cal::NamedReading& r) { return r.re == &sd.s11->Re; }))
       for (const CplxPointArray* a : {sd.s11, sd.s21, sd.s12, sd.s22}) used.push_back(cal::Reading(sd.name, *a));
   }
-  if (std::string s = cal::CheckFinite(vna, used); s != kComputeOk) return s;
-  // The points are independent of each other: each writes only its own index.
-  ParallelChunks(vna.plan.NumPoints, kMinPointsPerThread, [&](int first, int last) {
+  // The points are independent of each other: each writes only its own index. Each
+  // chunk checks its own points' readings first, and no chunk computes until every chunk
+  // passed, so a refusal changes no term.
+  auto finite = [&used](int first, int last) { return cal::AllFinite(used, first, last); };
+  auto compute = [&](int first, int last) {
     for (int k = first; k < last; ++k) {
       const int i = k + 1;
       const Second sd = second(k);
@@ -192,8 +194,9 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
       VORN_SET_TERM(e, BoxB22, k, Sub(kept.ert2, Mul(kept.es2, Neg(xs))));
       VORN_SET_TERM(e, BoxK, k, etr);
     }
-  });
-  return kComputeOk;
+  };
+  const bool computed = ParallelChunksIfAll(vna.plan.NumPoints, kMinPointsPerThread, finite, compute);
+  return computed ? kComputeOk : cal::CheckFinite(vna, used);
 }
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calibration/reading_checks.h"
 #include "calibration/standard_models.h"
 #include "sweep/complex_matrix.h"
 
@@ -49,15 +50,19 @@ std::string Compute_MixErrTerms(const VnaState& state, Prompter& prompter, int k
     const Cplx gs = models.ShortOpenByTable(kp) ? models.Short(kp, k + 1, f)
                                                 : models.Short(0, k + 1, f);
     const Cplx ml = r.load->At(k), ms = r.shortStd->At(k), mo = r.open->At(k);
+    const Cplx g[3] = {gl, gs, go}, m[3] = {ml, ms, mo};
+    if (std::string refusal = cal::CheckThreeStandards(g, m, f, r.port); !refusal.empty()) return refusal;
     const Cplx one{1.0, 0.0};
     const Cplx al = Mul(gl, ml), as = Mul(gs, ms), ao = Mul(go, mo);
     const Cplx D = Det3({one, al, Neg(gl), one, as, Neg(gs), one, ao, Neg(go)});
     const Cplx e11 = Div(Det3({ml, al, Neg(gl), ms, as, Neg(gs), mo, ao, Neg(go)}), D);
     const Cplx e22 = Div(Det3({one, ml, Neg(gl), one, ms, Neg(gs), one, mo, Neg(go)}), D);
     const Cplx delta = Div(Det3({one, al, ml, one, as, ms, one, ao, mo}), D);
-    out.e11.Set(k, e11);
-    out.e22.Set(k, e22);
-    out.e121.Set(k, Sub(Mul(e11, e22), delta));
+    const PortErrorBox box{e11, e22, Sub(Mul(e11, e22), delta)};
+    if (std::string refusal = cal::CheckPortErrorBox(box, f, r.port); !refusal.empty()) return refusal;
+    out.e11.Set(k, box.directivity);
+    out.e22.Set(k, box.sourceMatch);
+    out.e121.Set(k, box.tracking);
   }
   return kComputeOk;
 }

@@ -40,17 +40,20 @@ struct MixErrTerms {
 // receiver gain 1; the spares "1" are kept.
 void Init_ErrTerms(MixErrTerms& t);
 
-// The standards' readings of one set, per point.
+// The standards' readings of one set, per point, and the set's name in a refusal.
 struct MixStandardReadings {
   const MixComplexArray* load;
   const MixComplexArray* shortStd;
   const MixComplexArray* open;
+  const char* port = "Port 1";
 };
 
 // One set's terms at the n frequencies freqs[0..n-1]. kitPort 0 takes every standard
 // from the port-1 kit; kitPort 1 takes the tables from port 2 (the electronic module's
-// port-2 data). Returns "OK" or the spline error of a kit table that cannot be splined
-// (nothing written then).
+// port-2 data). Returns "OK", the spline error of a kit table that cannot be splined
+// (shown where it arose, nothing written then), or the refusal naming the first point
+// where a reading or model is not a number or the standards cannot be told apart (out
+// is then incomplete).
 std::string Compute_MixErrTerms(const VnaState& state, Prompter& prompter, int kitPort, const double* freqs,
                                 int n, const MixStandardReadings& readings, MixTermSet& out);
 

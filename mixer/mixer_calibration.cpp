@@ -1,6 +1,7 @@
 #include "mixer/mixer_calibration.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "calibration/standard_models.h"
@@ -243,14 +244,20 @@ void MixerCalibration::Apply_Click() {
   if (Check2) {
     Init_ErrTerms(terms);
   } else {
-    // Staged: a kit table that cannot be splined leaves the terms in force.
+    // Staged: a kit table that cannot be splined, or readings that give no terms, leave
+    // the terms in force.
     MixTermSet a = terms.P1RF, b = terms.P1IF, c = terms.P2IF;
-    if (Compute_MixErrTerms(state_, p, 0, rf.data(), n, {&raw.LoadP1RF, &raw.ShortP1RF, &raw.OpenP1RF}, a) !=
-            kComputeOk ||
-        Compute_MixErrTerms(state_, p, 0, ifq.data(), n, {&raw.LoadP1IF, &raw.ShortP1IF, &raw.OpenP1IF}, b) !=
-            kComputeOk ||
-        Compute_MixErrTerms(state_, p, state_.ecal.UseEcal ? 1 : 0, ifq.data(), n,
-                            {&raw.LoadP2IF, &raw.ShortP2IF, &raw.OpenP2IF}, c) != kComputeOk) {
+    std::string status =
+        Compute_MixErrTerms(state_, p, 0, rf.data(), n, {&raw.LoadP1RF, &raw.ShortP1RF, &raw.OpenP1RF, "Port 1 RF"}, a);
+    if (status == kComputeOk)
+      status = Compute_MixErrTerms(state_, p, 0, ifq.data(), n,
+                                   {&raw.LoadP1IF, &raw.ShortP1IF, &raw.OpenP1IF, "Port 1 IF"}, b);
+    if (status == kComputeOk)
+      status = Compute_MixErrTerms(state_, p, state_.ecal.UseEcal ? 1 : 0, ifq.data(), n,
+                                   {&raw.LoadP2IF, &raw.ShortP2IF, &raw.OpenP2IF, "Port 2 IF"}, c);
+    if (status != kComputeOk) {
+      // The spline fault has been shown where it arose.
+      if (status != kSplineDataError) Message(status);
       f.MixReflCalApplied = false;
       return;
     }

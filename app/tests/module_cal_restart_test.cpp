@@ -11,17 +11,11 @@
 #include <cmath>
 #include <complex>
 
-#include "app/gui/calibration_tools.h"
-#include "app/gui/program.h"
 #include "calfile/cal_file_layout.h"
 #include "calfile/cal_file_writer.h"
-#include "calibration/calibration_controller.h"
 #include "calkit/ecal_box_controller.h"
-#include "qt_app.h"
-#include "sim/analyser_sweep.h"
-#include "sim/analyser_sweep_timing.h"
 #include "sim/ecal_sim.h"
-#include "startup_rig.h"
+#include "simulated_program.h"
 
 namespace vorn::test {
 namespace {
@@ -39,50 +33,21 @@ sim::SMatrix Device(double f) {
   return m;
 }
 
-struct ModuleProgram : ::testing::Test {
-  TempProgramFolders folders{"vorn_module_program_"};
-  ManualClock clock;
-  SimDriver driver{clock};
-  ScriptedPrompter prompter;
-  SimAnalyser analyser;
-  sim::AnalyserSweep sweep;
-  TimedAnalyserDevice device{analyser.sim, clock};
+struct ModuleProgram : SimulatedProgram {
+  ModuleProgram() : SimulatedProgram("vorn_module_program_") {}
   sim::EcalSim module;
 
   void SetUp() override {
-    App();
-    sim::AttachSweep(analyser.sim, sweep);
-    sweep.renderer.errorModel = sim::TypicalErrorModel();
+    SimulatedProgram::SetUp();
     sweep.renderer.connection = module.AsConnection(1);
-    driver.Attach(device);
     driver.Attach(module);
   }
   void TearDown() override {
     driver.Detach(module);
-    driver.Detach(device);
+    SimulatedProgram::TearDown();
   }
 
   fs::path DefCal() const { return folders.DataFolder() / "DefCal.cal"; }
-
-  std::unique_ptr<Program> StartProgram() {
-    auto p = std::make_unique<Program>(driver, clock, &prompter);
-    p->screenTwips = [] { return std::make_pair(1280.0 * kTwipsPerPixel, 1024.0 * kTwipsPerPixel); };
-    Program* raw = p.get();
-    // The analyser sweeps the plan the program holds; every yield is a millisecond.
-    sweep.plan = [raw] { return sim::ViewOfPlan(raw->State().plan); };
-    p->Pump().onYield = [this] { clock.Advance(1); };
-    EXPECT_EQ(p->Start(), StartupOutcome::Ready);
-    // The simulated analyser's receivers have no leakage for the factory terms to take
-    // off, and its tables hold none; the file does not carry this setting.
-    p->State().factory.MiscCorrOff = true;
-    return p;
-  }
-
-  static CalibrationTools& Cal(Program& p) {
-    for (const auto& t : p.Tools())
-      if (auto* c = dynamic_cast<CalibrationTools*>(t.get())) return *c;
-    throw std::runtime_error("no calibration tools");
-  }
 
   // The module loaded as the kit (as the kit dialog's module set-up does), the plan
   // typed into the calibration dialog, the unknown-thru type and one click.
@@ -108,49 +73,19 @@ struct ModuleProgram : ::testing::Test {
     EXPECT_EQ(cal.S_Cal.Caption, "Short/Open *");
     EXPECT_EQ(cal.M_Cal.Caption, "Load *");
     EXPECT_EQ(cal.Thru_Cal.Caption, "Through *");
-    prompter.shown.clear();
-    cal.App_Cal_Click();
-    EXPECT_EQ(prompter.MessageTexts(), std::vector<std::string>{});
+    Apply(cal);
     EXPECT_TRUE(s.cal.CalOn && s.cal.CalUT);
     cal.Cls_Cal_Click();
-  }
-
-  // START for two sweeps of the device, then STOP: the corrected data of the last.
-  void Measure(Program& p) {
-    sweep.renderer.connection = sim::ConnectDevice(Device);
-    const int begun = device.Timing().sweepsBegun;
-    long yields = 0;
-    p.Pump().onYield = [&] {
-      clock.Advance(1);
-      if (++yields > 3'000'000) throw std::runtime_error("the measurement does not end");
-      if (device.Timing().sweepsBegun >= begun + 3 && p.State().run.Measuring) p.Controls().StopMeasurement_Click();
-    };
-    p.Controls().StartMeasurement_Click();
-    p.Pump().onYield = [this] { clock.Advance(1); };
-    EXPECT_TRUE(p.State().run.MeasIdle);
-  }
-
-  static double WorstError(const VnaState& s) {
-    const PointData& d = s.data;
-    double worst = 0.0;
-    for (int k = 0; k < s.plan.NumPoints; ++k) {
-      const sim::SMatrix t = Device(s.plan.FreqOfPoint(k + 1));
-      worst = std::max({worst, std::abs(C(d.CorrS11Re[k], d.CorrS11Im[k]) - t.s11),
-                        std::abs(C(d.CorrS21Re[k], d.CorrS21Im[k]) - t.s21),
-                        std::abs(C(d.CorrS12Re[k], d.CorrS12Im[k]) - t.s12),
-                        std::abs(C(d.CorrS22Re[k], d.CorrS22Im[k]) - t.s22)});
-    }
-    return worst;
   }
 };
 
 TEST_F(ModuleProgram, OneClickCalibrationThenStartMeasuresTheDevice) {
   auto p = StartProgram();
   CalibrateWithTheModule(*p);
-  Measure(*p);
+  Measure(*p, Device);
   // The receivers' rounding through the error boxes and the linear isolation model
   // against the simulator's leakage (see the calibration tests): below 1e-4.
-  EXPECT_LT(WorstError(p->State()), 1e-4);
+  EXPECT_LT(WorstError(p->State(), Device), 1e-4);
   fs::create_directories("test_output");
   p->Window().grab().save("test_output/module_calibrated_device.png");
 }
@@ -173,8 +108,8 @@ TEST_F(ModuleProgram, ExitWritesDefCalAndTheNextStartRestoresIt) {
   s.smoothing.SmoothOff = false;
   s.smoothing.SmoothingPercent = 4;
   s.enh.RefPlaneLength = 12.5f;
-  Measure(*first);
-  const double firstError = WorstError(s);
+  Measure(*first, Device);
+  const double firstError = WorstError(s, Device);
   const auto firstData = std::make_unique<PointData>(s.data);
 
   const auto before = std::make_unique<VnaState>(s);  // what this run leaves
@@ -242,8 +177,8 @@ TEST_F(ModuleProgram, ExitWritesDefCalAndTheNextStartRestoresIt) {
   EXPECT_GT(compared, 51 * 60);
 
   // The same device measures the same.
-  Measure(*second);
-  EXPECT_LT(WorstError(t), 1e-4);
+  Measure(*second, Device);
+  EXPECT_LT(WorstError(t, Device), 1e-4);
   double diff = 0.0;
   for (int k = 0; k < t.plan.NumPoints; ++k)
     diff = std::max({diff, std::abs(C(t.data.CorrS11Re[k], t.data.CorrS11Im[k]) - C(firstData->CorrS11Re[k], firstData->CorrS11Im[k])),
@@ -251,7 +186,7 @@ TEST_F(ModuleProgram, ExitWritesDefCalAndTheNextStartRestoresIt) {
                      std::abs(C(t.data.CorrS12Re[k], t.data.CorrS12Im[k]) - C(firstData->CorrS12Re[k], firstData->CorrS12Im[k])),
                      std::abs(C(t.data.CorrS22Re[k], t.data.CorrS22Im[k]) - C(firstData->CorrS22Re[k], firstData->CorrS22Im[k]))});
   EXPECT_LT(diff, 1e-12);
-  EXPECT_NEAR(WorstError(t), firstError, 1e-12);
+  EXPECT_NEAR(WorstError(t, Device), firstError, 1e-12);
 }
 
 }  // namespace

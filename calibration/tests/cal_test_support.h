@@ -7,7 +7,9 @@
 
 #include <complex>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "calibration/error_term_computations.h"
 #include "calibration/standard_models.h"
@@ -152,6 +154,17 @@ inline double TwoBoxRecoveryError(VnaState& vna, const sim::CalBench& bench) {
     return CorrectUnknownThru(m, {vna.err.ErrIfRe[k], vna.err.ErrIfIm[k]}, {vna.err.ErrIrRe[k], vna.err.ErrIrIm[k]},
                               BoxTermsAt(vna.err, k));
   });
+}
+
+// One value of a measured-standard array spoilt: its real or imaginary part at index k.
+struct BadReading {
+  CplxPointArray CalStandards::*array;
+  bool im;
+  int k;
+  double value = std::numeric_limits<double>::quiet_NaN();
+};
+inline void SpoilReadings(CalStandards& c, const std::vector<BadReading>& bad) {
+  for (const BadReading& b : bad) ((c.*b.array).*(b.im ? &CplxPointArray::Im : &CplxPointArray::Re))[b.k] = b.value;
 }
 
 }  // namespace vorn::test

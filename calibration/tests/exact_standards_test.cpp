@@ -292,16 +292,10 @@ TEST(Refusals, AReadingThatIsNotANumberIsRefusedAndChangesNothing) {
 TEST(Refusals, TheEarliestBadPointOfAFullPlanIsNamed) {
   // 10001 points: the check is spread over the cores, and the report must still name the
   // earliest point, and at that point the first reading in order.
-  struct Bad {
-    CplxPointArray CalStandards::*array;
-    bool im;
-    int k;
-  };
   struct Row {
-    std::vector<Bad> bad;
+    std::vector<BadReading> bad;
     const char* status;
   };
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const Row rows[] = {
       {{}, kComputeOk},
       {{{&CalStandards::CalLoadP1, false, 9000}}, "Port 1 Load reading at 9.001 GHz is not a number: repeat cal step"},
@@ -317,7 +311,7 @@ TEST(Refusals, TheEarliestBadPointOfAFullPlanIsNamed) {
     VnaState vna;
     vna.plan.StartFreq = vna.plan.StepFreq = 1e6;
     vna.plan.NumPoints = kMaxPoints;
-    for (const Bad& b : r.bad) ((vna.calStd.*b.array).*(b.im ? &CplxPointArray::Im : &CplxPointArray::Re))[b.k] = nan;
+    SpoilReadings(vna.calStd, r.bad);
     EXPECT_EQ(cal::CheckFinite(vna, cal::TwoPortReadings(vna, false)), r.status);
   }
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "calibration/tests/cal_test_support.h"
 #include "calibration/trl_terms.h"
@@ -249,6 +251,56 @@ TEST(TrlTerms, ComputingTwiceGivesTheSameTermsAndTheBoxTermsFollowTheRule) {
     EXPECT_EQ(first.err.ErrBoxA11Re[k], 1.0);
     EXPECT_EQ(first.err.ErrBoxB11Re[k], 1.0);
     EXPECT_EQ(first.err.ErrBoxKRe[k], first.err.ErrTrRe[k]);
+  }
+}
+
+TEST(TrlTerms, AReadingThatIsNotANumberIsRefusedAndChangesNoTerm) {
+  // 10001 points, so the points are computed in chunks on several cores: a bad reading in
+  // any chunk stops every chunk, the earliest bad point (at it, the first reading in the
+  // order thru, reflect, line) is named, and no term changes, bit for bit.
+  VnaState good;
+  TrlSetup s;
+  s.points = kMaxPoints;  // 50 MHz to 8.5 GHz in steps of 845 kHz
+  ASSERT_EQ(RunTrl(s, &good).status, kComputeOk);
+  struct Row {
+    std::vector<BadReading> bad;
+    const char* status;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  using CS = CalStandards;
+  const Row rows[] = {
+      {{{&CS::TrlReflS22, false, 9000, nan}}, "Reflect reading at 7.655 GHz is not a number: repeat cal step"},
+      {{{&CS::TrlLine1S21, true, kMaxPoints - 1, -inf}},
+       "Line 1 reading at 8.5 GHz is not a number: repeat cal step"},
+      {{{&CS::TrlLine1S21, false, 9000, nan}, {&CS::TrlThruS11, true, 2500, inf}},
+       "Thru reading at 2.1625 GHz is not a number: repeat cal step"},
+      {{{&CS::TrlLine1S12, false, 5000, nan}, {&CS::TrlReflS11, true, 5000, nan}, {&CS::TrlThruS22, false, 5001, nan}},
+       "Reflect reading at 4.275 GHz is not a number: repeat cal step"},
+      {{{&CS::TrlThruS12, false, 0, nan}}, "Thru reading at 50 MHz is not a number: repeat cal step"},
+      // The matched loads are no point's second standard here: not read, not checked.
+      {{{&CS::TrlMatchS21, false, 700, nan}}, kComputeOk},
+  };
+  // Terms no computation of these readings gives: any point computed shows.
+  for (const TermArrayRef& a : TermArrayOrder) (good.err.*a.working).Fill(0.25);
+  VnaState computed = good;
+  HeadlessPrompter prompter;
+  ASSERT_EQ(Compute_TRLTerms(computed, prompter), kComputeOk);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.status);
+    VnaState vna = good;
+    SpoilReadings(vna.calStd, r.bad);
+    EXPECT_EQ(Compute_TRLTerms(vna, prompter), r.status);
+    if (r.status == std::string(kComputeOk)) {
+      for (const TermArrayRef& a : TermArrayOrder)
+        EXPECT_EQ(vna.err.*a.working, computed.err.*a.working) << a.name;
+      continue;
+    }
+    // Only one bit pattern equals 0.25.
+    for (const TermArrayRef& a : TermArrayOrder) {
+      const PointArray& x = vna.err.*a.working;
+      EXPECT_TRUE(std::all_of(x.begin(), x.end(), [](double v) { return v == 0.25; })) << a.name;
+    }
   }
 }
 

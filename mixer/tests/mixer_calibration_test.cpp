@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <functional>
+#include <limits>
 
 #include "mixer/analyser_mix_readings.h"
 #include "mixer/conversion_loss_measurement.h"
@@ -139,6 +142,39 @@ TEST(MixerCalibration, OneClickRunsEveryStepAndApplyRecoversTheTerms) {
   EXPECT_FALSE(r.dlg.flags.MixShortDone || r.dlg.flags.MixLoadDone);
   EXPECT_TRUE(r.dlg.flags.MixThruDone);
   EXPECT_EQ(r.dlg.CalApplyButton.Colour, SchemeColour::ButtonOn);
+}
+
+TEST(MixerCalibration, AReadingThatIsNotANumberOrStandardsThatReadTheSameAreRefused) {
+  // Before, Apply turned them into terms of no meaning (the division's fallback or not a
+  // number) and lit the button. The IF stays at 10 MHz while the RF sweeps to 6 GHz.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Row {
+    std::function<void(MixRawReadings&)> spoil;
+    const char* refusal;
+  };
+  const Row rows[] = {
+      {[&](MixRawReadings& m) { m.ShortP1IF.Re[3] = nan; },
+       "Port 1 IF Short reading at 10 MHz is not a number: repeat cal step"},
+      {[&](MixRawReadings& m) { m.LoadP1RF.Im[10] = -std::numeric_limits<double>::infinity(); },
+       "Port 1 RF Load reading at 6 GHz is not a number: repeat cal step"},
+      {[](MixRawReadings& m) { m.OpenP2IF.Set(5, m.LoadP2IF.At(5)); },
+       "Port 2 IF Load and Open read the same at 10 MHz: the standards cannot be told apart, nothing applied"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.refusal);
+    CalRig r;
+    r.cal.Check2 = false;
+    r.cal.ShortOpen_Click();
+    r.cal.terms.P1RF.e11.Set(0, {0.3, 0.3});
+    const MixErrTerms before = r.cal.terms;
+    row.spoil(r.cal.raw);
+    r.bench.shown.clear();
+    r.cal.Apply_Click();
+    EXPECT_EQ(r.bench.shown, std::vector<std::string>{row.refusal});
+    EXPECT_FALSE(r.dlg.flags.MixReflCalApplied);
+    EXPECT_NE(r.dlg.CalApplyButton.Colour, SchemeColour::ButtonOn);
+    EXPECT_EQ(std::memcmp(&r.cal.terms, &before, sizeof before), 0);
+  }
 }
 
 TEST(MixerCalibration, KitThruDividesTheRawLevelOnceWhateverTheApplies) {
