@@ -35,10 +35,40 @@ private:
   CaptureTools& t_;
 };
 
+// The capture's graph, made when first drawn on or shown: a program that never
+// captures does not lay out its chart.
+class CaptureTools::GraphWhenNeeded final : public CaptureGraph {
+public:
+  ChartAuxGraph& Get() {
+    if (!graph_) graph_ = std::make_unique<ChartAuxGraph>();
+    return *graph_;
+  }
+  void Clear() override { Get().Clear(); }
+  void SetGridDivisions(int x, int y) override { Get().SetGridDivisions(x, y); }
+  void SetCaptions(const std::string& x, const std::string& y) override { Get().SetCaptions(x, y); }
+  void SetRange(double xMin, double xMax, double yMin, double yMax) override {
+    Get().SetRange(xMin, xMax, yMin, yMax);
+  }
+  void SetTitle(const std::string& title) override { Get().SetTitle(title); }
+  void AddElement() override { Get().AddElement(); }
+  void SetElementName(const std::string& name) override { Get().SetElementName(name); }
+  void SetElementLineColour(Rgb c) override { Get().SetElementLineColour(c); }
+  void SetElementPointColour(Rgb c) override { Get().SetElementPointColour(c); }
+  void SetElementPointSymbol(int code) override { Get().SetElementPointSymbol(code); }
+  void SetElementFilledPoints(bool on) override { Get().SetElementFilledPoints(on); }
+  void SetElementShown(bool on) override { Get().SetElementShown(on); }
+  void SetElementIdentification(bool on) override { Get().SetElementIdentification(on); }
+  void PlotPoint(double x, double y, int element) override { Get().PlotPoint(x, y, element); }
+  std::string SavePicture(const std::string& path) override { return Get().SavePicture(path); }
+
+private:
+  std::unique_ptr<ChartAuxGraph> graph_;
+};
+
 CaptureTools::CaptureTools(ProgramParts parts)
     : parts_(std::move(parts)),
-      view_([this] { return std::make_unique<SaveOnTriggerView>(*capture_, *graph_, &parts_.window); }) {
-  graph_ = std::make_unique<ChartAuxGraph>();
+      view_([this] { return std::make_unique<SaveOnTriggerView>(*capture_, graph_->Get(), &parts_.window); }) {
+  graph_ = std::make_unique<GraphWhenNeeded>();
   capture_ = std::make_unique<SaveOnTriggerController>(parts_.state, parts_.services, *graph_,
                                                        [c = &parts_.controls] { c->StopMeasurement_Click(); });
   capture_->OpenDocument = [](const std::string& path) {
@@ -59,6 +89,8 @@ CaptureTools::~CaptureTools() {
 SaveOnTrigger& CaptureTools::Port() { return *port_; }
 
 SaveOnTriggerView& CaptureTools::View() { return view_.Get(); }
+
+ChartAuxGraph& CaptureTools::Graph() { return graph_->Get(); }
 
 void CaptureTools::ShowDialog() {
   SaveOnTriggerView& view = view_.Get();

@@ -35,13 +35,14 @@ public:
   SaveOnTriggerController& Capture() { return *capture_; }
   // The window, made at its first opening (or here).
   SaveOnTriggerView& View();
-  ChartAuxGraph& Graph() { return *graph_; }
+  ChartAuxGraph& Graph();
 
 private:
   class LivePort;
+  class GraphWhenNeeded;
 
   ProgramParts parts_;
-  std::unique_ptr<ChartAuxGraph> graph_;
+  std::unique_ptr<GraphWhenNeeded> graph_;
   std::unique_ptr<SaveOnTriggerController> capture_;
   WindowWhenNeeded<SaveOnTriggerView> view_;
   std::unique_ptr<LivePort> port_;
