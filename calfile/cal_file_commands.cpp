@@ -38,6 +38,7 @@ void TimerOn(const Services& svc, bool on) {
 class StagingCopy {
 public:
   explicit StagingCopy(VnaState& state) : state_(state) {
+    loops_.reserve(LoopArrays().size());  // so that setting aside cannot fail half-way
     HoldAside(state_);
     try {
       staged_ = std::make_unique<VnaState>(state_);
