@@ -68,7 +68,7 @@ StartupOutcome StartupSequence::FirstSteps() {
   StartupWindow& w = p_.window;
   UsbLink& link = p_.link;
 
-  // 1-4
+  // 1-4. Image writer, window scaling and the default variables.
   w.CreateImageWriter();
   smoothRefused_ = false;
   s.run.InDemoMode = true;
@@ -77,18 +77,18 @@ StartupOutcome StartupSequence::FirstSteps() {
   s.run.InDemoMode = false;
   SetDefaultVariables(s, &w, p_.svc);
 
-  // 5
+  // 5. The program folders.
   const std::string folders = SetUpProgramFolders(s);
   if (folders != "OK") throw std::runtime_error(folders);
 
-  // 6-7
+  // 6-7. Search for the analyser; none found gives demo mode.
   if (!SearchAnalyser()) return StartupOutcome::EndProgram;
   if (!s.run.InstrumentConnected) EnterDemoMode();
 
-  // 8
+  // 8. Identity check.
   if (!s.run.InDemoMode && !IdentityCheck()) return StartupOutcome::EndProgram;
 
-  // 9-12
+  // 9-12. Link panel, purge, colour scheme and the main window.
   if (p_.svc.status) p_.svc.status->SetPanel(2, "USB, 4 Mb/s");
   link.WaitMs(500);
   link.PurgeUSB();
@@ -98,7 +98,7 @@ StartupOutcome StartupSequence::FirstSteps() {
   w.ShowInitialising(true);
   if (p_.svc.pump) p_.svc.pump->ProcessEvents();
 
-  // 13-14
+  // 13-14. Instrument initialisation.
   InitInstrument();
   if (s.run.InstrumentConnected) {
     link.SendUSB("H");
@@ -106,7 +106,7 @@ StartupOutcome StartupSequence::FirstSteps() {
   }
   if (DemoDataFailed()) return StartupOutcome::EndProgram;
 
-  // 15
+  // 15. Timers.
   const MainTimers& t = p_.svc.timers;
   if (t.Timer1) {
     t.Timer1->SetInterval(10000);
@@ -121,7 +121,7 @@ StartupOutcome StartupSequence::FirstSteps() {
     t.Timer3->SetEnabled(false);
   }
 
-  // 16
+  // 16. Hardware information and firmware version.
   HeadlessPrompter quiet;
   Prompter& ui = p_.svc.prompter ? *p_.svc.prompter : quiet;
   ReadHardwareInfo(s, link, ui, s.id.SerialNumber,
@@ -129,7 +129,7 @@ StartupOutcome StartupSequence::FirstSteps() {
   ReadFirmwareVersion(link, s, s.id.FirmwareVersion);
   if (DemoDataFailed()) return StartupOutcome::EndProgram;
 
-  // 17
+  // 17. No serial number: no instrument.
   if (s.id.SerialNumber == 0) {
     ui.Message(kFailedToRespondText, kVnaInitialisationTitle, MsgButtons::OK, MsgIcon::Critical);
     if (p_.svc.status) p_.svc.status->SetPanel(2, "No Instrument!");
@@ -138,7 +138,7 @@ StartupOutcome StartupSequence::FirstSteps() {
     return StartupOutcome::NoInstrument;
   }
 
-  // 18-20
+  // 18-20. Serial panel, trigger mode and the log file's name.
   if (p_.svc.status) p_.svc.status->SetPanel(1, s.id.SerialText);
   if (s.run.InstrumentConnected) p_.settings.SetTriggerMode();
   logFile_ = s.folders.DataPath + SystemLogFileName(s.id.SerialNumber);
@@ -157,11 +157,11 @@ void StartupSequence::LastSteps(bool withLog) {
       throw std::runtime_error("The system log " + logFile_ + " cannot be written");
   }
 
-  // 23-24
+  // 23-24. Factory calibration.
   if (ShouldReadFactoryCal(s)) ReadFactoryCal(s, p_.link, p_.svc, p_.fields, true);
   w.ShowInitialising(false);
 
-  // 25
+  // 25. Sweep off, no calibration in force.
   s.settings.AveragingOff = true;
   s.run.SweepStatusText = "Sweep Off";
   if (p_.svc.status) p_.svc.status->SetPanel(5, s.run.SweepStatusText);
@@ -169,7 +169,7 @@ void StartupSequence::LastSteps(bool withLog) {
   s.run.OpenCalAfterStop = false;
   s.cal.CalUT = s.cal.CalOn = s.cal.CalS21 = s.cal.CalS11 = s.cal.CalS11S21 = s.cal.Cal12Term = false;
 
-  // 26-31
+  // 26-31. The last calibration, the low-frequency filter, markers and the first tick.
   p_.cal.LoadLastCal(s);
   lastCalLoaded_ = true;
   if (DemoDataFailed()) return;
@@ -179,7 +179,7 @@ void StartupSequence::LastSteps(bool withLog) {
   if (s.run.InstrumentConnected) p_.settings.SetTriggerMode();
   w.SetBusyPointer(false);
 
-  // 32
+  // 32. Phase-meter mode off, for firmware 4.8 and later.
   if (VersionAtLeast(s.id.FirmwareVersion, "4.8") && s.run.InstrumentConnected && !s.run.InDemoMode)
     p_.link.SendUSB(std::string("Yk") + '\0');
 }

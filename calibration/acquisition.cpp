@@ -19,7 +19,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
   SweepPlan& p = state_.plan;
   CalStepState& f = state_.calStep;
   const bool twoWay = m.readers != Readers::Fwd;
-  // 1, 2, 3.
+  // 1, 2, 3. Plan check, averages of the step, instrument check.
   StepFailure.clear();
   if (m.checkPlan && !state_.run.SweepSet) {
     StepFailure = "Sweep Not Set";
@@ -35,7 +35,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
     return false;
   };
   if (m.alive == Alive::BeforeSetup && !alive()) return;
-  // 4, 5.
+  // 4, 5. Set-up command, enhanced isolation and the prompt.
   if (m.setup) {
     inst_.SendUSB(twoWay ? "YE" : "Ye");
     inst_.WaitMs(500);
@@ -51,7 +51,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
   if (showPrompt)
     Say(m.prompt, m.promptTitle.empty() ? m.title : m.promptTitle, MsgButtons::OK, MsgIcon::Information);
   if (m.alive == Alive::AfterPrompt && !alive()) return;
-  // 6, 7.
+  // 6, 7. Averaging buffers and the progress bar.
   const int n = p.NumPoints;
   const int nAv = p.NumAverages;
   const bool averaging = nAv > 1;
@@ -76,7 +76,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
   ProgressBar1.SetExact(0.0f);
   const std::vector<int>& low = state_.planUpload.LowFreqPoint;
   const int bw = p.BandwidthIndex;
-  // 8.
+  // 8. The sweeps, point by point.
   for (int i = 1; i <= nAv && !f.AbortCal; ++i) {
     if (m.reset == ProgressReset::BeforeSweepCommand) ProgressBar1.SetExact(0.0f);
     inst_.SendUSB(twoWay ? "A" : "F");
@@ -133,7 +133,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
       }
     }
   }
-  // 9, 10.
+  // 9, 10. Abort or completion, then the idle point.
   if (f.AbortCal) {
     if (StepFailure.empty()) StepFailure = "Aborted";
     inst_.StopCalSweep();

@@ -94,7 +94,7 @@ void CalibrationController::App_Cal_Click() {
   const bool lib = Lib();
   CalStepState& f = state_.calStep;
   const SweepPlan& p = state_.plan;
-  // 1, 2.
+  // 1, 2. Demo mode; during a step, the button aborts it.
   if (!lib && state_.run.InDemoMode) {
     Say("This function is not available in demo mode. Using default calibration.");
     return;
@@ -202,7 +202,7 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   }
   Panel(3, text);
   Panel(4, "P1 Level: " + FormatMask(p.Port1Level, "#0") + "dBm");
-  // 6.
+  // 6. The transmission terms of the response and S11+S21 types, after the flags.
   if (kind == CalKind::S21) terms_.Compute_ResponseTerms();
   if (kind == CalKind::S11S21) terms_.Compute_S11S21Terms();
   // 7, 8. Buttons and step state.
@@ -240,12 +240,12 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   if (!lib && hooks_.EnhanceRefPlaneText) hooks_.EnhanceRefPlaneText("0");
   // 10. The level the calibration belongs to.
   c.CalLevel = static_cast<int>(RoundHalfEven(p.Port1Level));
-  // 11, 12.
+  // 11, 12. Redraw and the calibration log.
   if (!lib) {
     if (graph_) graph_->RedrawGraph(true);
     AppendCalLog(text);
   }
-  // 13.
+  // 13. Stored copies of the terms, interpolation off, button colour, hide.
   CopyTerms(state_);
   c.InterpolateCal = false;
   if (!lib && hooks_.SetCalButtonColour) hooks_.SetCalButtonColour(SchemeColour::Button);

@@ -196,7 +196,8 @@ private:
   void Yield();
   void InterpolateFactory();
   bool Lib() const { return state_.IsLibrary(); }
-  // The plan entry's frequency checks (step 7); false when Apply is to end.
+  // The frequencies of the sweep-frame Apply (its step 7): reads the start and stop (or
+  // centre and span) boxes into the plan, warning of and correcting a value out of range.
   void EnterFrequencies();
   void StepButton(DialogControl& button, const char* title, int which);
   bool RouteStep(int which);

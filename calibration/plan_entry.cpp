@@ -226,7 +226,7 @@ void CalibrationController::Command1_Click() {
       increaseSpan = true;  // Yes, or No with no step to reduce by
     }
   }
-  // 9.
+  // 9. The selected point count.
   const double enteredStop = p.StopFreq;
   if (hooks_.Repaint) hooks_.Repaint();
   p.NumPoints = selectedCount();
@@ -264,7 +264,7 @@ void CalibrationController::Command1_Click() {
   p.StopFreq = (p.NumPoints - 1) * p.StepFreq + p.StartFreq;
   p.SpanFreq = (p.NumPoints - 1) * p.StepFreq;
   p.CentreFreq = Int(p.NumPoints * 0.5 - 0.5) * p.StepFreq + p.StartFreq;
-  // 12.
+  // 12. The frequency boxes.
   ShowFrequencies(true);
   // 13. Steps and display start again.
   SetStepCaptionsPlain();

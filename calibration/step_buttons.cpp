@@ -88,9 +88,9 @@ void CalibrationController::StepButton(DialogControl& button, const char* title,
     locked[i]->Enabled = false;
   }
   if (state_.ecal.UseEcal && other_) other_->ConnectEcalWarning();
-  // 4 to 8; a refusal skips the marking.
+  // 4 to 8. The step's measurement and its marking; a refusal skips the marking.
   if (RouteStep(which)) FinishStep(button, which);
-  // 10.
+  // 10. The controls come back and the step ends.
   for (std::size_t i = 0; i < std::size(locked); ++i) locked[i]->Enabled = wasEnabled[i];
   App_Cal.Caption = "Apply Cal";
   f.AbortCal = false;

@@ -1,4 +1,6 @@
 #pragma once
+// The library's SaveKit method: a port's kit, with the thru data, the electronic
+// calibration module choice and the TRL line bands, written as the library's kit file.
 
 #include <cstdint>
 #include <string>

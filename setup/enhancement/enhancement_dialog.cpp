@@ -214,7 +214,7 @@ void EnhancementController::ApplyEnhance_Click() {
     return;
   }
 
-  // 11.
+  // 11. Redraw.
   if (links_.RedrawGraph) links_.RedrawGraph(0);
 
   // 12. TRL lines.
