@@ -130,6 +130,7 @@ public:
     if (e->type() == QEvent::Show && IsFittedKind(w)) {
       FitWindowToScreen(w);
     } else if (e->type() == QEvent::Resize && IsFittedKind(w) && w->isVisible() &&
+               !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
                w->property(kFittedProperty).toBool()) {
       // A window that lay inside the area stays inside when the program makes it larger;
       // one the user put partly off the screen stays where it is.
