@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/format_mask.h"
 #include "instrument/factory_terms.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/table_reader.h"
@@ -58,6 +59,10 @@ bool PlanUploader::SetSinglePoint(double fRF, double fLO, float dBm) {
 }
 
 void PlanUploader::LoadFreqSweep() {
+  // The remote library's hidden calibration dialog shows the level of the plan in force
+  // in its level box, which its plan Apply reads back.
+  if (state_.IsLibrary() && fields_.CalibrationLevelText)
+    fields_.CalibrationLevelText(FormatMask(static_cast<float>(state_.plan.Port1Level), "#0.0"));
   link_.CheckInstrument();
   if (state_.run.NoResponse) {
     if (svc_.prompter) svc_.prompter->Message(kNoResponseText, "Load Freq Sweep.", MsgButtons::OK, MsgIcon::Critical);

@@ -56,17 +56,22 @@ void MixerCalibration::Store(MixComplexArray& a, int j, Cplx v, MovingAver& aver
   a.Set(j, v);
 }
 
+void MixerCalibration::SetProgress(int value) {
+  Progress = value;
+  if (ProgressShown) ProgressShown(value);
+}
+
 template <class Fn>
 void MixerCalibration::Measure(Fn&& point) {
   const int n = std::clamp<int>(dlg_.plan.MixNumPoints, 0, kMixMaxPoints);
   const int passes = std::max(1, state_.plan.NumAverages);
   if (passes > 1)
     for (MovingAver* a : {&aver1_, &aver2_, &aver3_}) a->init(n, passes);
-  Progress = 0;
+  SetProgress(0);
   for (int i = 1; i <= passes; ++i) {
     for (int j = 0; j < n; ++j) {
       point(j, dlg_.plan.MixPlan[static_cast<std::size_t>(j + 1)]);
-      Progress = static_cast<int>((static_cast<double>(j) / n / passes + static_cast<double>(i - 1) / passes) * 100);
+      SetProgress(static_cast<int>((static_cast<double>(j) / n / passes + static_cast<double>(i - 1) / passes) * 100));
       if (svc_.pump) svc_.pump->ProcessEvents();
     }
   }

@@ -4,6 +4,7 @@
 // one-port terms and the thru reference level of each point.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,8 @@ public:
 
   bool Check2 = true;  // "Ignore"
   int Progress = 0;    // ProgressBar1, 0..100
+  // The view's bar showing Progress as the steps advance it (may be empty).
+  std::function<void(int)> ProgressShown;
   bool Running() const { return running_; }
 
   MixRawReadings raw;
@@ -92,6 +95,7 @@ private:
   void Store(MixComplexArray& a, int j, Cplx v, MovingAver& aver);
   template <class Fn>
   void Measure(Fn&& point);
+  void SetProgress(int value);
   // Every button of the dialog off while a step runs, back on after.
   void Lock(bool on);
 

@@ -84,6 +84,10 @@ void Session::Build(FtDriver& driver, Clock& clock) {
   svc_.prompter = &prompter_;
   fields_.CalibrationProgress = &progress_;
   fields_.StartupProgress = &progress_;
+  // The hidden calibration dialog's level and CW time boxes follow what the commands set,
+  // so that its plan Apply takes them as they are (the dialog is made at its first use).
+  fields_.CalibrationLevelText = [this](const std::string& t) { calibration().Dialog().Text6.Caption = t; };
+  fields_.CalibrationText7 = [this](const std::string& t) { calibration().Dialog().Text7.Caption = t; };
   link_ = std::make_unique<UsbLink>(*state_, driver, svc_);
   tables_ = std::make_unique<InstrumentTableReader>(*state_, *link_, svc_, fields_);
   plan_ = std::make_unique<PlanUploader>(*state_, *link_, *tables_, svc_, fields_);

@@ -103,6 +103,11 @@ void MarkerLimitTools::ActiveChannelChanged() {
   markerDialogs_->SyncAll();
 }
 
+void MarkerLimitTools::ResetMarkerTraceButtons() {
+  markers_.traceMarkers.ResetMarkerTraceButtons();
+  markerDialogs_->SyncAll();
+}
+
 void MarkerLimitTools::SchemeWindows(std::vector<SchemeWindow>& walk) {
   // Made here when not yet, hidden, as every window of the walk.
   walk.push_back({SchemeOrder::TraceMarkers, markerDialogs_->TraceMarkers(), {}, {}});

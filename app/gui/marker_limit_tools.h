@@ -32,6 +32,9 @@ public:
   void Refresh() override;
   void SchemeWindows(std::vector<SchemeWindow>& walk) override;
   void ActiveChannelChanged() override;
+  // The main window's "Data" and "Mem Math": every marker back on the data trace, and the
+  // Trace Markers dialog's buttons saying so.
+  void ResetMarkerTraceButtons();
 
   MarkerTools& Markers() { return markers_; }
   LimitsSetController& Limits() { return limits_; }

@@ -50,6 +50,14 @@ QtBeeper& ProgramBeeper() {
   return beeper;
 }
 
+// The tool group of type T, if the program has one.
+template <class T>
+T* ToolOf(const std::vector<std::unique_ptr<ProgramTools>>& tools) {
+  for (const auto& t : tools)
+    if (auto* found = dynamic_cast<T*>(t.get())) return found;
+  return nullptr;
+}
+
 }  // namespace
 
 // The dialogs of the colour scheme's walk that are made at each opening (modal, each
@@ -144,7 +152,9 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   calHost_.RedrawGraph = [this](bool keepMarkers) { graph_->RedrawGraph(keepMarkers); };
   calHost_.LoadFreqSweep = [this] { uploader_->LoadFreqSweep(); };
   calHost_.SetIdlePoint = [this] { settings_->SetIdlePoint(); };
-  calHost_.UpdateDisplayButtons = [this] { SyncWindow(); };
+  calHost_.UpdateDisplayButtons = [this] {
+    if (main_) main_->UpdateDisplayButtons();
+  };
   calHost_.TemperatureTick = [this] { Timer1_Timer(state_, *settings_, svc_); };
   calHost_.BusyPointer = [this](bool busy) { SetBusyPointer(busy); };
   calHost_.SetDefaultVariables = [this] { SetDefaultVariables(state_, this, svc_); };
@@ -199,6 +209,14 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   };
   ports.showSaveonTrigForm = [this] {
     if (capture_) capture_->ShowDialog();
+  };
+  // The display-mode buttons reach the markers' trace choice and the Save Measurements
+  // dialog's "Apply memory math" box.
+  ports.resetMarkerTraceButtons = [this] {
+    if (auto* markers = ToolOf<MarkerLimitTools>(tools_)) markers->ResetMarkerTraceButtons();
+  };
+  ports.applyMemoryMathEnabled = [this](bool on) {
+    if (measFiles_) measFiles_->Save().CheckMemMath.Enabled = on;
   };
   main_ = std::make_unique<MainWindowController>(state_, *measurement_, *settings_, *link_, *shell_, svc_, ports);
 

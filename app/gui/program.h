@@ -137,6 +137,8 @@ public:
     if (auto it = toolHooks.find("SetCal"); it != toolHooks.end() && it->second) it->second();
   }
   void ControlsChanged() override;
+  // The loops read the memory set-up's trace hold after each sweep.
+  bool MemoryHoldOff() override { return state_.display.MemoryHold == 0; }
 
 private:
   void EndProgram();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -158,6 +159,12 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
   ignore_->setToolTip("Click to ignore reflection errors");
   connect(ignore_, &QCheckBox::toggled, this, [this](bool on) { cal_.Check2 = on; });
   g2->addWidget(ignore_, 3, 0);
+  // The calibration steps advance the bar as they measure, while the dialog waits.
+  progress_ = new QProgressBar(f2);
+  progress_->setRange(0, 100);
+  progress_->setTextVisible(false);
+  g2->addWidget(progress_, 3, 1, 1, 2);
+  cal_.ProgressShown = [this](int value) { progress_->setValue(value); };
   g2->addWidget(HelpButton(MixerHelp::Mismatch, f2), 3, 3);
   left->addWidget(f2);
 
@@ -202,6 +209,8 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
   Sync();
 }
 
+ConversionLossView::~ConversionLossView() { cal_.ProgressShown = nullptr; }
+
 void ConversionLossView::Sync() {
   setWindowTitle(Q(dlg_.Caption));
   dlg_.Text[15].Text = meas_.Text15;
@@ -214,6 +223,7 @@ void ConversionLossView::Sync() {
   for (int i = 1; i <= 3; ++i) option_[static_cast<std::size_t>(i)]->setChecked(dlg_.Option[static_cast<std::size_t>(i)]);
   highSide_->setChecked(dlg_.Check1);
   ignore_->setChecked(cal_.Check2);
+  progress_->setValue(cal_.Progress);
   for (auto& [b, c] : buttons_) Paint(b, *c);
   if (!dlg_.Visible && isVisible()) accept();
 }

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -31,6 +32,7 @@ public:
   ConversionLossView(ConversionLossController& dialog, MixerCalibration& cal, MixerLevelCalibration& level,
                      ConversionLossMeasurement& meas, MixGraphWidget* graph1, MixGraphWidget* graph2,
                      const SchemeColours& colours = {}, QWidget* parent = nullptr);
+  ~ConversionLossView() override;
   void Sync();
 
   std::function<void()> OpenInstruments;  // "Select LO source and power meter"
@@ -66,6 +68,7 @@ private:
   std::array<QRadioButton*, 4> option_{};
   QCheckBox* highSide_ = nullptr;
   QCheckBox* ignore_ = nullptr;
+  QProgressBar* progress_ = nullptr;  // frame 2's ProgressBar1
   std::vector<std::pair<QPushButton*, const DialogControl*>> buttons_;
 };
 

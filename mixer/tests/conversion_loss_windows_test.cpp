@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -56,6 +58,46 @@ TEST(ConversionLossWindows, TheDialogAfterARunOnTheSimulatedBench) {
     return b.startsWith(" IF port return loss at last sweep point (mag and phase) =");
   }));
   Save(view, "mixer_conversion_loss_simulated.png");
+}
+
+// Frame 2's progress bar follows the calibration steps point by point while they measure:
+// from 0 at each step's start up to the value of its last point.
+TEST(ConversionLossWindows, TheCalibrationStepsAdvanceFrame2sProgressBar) {
+  TestApp();
+  auto* g1 = new MixGraphWidget;
+  auto* g2 = new MixGraphWidget;
+  SimulatedMixerRig r(g1, g2);
+  ASSERT_TRUE(r.host.ok());
+  ConversionLossView view(*r.dlg, *r.cal, *r.levelCal, *r.meas, g1, g2);
+  QProgressBar* bar = nullptr;
+  for (auto* frame : view.findChildren<QGroupBox*>())
+    if (frame->title() == "2.Through loss and optional reflection calibration")
+      bar = frame->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr) << "no progress bar in frame 2";
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(bar->value(), 0);
+  std::vector<int> shown;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&shown](int v) { shown.push_back(v); });
+  r.cal->Check2 = false;
+  view.Sync();
+  r.Run(false);
+  // Short/open, load and thru, 21 points each: 0, 4, 9, ..., 95, three times over.
+  const int last = static_cast<int>(20.0 / 21 * 100);
+  ASSERT_FALSE(shown.empty());
+  int starts = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (i > 0 && shown[i] < shown[i - 1]) {
+      EXPECT_EQ(shown[i - 1], last);
+      EXPECT_EQ(shown[i], 0);
+      ++starts;
+    }
+  }
+  EXPECT_GE(starts, 2);
+  EXPECT_EQ(shown.back(), last);
+  EXPECT_EQ(bar->value(), r.cal->Progress);
+  view.Sync();
+  Save(view, "mixer_conversion_loss_progress.png");
 }
 
 // The help windows: caption, labels (the first bold), a picture and "Close".

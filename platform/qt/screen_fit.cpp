@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QResizeEvent>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
@@ -100,15 +101,45 @@ FitScrollArea* WrapInScrollArea(QWidget* window) {
   return scroll;
 }
 
+// The available area of the window's screen (empty without a screen).
+QRect AvailableArea(const QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// Moves the window, frame included, onto the area as far as its size allows.
+void MoveOntoArea(QWidget* window, const QRect& area, const QMargins& frame) {
+  const QSize outer = window->size().grownBy(frame);
+  const QPoint origin = window->frameGeometry().topLeft();
+  const int x = std::clamp(origin.x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width()));
+  const int y = std::clamp(origin.y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height()));
+  if (QPoint(x, y) != origin) window->move(x, y);
+}
+
+bool IsFittedKind(const QWidget* w) {
+  return w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+                            w->windowType() == Qt::SplashScreen || w->windowType() == Qt::Desktop);
+}
+
 class ShowFilter : public QObject {
 public:
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show && o->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(o);
-      if (w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
-                             w->windowType() == Qt::SplashScreen || w->windowType() == Qt::Desktop))
-        FitWindowToScreen(w);
+    if (!o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (e->type() == QEvent::Show && IsFittedKind(w)) {
+      FitWindowToScreen(w);
+    } else if (e->type() == QEvent::Resize && IsFittedKind(w) && w->isVisible() &&
+               !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+               w->property(kFittedProperty).toBool()) {
+      // A window that lay inside the area stays inside when the program makes it larger;
+      // one the user put partly off the screen stays where it is.
+      const QRect area = AvailableArea(w);
+      const QMargins frame = FrameMargins(w);
+      const QSize before = static_cast<QResizeEvent*>(e)->oldSize();
+      const QRect was(w->frameGeometry().topLeft(), before.grownBy(frame));
+      if (before.isValid() && !area.isEmpty() && area.contains(was) && !area.contains(w->frameGeometry()))
+        MoveOntoArea(w, area, frame);
     }
     return false;
   }
@@ -118,9 +149,8 @@ public:
 
 void FitWindowToScreen(QWidget* window) {
   if (!window || !window->isWindow()) return;
-  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
+  const QRect area = AvailableArea(window);
+  if (area.isEmpty()) return;
   const QMargins frame = FrameMargins(window);
   const QSize room(std::max(1, area.width() - frame.left() - frame.right()),
                    std::max(1, area.height() - frame.top() - frame.bottom()));
@@ -148,11 +178,7 @@ void FitWindowToScreen(QWidget* window) {
   const bool first = !window->property(kFittedProperty).toBool();
   window->setProperty(kFittedProperty, true);
   if (!first && !shrunk) return;
-  const QSize outer = window->size().grownBy(frame);
-  const QPoint origin = window->frameGeometry().topLeft();
-  const int x = std::clamp(origin.x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width()));
-  const int y = std::clamp(origin.y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height()));
-  if (QPoint(x, y) != origin) window->move(x, y);
+  MoveOntoArea(window, area, frame);
 }
 
 void FitWindowsToScreenWhenShown(QApplication& app) {

@@ -12,7 +12,8 @@ namespace vorn {
 // window that fits already, apart from moving it onto the area when it is first shown).
 void FitWindowToScreen(QWidget* window);
 
-// Fits every top-level window of the application as it is shown.
+// Fits every top-level window of the application as it is shown, and keeps one that lay
+// inside the area there when it is made larger afterwards.
 void FitWindowsToScreenWhenShown(QApplication& app);
 
 }  // namespace vorn

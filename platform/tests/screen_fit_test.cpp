@@ -1,6 +1,7 @@
 // Windows kept on the screen as they are shown: one larger than the available area
 // scrolls its contents (its menu and status bars stay put) and fits the area; one that
-// fits is left as it is; a window the user moved keeps its place when shown again.
+// fits is left as it is; a window the user moved keeps its place when shown again; one
+// the program makes larger after its showing stays on the area.
 
 #include "platform/qt/screen_fit.h"
 
@@ -133,6 +134,47 @@ TEST(ScreenFit, AWindowMovedByTheUserKeepsItsPlaceWhenShownAgain) {
   w->move(moved);
   w->hide();
   w->show();
+  QApplication::processEvents();
+  EXPECT_EQ(w->pos(), moved);
+}
+
+// A window the program makes larger once it is shown (wider for a graph, taller for a
+// panel) stays inside the area wherever it was placed; one the user put partly off the
+// screen keeps its place.
+TEST(ScreenFit, AWindowMadeLargerAfterItsShowingStaysOnTheArea) {
+  FitWindowsToScreenWhenShown(TestApp());
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QSize grown;
+  } cases[] = {
+      {"wider", QSize(area.width() - 40, 200)},
+      {"taller", QSize(300, area.height() - 40)},
+      {"both", QSize(area.width() - 40, area.height() - 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Built b = PlacedWindow(200);
+    QWidget* w = b.window.get();
+    w->show();
+    QApplication::processEvents();
+    // In the bottom right corner, as a window system may place it.
+    w->move(area.left() + area.width() - w->frameGeometry().width(),
+            area.top() + area.height() - w->frameGeometry().height());
+    QApplication::processEvents();
+    ASSERT_TRUE(area.contains(w->frameGeometry()));
+    w->resize(c.grown);
+    QApplication::processEvents();
+    EXPECT_EQ(w->size(), c.grown);
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+  }
+  Built b = PlacedWindow(200);
+  QWidget* w = b.window.get();
+  w->show();
+  QApplication::processEvents();
+  const QPoint moved(area.right() - 100, area.top() + 10);  // partly off the screen
+  w->move(moved);
+  w->resize(400, 300);
   QApplication::processEvents();
   EXPECT_EQ(w->pos(), moved);
 }

@@ -66,6 +66,7 @@ void ShowCalibrationWindow(Session& s) {
 void InstallDialogWindows() {
   DialogHooks hooks;
   hooks.diagnostics = ShowDiagnostics;
+  hooks.signalGenerator = ShowSignalGeneratorWindow;
   hooks.kitDialog = ShowKitWindow;
   hooks.calibrationDialog = ShowCalibrationWindow;
   SetDialogHooks(std::move(hooks));

@@ -13,6 +13,8 @@
 #include "trigger_capture/gui/save_on_trigger_view.h"
 #include "utilities/gui/amp_test_views.h"
 #include "utilities/gui/phase_meter_view.h"
+#include "utilities/gui/signal_generator_view.h"
+#include "utilities/signal_generator_controller.h"
 
 namespace vorn::remote {
 namespace {
@@ -65,26 +67,54 @@ void ShowSaveMeasurements(Session& s) {
 // The system's button-shadow colour.
 constexpr int32_t kSystemColourButtonShadow = SystemColour(16);
 
-// The library's mixer windows on the session's analyser link, made at the first
-// SelectMixerFrm and kept with the session, so the selections persist between showings.
-struct LibraryMixerWindows final : SessionWindows {
-  explicit LibraryMixerWindows(Session& s) : mixer(s.state(), s.services(), s.link(), s.plan(), s.settings()) {}
-  AnalyserMixerWindows mixer;
+// The library's long-lived dialogs on the session's analyser link, each made at its first
+// showing and kept with the session, so their settings persist between showings.
+struct LibraryWindows final : SessionWindows {
+  explicit LibraryWindows(Session& s) : s_(s) {}
+  AnalyserMixerWindows& Mixer() {
+    if (!mixer_)
+      mixer_ = std::make_unique<AnalyserMixerWindows>(s_.state(), s_.services(), s_.link(), s_.plan(), s_.settings());
+    return *mixer_;
+  }
+  SignalGeneratorController& SignalGenerator() {
+    if (!sigGen_) {
+      SigGenPorts ports;
+      ports.state = &s_.state();
+      ports.link = &s_.link();
+      ports.plan = &s_.plan();
+      ports.svc = s_.services();
+      sigGen_ = std::make_unique<SignalGeneratorController>(ports);
+    }
+    return *sigGen_;
+  }
+
+private:
+  Session& s_;
+  std::unique_ptr<AnalyserMixerWindows> mixer_;
+  std::unique_ptr<SignalGeneratorController> sigGen_;
 };
 
+LibraryWindows* WindowsOf(Session& s) {
+  if (!s.windows()) s.windows() = std::make_unique<LibraryWindows>(s);
+  return dynamic_cast<LibraryWindows*>(s.windows().get());
+}
+
 void ShowMixerChooser(Session& s) {
-  if (!s.windows()) s.windows() = std::make_unique<LibraryMixerWindows>(s);
-  auto* mixer = dynamic_cast<LibraryMixerWindows*>(s.windows().get());
-  if (!mixer) return;
+  LibraryWindows* windows = WindowsOf(s);
+  if (!windows) return;
   // The library's chooser loads with the system's button colours and looks for no LO
   // source.
   ColourRoles& colours = s.state().colours;
   colours.ButtonColour = kSystemColourButtonFace;
   colours.ButtonOnColour = kSystemColourButtonShadow;
-  mixer->mixer.Windows().OpenMixerChooser();
+  windows->Mixer().Windows().OpenMixerChooser();
 }
 
 }  // namespace
+
+void ShowSignalGeneratorWindow(Session& s) {
+  if (LibraryWindows* windows = WindowsOf(s)) ShowSignalGeneratorDialog(windows->SignalGenerator(), nullptr);
+}
 
 void InstallUtilityWindows() {
   SetSotDialogHook(ShowSaveOnTrigger);

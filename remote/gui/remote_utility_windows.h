@@ -1,10 +1,15 @@
 #pragma once
-// The library's save-on-trigger, amplifier-test and phase-meter dialogs shown to the
-// user on Qt: registered with the methods that show them when a build of the library is
-// loaded.
+// The library's save-on-trigger, amplifier-test, phase-meter and signal-generator dialogs
+// shown to the user on Qt: registered with the methods that show them when a build of the
+// library is loaded.
 
 namespace vorn::remote {
 
+class Session;
+
 void InstallUtilityWindows();
+// SelectSigGen: the session's signal-generator dialog, modally (made at its first
+// showing, then kept with its settings).
+void ShowSignalGeneratorWindow(Session& s);
 
 }  // namespace vorn::remote

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
 
+#include "remote/remote_calibration.h"
 #include "remote/remote_call.h"
 #include "remote/remote_connection.h"
 #include "remote/remote_enhance.h"
@@ -97,6 +100,38 @@ TEST(RemoteEnhance, PortLevelNeedsAPlanAndKeepsTheUpperBandRule) {
   r.sim.SetAliveReply('X');
   EXPECT_EQ(r.Enh("POWR", D(5)), kNoResponse);
   EXPECT_EQ(r.Enh("BW", D(100)), kNoResponse);
+}
+
+// The level and CW time the methods set reach the hidden calibration dialog's boxes, so
+// that its plan Apply (SelectCal "?") keeps them.
+TEST(RemoteEnhance, TheHiddenCalibrationDialogsLevelAndCwTimeBoxesFollowTheMethods) {
+  FoundRig r;
+  CalibrationController& cal = r.s().calibration().Dialog();
+  struct Step {
+    const char* what;
+    std::function<std::string()> call;
+    const char* level;   // Text6
+    const char* cwTime;  // Text7, or null: not looked at
+  };
+  const Step steps[] = {
+      {"SetFreqPlan at -5 dBm",
+       [&r] { return Call(r.s(), "SetFreqPlan", {D(1000), D(1), D(101), D(-5), D(1000)}); }, "-5.0", nullptr},
+      {"POWR 8", [&r] { return r.Enh("POWR", D(8)); }, "8.0", nullptr},
+      {"SetCWmode, 2.5 ms at 3 dBm",
+       [&r] { return Call(r.s(), "SetCWmode", {D(1000), D(101), D(3), D(2.5)}); }, "3.0", "2.5"},
+      {"POWR -7.5", [&r] { return r.Enh("POWR", D(-7.5)); }, "-7.5", "2.5"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    ASSERT_EQ(st.call(), "OK");
+    EXPECT_EQ(cal.Text6.Caption, st.level);
+    if (st.cwTime) {
+      EXPECT_EQ(cal.Text7.Caption, st.cwTime);
+    }
+  }
+  // The dialog's Apply of the plan takes the level as its box shows it.
+  cal.Command1_Click();
+  EXPECT_DOUBLE_EQ(r.s().state().plan.Port1Level, -7.5);
 }
 
 TEST(RemoteEnhance, TimeDomainSpanAndMode) {

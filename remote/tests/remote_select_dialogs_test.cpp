@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "remote/gui/remote_dialog_windows.h"
 #include "remote/gui/remote_utility_windows.h"
 #include "remote/remote_capture.h"
 #include "remote/remote_connection.h"
+#include "remote/remote_dialogs.h"
 #include "remote/remote_phase_meter.h"
 #include "remote/remote_power_tests.h"
 #include "remote/remote_sot.h"
@@ -88,6 +90,23 @@ TEST(RemoteSelectDialogs, TheDialogsShowWithAUserInterfaceAndAnswerWithoutOne) {
   EXPECT_NE(before.ButtonOnColour, s.state().colours.ButtonOnColour);
   // The dialogs' graphs went with their views: the remote tests still run on them.
   EXPECT_EQ(Call(s, "DoP1dBMeas", {}), "No cal");
+}
+
+// SelectSigGen: the signal-generator dialog with an analyser, nothing without one.
+TEST(RemoteSelectDialogs, SelectSigGenShowsTheSignalGeneratorWithAnAnalyser) {
+  WithUserInterface ui;
+  InstallDialogWindows();
+  struct Restore {
+    ~Restore() { SetDialogHooks({}); }
+  } restore;
+  RemoteRig r;
+  Session& s = *r.session;
+  Call(s, "SelectSigGen", {});
+  EXPECT_TRUE(ui.shown.empty());
+  ASSERT_NE(FND(s), 0);
+  Call(s, "SelectSigGen", {});
+  Call(s, "SelectSigGen", {});  // the same dialog again
+  EXPECT_EQ(ui.shown, (std::vector<std::string>{"Signal Generator", "Signal Generator"}));
 }
 
 }  // namespace

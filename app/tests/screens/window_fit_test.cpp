@@ -1,18 +1,21 @@
 // Every window of the running program (offscreen, demo mode) on the screen the platform
 // was started with (ctest runs this at 1280x800, 1366x768 and 1920x1080): the window
-// lies inside the screen's available area, every visible control inside its container,
-// no two sibling controls overlap, and every caption fits its control by the font's
-// metrics. Each run writes a contact sheet of the windows it saw to
-// test_output/windows_<width>x<height>.png, and each window's picture into the folder
-// of that name.
+// lies inside the screen's available area wherever it was first placed, every visible
+// control inside its container, no two sibling controls overlap, and every caption fits
+// its control by the font's metrics. Each run writes a contact sheet of the windows it
+// saw, each drawn at its place on the screen, to test_output/windows_<width>x<height>.png,
+// and each window's picture into the folder of that name.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,31 @@ std::vector<Route> Routes() {
   return routes;
 }
 
+// Where a window system might put a window the program has not placed: its first showing
+// puts it into the bottom right corner of the available area (the program's own placing
+// runs after this, and a dialog's centring over its parent is left out, as when a window
+// manager places it). A window that grows afterwards must still lie inside the area.
+class FirstPlacement final : public QObject {
+public:
+  explicit FirstPlacement(const QWidget* mainWindow) : main_(mainWindow) { qApp->installEventFilter(this); }
+  ~FirstPlacement() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!w->isWindow() || w == main_ || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+        !placed_.insert(w).second || w->testAttribute(Qt::WA_Moved))
+      return false;
+    const QRect area = w->screen()->availableGeometry();
+    w->move(std::max(area.left(), area.left() + area.width() - w->frameGeometry().width()),
+            std::max(area.top(), area.top() + area.height() - w->frameGeometry().height()));
+    return false;
+  }
+
+private:
+  const QWidget* main_;
+  std::set<const QObject*> placed_;
+};
+
 QAbstractButton* ButtonShowing(QWidget* window, const char* text) {
   for (auto* b : window->findChildren<QAbstractButton*>())
     if (b->isVisible() && b->text().trimmed() == text) return b;
@@ -113,6 +141,18 @@ struct WindowFit : DemoProgramRig {
     std::vector<std::string> faults;
   };
 
+  // The window as the screen shows it: the available area (dark grey) with the window
+  // drawn at its place, so that a part off the screen is cut off.
+  static QPixmap OnScreen(QWidget* w) {
+    const QRect area = w->screen()->availableGeometry();
+    QPixmap screen(area.size());
+    screen.fill(Qt::darkGray);
+    QPainter painter(&screen);
+    painter.drawPixmap(w->geometry().topLeft() - area.topLeft(), w->grab());
+    painter.end();
+    return screen;
+  }
+
   // Runs a route: every window it shows is checked and pictured, then closed.
   std::vector<Seen> Walk(const Route& r) {
     std::vector<Seen> seen;
@@ -122,7 +162,7 @@ struct WindowFit : DemoProgramRig {
       if (done.count(w)) return;
       done.insert(w);
       seen.push_back({w->windowTitle(), QPixmap(), LayoutFaults(w)});
-      seen.back().picture = w->grab();
+      seen.back().picture = OnScreen(w);
     };
     // The next click of the route where the window shows its button, posted so that a
     // modal window it opens runs under the driver below; until the click returns, its
@@ -187,11 +227,12 @@ TEST_F(WindowFit, EveryWindowFitsTheScreenAndShowsWholeCaptions) {
   SCOPED_TRACE("screen " + size);
   std::vector<std::pair<QString, QPixmap>> sheet;
   std::set<QString> titles;
+  const FirstPlacement placement(&program->Window());
   {
     MainWindow& w = program->Window();
     const auto faults = LayoutFaults(&w);
     for (const std::string& f : faults) ADD_FAILURE() << "main window: " << f;
-    sheet.emplace_back(w.windowTitle(), w.grab());
+    sheet.emplace_back(w.windowTitle(), OnScreen(&w));
   }
   for (const Route& r : Routes()) {
     SCOPED_TRACE(r.name);
