@@ -32,6 +32,11 @@ public:
   void Refresh() override;
   void SchemeWindows(std::vector<SchemeWindow>& walk) override;
   void ActiveChannelChanged() override;
+  // A file was read: the display set-up shows the loaded channels, the memory set-up
+  // the memory math and trace hold in force.
+  void ShowLoadedControls(const LoadedControls& controls) override;
+  // The display and memory windows follow their controllers.
+  void SyncViews();
 
   MarkerTools& Markers() { return markers_; }
   LimitsSetController& Limits() { return limits_; }
