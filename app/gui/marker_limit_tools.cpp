@@ -101,9 +101,11 @@ void MarkerLimitTools::ShowLoadedControls(const LoadedControls& c) {
   DisplaySetupController& d = display_;
   if (!d.Loaded()) d.Form_Load();
   if (c.ActiveChannelIndex >= 0 && c.ActiveChannelIndex < 4) d.ActChSel.ListIndex = c.ActiveChannelIndex;
-  // The lists show the loaded settings of the channel the dialog edits, so that its
-  // Apply stores them as they are.
-  d.SelectChannel(d.EditedChannel() >= 1 ? d.EditedChannel() : 1);
+  // The lists show the loaded settings of the channel the dialog edits, its stored units
+  // too (not the graph type's default), so that its Apply stores them as they are.
+  const int edited = d.EditedChannel() >= 1 ? d.EditedChannel() : 1;
+  d.SelectChannel(edited);
+  d.ListUnits.Select(p_.state.display.DisplayChannels[static_cast<size_t>(edited - 1)].Units);
   if (c.ShowGraphValuesTick) d.Check1.Value = true;
 
   MemorySetupController& m = memory_;
