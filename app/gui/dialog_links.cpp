@@ -52,6 +52,18 @@ void LinkToolDialogs(CalibrationTools& calibration, SetupOutputTools& setup, Mar
     mk->SyncViews();
   };
 
+  // A new active channel (the display dialog's Apply, a click on another pane): the
+  // enhancement dialog's plane boxes show that channel's plane, which its Apply stores.
+  const auto showRefPlane = [out](int unitIndex, const std::string& valueText) {
+    EnhancementController& e = out->Enhancement();
+    e.EnsureLoaded();
+    e.Ref.ListRefPlaneInput = unitIndex;
+    e.Ref.TimeInput = valueText;
+    out->SyncViews();
+  };
+  markers.Display().links.ShowRefPlane = showRefPlane;
+  markers.Markers().links.ShowRefPlane = showRefPlane;
+
   // "TDR Sweep settings" writes the sweep frame; "Exit" gives "TDR Opts" its plain colour.
   TdrSweepLinks& tdr = setup.TdrSweep().Links();
   tdr.CalibrationSweepFrame = [cal](const std::string& start, const std::string& stop, const std::string& step,

@@ -2,7 +2,8 @@
 // The dialogs of different tool groups that write into each other's boxes: the
 // calibration dialog's plan entry into the enhancement, time-domain and memory dialogs,
 // "TDR Opts" and its calculator back into the sweep frame, the level boxes both ways,
-// and the kit and module dialogs into the calibration dialog's kit and type controls.
+// the display and marker code into the enhancement dialog's plane boxes, and the kit and
+// module dialogs into the calibration dialog's kit and type controls.
 
 namespace vorn {
 

@@ -144,6 +144,13 @@ TEST_F(DialogLinks, ALevelChangedInOneDialogSurvivesTheOthersApply) {
   EXPECT_EQ(cal.Text6.Caption, "-3.0");
   cal.Command1_Click();
   EXPECT_EQ(s.plan.Port1Level, -3.0f);
+
+  // A CW plan's time per point reaches the enhancement dialog's CW time box too.
+  cal.SetCheck(cal.Check2, true);
+  cal.Text7.Caption = "20";
+  cal.Command1_Click();
+  ASSERT_TRUE(s.plan.CWMode);
+  EXPECT_EQ(enh.Text3, "20");
 }
 
 TEST_F(DialogLinks, ANewPlanTurnsTheTraceHoldOffAndApplyCalClearsTheReferencePlaneBox) {
@@ -179,6 +186,29 @@ TEST_F(DialogLinks, ANewPlanTurnsTheTraceHoldOffAndApplyCalClearsTheReferencePla
   EXPECT_EQ(enh.Ref.TimeInput, "0");
   enh.ApplyEnhance_Click();
   EXPECT_EQ(s.enh.RefPlaneLength, 0.0f);
+}
+
+TEST_F(DialogLinks, ANewActiveChannelShowsItsPlaneInTheEnhancementDialogWhoseApplyKeepsIt) {
+  auto p = StartProgram();
+  VnaState& s = p->State();
+  EnhancementController& enh = GroupOf<SetupOutputTools>(*p).Enhancement();
+  DisplaySetupController& display = GroupOf<MarkerLimitTools>(*p).Display();
+  s.display.DisplayChannels[1].Parameter = "S21";
+  s.enh.RefPlaneLengthS21 = 0.012;  // 12 mm
+  enh.Show();
+  ASSERT_EQ(enh.Ref.TimeInput, "0");
+  // Channel 2 made active in the display dialog, all four shown.
+  p->OnCommand("SetDisplay");
+  display.SelectLayout(0);
+  display.ActChSel.ListIndex = 1;
+  prompter.shown.clear();
+  display.ApplyDisplay_Click();
+  ASSERT_EQ(prompter.MessageTexts(), std::vector<std::string>{});
+  ASSERT_EQ(s.display.ActiveChannel, 2);
+  EXPECT_EQ(enh.Ref.ListRefPlaneInput, 1);  // "mm"
+  EXPECT_EQ(enh.Ref.TimeInput, "12");
+  enh.ApplyEnhance_Click();
+  EXPECT_NEAR(s.enh.RefPlaneLengthS21, 0.012, 1e-9);
 }
 
 TEST_F(DialogLinks, TheKitAndModuleDialogsSetTheCalibrationDialogsKitControls) {
