@@ -90,6 +90,11 @@ void Session::Build(FtDriver& driver, Clock& clock) {
   settings_ = std::make_unique<SettingsCommands>(*state_, *link_, *tables_, *plan_, svc_, fields_);
   // The measurement engine records triggered captures into the session's capture set.
   sot = &capture();
+  // The hidden calibration dialog's CW time box follows the time sent; a dialog made
+  // later reads the time in force when it loads.
+  fields_.CalibrationText7 = [this](const std::string& text) {
+    if (calibration_) calibration_->Dialog().Text7.Caption = text;
+  };
 }
 
 namespace {

@@ -35,13 +35,6 @@
 namespace vorn::test {
 namespace {
 
-template <class Group>
-Group& GroupOf(Program& p) {
-  for (const auto& t : p.Tools())
-    if (auto* g = dynamic_cast<Group*>(t.get())) return *g;
-  throw std::runtime_error("no such tool group");
-}
-
 // The titles of the windows shown while it is installed.
 struct ShownWindows final : QObject {
   ShownWindows() { qApp->installEventFilter(this); }

@@ -5,8 +5,12 @@
 // Test support: the hooks tests name each struct's members and check that the
 // assembled program (and the library) set every one but the listed exceptions.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -169,6 +173,28 @@ struct HookStruct {
 template <class T>
 HookStruct Hooks(const std::string& name, std::vector<std::string> members, const T& s) {
   return HookStruct{name, std::move(members), HooksSet(s)};
+}
+
+// Fails for each hook left empty ("Struct::member"; a window hook by its name, false
+// when not overridden) that is neither left empty on purpose nor set elsewhere, for an
+// exception that is set, and for a struct whose members the list does not name.
+inline void ExpectHooksSet(const std::string& where, const std::vector<HookStruct>& structs,
+                           const std::map<std::string, bool>& windowHooks,
+                           const std::map<std::string, std::string>& leftEmpty,
+                           const std::set<std::string>& setElsewhere) {
+  std::set<std::string> empty;
+  for (const HookStruct& h : structs) {
+    ASSERT_EQ(h.members.size(), h.set.size()) << h.name << ": name each of its members here";
+    for (std::size_t i = 0; i < h.set.size(); ++i)
+      if (!h.set[i]) empty.insert(h.name + "::" + h.members[i]);
+  }
+  for (const auto& [name, overridden] : windowHooks)
+    if (!overridden) empty.insert(name);
+  for (const std::string& name : empty)
+    if (!leftEmpty.count(name) && !setElsewhere.count(name))
+      ADD_FAILURE() << name << " is never set in " << where << ": its caller does nothing";
+  for (const auto& [name, reason] : leftEmpty)
+    EXPECT_TRUE(empty.count(name)) << name << " is set now: take it off the exceptions (" << reason << ")";
 }
 
 }  // namespace vorn::test

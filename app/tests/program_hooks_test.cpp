@@ -42,13 +42,6 @@ const std::set<std::string> kSetOnAnotherBranch = {
     "MainWindowHooks::MemoryHoldOff",
 };
 
-template <class Group>
-Group& GroupOf(Program& p) {
-  for (const auto& t : p.Tools())
-    if (auto* g = dynamic_cast<Group*>(t.get())) return *g;
-  throw std::runtime_error("no such tool group");
-}
-
 // A window hook of `Base` that `Program` overrides: the pointer to the member names
 // the program's own function.
 #define VORN_OVERRIDDEN(Base, name) \
@@ -56,24 +49,6 @@ Group& GroupOf(Program& p) {
 
 struct ProgramHooks : SimulatedProgram {
   ProgramHooks() : SimulatedProgram("vorn_program_hooks_") {}
-
-  // Fails for each hook left empty that is not an exception, for an exception that is
-  // set, and for a struct whose members the list does not name.
-  static void Check(const std::vector<HookStruct>& structs, const std::map<std::string, bool>& windowHooks) {
-    std::set<std::string> empty;
-    for (const HookStruct& h : structs) {
-      ASSERT_EQ(h.members.size(), h.set.size()) << h.name << ": name each of its members here";
-      for (size_t i = 0; i < h.set.size(); ++i)
-        if (!h.set[i]) empty.insert(h.name + "::" + h.members[i]);
-    }
-    for (const auto& [name, overridden] : windowHooks)
-      if (!overridden) empty.insert(name);
-    for (const std::string& name : empty)
-      if (!kLeftEmpty.count(name) && !kSetOnAnotherBranch.count(name))
-        ADD_FAILURE() << name << " is never set in the program: its caller does nothing";
-    for (const auto& [name, reason] : kLeftEmpty)
-      EXPECT_TRUE(empty.count(name)) << name << " is set now: take it off the exceptions (" << reason << ")";
-  }
 };
 
 TEST_F(ProgramHooks, EveryHookAControllerCallsIsSetButTheListedExceptions) {
@@ -147,7 +122,7 @@ TEST_F(ProgramHooks, EveryHookAControllerCallsIsSetButTheListedExceptions) {
       VORN_OVERRIDDEN(MainWindowHooks, ShowCalibrationDialog),
       VORN_OVERRIDDEN(MainWindowHooks, ControlsChanged),
   };
-  Check(structs, windowHooks);
+  ExpectHooksSet("the program", structs, windowHooks, kLeftEmpty, kSetOnAnotherBranch);
 }
 
 // The counting itself: a struct of hooks, with its empty members found by position.
