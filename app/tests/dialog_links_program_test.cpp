@@ -63,7 +63,17 @@ struct DialogLinks : SimulatedProgram {
     timer.stop();
   }
 
-  // A plan typed into the calibration dialog and applied; no calibration to keep.
+  // The program with no calibration to keep (the plan entry asks nothing) and the
+  // calibration dialog shown.
+  std::unique_ptr<Program> StartUncalibrated() {
+    auto p = StartProgram();
+    p->State().cal = {};
+    Cal(*p).Controller().Show();
+    return p;
+  }
+  static EnhancementController& Enhancement(Program& p) { return GroupOf<SetupOutputTools>(p).Enhancement(); }
+
+  // A plan typed into the calibration dialog and applied.
   static void ApplyPlan(CalibrationController& cal, const char* start, const char* stop, int pointsIndex) {
     cal.Text1.Caption = start;
     cal.Text2.Caption = stop;
@@ -73,12 +83,10 @@ struct DialogLinks : SimulatedProgram {
 };
 
 TEST_F(DialogLinks, TdrOptsOpensTheSweepCalculatorWhosePlanTheCalibrationDialogApplies) {
-  auto p = StartProgram();
+  auto p = StartUncalibrated();
   VnaState& s = p->State();
-  s.cal = {};  // nothing to keep: the plan entry asks nothing
   CalibrationController& cal = Cal(*p).Controller();
   TdrSweepController& tdr = GroupOf<SetupOutputTools>(*p).TdrSweep();
-  cal.Show();
   std::string opened;
   DrivingModals([&] { cal.Command2_Click(); },
                 [&](QDialog& d) {
@@ -114,12 +122,10 @@ TEST_F(DialogLinks, TdrOptsOpensTheSweepCalculatorWhosePlanTheCalibrationDialogA
 }
 
 TEST_F(DialogLinks, ALevelChangedInOneDialogSurvivesTheOthersApply) {
-  auto p = StartProgram();
+  auto p = StartUncalibrated();
   VnaState& s = p->State();
-  s.cal = {};
   CalibrationController& cal = Cal(*p).Controller();
-  EnhancementController& enh = GroupOf<SetupOutputTools>(*p).Enhancement();
-  cal.Show();
+  EnhancementController& enh = Enhancement(*p);
   enh.Show();
 
   // The calibration dialog's plan entry first, then the enhancement dialog's Apply.
@@ -147,13 +153,11 @@ TEST_F(DialogLinks, ALevelChangedInOneDialogSurvivesTheOthersApply) {
 }
 
 TEST_F(DialogLinks, ANewPlanTurnsTheTraceHoldOffAndApplyCalClearsTheReferencePlaneBox) {
-  auto p = StartProgram();
+  auto p = StartUncalibrated();
   VnaState& s = p->State();
-  s.cal = {};
   CalibrationController& cal = Cal(*p).Controller();
   MemorySetupController& memory = GroupOf<MarkerLimitTools>(*p).Memory();
-  EnhancementController& enh = GroupOf<SetupOutputTools>(*p).Enhancement();
-  cal.Show();
+  EnhancementController& enh = Enhancement(*p);
   p->OnCommand("SetMemory");
   memory.SelectHold(1);  // "Max "
   ApplyPlan(cal, "100", "1000", 1);
@@ -184,7 +188,7 @@ TEST_F(DialogLinks, ANewPlanTurnsTheTraceHoldOffAndApplyCalClearsTheReferencePla
 TEST_F(DialogLinks, ANewActiveChannelShowsItsPlaneInTheEnhancementDialogWhoseApplyKeepsIt) {
   auto p = StartProgram();
   VnaState& s = p->State();
-  EnhancementController& enh = GroupOf<SetupOutputTools>(*p).Enhancement();
+  EnhancementController& enh = Enhancement(*p);
   DisplaySetupController& display = GroupOf<MarkerLimitTools>(*p).Display();
   s.display.DisplayChannels[1].Parameter = "S21";
   s.enh.RefPlaneLengthS21 = 0.012;  // 12 mm
@@ -243,12 +247,10 @@ TEST_F(DialogLinks, TheKitAndModuleDialogsSetTheCalibrationDialogsKitControls) {
 }
 
 TEST_F(DialogLinks, TheEnhancementDialogShowsItsNoticeWhileItAppliesALongSweep) {
-  auto p = StartProgram();
+  auto p = StartUncalibrated();
   VnaState& s = p->State();
-  s.cal = {};
   CalibrationController& cal = Cal(*p).Controller();
-  EnhancementController& enh = GroupOf<SetupOutputTools>(*p).Enhancement();
-  cal.Show();
+  EnhancementController& enh = Enhancement(*p);
   struct Case {
     int pointsIndex, points;
     bool notice;
