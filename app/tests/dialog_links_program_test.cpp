@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/gui/marker_limit_tools.h"
@@ -170,13 +171,13 @@ TEST_F(DialogLinks, ANewPlanTurnsTheTraceHoldOffAndApplyCalClearsTheReferencePla
   enh.Show();
   enh.Ref.TimeInput = "12.5";
   cal.Select(cal.Option3);
-  const sim::OneportStandard standards[] = {sim::IdealLoad(), sim::IdealShort(), sim::IdealOpen()};
-  void (CalibrationController::*steps[])() = {&CalibrationController::M_Cal_Click,
-                                             &CalibrationController::S_Cal_Click,
-                                             &CalibrationController::O_Cal_Click};
-  for (int i = 0; i < 3; ++i) {
-    sweep.renderer.connection = sim::ConnectStandards(standards[i], standards[i]);
-    (cal.*steps[i])();
+  const std::pair<sim::OneportStandard, std::function<void()>> steps[] = {
+      {sim::IdealLoad(), [&cal] { cal.M_Cal_Click(); }},
+      {sim::IdealShort(), [&cal] { cal.S_Cal_Click(); }},
+      {sim::IdealOpen(), [&cal] { cal.O_Cal_Click(); }}};
+  for (const auto& [standard, step] : steps) {
+    sweep.renderer.connection = sim::ConnectStandards(standard, standard);
+    step();
   }
   Apply(cal);
   ASSERT_TRUE(s.cal.CalS11);
