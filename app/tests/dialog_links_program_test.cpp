@@ -220,7 +220,9 @@ TEST_F(DialogLinks, TheKitAndModuleDialogsSetTheCalibrationDialogsKitControls) {
 
   // A port-1 kit without thru data while the one-kit type is selected: the two-kit type,
   // and the kit's name in the calibration dialog.
+  s.kit.ThruDataAvail = true;  // the kit in force has its thru
   cal.Select(cal.Option7);
+  ASSERT_TRUE(cal.Option7.Value);
   KitFileContents kit;
   kit.kit.Name = "Lab kit 3.5";
   const fs::path path = folders.DataFolder() / "nothru.kit";
@@ -234,7 +236,6 @@ TEST_F(DialogLinks, TheKitAndModuleDialogsSetTheCalibrationDialogsKitControls) {
   kitForm.Command4_Click();  // Apply
   EXPECT_EQ(cal.Text4.Caption, "Lab kit 3.5");
   EXPECT_EQ(cal.Text5.Caption, s.kit.P2().Name);
-  EXPECT_TRUE(cal.Check3.Enabled);
 
   // The module's standards as the kit: "Enhanced isolation" ticked and locked, the
   // module's names in the kit boxes.
@@ -244,6 +245,9 @@ TEST_F(DialogLinks, TheKitAndModuleDialogsSetTheCalibrationDialogsKitControls) {
   EXPECT_FALSE(cal.Check3.Enabled);
   EXPECT_EQ(cal.Text4.Caption, s.kit.P1().Name);
   EXPECT_NE(cal.Text4.Caption, "Lab kit 3.5");
+  // A kit file in its place frees the box again.
+  ASSERT_TRUE(kitForm.ReadKitFile(1, path.string()));
+  EXPECT_TRUE(cal.Check3.Enabled);
   driver.Detach(module);
 }
 
