@@ -10,10 +10,12 @@
 #include <QDialog>
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -329,6 +331,12 @@ TEST_F(DialogLinks, AfterLoadCalAndStatusEveryDialogShowsTheLoadedStateAndItsApp
   EXPECT_TRUE(td.Option2.Value);               // "Hanning"
   EXPECT_EQ(td.Text1, "-1");
   EXPECT_EQ(td.Text2, "4");
+  // The windows as shown (kept when VORN_KEEP_PICTURES names a folder).
+  for (const char* command : {"SetDisplay", "SetDomain"}) p->OnCommand(command);
+  if (const char* keep = std::getenv("VORN_KEEP_PICTURES"))
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && (w->windowTitle() == "Time Domain Options" || w->windowTitle() == "Display Set Up"))
+        w->grab().save(QString(keep) + "/loaded_" + w->windowTitle().replace(' ', '_') + ".png");
   // ... and their Apply stores it as it is.
   const std::string loaded = DisplayedSettings(s);
   display.ApplyDisplay_Click();
