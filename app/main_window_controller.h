@@ -67,6 +67,7 @@ public:
 
   // Copies the measurement controller's control states into the fields.
   void SyncMeasurementControls();
+  const MainWindowPorts& Ports() const { return ports_; }
 
   bool SmoothRefused = false;
   bool SaveonTrigTargetAsked = false;

@@ -51,6 +51,7 @@ public:
   // START's loop has returned: if the window was closed meanwhile, the link closes and
   // the program ends.
   void EndAfterClose();
+  const ShellHooks& Hooks() const { return hooks_; }
 
 private:
   void Call(const std::function<void()>& f) const {

@@ -182,6 +182,8 @@ public:
   void TRL_ReflectCal(const std::string& arg);
 
   VnaState& State() { return state_; }
+  // The other windows this dialog writes; the program sets them once its dialogs exist.
+  CalWindowHooks& Hooks() { return hooks_; }
 
 private:
   struct Member;  // one acquisition's table row

@@ -53,6 +53,8 @@ public:
   // module's isolation tables; another name stores nothing. False when the module's
   // reply fell short (nothing is stored then).
   bool ReadEcal_SOL(const std::string& stnd, int prt, int32_t eeAdd, int32_t lng);
+  // The other windows this dialog writes; the program sets them once its dialogs exist.
+  EcalBoxLinks& Links() { return links_; }
 
   DialogControl Form{"Zentrix Set Up"};
   DialogControl Frame1{"Select Zentrix use"};

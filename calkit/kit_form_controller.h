@@ -69,6 +69,8 @@ public:
   // port), shown in the boxes. Nothing is shown on a failure, and the kit stays as it
   // was. "OK" or "Error".
   std::string RemLoadKitFile(int port, const std::string& path);
+  // The other windows this dialog writes; the program sets them once its dialogs exist.
+  KitFormLinks& Links() { return links_; }
 
   DialogControl Form{"Calibration Kit Parameters"};
   // Port 1: name, open offset, C0..C3, inductance, thru length, short offset, losses.

@@ -14,6 +14,7 @@ DialogHooks& Hooks() {
 }  // namespace
 
 void SetDialogHooks(DialogHooks hooks) { Hooks() = std::move(hooks); }
+const DialogHooks& InstalledDialogHooks() { return Hooks(); }
 
 std::string InsDiag(Session& s) {
   if (s.lib().InstrumentFound == 0) return "Tests not performed";

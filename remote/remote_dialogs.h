@@ -33,5 +33,6 @@ struct DialogHooks {
   std::function<void(Session&)> calibrationDialog;
 };
 void SetDialogHooks(DialogHooks hooks);
+const DialogHooks& InstalledDialogHooks();
 
 }  // namespace vorn::remote

@@ -84,16 +84,20 @@ void Session::Build(FtDriver& driver, Clock& clock) {
   svc_.prompter = &prompter_;
   fields_.CalibrationProgress = &progress_;
   fields_.StartupProgress = &progress_;
-  // The hidden calibration dialog's level and CW time boxes follow what the commands set,
+  // The hidden calibration dialog's level box follows what the commands set,
   // so that its plan Apply takes them as they are (the dialog is made at its first use).
   fields_.CalibrationLevelText = [this](const std::string& t) { calibration().Dialog().Text6.Caption = t; };
-  fields_.CalibrationText7 = [this](const std::string& t) { calibration().Dialog().Text7.Caption = t; };
   link_ = std::make_unique<UsbLink>(*state_, driver, svc_);
   tables_ = std::make_unique<InstrumentTableReader>(*state_, *link_, svc_, fields_);
   plan_ = std::make_unique<PlanUploader>(*state_, *link_, *tables_, svc_, fields_);
   settings_ = std::make_unique<SettingsCommands>(*state_, *link_, *tables_, *plan_, svc_, fields_);
   // The measurement engine records triggered captures into the session's capture set.
   sot = &capture();
+  // The hidden calibration dialog's CW time box follows the time sent; a dialog made
+  // later reads the time in force when it loads.
+  fields_.CalibrationText7 = [this](const std::string& text) {
+    if (calibration_) calibration_->Dialog().Text7.Caption = text;
+  };
 }
 
 namespace {

@@ -109,6 +109,7 @@ public:
   LibraryPrompter& prompter() { return prompter_; }
   RemoteTraces& traces() { return *traces_; }
   const Services& services() const { return svc_; }
+  const DialogFields& fields() const { return fields_; }
   // The hidden kit and module dialogs, made on first use (remote_kits.h).
   RemoteKitDialogs& kitDialogs();
   // The library's hidden calibration dialog and what it drives, made on first use.

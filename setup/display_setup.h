@@ -73,6 +73,7 @@ public:
   void SelectAutoscale_Click();
   void CloseDisplayPara_Click();  // and the close box
   void Show();
+  bool Loaded() const { return loaded_; }
 
 private:
   void ListGraphType_Click();

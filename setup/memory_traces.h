@@ -46,6 +46,7 @@ public:
   void Command2_Click();  // "Erase All"
   void Command1_Click();  // "Close Window" and the close box
   void Show();
+  bool Loaded() const { return loaded_; }
 
 private:
   void Store(int channel);

@@ -1,5 +1,6 @@
 #include "app/gui/calibration_tools.h"
 
+#include <iterator>
 #include <type_traits>
 
 #include "app/gui/main_window.h"
@@ -8,6 +9,8 @@
 #include "calibration/gui/calibration_window.h"
 #include "calibration/gui/step_dialog_windows.h"
 #include "calibration/kit_term_computer.h"
+#include "calfile/cal_file_host.h"
+#include "calfile/loaded_controls.h"
 #include "calkit/ecal_link.h"
 #include "graph/graph_display.h"
 #include "instrument/dialog_fields.h"
@@ -67,11 +70,59 @@ CalibrationTools::CalibrationTools(ProgramParts parts, std::map<std::string, std
   parts_.fields.CalibrationProgress = &controller_->ProgressBar1;
   parts_.fields.CalibrationText7 = [c](const std::string& text) { c->Text7.Caption = text; };
   hooks["SetCal"] = [this] { ShowDialog(); };
+
+  // What a file load sets in the dialog after the read.
+  CalFileHost& host = parts_.calHost;
+  host.SelectCalTypeOption = [this](int option) {
+    CalibrationController& d = LoadedController();
+    DialogControl* const byNumber[] = {nullptr, nullptr, nullptr, &d.Option3, &d.Option4, &d.Option5,
+                                       &d.Option6, nullptr, nullptr, &d.Option9, &d.Option10};
+    if (option >= 0 && option < static_cast<int>(std::size(byNumber)) && byNumber[option]) d.Select(*byNumber[option]);
+  };
+  host.SetCalButtons = [this] { LoadedController().SetCalButtons(); };
+  host.RefreshCalibrationDialog = [this] { SyncWindow(); };
 }
 
 CalibrationTools::~CalibrationTools() {
   parts_.fields.CalibrationProgress = nullptr;
   parts_.fields.CalibrationText7 = nullptr;
+  parts_.calHost.SelectCalTypeOption = nullptr;
+  parts_.calHost.SetCalButtons = nullptr;
+  parts_.calHost.RefreshCalibrationDialog = nullptr;
+}
+
+CalibrationController& CalibrationTools::LoadedController() {
+  if (!controller_->Loaded) controller_->Form_Load();
+  return *controller_;
+}
+
+void CalibrationTools::SyncWindow() {
+  if (window_) window_->Sync();
+}
+
+void CalibrationTools::ShowLoadedControls(const LoadedControls& c) {
+  CalibrationController& d = LoadedController();
+  // "Enhanced isolation" cleared, then ticked for an enhanced-isolation calibration,
+  // which needs no isolation step.
+  d.SetCheck(d.Check3, false);
+  if (c.EnhancedIsoCheck) {
+    d.SetCheck(d.Check3, true);
+    d.Iso_Cal.Enabled = false;
+  }
+  d.Text4.Caption = c.KitBoxP1;
+  d.Text5.Caption = c.KitBoxP2;
+  if (c.CalTypeOption && *c.CalTypeOption == 9) d.Select(d.Option9);
+  if (c.CalTypeOption && *c.CalTypeOption == 10) d.Select(d.Option10);
+  d.Text6.Caption = c.LevelText;
+  if (c.PointsListIndex) d.SelectPoints(*c.PointsListIndex);
+  if (c.FreqTexts) {
+    d.Text1.Caption = (*c.FreqTexts)[0];
+    d.Text2.Caption = (*c.FreqTexts)[1];
+    d.Text3.Caption = (*c.FreqTexts)[2];
+  }
+  d.Text7.Enabled = c.CWCheck;
+  d.SetCheck(d.Check2, c.CWCheck);
+  SyncWindow();
 }
 
 void CalibrationTools::ShowDialog() {

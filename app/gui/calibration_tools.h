@@ -33,9 +33,16 @@ public:
   bool OnCommand(const std::string& name) override;
   void SchemeWindows(std::vector<SchemeWindow>& walk) override;
   void Refresh() override;
+  // A calibration or status file was read: the dialog shows its type, kits, plan, level
+  // and CW setting.
+  void ShowLoadedControls(const LoadedControls& controls) override;
 
   void ShowDialog();
   CalibrationController& Controller() { return *controller_; }
+  // The controller, loaded first when it was not yet (as writing one of its boxes does).
+  CalibrationController& LoadedController();
+  // The dialog's window follows its controller when shown.
+  void SyncWindow();
   CalibrationWindow& Window() { return *window_; }
 
 private:

@@ -7,6 +7,7 @@
 #include "app/gui/main_window.h"
 #include "app/main_window_controller.h"
 #include "calfile/cal_file_host.h"
+#include "calfile/loaded_controls.h"
 #include "graph/graph_display.h"
 #include "graph/gui/scheme_apply.h"
 #include "markers/gui/limits_view.h"
@@ -94,6 +95,32 @@ void MarkerLimitTools::Refresh() {
   if (LimitsSetView* v = limitsView_.IfMade(); v && v->isVisible()) v->Sync();
   if (displayView_ && displayView_->isVisible()) displayView_->Sync();
   if (memoryView_ && memoryView_->isVisible()) memoryView_->Sync();
+}
+
+void MarkerLimitTools::ShowLoadedControls(const LoadedControls& c) {
+  DisplaySetupController& d = display_;
+  if (!d.Loaded()) d.Form_Load();
+  if (c.ActiveChannelIndex >= 0 && c.ActiveChannelIndex < 4) d.ActChSel.ListIndex = c.ActiveChannelIndex;
+  // The lists show the loaded settings of the channel the dialog edits, its stored units
+  // too (not the graph type's default), so that its Apply stores them as they are.
+  const int edited = d.EditedChannel() >= 1 ? d.EditedChannel() : 1;
+  d.SelectChannel(edited);
+  d.ListUnits.Select(p_.state.display.DisplayChannels[static_cast<size_t>(edited - 1)].Units);
+  if (c.ShowGraphValuesTick) d.Check1.Value = true;
+
+  MemorySetupController& m = memory_;
+  if (!m.Loaded()) m.Form_Load();
+  const std::string& op = p_.state.display.MemoryMathOp;
+  m.PlusSelect.Value = op == "Plus";
+  m.SubtractSelect.Value = op == "Subtract";
+  m.DivideSelect.Value = op == "Divide";
+  m.SelectHold(p_.state.display.MemoryHold);
+  SyncViews();
+}
+
+void MarkerLimitTools::SyncViews() {
+  if (displayView_) displayView_->Sync();
+  if (memoryView_) memoryView_->Sync();
 }
 
 void MarkerLimitTools::ActiveChannelChanged() {

@@ -35,6 +35,11 @@ public:
   // The main window's "Data" and "Mem Math": every marker back on the data trace, and the
   // Trace Markers dialog's buttons saying so.
   void ResetMarkerTraceButtons();
+  // A file was read: the display set-up shows the loaded channels, the memory set-up
+  // the memory math and trace hold in force.
+  void ShowLoadedControls(const LoadedControls& controls) override;
+  // The display and memory windows follow their controllers.
+  void SyncViews();
 
   MarkerTools& Markers() { return markers_; }
   LimitsSetController& Limits() { return limits_; }

@@ -17,6 +17,7 @@
 
 #include "app/gui/marker_limit_tools.h"
 #include "app/gui/calibration_tools.h"
+#include "app/gui/dialog_links.h"
 #include "app/gui/scheme_colours.h"
 #include "app/gui/setup_output_tools.h"
 #include "app/gui/utility_tools.h"
@@ -24,6 +25,7 @@
 #include "calkit/gui/kit_editor_view.h"
 #include "calkit/gui/kit_form_view.h"
 #include "graph/gui/scheme_apply.h"
+#include "setup/enhancement/enhancement_dialog.h"
 #include "app/launchers.h"
 #include "app/main_timers.h"
 #include "app/window_layout.h"
@@ -280,6 +282,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   capture_ = capture.get();
   sot_.target = &capture_->Port();
   tools_.push_back(std::move(capture));
+  LinkDialogsOfGroups();
 
   window_->onCommand = [this](const std::string& name) { OnCommand(name); };
   // A confirmed close ends the program, whatever other windows are still open.
@@ -288,6 +291,21 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
 }
 
 Program::~Program() = default;
+
+void Program::LinkDialogsOfGroups() {
+  // The dialogs of the groups that write into each other, and the notice the
+  // enhancement dialog shows while it applies a long sweep's settings.
+  CalibrationTools* cal = nullptr;
+  SetupOutputTools* setup = nullptr;
+  MarkerLimitTools* markers = nullptr;
+  for (const auto& t : tools_) {
+    if (auto* c = dynamic_cast<CalibrationTools*>(t.get())) cal = c;
+    if (auto* s = dynamic_cast<SetupOutputTools*>(t.get())) setup = s;
+    if (auto* m = dynamic_cast<MarkerLimitTools*>(t.get())) markers = m;
+  }
+  if (cal && setup && markers) LinkToolDialogs(*cal, *setup, *markers, *kits_);
+  if (setup) setup->Enhancement().Links().ShowUpdating2 = [this](bool on) { updating2_->SetShown(on); };
+}
 
 StartupOutcome Program::Start() {
   main_->SmoothRefused = false;

@@ -87,6 +87,11 @@ public:
   ShellCommands& Shell() { return *shell_; }
   GraphInput& GraphEvents() { return graphInput_; }
   NoticeWindow& Closing() { return *closing_; }
+  // What the calibration-file commands and the instrument layer call back (the hooks
+  // test reads them).
+  const CalFileHost& CalHost() const { return calHost_; }
+  const DialogFields& Fields() const { return fields_; }
+  KitDialogs& Kits() { return *kits_; }
 
   // Replaces the modal Select Demo window (tests): called with the controller after its
   // load step; it clicks what a user would.
@@ -146,6 +151,8 @@ private:
   // its names.
   void ShowKitInForce();
   void PlainMainButtons();
+  // The links between the dialogs of different tool groups, once every group is made.
+  void LinkDialogsOfGroups();
   bool OpenFile(const std::string& path);
 
   VnaState state_;

@@ -128,6 +128,12 @@ void SetupOutputTools::ShowTdrSweep() {
   tdrSweepView_->Sync();
 }
 
+void SetupOutputTools::SyncViews() {
+  enhancementView_->Sync();
+  tdOptionsView_->Sync();
+  tdrSweepView_->Sync();
+}
+
 void SetupOutputTools::Refresh() {
   // A marker pick or a file may have changed the active channel.
   if (enhancement_->Loaded()) enhancement_->ActiveChannelChanged();
@@ -162,6 +168,17 @@ void SetupOutputTools::ShowLoadedControls(const LoadedControls& c) {
   e.Check3.Value = c.ConvertZoCheck;
   e.Check4.Value = c.ExternalZoCheck;
   enhancementView_->Sync();
+
+  // Time Domain Options: termination and window as loaded (others leave the options),
+  // and the loaded T1, T2, which select "Enter T1, T2".
+  TdOptionsController& td = *tdOptions_;
+  td.EnsureLoaded();
+  if (c.TDTerminationOption) td.SelectOption(*c.TDTerminationOption);
+  if (c.TDWindowOption) td.SelectOption(*c.TDWindowOption);
+  if (!c.KaiserOrderText.empty()) td.Text4 = c.KaiserOrderText;
+  td.SetText1(c.T1Text);
+  td.SetText2(c.T2Text);
+  tdOptionsView_->Sync();
 }
 
 void SetupOutputTools::SchemeWindows(std::vector<SchemeWindow>& walk) {

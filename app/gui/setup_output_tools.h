@@ -39,6 +39,9 @@ public:
 
   EnhancementController& Enhancement() { return *enhancement_; }
   TdOptionsController& TdOptions() { return *tdOptions_; }
+  TdrSweepController& TdrSweep() { return *tdrSweep_; }
+  // The enhancement, time-domain and TDR sweep windows follow their controllers.
+  void SyncViews();
   GraphLabelController& Label() { return *label_; }
 
 private:

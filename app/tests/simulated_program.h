@@ -57,11 +57,14 @@ struct SimulatedProgram : ::testing::Test {
     return p;
   }
 
-  static CalibrationTools& Cal(Program& p) {
+  // A tool group of the program.
+  template <class Group>
+  static Group& GroupOf(Program& p) {
     for (const auto& t : p.Tools())
-      if (auto* c = dynamic_cast<CalibrationTools*>(t.get())) return *c;
-    throw std::runtime_error("no calibration tools");
+      if (auto* g = dynamic_cast<Group*>(t.get())) return *g;
+    throw std::runtime_error("no such tool group");
   }
+  static CalibrationTools& Cal(Program& p) { return GroupOf<CalibrationTools>(p); }
 
   // Apply Cal, which must show no message.
   void Apply(CalibrationController& cal) {

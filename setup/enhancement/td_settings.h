@@ -42,6 +42,7 @@ public:
   // Option buttons: 1 "Rectangular", 2 "Hanning", 3 "Kaiser Bessel", 4 "Full",
   // 5 "Enter T1, T2", 6 "Auto", 7 "Open circuit", 8 "Short circuit", 9 "Resitive".
   void SelectOption(int k);
+  TdOptionsLinks& Links() { return links_; }
 
   DialogControl Form{kTdOptionsCaption};
   bool Visible = false;
@@ -101,6 +102,8 @@ public:
   void ApplyParameters_Click();
   // "Exit" and the close box.
   void Exit_Click();
+  // The other windows this dialog writes; the program sets them once its dialogs exist.
+  TdrSweepLinks& Links() { return links_; }
 
   DialogControl Form{kTdrSweepCaption};
   bool Visible = false;
