@@ -79,13 +79,29 @@ long long TemporaryWriter(std::string_view name) {
   return pid;
 }
 
+// Whether the kernel would follow the link `link` (its status `st`) for this process:
+// in a sticky folder that everyone may write to (such as /tmp), only a link of the
+// process's own user or of the folder's owner is followed, so that a link planted there
+// by another user cannot redirect a write.
+bool MayFollowLink(const fs::path& link, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return true;
+  fs::path folder = link.parent_path();
+  if (folder.empty()) folder = ".";
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) != 0) return false;
+  const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return !shared || st.st_uid == dir.st_uid;
+}
+
 // Where a write of `path` goes: a final symbolic link (a chain of them) is followed to
-// the file it names, so the link stays and its file is replaced.
+// the file it names, so the link stays and its file is replaced. A link the kernel
+// would not follow (MayFollowLink) is refused.
 int ResolveTarget(const fs::path& path, fs::path& target) {
   target = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;  // the open reports the rest
+    if (!MayFollowLink(target, st)) return EACCES;
     char buf[PATH_MAX];
     const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf);
     if (n < 0) return errno;

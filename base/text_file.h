@@ -7,7 +7,10 @@
 //  - an existing file the caller may not write is refused ("Permission denied"), and
 //    the new file keeps the old one's permissions (and owner, where the caller may);
 //  - a symbolic link at the name stays a link: the file it leads to is replaced, in
-//    that file's folder; a link to a folder is refused as a folder is;
+//    that file's folder; a link to a folder is refused as a folder is; a link that the
+//    kernel's protection of shared folders would not follow (one in a sticky folder
+//    everyone may write to, owned by neither the user nor the folder's owner) is
+//    refused ("Permission denied") and the file it leads to is kept;
 //  - the temporary has a short name of its own (".vorn-<process>-<n>.tmp"), so every
 //    name the folder can hold can be saved; a temporary a writer left behind when it
 //    was killed is removed at the next write into that folder (a writer keeps its

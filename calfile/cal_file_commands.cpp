@@ -268,12 +268,12 @@ std::string CalFileCommands::Save(bool calFile) {
   spec.initialDir = s_.folders.DataFolder;
   spec.fileName = lastFileName_;
   spec.overwritePrompt = true;
-  const std::optional<std::string> typed = svc_.prompter->SaveFile(spec);
-  if (!typed) return "Cancelled";
-  const std::string chosen = WithTypeExtension(*typed, spec);
-  lastFileName_ = chosen;
+  // No default extension: the file written is the one the dialog asked about.
+  const std::optional<std::string> chosen = svc_.prompter->SaveFile(spec);
+  if (!chosen) return "Cancelled";
+  lastFileName_ = *chosen;
   const std::string bytes = calFile ? WriteCalFile(s_) : WriteStatusFile(s_);
-  FileResult w = WriteFileReplacing(chosen, bytes);
+  FileResult w = WriteFileReplacing(*chosen, bytes);
   if (!w.ok) {
     svc_.prompter->Message(w.error, title, MsgButtons::OK, MsgIcon::Exclamation);
     return w.error;

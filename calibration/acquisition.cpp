@@ -5,8 +5,10 @@
 // The crosstalk read while a pair of standards is connected lands in the CalIso arrays
 // named by the pair (port 1 standard, port 2 standard: S short, O open, L load).
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "base/format_mask.h"
 #include "calibration/acquisition_member.h"
@@ -59,6 +61,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
     const Dest* dest;
     MovingAver* aver;
     double re = 0.0, im = 0.0;
+    std::vector<double> stagedRe{}, stagedIm{};  // a staged member's readings
   };
   Reading r11{&m.s11, &CalAverS11}, r21{&m.s21, &CalAverS21}, r22{&m.s22, &CalAverS22},
       r12{&m.s12, &CalAverS12};
@@ -73,6 +76,12 @@ void CalibrationController::RunAcquisition(const Member& m) {
   if (averaging)
     for (Reading* r : all)
       if (r->dest->Stored() && averages(r)) r->aver->init(n, nAv);
+  if (m.staged)
+    for (Reading* r : all)
+      if (r->dest->Stored()) {
+        r->stagedRe.assign(static_cast<std::size_t>(std::clamp(n, 0, kMaxPoints)), 0.0);
+        r->stagedIm.assign(r->stagedRe.size(), 0.0);
+      }
   ProgressBar1.SetExact(0.0f);
   const std::vector<int>& low = state_.planUpload.LowFreqPoint;
   const int bw = p.BandwidthIndex;
@@ -97,7 +106,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
       }
       // A reading that is not a number is as bad as a missing one.
       for (const Reading* r : all)
-        if (ok && r->dest->Stored()) ok = std::isfinite(r->re) && std::isfinite(r->im);
+        if (ok && (r->dest->Stored() || m.everyReadingFinite)) ok = std::isfinite(r->re) && std::isfinite(r->im);
       if (!ok) {
         // A short point: the readings are not stored and the step ends as an abort.
         CalCommsError = true;
@@ -112,8 +121,8 @@ void CalibrationController::RunAcquisition(const Member& m) {
         if (!r->dest->Stored()) continue;
         double re = r->re, im = r->im;
         if (averaging && averages(r)) r->aver->AverData(j + 1, r->re, r->im, re, im);
-        (*r->dest->re)[idx] = re;
-        (*r->dest->im)[idx] = im;
+        (m.staged ? r->stagedRe[idx] : (*r->dest->re)[idx]) = re;
+        (m.staged ? r->stagedIm[idx] : (*r->dest->im)[idx]) = im;
       }
       if (m.perPoint) m.perPoint(idx);
       if (averaging && j == 1 && m.averagesPanel) {
@@ -138,7 +147,15 @@ void CalibrationController::RunAcquisition(const Member& m) {
     if (StepFailure.empty()) StepFailure = "Aborted";
     inst_.StopCalSweep();
   }
-  else if (m.completed) m.completed();
+  else {
+    if (m.staged)
+      for (const Reading* r : all)
+        if (r->dest->Stored()) {
+          std::copy(r->stagedRe.begin(), r->stagedRe.end(), r->dest->re->begin());
+          std::copy(r->stagedIm.begin(), r->stagedIm.end(), r->dest->im->begin());
+        }
+    if (m.completed) m.completed();
+  }
   if (m.idlePoint) inst_.SetIdlePoint();
 }
 

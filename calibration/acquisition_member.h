@@ -53,7 +53,12 @@ struct CalibrationController::Member {
   bool checkPlan = true;     // "Sweep Not Set" without a plan
   bool yields = true;        // the message loop runs after each point (and an abort is seen)
   bool enhancedIsoFromBox = false;  // EnhancedIso from "Enhanced isolation" after the set-up
-  // After each point (index j): copies of the readings just stored.
+  // The readings are held aside and stored only when every sweep has completed: a step
+  // that breaks off leaves the destinations as they were.
+  bool staged = false;
+  // A reading that is not a number fails the step also where it is not stored.
+  bool everyReadingFinite = false;
+  // After each point (index j): copies of the readings just stored (not with `staged`).
   std::function<void(std::size_t)> perPoint;
   // On completion (not after an abort).
   std::function<void()> completed;

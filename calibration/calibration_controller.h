@@ -180,6 +180,10 @@ public:
   void TRL_ThruCal(const std::string& arg);
   void TRL_LineCal(const std::string& standard);
   void TRL_ReflectCal(const std::string& arg);
+  // The remote library's TRL isolation step: terminations on both ports, the forward and
+  // reverse transmissions of every point (averaged over NumAverages sweeps) into
+  // TrlReflS21 and TrlReflS12, stored only when every point of every sweep arrived.
+  void TRL_IsolationCal();
 
   VnaState& State() { return state_; }
   // The other windows this dialog writes; the program sets them once its dialogs exist.

@@ -191,6 +191,21 @@ void CalibrationController::TRL_LineCal(const std::string& standard) {
   RunAcquisition(m);
 }
 
+void CalibrationController::TRL_IsolationCal() {
+  Member m{"Connect termination on ports 1 and 2.", "TRL Isolation Cal", "TRL Isolation Cal"};
+  m.readers = Readers::Both;
+  m.s21 = To(state_.calStd.TrlReflS21);
+  m.s12 = To(state_.calStd.TrlReflS12);
+  m.averageAll = true;
+  m.checkPlan = false;
+  m.yields = false;
+  m.averagesPanel = false;
+  m.idlePoint = false;
+  m.staged = true;
+  m.everyReadingFinite = true;
+  RunAcquisition(m);
+}
+
 void CalibrationController::TRL_ReflectCal(const std::string&) {
   Member m{"Connect high reflection Standards on ports 1 and 2.", "TRL Reflection Cal", "Iso Cal"};
   using S = CalStandards;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
+
+#include "base/text_file.h"
 
 namespace vorn {
 
@@ -96,11 +96,9 @@ std::shared_ptr<const DemoEmulator::ParsedItems> DemoEmulator::Load(const std::s
     if (it != parsed_.end() && it->second.written == written && it->second.size == size)
       return it->second.items;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return nullptr;
+  // Only a regular file of bounded size: a pipe or a device at the name fails at once.
   std::string text;
-  if (known) text.reserve(static_cast<size_t>(size));
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!ReadWholeFile(path, text).ok) return nullptr;
   auto items = std::make_shared<const ParsedItems>(ParseItems(text));
   ++filesParsed_;
   if (known) parsed_[path] = CachedFile{written, size, items};

@@ -295,14 +295,12 @@ void DiagnosticsTestsController::Command3_Click() {
     Form.Visible = false;
     return;
   }
-  const FileDialogSpec spec = DiagnosticFileDialog(state_);
-  const std::optional<std::string> file = ui.SaveFile(spec);
+  const std::optional<std::string> file = ui.SaveFile(DiagnosticFileDialog(state_));
   if (!file) {
     Form.Visible = false;
     return;
   }
-  const FileResult written =
-      WriteFileReplacing(WithTypeExtension(*file, spec), JoinPrintedLines(CalTermsLines(state_)));
+  const FileResult written = WriteFileReplacing(*file, JoinPrintedLines(CalTermsLines(state_)));
   if (!written.ok) {
     ui.Message(written.error, kSaveCalTermsTitle, MsgButtons::OK, MsgIcon::Exclamation);
     Form.Visible = false;

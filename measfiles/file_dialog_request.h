@@ -1,8 +1,8 @@
 #pragma once
 // The file dialogs of the measurement-file dialogs: a folder, a filter of two entries
 // ("All Files" and the dialog's own type, which is chosen) and whether a save asks
-// before an existing file is replaced. The dialog sets no default extension: the save
-// commands add the type's to a name typed without one (WithTypeExtension).
+// before an existing file is replaced. No default extension: names are used exactly as
+// given, so the file written is the one the dialog asked about.
 
 #include <string>
 

@@ -62,6 +62,19 @@ bool InterpolateParameter(const TouchstoneTable& table, const std::string& param
     return false;
   }
   if (lastRow >= static_cast<int>(table.rows.size())) lastRow = static_cast<int>(table.rows.size()) - 1;
+  if (lastRow < 0) {
+    error = "The file holds no data rows.";
+    return false;
+  }
+  const int n = PlanPoints(plan);
+  if (lastRow == 0) {
+    // A single row (a one-point or CW measurement) holds at every frequency: a spline
+    // needs two points.
+    const TouchstoneRow& row = table.rows[0];
+    out.re.assign(static_cast<size_t>(n), row.v[static_cast<size_t>(col)]);
+    out.im.assign(static_cast<size_t>(n), row.v[static_cast<size_t>(col + 1)]);
+    return true;
+  }
   CSplineObject re(prompter, CSplineObject::XPrecision::Double);
   CSplineObject im(prompter, CSplineObject::XPrecision::Double);
   for (int r = 0; r <= lastRow; ++r) {
@@ -76,7 +89,6 @@ bool InterpolateParameter(const TouchstoneTable& table, const std::string& param
     error = "Two rows have the same frequency.";
     return false;
   }
-  const int n = PlanPoints(plan);
   out.re.assign(static_cast<size_t>(n), 0.0);
   out.im.assign(static_cast<size_t>(n), 0.0);
   for (int i = 1; i <= n; ++i) {

@@ -33,7 +33,8 @@ struct PlanTrace {
 };
 
 // Interpolates the parameter's columns of rows 0 .. lastRow onto the plan with the
-// natural cubic spline (extended beyond the file's range; one row gives 0 + j0).
+// natural cubic spline (extended beyond the file's range); a single row gives its value
+// at every point.
 // False with the description of a failure (too many rows, equal frequencies).
 bool InterpolateParameter(const TouchstoneTable& table, const std::string& parameter, int lastRow,
                           const SweepPlan& plan, Prompter& prompter, PlanTrace& out,

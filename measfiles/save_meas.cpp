@@ -153,15 +153,12 @@ void SaveMeasController::SaveButton_Click() {
                                               : kDatFilter;
   const FileDialogSpec spec =
       OwnTypeDialog(library ? kLibraryFolder : state_.folders.DataFolder, filter, true, lastFile_);
-  const std::optional<std::string> typed = prompter_.SaveFile(spec);
-  if (!typed) {
+  const std::optional<std::string> chosen = prompter_.SaveFile(spec);
+  if (!chosen) {
     Hide();
     return;
   }
-  // Other tools take the port count from the extension: a name typed without one gets
-  // the file type's.
-  const std::string chosen = WithTypeExtension(*typed, spec);
-  lastFile_ = chosen;
+  lastFile_ = *chosen;
 
   MeasExportRequest req;
   req.layout = LayoutKey();
@@ -178,7 +175,7 @@ void SaveMeasController::SaveButton_Click() {
     req.comment = CommentHistory[0];
   }
   const MeasExportResult out = WriteMeasFile(state_, req, prompter_, dateTime_);
-  const FileResult written = WriteFileReplacing(chosen, out.text);
+  const FileResult written = WriteFileReplacing(*chosen, out.text);
   if (!written.ok) {
     // Nothing was saved: the comment list stays as it was.
     CommentHistory = historyBefore;

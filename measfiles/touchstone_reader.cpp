@@ -1,5 +1,6 @@
 #include "measfiles/touchstone_reader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -150,7 +151,7 @@ namespace {
 TouchstoneOptions PositionalOptions(std::string_view line) {
   TouchstoneOptions o;
   // Position 0 is the "#".
-  size_t i = 1;
+  size_t i = std::min<size_t>(1, line.size());
   auto skipBlanks = [&](size_t& p) {
     while (p < line.size() && IsBlank(line[p])) ++p;
   };
@@ -187,7 +188,7 @@ TouchstoneOptions PositionalOptions(std::string_view line) {
 bool OptionWords(std::string_view line, TouchstoneOptions& out) {
   TouchstoneOptions o;
   bool unit = false, param = false, format = false, ref = false;
-  size_t i = 1;
+  size_t i = std::min<size_t>(1, line.size());
   auto next = [&]() {
     while (i < line.size() && IsBlank(line[i])) ++i;
     const size_t start = i;
@@ -207,13 +208,11 @@ bool OptionWords(std::string_view line, TouchstoneOptions& out) {
       format = true;
       o.format = w;
     } else if (w == "R") {
+      // Its number is read as the positional rule reads it ("+75", "75.0").
       const std::string n = next();
-      double v = 0.0;
-      const auto res = std::from_chars(n.data(), n.data() + n.size(), v, std::chars_format::general);
-      if (ref || n.empty() || res.ec != std::errc() || res.ptr != n.data() + n.size() || !std::isfinite(v))
-        return false;
+      if (ref || n.empty()) return false;
       ref = true;
-      o.refOhms = v;
+      o.refOhms = Val(n);
     } else {
       return false;
     }

@@ -1,29 +1,6 @@
 #include "platform/prompter.h"
 
-#include <algorithm>
-
 namespace vorn {
-
-std::string WithTypeExtension(const std::string& name, const FileDialogSpec& spec) {
-  const size_t leafAt = name.find_last_of("/\\");
-  const std::string leaf = leafAt == std::string::npos ? name : name.substr(leafAt + 1);
-  if (leaf.empty() || leaf.find('.') != std::string::npos) return name;
-  // The filter is "text|pattern|text|pattern|...": entry k's pattern is item 2k - 1.
-  std::vector<std::string> items;
-  for (size_t from = 0; from <= spec.filter.size();) {
-    const size_t bar = spec.filter.find('|', from);
-    items.push_back(spec.filter.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
-    if (bar == std::string::npos) break;
-    from = bar + 1;
-  }
-  const size_t at = static_cast<size_t>(std::max(spec.filterIndex, 1)) * 2 - 1;
-  if (at >= items.size()) return name;
-  const std::string& pattern = items[at];
-  if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0 ||
-      pattern.find_first_of("*?;. ", 2) != std::string::npos)
-    return name;
-  return name + pattern.substr(1);
-}
 
 MsgResult DefaultAnswer(MsgButtons buttons) {
   switch (buttons) {

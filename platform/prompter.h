@@ -40,11 +40,6 @@ public:
   virtual std::optional<std::string> SaveFile(const FileDialogSpec& spec) = 0;
 };
 
-// A name chosen in a save dialog, with the extension of the dialog's file type (its
-// selected filter entry, when that is "*.ext") added when the name has none. The other
-// entries ("*.*", wildcards) add nothing.
-std::string WithTypeExtension(const std::string& name, const FileDialogSpec& spec);
-
 // The first button of a button set: what a headless run answers.
 MsgResult DefaultAnswer(MsgButtons buttons);
 

@@ -1,8 +1,5 @@
 #include "remote/remote_calibration.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -19,7 +16,6 @@ namespace vorn::remote {
 
 namespace {
 
-constexpr const char* kTrlIsolationTitle = "TRL Isolation Cal";
 constexpr const char* kCommsError = "Comms error, repeat cal step";
 
 }  // namespace
@@ -195,61 +191,10 @@ std::string RemoteCalibration::RemoteMCal(const std::string& calType, const std:
 }
 
 std::string RemoteCalibration::TrlIsolation() {
-  VnaState& vna = s_.state();
-  const SweepPlan& plan = vna.plan;
-  Prompter& pr = s_.prompter();
-  CalProgressBar& progress = dialog_->ProgressBar1;
-  vna.calStep.CalNumAverages = plan.NumAverages;
-  if (!instrument_->CheckInstrument()) {
-    pr.Message("No Response", kTrlIsolationTitle, MsgButtons::OK, MsgIcon::Critical);
-    return "No Response";
-  }
-  instrument_->SendUSB("YE");
-  instrument_->WaitMs(500);
-  pr.Message("Connect termination on ports 1 and 2.", kTrlIsolationTitle, MsgButtons::OK, MsgIcon::Information);
-  const int n = std::clamp(plan.NumPoints, 0, kMaxPoints);
-  const int sweeps = std::max(plan.NumAverages, 1);
-  const bool averaging = sweeps > 1;
-  MovingAver* aver[4] = {&TrlAverS11, &TrlAverS21, &TrlAverS12, &TrlAverS22};
-  if (averaging)
-    for (MovingAver* a : aver) a->init(n, sweeps);
-  progress.SetExact(0.0f);
-  // The readings are staged: a sweep that breaks off leaves the last isolation in place.
-  std::vector<double> s21Re(static_cast<size_t>(n)), s21Im(s21Re.size()), s12Re(s21Re.size()), s12Im(s21Re.size());
-  const std::vector<int>& low = vna.planUpload.LowFreqPoint;
-  for (int sweep = 1; sweep <= sweeps; ++sweep) {
-    instrument_->SendUSB("A");
-    for (int pt = 1; pt <= n; ++pt) {
-      std::array<double, 8> v{};  // S11, S21, S12, S22 as re, im
-      const int lf = static_cast<size_t>(pt) < low.size() ? low[static_cast<size_t>(pt)] : 0;
-      // A reading that is not a number is as bad as a missing one.
-      if (!instrument_->ReadPointBoth(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], plan.BandwidthIndex, lf, pt) ||
-          !std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); })) {
-        instrument_->StopCalSweep();
-        progress.SetExact(0.0f);
-        pr.Message(kCommsError, kTrlIsolationTitle, MsgButtons::OK, MsgIcon::Exclamation);
-        return kCommsError;
-      }
-      if (averaging)
-        for (int k = 0; k < 4; ++k) {
-          const double re = v[2 * k], im = v[2 * k + 1];
-          aver[k]->AverData(pt, re, im, v[2 * k], v[2 * k + 1]);
-        }
-      const size_t i = static_cast<size_t>(pt - 1);
-      s21Re[i] = v[2];
-      s21Im[i] = v[3];
-      s12Re[i] = v[4];
-      s12Im[i] = v[5];
-      progress.SetExact(static_cast<float>(
-          ((static_cast<double>(pt - 1) / n) + (sweep - 1)) / sweeps * 100.0));
-    }
-  }
-  CalStandards& c = vna.calStd;
-  std::copy(s21Re.begin(), s21Re.end(), c.TrlReflS21.Re.begin());
-  std::copy(s21Im.begin(), s21Im.end(), c.TrlReflS21.Im.begin());
-  std::copy(s12Re.begin(), s12Re.end(), c.TrlReflS12.Re.begin());
-  std::copy(s12Im.begin(), s12Im.end(), c.TrlReflS12.Im.begin());
-  return "OK";
+  const std::string r = RunStep([&] { dialog_->TRL_IsolationCal(); });
+  // A step broken off by a point that did not arrive starts its progress bar again.
+  if (r == kCommsError) dialog_->ProgressBar1.SetExact(0.0f);
+  return r;
 }
 
 std::string RemoteCalibration::RemoteApp(const std::string& calType) {

@@ -63,9 +63,7 @@ public:
   // computation refused. Nothing changes unless it answers "OK".
   std::string RemoteApp(const std::string& calType);
 
-  // The TRL isolation step: terminations on both ports, the forward and reverse
-  // transmissions of every point (averaged over NumAverages sweeps) into TrlReflS21 and
-  // TrlReflS12, committed only when every point arrived. "OK" or the failure shown.
+  // The TRL isolation step (the dialog's TRL_IsolationCal): "OK" or the failure shown.
   std::string TrlIsolation();
 
   // What a view showing the dialog lends it while it is shown: its small step dialogs,
@@ -102,7 +100,6 @@ private:
   std::unique_ptr<CalibrationController> dialog_;
   std::unique_ptr<DialogEcalCalibration> ecal_;  // made on first use
   PairStepMarks pairs_;
-  MovingAver TrlAverS11, TrlAverS21, TrlAverS12, TrlAverS22;
 };
 
 // The class methods.

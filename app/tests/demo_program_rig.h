@@ -63,7 +63,7 @@ struct DemoProgramRig : ::testing::Test {
     App();
     root = ProgramHome(env, "vorn_walk", BuiltDemoFolder().parent_path());
     prompter.answers = {MsgResult::Ignore};
-    program = std::make_unique<Program>(driver, clock, &prompter);
+    program = std::make_unique<Program>(driver, clock, &ProgramPrompter());
     if (!RealScreen()) program->screenTwips = [] { return std::make_pair(1280.0 * 15, 1024.0 * 15); };
     program->selectDemo = [](SelectDemoController& c) {
       c.Option_Click(1);
@@ -81,6 +81,9 @@ struct DemoProgramRig : ::testing::Test {
     fs::remove_all(root);
   }
 
+  // What the program asks the user through: the scripted prompter unless a test answers
+  // some of the prompts otherwise.
+  virtual Prompter& ProgramPrompter() { return prompter; }
   // True: the program scales its window to the platform's screen; else to 1280 x 1024.
   virtual bool RealScreen() const { return false; }
 

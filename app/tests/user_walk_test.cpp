@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -24,9 +28,11 @@
 #include "app/gui/setup_output_tools.h"
 #include "app/identity.h"
 #include "base/format_mask.h"
+#include "base/text_file.h"
 #include "graph/colour_value.h"
 #include "graph/graph_display.h"
 #include "markers/marker_tables.h"
+#include "platform/qt/qt_prompter.h"
 #include "setup/display_setup.h"
 #include "setup/enhancement/enhancement_dialog.h"
 #include "sweep/measurement_controller.h"
@@ -275,27 +281,79 @@ TEST_F(UserWalk, TheUpdateNoticeGoesWhenTheUpdateHasBeenApplied) {
   }
 }
 
-// Save Measurements, Save Cal, Save Status and the diagnostics' Cal Terms: a name typed
-// without an extension gets the file type's; one typed with an extension keeps it.
-TEST_F(UserWalk, TheSaveCommandsAddTheFileTypesExtension) {
+// The program's save dialogs as a user meets them: file dialogs are the program's own Qt
+// dialogs, in which the test types a name and presses Save; every other prompt is
+// scripted.
+struct UserWalkFileDialog : UserWalk {
+  struct Prompts final : Prompter {
+    ScriptedPrompter& scripted;
+    QtPrompter dialogs;
+    std::string typed;     // what the user types into the save dialog's name box
+    int saveDialogs = 0;
+    bool overwriteAsked = false;  // the dialog asked before replacing a file
+
+    explicit Prompts(ScriptedPrompter& s) : scripted(s) {
+      dialogs.runDialog = [this](QDialog& d) {
+        ++saveDialogs;
+        auto& f = static_cast<QFileDialog&>(d);
+        auto* name = f.findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
+        name->setText(QString::fromStdString(typed));
+        // A question from the dialog is answered No: the name is not taken.
+        QTimer::singleShot(0, [this] {
+          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            overwriteAsked = true;
+            box->done(QMessageBox::No);
+          }
+        });
+        if (auto* buttons = f.findChild<QDialogButtonBox*>("buttonBox"))
+          for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) b->click();  // Save
+        if (f.result() != QDialog::Accepted) f.reject();
+      };
+    }
+    MsgResult Message(const std::string& text, const std::string& title, MsgButtons buttons,
+                      MsgIcon icon) override {
+      return scripted.Message(text, title, buttons, icon);
+    }
+    std::optional<std::string> Input(const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override {
+      return scripted.Input(prompt, title, defaultText);
+    }
+    std::optional<std::string> OpenFile(const FileDialogSpec& spec) override { return scripted.OpenFile(spec); }
+    std::optional<std::string> SaveFile(const FileDialogSpec& spec) override { return dialogs.SaveFile(spec); }
+  } prompts{prompter};
+
+  Prompter& ProgramPrompter() override { return prompts; }
+};
+
+// Save Measurements, Save Cal, Save Status and the diagnostics' Cal Terms write the name
+// exactly as typed in the file dialog: typed without an extension, an existing file of
+// the type's extension is neither replaced nor touched. Typed as an existing file's
+// name, the dialog asks first.
+TEST_F(UserWalkFileDialog, TheSaveCommandsWriteTheNameAsTyped) {
   struct Case {
     const char* command;
     const char* button;  // the button of the modal dialog that saves; null: none
     const char* typed;
-    const char* written;
+    const char* existing;  // a file in the folder before the save
   } cases[] = {
       {"SaveMeasurements", "Save", "atten", "atten.s2p"},
-      {"SaveMeasurements", "Save", "atten.txt", "atten.txt"},
+      {"SaveMeasurements", "Save", "atten.txt", "atten.s2p"},
       {"SaveCal", nullptr, "mycal", "mycal.cal"},
       {"SaveStatus", nullptr, "mystate", "mystate.sta"},
       {"Diagnostics", "Cal Terms", "terms", "terms.dat"},
+      {"SaveCal", nullptr, "mycal.cal", "mycal.cal"},  // the dialog asks; No keeps the file
   };
   const fs::path out = root / "out";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.typed);
     fs::remove_all(out);
     fs::create_directories(out);
-    prompter.files = {(out / c.typed).string()};
+    std::ofstream(out / c.existing, std::ios::binary) << "old";
+    prompts.typed = (out / c.typed).string();
+    prompts.saveDialogs = 0;
+    prompts.overwriteAsked = false;
     bool clicked = false;
     // The saving button is clicked from the event loop, then the dialog is closed.
     RunDrivingModals(c.command, [&](QDialog& modal) {
@@ -313,10 +371,20 @@ TEST_F(UserWalk, TheSaveCommandsAddTheFileTypesExtension) {
     if (c.button) {
       EXPECT_TRUE(clicked);
     }
-    EXPECT_TRUE(prompter.files.empty()) << "no file dialog";
-    std::set<std::string> written;
-    for (const auto& e : fs::directory_iterator(out)) written.insert(e.path().filename().string());
-    EXPECT_EQ(written, std::set<std::string>{c.written});
+    EXPECT_EQ(prompts.saveDialogs, 1);
+    const bool replacing = std::string(c.typed) == c.existing;
+    EXPECT_EQ(prompts.overwriteAsked, replacing);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(out)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{c.typed, c.existing}));
+    std::string old;
+    ASSERT_TRUE(ReadWholeFile(out / c.existing, old).ok);
+    EXPECT_TRUE(old == "old") << c.existing << " was replaced";
+    if (!replacing) {
+      std::string written;
+      ASSERT_TRUE(ReadWholeFile(out / c.typed, written).ok);
+      EXPECT_GT(written.size(), 100u);
+    }
   }
 }
 

@@ -305,5 +305,52 @@ TEST_F(TextFileTest, ReadersRefuseSpecialAndOversizedFiles) {
   }
 }
 
+// A link in a sticky folder that everyone may write to (as /tmp) is followed as the
+// kernel follows it: only when it belongs to the writer or to the folder's owner. A
+// link planted there by another user, leading to one of the writer's files, is refused
+// and that file is kept.
+TEST_F(TextFileTest, LinksInSharedStickyFoldersAreFollowedOnlyAsTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to be made";
+  constexpr uid_t kWriter = 65534, kOther = 4242;  // the writer is AsUnprivileged's user
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t linkOwner;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky shared folder is refused", 01777, kOther, "Permission denied"},
+      {"the writer's own link there is followed", 01777, kWriter, ""},
+      {"the folder owner's link there is followed", 01777, ::geteuid(), ""},
+      {"in a shared folder that is not sticky any link is followed", 0777, kOther, ""},
+      {"in a sticky folder only its owner may write to any link is followed", 01755, kOther, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = dir_ / std::to_string(&c - cases);
+    fs::create_directories(d / "home");
+    fs::create_directories(d / "shared");
+    fs::permissions(d / "home", fs::perms::all);
+    ASSERT_EQ(::chown((d / "home").c_str(), kWriter, kWriter), 0);
+    Put(d / "home" / "kit.cal", "old");
+    ASSERT_EQ(::chown((d / "home" / "kit.cal").c_str(), kWriter, kWriter), 0);
+    ASSERT_EQ(::chmod((d / "shared").c_str(), c.folderMode), 0);
+    fs::create_symlink("../home/kit.cal", d / "shared" / "f.cal");
+    ASSERT_EQ(::lchown((d / "shared" / "f.cal").c_str(), c.linkOwner, c.linkOwner), 0);
+    EXPECT_EQ(AsUnprivileged([&]() -> std::string {
+                const FileResult check = CheckFileCreatable(d / "shared" / "f.cal");
+                if (check.error != c.error) return "check gave \"" + check.error + "\"";
+                const FileResult w = WriteFileReplacing(d / "shared" / "f.cal", "new");
+                if (w.error != c.error) return "write gave \"" + w.error + "\"";
+                return "";
+              }),
+              "");
+    EXPECT_TRUE(fs::is_symlink(d / "shared" / "f.cal"));
+    EXPECT_EQ(Slurp(d / "home" / "kit.cal"), c.error.empty() ? "new" : "old");
+    EXPECT_EQ(Names(d / "home"), std::set<std::string>{"kit.cal"});
+    EXPECT_EQ(Names(d / "shared"), std::set<std::string>{"f.cal"});
+  }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -280,15 +280,15 @@ TEST_F(CalFileCommandsTest, SaveCommandsWriteWhatIsInForceWhereTheUserChose) {
   EXPECT_TRUE(dlg.overwritePrompt);
   EXPECT_EQ(dlg.initialDir, state_->folders.DataFolder);
 
-  // A name without extension gets the file type's; the state saved reads back.
+  // A name without extension is saved as typed; the state saved reads back.
   svc_->prompter.files.push_back((root_ / "data" / "bench1").string());
   EXPECT_EQ(cmd_->SaveCal_Click(), "OK");
-  EXPECT_EQ(Get("data/bench1.cal").rfind("\"calfile04\"\r\n", 0), 0u);
+  EXPECT_EQ(Get("data/bench1").rfind("\"calfile04\"\r\n", 0), 0u);
   svc_->prompter.files.push_back((root_ / "data" / "setup.sta").string());
   EXPECT_EQ(cmd_->SaveStatus_Click(), "OK");
   EXPECT_EQ(Get("data/setup.sta").rfind("\"statusfile04\"\r\n", 0), 0u);
   EXPECT_EQ(svc_->prompter.shown.back().file.filter, "All Files (*.*)|*.*|sta_files(*.sta)|*.sta|");
-  EXPECT_EQ(svc_->prompter.shown.back().file.fileName, (root_ / "data" / "bench1.cal").string())
+  EXPECT_EQ(svc_->prompter.shown.back().file.fileName, (root_ / "data" / "bench1").string())
       << "the shared dialog starts with the last name chosen";
 
   // Replacing an existing, longer file leaves exactly the new file.

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "instrument/tests/scripted_ft_driver.h"
 #include "platform/services.h"
 
@@ -354,6 +358,47 @@ TEST_F(DemoFixture, ThroughTheLink) {
   EXPECT_EQ(link.ReadUSB(11), "VornVNA 506");
   EXPECT_TRUE(link.WaitAck());
   EXPECT_TRUE(drv.calls.empty());
+}
+
+// A demo file that is a pipe or a device fails its command at once, with the message,
+// instead of blocking demo mode or reading without end. Each command runs in a child
+// process that an alarm ends should it block.
+TEST_F(DemoFixture, APipeOrADeviceAsADemoFileFailsAtOnce) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"a pipe as the memory file", kDemoMemoryFile, std::string("P\x02\x00\x00", 4)},
+      {"a pipe as the sweep file", "Demo_dat2_140k.dat", "A"},
+      {"a link to /dev/zero as the version file", kDemoVersionFile, "V"},
+      {"a link to /dev/zero as the sweep file", "Demo_dat2_140k.dat", "A"},
+  };
+  state.plan.NumPoints = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / "Demo" / c.file;
+    fs::remove(file);
+    if (std::string(c.what).find("pipe") != std::string::npos) {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);  // nobody writes to it
+    } else {
+      fs::create_symlink("/dev/zero", file);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(5);
+      const bool failed = demo.Demo_SendCommand(c.command) == "Error" && endRequests == 1 &&
+                          ts.prompter.MessageTexts() ==
+                              std::vector<std::string>{DemoFailureMessage(state.folders.DemoPath)};
+      _exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "the command blocked or ran away";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no failure with the message";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -49,6 +50,24 @@ struct Rig {
   std::complex<double> Memory(int channel, int point) const {
     return {st->arrays.MemoryTrace(channel, point, 0), st->arrays.MemoryTrace(channel, point, 1)};
   }
+  // The corrected (live) value of S11, S21, S12 or S22 (param 0 to 3) at a plan point.
+  void SetLive(int param, int point, std::complex<double> v) {
+    const auto a = Live(param);
+    (*a[0])[static_cast<size_t>(point - 1)] = v.real();
+    (*a[1])[static_cast<size_t>(point - 1)] = v.imag();
+  }
+  std::complex<double> LiveAt(int param, int point) {
+    const auto a = Live(param);
+    return {(*a[0])[static_cast<size_t>(point - 1)], (*a[1])[static_cast<size_t>(point - 1)]};
+  }
+  std::array<PointArray*, 2> Live(int param) {
+    PointData& d = st->data;
+    const std::array<std::array<PointArray*, 2>, 4> a = {{{&d.CorrS11Re, &d.CorrS11Im},
+                                                          {&d.CorrS21Re, &d.CorrS21Im},
+                                                          {&d.CorrS12Re, &d.CorrS12Im},
+                                                          {&d.CorrS22Re, &d.CorrS22Im}}};
+    return a[static_cast<size_t>(param)];
+  }
 };
 
 std::complex<double> Smooth(int param, double f) {
@@ -60,16 +79,8 @@ std::complex<double> Smooth(int param, double f) {
 TEST(LoadMeas, ExportedTouchstoneLoadsBackToThePatternsPrecision) {
   Rig r;
   r.Plan(1e6, 10e6, 201);
-  PointArray* arr[4][2] = {{&r.st->data.CorrS11Re, &r.st->data.CorrS11Im},
-                           {&r.st->data.CorrS21Re, &r.st->data.CorrS21Im},
-                           {&r.st->data.CorrS12Re, &r.st->data.CorrS12Im},
-                           {&r.st->data.CorrS22Re, &r.st->data.CorrS22Im}};
   for (int i = 1; i <= 201; ++i)
-    for (int p = 0; p < 4; ++p) {
-      const auto s = Smooth(p, r.st->plan.FreqOfPoint(i));
-      (*arr[p][0])[static_cast<size_t>(i - 1)] = s.real();
-      (*arr[p][1])[static_cast<size_t>(i - 1)] = s.imag();
-    }
+    for (int p = 0; p < 4; ++p) r.SetLive(p, i, Smooth(p, r.st->plan.FreqOfPoint(i)));
   MeasExportRequest req;
   req.comment = "round trip";
   const MeasExportResult out = WriteMeasFile(*r.st, req, r.prompter, test::FixedDateTime);
@@ -197,14 +208,40 @@ TEST(LoadMeas, IntoMemorySetsTheChannelsFlagsAndKeepsTheDisplayMode) {
   EXPECT_EQ(r.st->data.CorrS21Im[2], 0.0);
 }
 
-TEST(LoadMeas, OneRowGivesZeroEverywhere) {
-  Rig r;
-  r.Plan(1e6, 1e6, 5);
-  r.Channels("one", {"S11", "S11", "S11", "S11"});
-  for (int i = 1; i <= 5; ++i) r.st->arrays.MemoryTrace(1, i, 0) = 7.0;
-  r.Load("# MHZ S RI R 50\r\n3 0.5 0.5\r\n");
-  EXPECT_TRUE(r.prompter.MessageTexts().empty());
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.Memory(1, i), std::complex<double>(0.0, 0.0)) << i;
+// The program's own file of a one-point (CW) measurement loads back: its single row holds
+// at every point of a one-point and of an eleven-point plan, into memory and into the
+// live trace.
+TEST(LoadMeas, ASingleRowGivesItsValueAtEveryPoint) {
+  const std::complex<double> want[4] = {{0.25, -0.5}, {0.7, 0.125}, {-0.0625, 0.03}, {0.4, 0.4}};
+  std::string file;
+  {
+    Rig cw;
+    cw.Plan(500e6, 0.0, 1);
+    for (int p = 0; p < 4; ++p) cw.SetLive(p, 1, want[p]);
+    file = WriteMeasFile(*cw.st, MeasExportRequest{}, cw.prompter, test::FixedDateTime).text;
+  }
+  const TouchstoneReadResult rd = TouchstoneReader(file);
+  ASSERT_TRUE(rd.ok) << rd.error;
+  ASSERT_EQ(rd.table.rows.size(), 1u);
+  ASSERT_EQ(rd.table.valueCount, 8);
+  const TouchstoneRow& row = rd.table.rows[0];
+  for (const int points : {1, 11})
+    for (const bool toMemory : {true, false}) {
+      SCOPED_TRACE(std::to_string(points) + (toMemory ? " points, to memory" : " points, to the live trace"));
+      Rig r;
+      r.Plan(100e6, 100e6, points);
+      r.Channels("all", {"S11", "S21", "S12", "S22"});
+      r.Load(file, toMemory);
+      EXPECT_TRUE(r.prompter.MessageTexts().empty()) << r.prompter.MessageTexts().front();
+      for (int p = 0; p < 4; ++p)
+        for (int i = 1; i <= points; ++i) {
+          const std::complex<double> got = toMemory ? r.Memory(p + 1, i) : r.LiveAt(p, i);
+          // The row's value exactly; it is the measured one to the file's precision.
+          EXPECT_EQ(got, std::complex<double>(row.v[2 * p], row.v[2 * p + 1])) << "S" << p << " point " << i;
+          EXPECT_NEAR(std::abs(got - want[p]), 0.0, 4e-3) << "S" << p << " point " << i << " " << got;
+        }
+      EXPECT_EQ(r.st->display.MemoryPresent, toMemory);
+    }
 }
 
 TEST(LoadMeas, AFailedLoadShowsOneMessageAndChangesNothing) {

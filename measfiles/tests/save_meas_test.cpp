@@ -143,11 +143,11 @@ TEST(SaveMeas, CommentHistoryOfFive) {
   EXPECT_EQ(r.History(), "[dut A][ ][ ][ ][ ]");
 }
 
-TEST(SaveMeas, SaveWritesTheChosenLayoutUnderTheNameWithTheTypesExtension) {
+TEST(SaveMeas, SaveWritesTheChosenLayoutUnderTheExactName) {
   Rig r;
   r.c->Option_Click(SaveFormat::S1p);
   r.c->CheckS21.Value = false;
-  const std::string path = r.Save("no_extension", "one port") + ".s1p";
+  const std::string path = r.Save("no_extension", "one port");
   ASSERT_EQ(r.prompter.shown.size(), 1u);
   const FileDialogSpec& spec = r.prompter.shown[0].file;
   EXPECT_EQ(r.prompter.shown[0].kind, ScriptedPrompter::Shown::Kind::SaveFile);
@@ -156,7 +156,7 @@ TEST(SaveMeas, SaveWritesTheChosenLayoutUnderTheNameWithTheTypesExtension) {
   EXPECT_TRUE(spec.overwritePrompt);
   EXPECT_EQ(spec.defaultExt, "");
   EXPECT_EQ(spec.initialDir, r.folder.Dir().string());
-  const std::string text = ReadFile(path);  // typed without an extension: the type's added
+  const std::string text = ReadFile(path);  // created without an extension
   EXPECT_EQ(text.substr(text.find("!\r\n") + 3, 45), test::Z("0.3000") + test::Z("0.50") + test::Z("0.00") + " \r\n");
   EXPECT_TRUE(r.c->Form.Visible);  // the dialog stays open
 

@@ -140,7 +140,8 @@ TEST(SkrfOracle, WeReadItsFilesInEveryFormUnitAndReference) {
 }
 
 // Its files with the option words moved about ("# GHz S MA R 75.0" as "# S MA R 75.0
-// GHz", ...) read as the files it wrote: unit, format and reference wherever they stand.
+// GHz", ...) read as the files it wrote: unit, format and reference wherever they stand,
+// the reference also written "+75.0" (which it reads as 75 ohms).
 TEST(SkrfOracle, OptionWordsInAnyOrderReadAsItsOwnOrder) {
   TempFolder folder;
   RunOracle("write '" + folder.Dir().string() + "'");
@@ -158,18 +159,20 @@ TEST(SkrfOracle, OptionWordsInAnyOrderReadAsItsOwnOrder) {
       ASSERT_TRUE(words >> u >> sWord >> f >> r >> n) << name;
       ASSERT_EQ(n, "75.0") << name;
       const auto truth = RunOracleTruth(folder.Path(name + ".truth"));
-      for (const std::string& order : orders) {
-        std::string line = "#";
-        for (char c : order) {
-          line += ' ';
-          line += c == 'U' ? u : c == 'S' ? sWord : c == 'F' ? f : r + ' ' + n;
+      // The reference also with its sign, which it reads as the number.
+      for (const std::string& number : {n, "+" + n})
+        for (const std::string& order : orders) {
+          std::string line = "#";
+          for (char c : order) {
+            line += ' ';
+            line += c == 'U' ? u : c == 'S' ? sWord : c == 'F' ? f : r + ' ' + number;
+          }
+          const std::string moved = bytes.substr(0, hash) + line + bytes.substr(end);
+          ExpectTruth(TouchstoneReader(moved), truth, name + " " + line);
+          ++files;
         }
-        const std::string moved = bytes.substr(0, hash) + line + bytes.substr(end);
-        ExpectTruth(TouchstoneReader(moved), truth, name + " " + line);
-        ++files;
-      }
     }
-  EXPECT_EQ(files, 24);
+  EXPECT_EQ(files, 48);
 }
 
 }  // namespace

@@ -34,12 +34,16 @@ TEST(TouchstoneReader, OptionLines) {
       {"# KHZ s ma", 1000.0f, "MA", 0.0},
       {"# HZ S RI R 200", 1.0f, "RI", 200.0},
       {"#", 1.0f, "", 0.0},
+      {"", 1.0f, "", 0.0},                         // no line at all
+      {"# MHZ S MA R +75", 1e6f, "MA", 75.0},
       // The option words in any order.
       {"# S MA R 75 GHZ", 1e9f, "MA", 75.0},
       {"# r 75 db s mhz", 1e6f, "DB", 75.0},
       {"# RI GHZ R 10 S", 1e9f, "RI", 10.0},
       {"# MHZ S R 75", 1e6f, "", 75.0},           // no format word: real and imaginary
       {"# S DB R 200", 1.0f, "DB", 200.0},         // no unit word
+      {"# S MA R +75 GHZ", 1e9f, "MA", 75.0},      // the number read as by position
+      {"# s db r 7.5e1 khz", 1000.0f, "DB", 75.0},
       // Other lines keep their reading by position.
       {"# MHZ Z MA R 75", 1e6f, "", 0.0},         // not S-parameters
       {"# MHZ S MA R 75 GHZ", 1e6f, "MA", 75.0},  // a word twice

@@ -59,28 +59,5 @@ TEST(PrompterTest, ScriptedPrompterRecordsEveryPromptAndAnswersFromItsScripts) {
   EXPECT_EQ(p.MessageTexts(), (std::vector<std::string>{"Save first?", "Again?"}));
 }
 
-TEST(PrompterTest, ASavedNameWithoutExtensionTakesTheSelectedTypes) {
-  struct Case {
-    const char* name;
-    const char* filter;
-    int index;
-    const char* out;
-  } cases[] = {
-      {"/d/atten", "All Files (*.*)|*.*|spara_files(*.s2p)|*.s2p|", 2, "/d/atten.s2p"},
-      {"/d/atten.S2P", "All Files (*.*)|*.*|spara_files(*.s2p)|*.s2p|", 2, "/d/atten.S2P"},
-      {"/d/a.b/atten", "All Files (*.*)|*.*|cal_files(*.cal)|*.cal|", 2, "/d/a.b/atten.cal"},  // a dot in a folder
-      {"/d/atten", "All Files (*.*)|*.*|cal_files(*.cal)|*.cal|", 1, "/d/atten"},             // "All Files"
-      {"/d/atten", "All Files (*.*)|*.*|spara_files(*.s?p)|*.s?p|", 2, "/d/atten"},           // a wildcard
-      {"/d/atten", "All Files (*.*)|*.*|", 2, "/d/atten"},                                    // no such entry
-      {"/d/", "All Files (*.*)|*.*|cal_files(*.cal)|*.cal|", 2, "/d/"},                       // no name
-  };
-  for (const Case& c : cases) {
-    FileDialogSpec spec;
-    spec.filter = c.filter;
-    spec.filterIndex = c.index;
-    EXPECT_EQ(WithTypeExtension(c.name, spec), c.out) << c.name << " " << c.filter << " " << c.index;
-  }
-}
-
 }  // namespace
 }  // namespace vorn

@@ -1,19 +1,14 @@
 #include "setup/enhancement/deembed_loader.h"
 
-#include <array>
 #include <cmath>
-#include <vector>
+#include <utility>
 
 #include "base/text_file.h"
-#include "instrument/cubic_spline.h"
-#include "measfiles/touchstone_reader.h"
 #include "sweep/enhancements.h"
 
 namespace vorn {
-namespace {
 
-// The port's arrays in file order: S11, S21, S12, S22, each real then imaginary.
-std::array<PointArray*, 8> PortArrays(EnhancementState& e, int port) {
+std::array<PointArray*, 8> DeembedPortArrays(EnhancementState& e, int port) {
   if (port == 0)
     return {&e.DeembedP1S11Re, &e.DeembedP1S11Im, &e.DeembedP1S21Re, &e.DeembedP1S21Im,
             &e.DeembedP1S12Re, &e.DeembedP1S12Im, &e.DeembedP1S22Re, &e.DeembedP1S22Im};
@@ -21,22 +16,19 @@ std::array<PointArray*, 8> PortArrays(EnhancementState& e, int port) {
           &e.DeembedP2S12Re, &e.DeembedP2S12Im, &e.DeembedP2S22Re, &e.DeembedP2S22Im};
 }
 
-}  // namespace
-
-EmbedLoad LoadEmbedNetworkBytes(VnaState& state, int port, std::string_view bytes, std::string& error) {
-  TouchstoneReadResult r = TouchstoneReader(bytes);
-  if (!r.ok) {
-    error = r.error;
-    return EmbedLoad::Failed;
-  }
-  const TouchstoneTable& t = r.table;
+bool StageEmbedNetwork(const TouchstoneTable& t, const SweepPlan& plan, const EmbedTableRules& rules,
+                       EmbedStaged& out, std::string& error) {
   if (t.rows.empty()) {
     error = "No data rows.";
-    return EmbedLoad::Failed;
+    return false;
   }
-  if (t.mixedCounts) {
+  if (!rules.flatSingleRow && t.rows.size() < 2) {
+    error = "A network needs two data rows.";
+    return false;
+  }
+  if (rules.sameCountEveryRow && t.mixedCounts) {
     error = "The rows do not all hold the same number of values.";
-    return EmbedLoad::Failed;
+    return false;
   }
   int columns = 0;
   switch (t.Kind()) {
@@ -45,71 +37,88 @@ EmbedLoad LoadEmbedNetworkBytes(VnaState& state, int port, std::string_view byte
     case TouchstoneKind::TwoPort: columns = 8; break;
     default:
       error = "Unsupported number of values per row (" + std::to_string(t.valueCount) + ").";
-      return EmbedLoad::Failed;
+      return false;
   }
-  if (t.rows.size() > static_cast<size_t>(CSplineObject::kMaxPoints)) {
-    error = "More than " + std::to_string(CSplineObject::kMaxPoints) + " data rows.";
-    return EmbedLoad::Failed;
+  if (t.rows.size() > rules.maxRows) {
+    error = "More than " + std::to_string(rules.maxRows) + " data rows.";
+    return false;
   }
-  const int n = state.plan.NumPoints;
+  const int n = plan.NumPoints;
   if (n < 1 || n > kMaxPoints) {
     error = "No sweep plan.";
-    return EmbedLoad::Failed;
+    return false;
   }
   std::vector<double> planF(static_cast<size_t>(n));
-  for (int p = 1; p <= n; ++p) planF[static_cast<size_t>(p - 1)] = state.plan.FreqOfPoint(p);
+  for (int p = 1; p <= n; ++p) planF[static_cast<size_t>(p - 1)] = plan.FreqOfPoint(p);
   bool ascending = true;
   for (int p = 1; p < n; ++p) ascending = ascending && planF[static_cast<size_t>(p)] >= planF[static_cast<size_t>(p - 1)];
 
-  // Staging: the new values of the columns the file gives.
   HeadlessPrompter quiet;
-  std::vector<std::vector<double>> staged(static_cast<size_t>(columns), std::vector<double>(static_cast<size_t>(n)));
+  Prompter& splinePrompter = rules.splinePrompter ? *rules.splinePrompter : quiet;
+  EmbedStaged staged;
+  staged.columns = columns;
   for (int col = 0; col < columns; ++col) {
+    std::vector<double>& values = staged.values[static_cast<size_t>(col)];
+    values.assign(static_cast<size_t>(n), 0.0);
     if (t.rows.size() == 1) {
       // One row: the network is taken as flat.
-      for (double& v : staged[static_cast<size_t>(col)]) v = t.rows[0].v[static_cast<size_t>(col)];
+      for (double& v : values) v = t.rows[0].v[static_cast<size_t>(col)];
       continue;
     }
-    CSplineObject spline(quiet, CSplineObject::XPrecision::Single);
+    CSplineObject spline(splinePrompter, rules.xPrecision);
     for (const TouchstoneRow& row : t.rows) {
       if (spline.XYAdd(row.freqHz, row.v[static_cast<size_t>(col)]) != SplineStatus::Ok) {
         error = "A frequency or value is out of range.";
-        return EmbedLoad::Failed;
+        return false;
       }
     }
     if (spline.DoCoeffs() != SplineStatus::Ok) {
       error = "Cubic Spline data error: two rows share a frequency.";
-      return EmbedLoad::Failed;
+      return false;
     }
-    std::vector<double>& out = staged[static_cast<size_t>(col)];
-    bool ok = ascending && spline.GetYAscending(planF.data(), n, out.data());
+    bool ok = ascending && spline.GetYAscending(planF.data(), n, values.data());
     if (!ascending) {
+      // A plan in descending order is taken point by point.
       ok = true;
       for (int p = 0; p < n && ok; ++p) {
         const SplineValue v = spline.GetY(planF[static_cast<size_t>(p)]);
         ok = v.status == SplineStatus::Ok;
-        out[static_cast<size_t>(p)] = v.value;
+        values[static_cast<size_t>(p)] = v.value;
       }
     }
     if (!ok) {
       error = "Cubic Spline data error: two rows share a frequency.";
-      return EmbedLoad::Failed;
+      return false;
     }
-    for (double v : out) {
+    for (double v : values) {
       if (!std::isfinite(v)) {
         error = "The interpolated network is not finite.";
-        return EmbedLoad::Failed;
+        return false;
       }
     }
   }
+  out = std::move(staged);
+  return true;
+}
 
-  // Commit.
-  std::array<PointArray*, 8> dst = PortArrays(state.enh, port);
-  for (int col = 0; col < columns; ++col) {
+void CommitEmbedNetwork(EnhancementState& e, int port, const EmbedStaged& staged) {
+  const std::array<PointArray*, 8> dst = DeembedPortArrays(e, port);
+  for (int col = 0; col < staged.columns && col < 8; ++col) {
+    const std::vector<double>& v = staged.values[static_cast<size_t>(col)];
     PointArray& a = *dst[static_cast<size_t>(col)];
-    const std::vector<double>& v = staged[static_cast<size_t>(col)];
-    for (int p = 0; p < n; ++p) a[static_cast<size_t>(p)] = v[static_cast<size_t>(p)];
+    for (size_t p = 0; p < v.size() && p < a.size(); ++p) a[p] = v[p];
   }
+}
+
+EmbedLoad LoadEmbedNetworkBytes(VnaState& state, int port, std::string_view bytes, std::string& error) {
+  TouchstoneReadResult r = TouchstoneReader(bytes);
+  if (!r.ok) {
+    error = r.error;
+    return EmbedLoad::Failed;
+  }
+  EmbedStaged staged;
+  if (!StageEmbedNetwork(r.table, state.plan, EmbedTableRules{}, staged, error)) return EmbedLoad::Failed;
+  CommitEmbedNetwork(state.enh, port, staged);
   return EmbedLoad::Loaded;
 }
 
