@@ -1,0 +1,142 @@
+// The causes behind the messages: the program's log (stderr and the data folder's system
+// log) and the event loop's last guard.
+
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/gui/guarded_application.h"
+#include "app/gui/program.h"
+#include "app/system_log.h"
+#include "qt_app.h"
+#include "sim/analyser_sweep_timing.h"
+#include "startup_rig.h"
+
+namespace vorn::test {
+namespace {
+
+std::string FileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ProgramLog, EachCauseGoesToStderrAndToTheSystemLog) {
+  const fs::path dir = fs::temp_directory_path() / ("vorn_program_log_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "0123-logfile.txt";
+  std::string path;  // empty until the folders are set up
+  ProgramLog log([&] { return path; }, [] { return std::make_pair(std::string("27/12/2026"), std::string("10:42:00")); });
+
+  ::testing::internal::CaptureStderr();
+  log.Write("Power meter: viRead failed (VISA status 0xBFFF0015: timeout)");
+  path = file.string();
+  log.Write("Power meter: Cannot open /dev/usbtmc0: Permission denied");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(err,
+            "VornVNA3: Power meter: viRead failed (VISA status 0xBFFF0015: timeout)\n"
+            "VornVNA3: Power meter: Cannot open /dev/usbtmc0: Permission denied\n");
+  EXPECT_EQ(FileText(file), CauseLogLine("Power meter: Cannot open /dev/usbtmc0: Permission denied", "27/12/2026",
+                                         "10:42:00"));
+  EXPECT_EQ(CauseLogLine("x", "27/12/2026", "10:42:00").substr(0, 5), "x.  2");
+  EXPECT_EQ(FileText(file).substr(FileText(file).size() - 2), "\r\n");
+  fs::remove_all(dir);
+}
+
+struct ProgramLogOnAnalyser : ::testing::Test {
+  ScopedEnv env;
+  fs::path root;
+  ManualClock clock;
+  SimDriver driver{clock};
+  ScriptedPrompter prompter;
+  void SetUp() override {
+    App();
+    root = ProgramHome(env, "vorn_program_log");
+  }
+  void TearDown() override { fs::remove_all(root); }
+};
+
+TEST_F(ProgramLogOnAnalyser, TheProgramLogsIntoItsDataFolderAndReportsWhatTheEventLoopCaught) {
+  SimAnalyser a;
+  TimedAnalyserDevice device(a.sim, clock);
+  driver.Attach(device);
+  Program program(driver, clock, &prompter);
+  program.screenTwips = [] { return std::make_pair(1280 * kTwipsPerPixel, 1024 * kTwipsPerPixel); };
+  ASSERT_EQ(program.Start(), StartupOutcome::Ready);
+  ASSERT_NE(program.Svc().log, nullptr);
+  const fs::path file = fs::path(program.State().folders.DataPath) / SystemLogFileName(program.State().id.SerialNumber);
+  ::testing::internal::CaptureStderr();
+  program.Svc().log->Write("LO source on GPIB: GPIB driver not installed");
+  prompter.shown.clear();
+  program.ReportUnexpectedError("vector::_M_range_check");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string text = FileText(file);
+  EXPECT_NE(text.find("System Started: "), std::string::npos) << "appended after the start-up entry";
+  EXPECT_NE(text.find("LO source on GPIB: GPIB driver not installed.  "), std::string::npos) << text;
+  EXPECT_NE(text.find("Unexpected error: vector::_M_range_check.  "), std::string::npos) << text;
+  EXPECT_NE(err.find("VornVNA3: Unexpected error: vector::_M_range_check\n"), std::string::npos) << err;
+  ASSERT_EQ(prompter.MessageTexts().size(), 1u);
+  EXPECT_EQ(prompter.MessageTexts()[0],
+            "Unexpected error: vector::_M_range_check\nThe operation was stopped; the program goes on.");
+  driver.Detach(device);
+}
+
+// An object whose user events throw.
+class Throwing final : public QObject {
+public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("an unforeseen fault");
+    if (e->type() == QEvent::User + 1) throw 42;
+    return QObject::event(e);
+  }
+};
+
+TEST(EventLoopGuard, AnExceptionFromAnEventOrAButtonsSlotIsReportedAndDeliveryGoesOn) {
+  QApplication& app = App();
+  std::vector<std::string> reported;
+  const UnexpectedErrorReport report = [&](const std::string& what) { reported.push_back(what); };
+  Throwing obj;
+  QEvent user(QEvent::User);
+  EXPECT_FALSE(NotifyGuarded(app, &obj, &user, report));
+  QEvent other(static_cast<QEvent::Type>(QEvent::User + 1));
+  EXPECT_FALSE(NotifyGuarded(app, &obj, &other, report));
+  QEvent plain(QEvent::DynamicPropertyChange);
+  NotifyGuarded(app, &obj, &plain, report);
+  EXPECT_EQ(reported, (std::vector<std::string>{"an unforeseen fault", "an exception of unknown type"}));
+
+  // A click whose slot throws, delivered as the window system delivers it.
+  QPushButton button("Calibrate");
+  button.resize(100, 30);
+  int clicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&] {
+    if (++clicks == 1) throw std::runtime_error("viRead failed (VISA status 0xBFFF0015: timeout)");
+  });
+  auto click = [&] {
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    NotifyGuarded(app, &button, &press, report);
+    NotifyGuarded(app, &button, &release, report);
+  };
+  click();
+  click();
+  EXPECT_EQ(clicks, 2) << "the button works after the fault";
+  EXPECT_EQ(reported.back(), "viRead failed (VISA status 0xBFFF0015: timeout)");
+  EXPECT_EQ(reported.size(), 3u);
+
+  // A report that throws in turn is dropped.
+  EXPECT_FALSE(DeliverGuarded([]() -> bool { throw std::runtime_error("x"); },
+                              [](const std::string&) { throw std::logic_error("report"); }));
+}
+
+}  // namespace
+}  // namespace vorn::test
