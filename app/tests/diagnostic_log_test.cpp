@@ -11,10 +11,8 @@
 #include <stdexcept>
 
 #include "app/gui/guarded_application.h"
-#include "app/gui/program.h"
 #include "app/system_log.h"
 #include "qt_app.h"
-#include "sim/analyser_sweep_timing.h"
 #include "startup_rig.h"
 
 namespace vorn::test {
@@ -48,44 +46,6 @@ TEST(ProgramLog, EachCauseGoesToStderrAndToTheSystemLog) {
   EXPECT_EQ(CauseLogLine("x", "27/12/2026", "10:42:00").substr(0, 5), "x.  2");
   EXPECT_EQ(FileText(file).substr(FileText(file).size() - 2), "\r\n");
   fs::remove_all(dir);
-}
-
-struct ProgramLogOnAnalyser : ::testing::Test {
-  ScopedEnv env;
-  fs::path root;
-  ManualClock clock;
-  SimDriver driver{clock};
-  ScriptedPrompter prompter;
-  void SetUp() override {
-    App();
-    root = ProgramHome(env, "vorn_program_log");
-  }
-  void TearDown() override { fs::remove_all(root); }
-};
-
-TEST_F(ProgramLogOnAnalyser, TheProgramLogsIntoItsDataFolderAndReportsWhatTheEventLoopCaught) {
-  SimAnalyser a;
-  TimedAnalyserDevice device(a.sim, clock);
-  driver.Attach(device);
-  Program program(driver, clock, &prompter);
-  program.screenTwips = [] { return std::make_pair(1280 * kTwipsPerPixel, 1024 * kTwipsPerPixel); };
-  ASSERT_EQ(program.Start(), StartupOutcome::Ready);
-  ASSERT_NE(program.Svc().log, nullptr);
-  const fs::path file = fs::path(program.State().folders.DataPath) / SystemLogFileName(program.State().id.SerialNumber);
-  ::testing::internal::CaptureStderr();
-  program.Svc().log->Write("LO source on GPIB: GPIB driver not installed");
-  prompter.shown.clear();
-  program.ReportUnexpectedError("vector::_M_range_check");
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  const std::string text = FileText(file);
-  EXPECT_NE(text.find("System Started: "), std::string::npos) << "appended after the start-up entry";
-  EXPECT_NE(text.find("LO source on GPIB: GPIB driver not installed.  "), std::string::npos) << text;
-  EXPECT_NE(text.find("Unexpected error: vector::_M_range_check.  "), std::string::npos) << text;
-  EXPECT_NE(err.find("VornVNA3: Unexpected error: vector::_M_range_check\n"), std::string::npos) << err;
-  ASSERT_EQ(prompter.MessageTexts().size(), 1u);
-  EXPECT_EQ(prompter.MessageTexts()[0],
-            "Unexpected error: vector::_M_range_check\nThe operation was stopped; the program goes on.");
-  driver.Detach(device);
 }
 
 // An object whose user events throw.

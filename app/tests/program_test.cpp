@@ -2,12 +2,16 @@
 // prompter, on the simulator driver with no analyser attached.
 
 #include "app/gui/program.h"
+#include "app/system_log.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "qt_app.h"
 
@@ -99,6 +103,32 @@ TEST_F(ProgramStart, OnTheRealDriverWithoutAnAnalyserTheSearchAsksFirst) {
   EXPECT_EQ(prompter.shown[0].text, kNoInstrumentText);
   EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::AbortRetryIgnore);
   EXPECT_FALSE(program.Window().isVisible());
+}
+
+TEST_F(ProgramStart, TheProgramLogsIntoItsDataFolderAndReportsWhatTheEventLoopCaught) {
+  SimAnalyser a;
+  TimedAnalyserDevice device(a.sim, clock);
+  driver.Attach(device);
+  Program program(driver, clock, &prompter);
+  program.screenTwips = [] { return std::make_pair(1280 * kTwipsPerPixel, 1024 * kTwipsPerPixel); };
+  ASSERT_EQ(program.Start(), StartupOutcome::Ready);
+  ASSERT_NE(program.Svc().log, nullptr);
+  const fs::path file = fs::path(program.State().folders.DataPath) / SystemLogFileName(program.State().id.SerialNumber);
+  ::testing::internal::CaptureStderr();
+  program.Svc().log->Write("LO source on GPIB: GPIB driver not installed");
+  prompter.shown.clear();
+  program.ReportUnexpectedError("vector::_M_range_check");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("System Started: "), std::string::npos) << "appended after the start-up entry";
+  EXPECT_NE(text.find("LO source on GPIB: GPIB driver not installed.  "), std::string::npos) << text;
+  EXPECT_NE(text.find("Unexpected error: vector::_M_range_check.  "), std::string::npos) << text;
+  EXPECT_NE(err.find("VornVNA3: Unexpected error: vector::_M_range_check\n"), std::string::npos) << err;
+  ASSERT_EQ(prompter.MessageTexts().size(), 1u);
+  EXPECT_EQ(prompter.MessageTexts()[0],
+            "Unexpected error: vector::_M_range_check\nThe operation was stopped; the program goes on.");
+  driver.Detach(device);
 }
 
 TEST_F(ProgramStart, MeasuringFromTheWindowOnASimulatedAnalyser) {

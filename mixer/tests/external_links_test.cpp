@@ -43,6 +43,17 @@ bool Logged(const Strings& log, const std::string& text) {
   return false;
 }
 
+// The program's back end with no VISA library: the stand-in's usbtmc device alone.
+std::function<std::unique_ptr<VisaResourceManager>()> UsbtmcOnly(UsbtmcStandIn& dev) {
+  return [&dev] {
+    VisaLocations where;
+    where.libraries = {"/nonexistent/libvisa.so"};
+    where.usbClassFolder = dev.ClassFolder();
+    where.deviceFolder = dev.DeviceFolder();
+    return OpenVisa(where);
+  };
+}
+
 Strings Writes(const Strings& setup) {
   Strings w;
   for (const std::string& s : setup) w.push_back("viWrite " + s);
@@ -169,13 +180,7 @@ TEST(Usbtmc, ADeviceNodeThatCannotBeOpenedIsNamedInTheLog) {
   const std::filesystem::path node = std::filesystem::path(dev.DeviceFolder()) / "usbtmc0";
   std::filesystem::remove(node);
   MixerRig rig;
-  rig.visaBackEnd = [&] {
-    VisaLocations where;
-    where.libraries = {"/nonexistent/libvisa.so"};
-    where.usbClassFolder = dev.ClassFolder();
-    where.deviceFolder = dev.DeviceFolder();
-    return OpenVisa(where);
-  };
+  rig.visaBackEnd = UsbtmcOnly(dev);
   rig.Apply(kGeneratorEntry, kKeysightU2000);
   EXPECT_EQ(rig.svc.prompter.MessageTexts(), (Strings{kIoError, kNoMeter}));
   EXPECT_TRUE(Logged(rig.svc.log.lines, "Cannot open " + node.string() + ": No such file or directory"))
@@ -201,13 +206,7 @@ TEST(Usbtmc, SensorFoundByItsIdsAndReadOnItsDeviceNode) {
     SCOPED_TRACE(c.found);
     UsbtmcStandIn dev(c.vid, c.pid, "MY0042", c.kind, -7.25);
     MixerRig rig;
-    rig.visaBackEnd = [&] {
-      VisaLocations where;
-      where.libraries = {"/nonexistent/libvisa.so"};
-      where.usbClassFolder = dev.ClassFolder();
-      where.deviceFolder = dev.DeviceFolder();
-      return OpenVisa(where);
-    };
+    rig.visaBackEnd = UsbtmcOnly(dev);
     rig.Apply(kGeneratorEntry, c.meter);
     ASSERT_EQ(rig.ext.ExtInstrReady, -1) << ::testing::PrintToString(rig.svc.prompter.MessageTexts());
     EXPECT_EQ(rig.sel->MeterFoundText, c.found);
