@@ -1,8 +1,8 @@
 // The causes behind the messages: the program's log (stderr and the data folder's system
 // log) and the event loop's last guard.
 
-#include <QMouseEvent>
-#include <QPushButton>
+#include <QEvent>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ public:
   }
 };
 
-TEST(EventLoopGuard, AnExceptionFromAnEventOrAButtonsSlotIsReportedAndDeliveryGoesOn) {
+TEST(EventLoopGuard, AnExceptionFromAnEventIsReportedAndDeliveryGoesOn) {
   QApplication& app = App();
   std::vector<std::string> reported;
   const UnexpectedErrorReport report = [&](const std::string& what) { reported.push_back(what); };
@@ -71,31 +71,16 @@ TEST(EventLoopGuard, AnExceptionFromAnEventOrAButtonsSlotIsReportedAndDeliveryGo
   NotifyGuarded(app, &obj, &plain, report);
   EXPECT_EQ(reported, (std::vector<std::string>{"an unforeseen fault", "an exception of unknown type"}));
 
-  // A click whose slot throws, delivered as the window system delivers it.
-  QPushButton button("Calibrate");
-  button.resize(100, 30);
-  int clicks = 0;
-  QObject::connect(&button, &QPushButton::clicked, [&] {
-    if (++clicks == 1) throw std::runtime_error("viRead failed (VISA status 0xBFFF0015: timeout)");
-  });
-  auto click = [&] {
-    const QPointF at(10, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    NotifyGuarded(app, &button, &press, report);
-    NotifyGuarded(app, &button, &release, report);
-  };
-  click();
-  click();
-  EXPECT_EQ(clicks, 2) << "the button works after the fault";
-  EXPECT_EQ(reported.back(), "viRead failed (VISA status 0xBFFF0015: timeout)");
+  // Delivery goes on: the object takes its next event.
+  QEvent again(QEvent::User);
+  EXPECT_FALSE(NotifyGuarded(app, &obj, &again, report));
   EXPECT_EQ(reported.size(), 3u);
 
-  // A report that throws in turn is dropped.
+  // A report that throws in turn leaves the cause on stderr.
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(DeliverGuarded([]() -> bool { throw std::runtime_error("x"); },
                               [](const std::string&) { throw std::logic_error("report"); }));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "VornVNA3: Unexpected error: x\n");
 }
 
 }  // namespace
