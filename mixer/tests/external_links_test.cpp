@@ -36,13 +36,6 @@ Strings Only(const Strings& log, std::initializer_list<const char*> prefixes) {
   return out;
 }
 
-// True when a line of the log holds the text.
-bool Logged(const Strings& log, const std::string& text) {
-  for (const std::string& l : log)
-    if (l.find(text) != std::string::npos) return true;
-  return false;
-}
-
 // The program's back end with no VISA library: the stand-in's usbtmc device alone.
 std::function<std::unique_ptr<VisaResourceManager>()> UsbtmcOnly(UsbtmcStandIn& dev) {
   return [&dev] {

@@ -33,12 +33,6 @@ QPushButton* Button(QWidget& w, const QString& text) {
 
 double DBmOf(double volts) { return 10.0 * std::log10(volts * volts / 50.0 / 0.001); }
 
-bool Contains(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& l : lines)
-    if (l.find(part) != std::string::npos) return true;
-  return false;
-}
-
 struct FailureCase {
   const char* what;
   uint32_t status;
@@ -101,7 +95,7 @@ TEST(SensorFailure, LevelCalibrationStopsWithTheMessageAndKeepsTheLastLevels) {
               (std::vector<std::string>{"Connect cable that connects to the RF port of the mixer to the power meter.",
                                         kMsgIoError}));
     EXPECT_FALSE(r.dlg.flags.MixLevelCalDone);
-    EXPECT_TRUE(Contains(r.rig.svc.log.lines, c.cause)) << ::testing::PrintToString(r.rig.svc.log.lines);
+    EXPECT_TRUE(Logged(r.rig.svc.log.lines, c.cause)) << ::testing::PrintToString(r.rig.svc.log.lines);
 
     // One that succeeds, then one whose sensor fails half-way at another level: the
     // levels of the good one stay at every point.
@@ -155,7 +149,7 @@ TEST(SensorFailure, CompressionPowerCalibrationStopsAndTheDialogGoesOn) {
     r.rig.svc.prompter.shown.clear();
     power->click();
     EXPECT_EQ(r.Messages(), std::vector<std::string>{kMsgIoError});
-    EXPECT_TRUE(Contains(r.rig.svc.log.lines, c.cause)) << ::testing::PrintToString(r.rig.svc.log.lines);
+    EXPECT_TRUE(Logged(r.rig.svc.log.lines, c.cause)) << ::testing::PrintToString(r.rig.svc.log.lines);
     EXPECT_FALSE(r.compDlg.comp.CompPowerDone);
     EXPECT_TRUE(r.compDlg.comp.CompPlanSet);
     // Nothing is left locked: the buttons answer again.

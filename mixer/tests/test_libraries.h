@@ -34,6 +34,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
+// True when a line of the log holds the text.
+inline bool Logged(const std::vector<std::string>& log, const std::string& text) {
+  for (const std::string& l : log)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
 // A test library held open by the test, so its simulation lives across the program's
 // own loads and unloads of the same file.
 class TestLibrary {
