@@ -142,16 +142,29 @@ std::string DataFolderOf(const std::string& documentsFolder) {
 
 namespace {
 
-// Copies each note missing in the data folder from the install folder, through a
-// temporary name; a note that cannot be copied is left missing (its dialog says so).
+// Copies each note into the data folder from the install folder where it is missing or
+// older than the installed one, through a temporary name; the copy takes the installed
+// note's time, so a later program's note replaces it and a user's own newer file stays.
+// A note that cannot be copied is left as it was (its dialog says when it is missing).
 void PlaceDataFolderDocuments(const std::string& install, const std::string& data) {
   for (const char* name : DataFolderDocuments()) {
     const fs::path to = fs::path(data) / name;
     const fs::path from = fs::path(install) / name;
     std::error_code ec;
-    if (fs::exists(to, ec) || ec || !fs::is_regular_file(from, ec)) continue;
+    if (!fs::is_regular_file(from, ec)) continue;
+    const fs::file_time_type installed = fs::last_write_time(from, ec);
+    if (ec) continue;
+    if (fs::exists(to, ec)) {
+      const fs::file_time_type placed = fs::last_write_time(to, ec);
+      if (ec || placed >= installed) continue;
+    } else if (ec) {
+      continue;
+    }
     const fs::path part = to.string() + ".part";
-    if (fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec) && !ec) fs::rename(part, to, ec);
+    if (fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec) && !ec) {
+      fs::last_write_time(part, installed, ec);
+      if (!ec) fs::rename(part, to, ec);
+    }
     if (ec) fs::remove(part, ec);
   }
 }

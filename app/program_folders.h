@@ -38,7 +38,8 @@ std::string DataFolderOf(const std::string& documentsFolder);
 // Builds the folder paths into state.folders and, when the data folder does not exist,
 // creates it with its Diagnostic and CalKits subfolders (and the folders above it). The
 // program's build then places the dialogs' help notes (DataFolderDocuments) into the
-// data folder from the install folder where they are missing; a user's copy is kept. In
+// data folder from the install folder where they are missing or older than the installed
+// ones; a user's own newer copy is kept. In
 // the library build only the data and kit folders are set. Returns "OK", or the reason
 // a folder could not be made; the folders in the state are then left as they were.
 std::string SetUpProgramFolders(VnaState& state);

@@ -20,6 +20,18 @@ std::string ShutdownLogLine(const std::string& panel5, const std::string& date, 
   return PrintLine().Text("Shut down. ").Text(panel5).Text(". ").Text(date).Zone().Text(time).Line();
 }
 
+std::string CauseLogLine(const std::string& cause, const std::string& date, const std::string& time) {
+  return PrintLine().Text(cause).Text(".  ").Text(date).Zone().Text(time).Line();
+}
+
+void ProgramLog::Write(const std::string& line) {
+  WriteToStderr(line);
+  const std::string path = logFile_ ? logFile_() : std::string();
+  if (path.empty()) return;
+  const auto [date, time] = dateTime_ ? dateTime_() : LocalDateTime();
+  AppendToFile(path, CauseLogLine(line, date, time));  // stderr has it when the file cannot be written
+}
+
 bool AppendToFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
   if (!out) return false;

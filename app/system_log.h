@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/date_time_text.h"
+#include "platform/diagnostic_log.h"
 
 namespace vorn {
 
@@ -25,5 +26,22 @@ std::string ShutdownLogLine(const std::string& panel5, const std::string& date, 
 
 // Appends text to a file, creating it when missing. False when it cannot be written.
 bool AppendToFile(const std::string& path, const std::string& text);
+
+// The line of a failure's cause: the cause, then date, zone, time.
+std::string CauseLogLine(const std::string& cause, const std::string& date, const std::string& time);
+
+// The program's diagnostic log: each cause to stderr and appended to the system log of
+// the data folder (the path the function gives at the time; nothing is appended while
+// it is empty, before the folders are set up).
+class ProgramLog final : public DiagnosticLog {
+public:
+  ProgramLog(std::function<std::string()> logFile, DateTimeSource dateTime = LocalDateTime)
+      : logFile_(std::move(logFile)), dateTime_(std::move(dateTime)) {}
+  void Write(const std::string& line) override;
+
+private:
+  std::function<std::string()> logFile_;
+  DateTimeSource dateTime_;
+};
 
 }  // namespace vorn

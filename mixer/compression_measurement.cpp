@@ -181,7 +181,15 @@ void CompressionController::Command2_Click() {
   rd_.SetSinglePoint(p.RFFreq, p.RFFreq + kRxOffsetHz, static_cast<float>(comp.CompLevels[static_cast<std::size_t>(k)]));
   Wait(1000);
   Pump();
-  const float dBm = instruments_.GetPowerLev(p.RFFreq, p.RFLowFreq);
+  float dBm = 0.0f;
+  try {
+    dBm = instruments_.GetPowerLev(p.RFFreq, p.RFLowFreq);
+  } catch (const std::exception& e) {
+    // A time-out or a lost sensor: the power calibration is not done.
+    Lock(false);
+    instruments_.ReadingFailed(e);
+    return;
+  }
   comp.MeterVolts = DBmToVolts(state_.enh.SystemZo, dBm);
   comp.PowerCalIndex = static_cast<int16_t>(k);
   Lock(false);
@@ -201,20 +209,29 @@ void CompressionController::Command5_Click() {
   graph_.TraceColour(0, 0, 255);
   graph_.TraceLabel("");
   const float zo = state_.enh.SystemZo;
+  // A reading that fails stops the calibration; the levels of the last one stay.
+  const auto saved = comp.CompPlan;
   Lock(true);
-  for (int i = 1; i <= n; ++i) {
-    MixPlanPoint& q = comp.CompPlan[static_cast<std::size_t>(i)];
-    const double level = comp.CompLevels[static_cast<std::size_t>(i)];
-    rd_.SetSinglePoint(q.RFFreq, q.RFFreq + kRxOffsetHz, static_cast<float>(level));
-    if (i == 1) {
-      Wait(50);
+  try {
+    for (int i = 1; i <= n; ++i) {
+      MixPlanPoint& q = comp.CompPlan[static_cast<std::size_t>(i)];
+      const double level = comp.CompLevels[static_cast<std::size_t>(i)];
+      rd_.SetSinglePoint(q.RFFreq, q.RFFreq + kRxOffsetHz, static_cast<float>(level));
+      if (i == 1) {
+        Wait(50);
+        Pump();
+      }
+      if (level < -14) Wait(50);
+      const float p = instruments_.GetPowerLev_Int(q.RFFreq, q.RFLowFreq);
+      q.RFVolts = DBmToVolts(zo, p);
+      graph_.PlotOn(0, level, p);
       Pump();
     }
-    if (level < -14) Wait(50);
-    const float p = instruments_.GetPowerLev_Int(q.RFFreq, q.RFLowFreq);
-    q.RFVolts = DBmToVolts(zo, p);
-    graph_.PlotOn(0, level, p);
-    Pump();
+  } catch (const std::exception& e) {
+    comp.CompPlan = saved;
+    Lock(false);
+    instruments_.ReadingFailed(e);
+    return;
   }
   Lock(false);
   const int idx = comp.PowerCalIndex;

@@ -84,34 +84,45 @@ void MixerLevelCalibration::Command11_Click() {
   g2_.Captions("Freq (MHz)", "Meas pwr (dBm)");
   g2_.Ranges(g.MixGraph2XMin, g.MixGraph2XMax, g.MixGraph2YMin, g.MixGraph2YMax);
 
+  // A reading that fails (a time-out, a lost sensor) stops the calibration with the
+  // instrument message; the levels of the last calibration stay as they were.
+  const auto savedPoints = dlg_.plan.MixPlan;
+  const MixLevelCal savedLevel = level_;
   bool warn = false;
   float last = 0.0f;
-  for (int k = 1; k <= n; ++k) {
-    const MixPlanPoint& p = plan.MixPlan[static_cast<std::size_t>(k)];
-    last = RfReading(k, ignore);
-    g2_.Plot(p.MeasRFFreq / 1e6, last);
-    if (plan.MixModeVarLO) g2_.Plot(1.005 * p.MeasRFFreq / 1e6, last);
-    if (last < g.MixGraph2YMin || last > g.MixGraph2YMax) warn = true;
-    if (ifVaries) g1_.Plot(p.IFFreq / 1e6, IfReading(k, ignore));
-    if (svc_.pump) svc_.pump->ProcessEvents();
-  }
-  if (n >= 1 && plan.MixModeSweep) {
-    IfReading(1, ignore);
-    for (int k = 2; k <= n; ++k) {
-      dlg_.plan.MixPlan[static_cast<std::size_t>(k)].IFVolts = first.IFVolts;
-      level_.MixMeterReflIF.Set(k - 1, level_.MixMeterReflIF.At(0));
+  try {
+    for (int k = 1; k <= n; ++k) {
+      const MixPlanPoint& p = plan.MixPlan[static_cast<std::size_t>(k)];
+      last = RfReading(k, ignore);
+      g2_.Plot(p.MeasRFFreq / 1e6, last);
+      if (plan.MixModeVarLO) g2_.Plot(1.005 * p.MeasRFFreq / 1e6, last);
+      if (last < g.MixGraph2YMin || last > g.MixGraph2YMax) warn = true;
+      if (ifVaries) g1_.Plot(p.IFFreq / 1e6, IfReading(k, ignore));
+      if (svc_.pump) svc_.pump->ProcessEvents();
     }
-  }
-  if (n >= 1 && plan.MixModeVarLO) {
-    const double ref1Re = first.LevelRefRe, ref1Im = first.LevelRefIm;
-    last = RfReading(1, ignore);
-    // The per-point references of the sweep stay.
-    dlg_.plan.MixPlan[1].LevelRefRe = ref1Re;
-    dlg_.plan.MixPlan[1].LevelRefIm = ref1Im;
-    for (int k = 2; k <= n; ++k) {
-      dlg_.plan.MixPlan[static_cast<std::size_t>(k)].RFVolts = first.RFVolts;
-      level_.MixMeterReflRF.Set(k - 1, level_.MixMeterReflRF.At(0));
+    if (n >= 1 && plan.MixModeSweep) {
+      IfReading(1, ignore);
+      for (int k = 2; k <= n; ++k) {
+        dlg_.plan.MixPlan[static_cast<std::size_t>(k)].IFVolts = first.IFVolts;
+        level_.MixMeterReflIF.Set(k - 1, level_.MixMeterReflIF.At(0));
+      }
     }
+    if (n >= 1 && plan.MixModeVarLO) {
+      const double ref1Re = first.LevelRefRe, ref1Im = first.LevelRefIm;
+      last = RfReading(1, ignore);
+      // The per-point references of the sweep stay.
+      dlg_.plan.MixPlan[1].LevelRefRe = ref1Re;
+      dlg_.plan.MixPlan[1].LevelRefIm = ref1Im;
+      for (int k = 2; k <= n; ++k) {
+        dlg_.plan.MixPlan[static_cast<std::size_t>(k)].RFVolts = first.RFVolts;
+        level_.MixMeterReflRF.Set(k - 1, level_.MixMeterReflRF.At(0));
+      }
+    }
+  } catch (const std::exception& e) {
+    dlg_.plan.MixPlan = savedPoints;
+    level_ = savedLevel;
+    instruments_.ReadingFailed(e);
+    return;
   }
   if (warn || last < g.MixGraph2YMin || last > g.MixGraph2YMax)
     Message("Warning, at least one measured level outside expected limits.");

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kDllError =
     "Error communicating with instrument. Ensure DLL library is installed and instrument connected.";
-constexpr const char* kIoError = "Error communicating with instrument. Ensure IO library is installed.";
+constexpr const char* kIoError = kMsgIoError;
 constexpr const char* kSerialSettings = "9600,N,8,1";
 
 // Characters from position `from` (counted from 1), at most n of them.
@@ -41,6 +41,13 @@ void SelectInstrumentController::Wait(int32_t ms) {
 
 void SelectInstrumentController::Message(const std::string& text) {
   if (svc_.prompter) svc_.prompter->Message(text, {}, MsgButtons::OK);
+}
+
+void SelectInstrumentController::LogCause(const std::string& what) { vorn::LogCause(svc_.log, what); }
+
+void SelectInstrumentController::ReadingFailed(const std::exception& e) {
+  LogCause("Power meter reading failed: " + std::string(e.what()));
+  Message(kIoError);
 }
 
 void SelectInstrumentController::Form_Load() {
@@ -152,7 +159,8 @@ int16_t SelectInstrumentController::FindGenerator() {
     LoFoundText = ext_.LOSourceModel + ", SN:" + serial;
     generator_->AfterConnect();
     return 1;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogCause("LO source " + ext_.LOSourceModel + ": " + e.what());
     Message(kDllError);
     return -1;
   }
@@ -168,7 +176,8 @@ int16_t SelectInstrumentController::FindSynth() {
     if (sn == 0) return -1;
     LoFoundText = "VornSource WS506, SN:" + std::to_string(sn);
     return 1;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogCause("LO source (synthesizer library): " + std::string(e.what()));
     Message(kDllError);
     return -1;
   }
@@ -191,13 +200,19 @@ int16_t SelectInstrumentController::FindGpibLo() {
     g.ibwrt(LOGpibDevice, "*IDN?\n");
     Wait(10);
     const std::string reply = g.ibrd(LOGpibDevice, 23);
-    if (Mid(reply, 17, 7) != kTextLoIdentity) return -1;
+    if (Mid(reply, 17, 7) != kTextLoIdentity) {
+      const std::string failure = g.LastFailure();
+      LogCause("LO source on GPIB: no " + std::string(kTextLoIdentity) + " answered at address " +
+               std::to_string(LOGpibAddress) + (failure.empty() ? "" : " (" + failure + ")"));
+      return -1;
+    }
     LoFoundText = std::string(kTextLoIdentity) + " (GPIB address = " + std::to_string(LOGpibAddress) + ")";
     g.ibwrt(LOGpibDevice, "FREQ " + StrText(500) + "\n");
     g.ibwrt(LOGpibDevice, "DBMLEV 7\n");
     g.ibwrt(LOGpibDevice, "RFON\n");
     return 1;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogCause("LO source on GPIB: " + std::string(e.what()));
     Message(kIoError);
     return -1;
   }
@@ -214,6 +229,25 @@ int16_t SelectInstrumentController::FindLOSigGen() {
 }
 
 int16_t SelectInstrumentController::SetLOSigGen(double freqHz, double levelDBm) {
+  try {
+    return SetLO(freqHz, levelDBm);
+  } catch (const std::exception& e) {
+    // The measurement goes on as with a setting the source did not confirm.
+    LogCause("LO source " + ext_.LOSourceModel + ": setting failed: " + e.what());
+    return -1;
+  }
+}
+
+int16_t SelectInstrumentController::CloseLOSigGen() {
+  try {
+    return CloseLO();
+  } catch (const std::exception& e) {
+    LogCause("LO source " + ext_.LOSourceModel + ": closing failed: " + e.what());
+    return -1;
+  }
+}
+
+int16_t SelectInstrumentController::SetLO(double freqHz, double levelDBm) {
   if (ext_.ExtInstrFound[0] == 0) return -1;
   const double mhz = freqHz / 1e6;
   const std::string& m = ext_.LOSourceModel;
@@ -254,7 +288,7 @@ int16_t SelectInstrumentController::SetLOSigGen(double freqHz, double levelDBm) 
   return -1;
 }
 
-int16_t SelectInstrumentController::CloseLOSigGen() {
+int16_t SelectInstrumentController::CloseLO() {
   if (ext_.ExtInstrFound[0] == 0) {
     ext_.ExtInstrReady = 0;
     return 1;
@@ -305,7 +339,10 @@ int16_t SelectInstrumentController::FindPowerMeter() {
       if (!meterRM_) throw VisaError("no VISA library");
       if (ext_.PwrMeterAdrs.size() <= 1) return -1;
       const std::vector<std::string> found = meterRM_->FindRsrc(ext_.PwrMeterAdrs);
-      if (found.empty() || found[0].size() <= 1) return -1;
+      if (found.empty() || found[0].size() <= 1) {
+        LogCause("Power meter " + ext_.PwrMeterAdrs + ": no resource name found");
+        return -1;
+      }
       meterIO_ = meterRM_->Open(found[0], 0, 2000, "");
       if (!meterIO_) throw VisaError("open failed");
       if (SecondMakerSensor()) {
@@ -321,8 +358,9 @@ int16_t SelectInstrumentController::FindPowerMeter() {
       meterIO_->ReadString();
       MeterFoundText = found[0];
       return 1;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       meterIO_.reset();
+      LogCause("Power meter " + ext_.PwrMeterAdrs + ": " + e.what());
       Message(kIoError);
       return -1;
     }
@@ -378,18 +416,25 @@ int16_t SelectInstrumentController::ComPort_find(const std::string& instId) {
   SerialPrt = 0;
   if (!links_.serial) {
     LoFoundText = "Error";
+    LogCause("LO source " + instId + ": no serial-port support");
     return 0;
   }
   SerialPort& port = *links_.serial;
+  std::string tried;  // what each port did, for the log
+  auto note = [&tried](const std::string& text) { tried += (tried.empty() ? "" : "; ") + text; };
   for (int n = 1; n <= 16; ++n) {
     if (port.IsOpen()) port.Close();
-    if (!port.Open(n, kSerialSettings) || !port.IsOpen()) continue;
+    if (!port.Open(n, kSerialSettings) || !port.IsOpen()) {
+      if (std::string why = port.OpenFailure(); !why.empty()) note(why);
+      continue;
+    }
     Drain();
     ComPort_SendSerial("*IDN?\n");
     const std::string reply = ComPort_ReadSerial(24, 200);
     const std::string got = Mid(reply, 17, instId.size());
     if (got != instId) {
       LoFoundText = "Error";
+      note("COM" + std::to_string(n) + (reply.empty() ? " did not answer" : " answered another identity"));
       // Only the matching port stays open.
       port.Close();
       continue;
@@ -401,6 +446,8 @@ int16_t SelectInstrumentController::ComPort_find(const std::string& instId) {
     Drain();
     return SerialPrt;
   }
+  LogCause("LO source " + instId + " not found on COM1 to COM16: " +
+           (tried.empty() ? std::string("no port could be opened (none is mapped to a device)") : tried));
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct InstrumentLinks {
 };
 
 inline constexpr const char* kTextLoIdentity = "TGR6000";
+// The message of a power meter or GPIB link that fails.
+inline constexpr const char* kMsgIoError = "Error communicating with instrument. Ensure IO library is installed.";
 
 class SelectInstrumentController {
 public:
@@ -71,6 +74,9 @@ public:
   const std::string& Get_PwrMeter_adrs() const { return ext_.PwrMeterAdrs; }
   // True when the last internal reading got no answer from the analyser.
   bool LastReadingFailed() const { return lastReadingFailed_; }
+  // A reading that threw (a time-out, a lost sensor): the cause to the log and the
+  // instrument message to the user. The caller stops its measurement.
+  void ReadingFailed(const std::exception& e);
 
   // Serial and GPIB links
   int16_t ComPort_find(const std::string& instId);
@@ -104,11 +110,14 @@ public:
 private:
   void Wait(int32_t ms);
   void Message(const std::string& text);
+  void LogCause(const std::string& what);
   bool SecondMakerSensor() const;
   int16_t FindGenerator();
   int16_t FindSynth();
   int16_t FindSerialLo();
   int16_t FindGpibLo();
+  int16_t SetLO(double freqHz, double levelDBm);
+  int16_t CloseLO();
   void Drain();
   double InternalLimit() const { return state_.IsLibrary() ? 6.01e9 : 8.5e9; }
 

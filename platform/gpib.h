@@ -27,6 +27,9 @@ public:
   // A text of count characters: what was received, padded with blanks.
   virtual std::string ibrd(int ud, int count) = 0;
   virtual void ibloc(int ud) = 0;
+  // The call and error code of the latest failed call since the last ibdev, for the
+  // log; empty when none failed or the driver does not say.
+  virtual std::string LastFailure() const { return {}; }
 };
 
 class MissingGpibDriver final : public GpibDriver {

@@ -35,18 +35,23 @@ public:
   // The status word and error code after the last call (0 before any).
   int LastStatus() const { return lastStatus_; }
   int LastError() const { return lastError_; }
+  std::string LastFailure() const override { return lastFailure_; }
 
   struct Api;
 
 private:
   Api& Library();
-  void After(int status);
+  void After(const char* call, int status);
   std::vector<std::string> libraries_;
   std::unique_ptr<Api> api_;
   int lastStatus_ = 0, lastError_ = 0;
+  std::string lastFailure_;
 };
 
 // The status word's error bit.
 inline constexpr int kGpibStatusError = 0x8000;
+
+// "error 6 (EABO)": an error code with its name in the bus library's interface.
+std::string GpibErrorText(int code);
 
 }  // namespace vorn

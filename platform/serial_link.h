@@ -27,6 +27,9 @@ public:
   virtual std::string Input() = 0;
   // Sends the text on the open port; nothing is awaited.
   virtual void Output(const std::string& text) = 0;
+  // Why the last Open failed (the device and the system's reason), for the log; empty
+  // when it did not fail, the number is not configured, or the port does not say.
+  virtual std::string OpenFailure() const { return {}; }
 };
 
 // COM number -> device path, parsed from "COM5=/dev/ttyACM0;COM6=/dev/ttyUSB0" (blanks

@@ -4,6 +4,7 @@
 
 #include "platform/beeper.h"
 #include "platform/clock.h"
+#include "platform/diagnostic_log.h"
 #include "platform/event_pump.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
@@ -29,6 +30,8 @@ struct Services {
   StatusBar* status = nullptr;
   Beeper* beeper = nullptr;
   MainTimers timers;
+  // The causes behind the messages (null: stderr only).
+  DiagnosticLog* log = nullptr;
 };
 
 // A complete set of test services: manual clock, scripted pump and prompter,
@@ -39,6 +42,7 @@ struct TestServices {
   ScriptedPrompter prompter;
   RecordingStatusBar status;
   CountingBeeper beeper;
+  RecordingLog log;
   FakeTimer timer1, timer2, timer3, timer4, timer6;
   FakeTimer timer5;
 
@@ -50,6 +54,7 @@ struct TestServices {
     s.status = &status;
     s.beeper = &beeper;
     s.timers = {&timer1, &timer2, &timer3, &timer4, &timer6, &timer5};
+    s.log = &log;
     return s;
   }
 };

@@ -43,9 +43,25 @@ using CloseFn = ViStatus (*)(ViSession);
 // Longest reply taken; a sensor's answers are a few dozen characters.
 constexpr std::size_t kMaxReply = 1 << 16;
 
+// What the common error statuses mean, for the failure text.
+const char* StatusMeaning(ViStatus status) {
+  switch (static_cast<std::uint32_t>(status)) {
+    case 0xBFFF000Eu: return "invalid session";
+    case 0xBFFF000Fu: return "resource locked";
+    case 0xBFFF0011u: return "resource not found";
+    case 0xBFFF0015u: return "timeout";
+    case 0xBFFF003Eu: return "I/O error";
+    case 0xBFFF0072u: return "resource busy";
+    case 0xBFFF00A6u: return "connection lost";
+    default: return nullptr;
+  }
+}
+
 std::string StatusText(const char* call, ViStatus status) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s failed (VISA status 0x%08X)", call, static_cast<unsigned>(status));
+  char buf[96];
+  const char* meaning = StatusMeaning(status);
+  std::snprintf(buf, sizeof buf, "%s failed (VISA status 0x%08X%s%s)", call, static_cast<unsigned>(status),
+                meaning ? ": " : "", meaning ? meaning : "");
   return buf;
 }
 
@@ -67,15 +83,30 @@ struct VisaApi {
     f = reinterpret_cast<F>(::dlsym(handle, name));
     return f != nullptr;
   }
-  static std::shared_ptr<VisaApi> Load(const std::string& name) {
+  // The library's calls, or null with the reason in `why`.
+  static std::shared_ptr<VisaApi> Load(const std::string& name, std::string& why) {
     auto api = std::make_shared<VisaApi>();
+    ::dlerror();
     api->handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!api->handle) return nullptr;
-    const bool all = api->Bind(api->openDefaultRM, "viOpenDefaultRM") && api->Bind(api->findRsrc, "viFindRsrc") &&
-                     api->Bind(api->open, "viOpen") && api->Bind(api->setAttribute, "viSetAttribute") &&
-                     api->Bind(api->write, "viWrite") && api->Bind(api->read, "viRead") &&
-                     api->Bind(api->close, "viClose");
-    return all ? api : nullptr;
+    if (!api->handle) {
+      const char* e = ::dlerror();
+      why = e ? e : name + ": cannot be loaded";
+      return nullptr;
+    }
+    const std::pair<const char*, bool> calls[] = {
+        {"viOpenDefaultRM", api->Bind(api->openDefaultRM, "viOpenDefaultRM")},
+        {"viFindRsrc", api->Bind(api->findRsrc, "viFindRsrc")},
+        {"viOpen", api->Bind(api->open, "viOpen")},
+        {"viSetAttribute", api->Bind(api->setAttribute, "viSetAttribute")},
+        {"viWrite", api->Bind(api->write, "viWrite")},
+        {"viRead", api->Bind(api->read, "viRead")},
+        {"viClose", api->Bind(api->close, "viClose")}};
+    std::string missing;
+    for (const auto& [call, bound] : calls)
+      if (!bound) missing += (missing.empty() ? "" : ", ") + std::string(call);
+    if (missing.empty()) return api;
+    why = name + " is not a VISA library: it lacks " + missing;
+    return nullptr;
   }
 };
 
@@ -239,8 +270,8 @@ private:
 
 class UsbtmcVisa final : public VisaResourceManager {
 public:
-  UsbtmcVisa(std::string classFolder, std::string deviceFolder)
-      : classFolder_(std::move(classFolder)), deviceFolder_(std::move(deviceFolder)) {}
+  UsbtmcVisa(std::string classFolder, std::string deviceFolder, std::string note)
+      : classFolder_(std::move(classFolder)), deviceFolder_(std::move(deviceFolder)), note_(std::move(note)) {}
 
   std::vector<std::string> FindRsrc(const std::string& expression) override {
     Scan();
@@ -248,7 +279,7 @@ public:
     for (const auto& [name, node] : nodes_)
       if (VisaMatch(expression, name)) found.push_back(name);
     if (found.empty())
-      throw VisaError("Insufficient location information or the requested device or resource is not present in the system.");
+      throw VisaError("No usbtmc device in " + classFolder_ + " matches " + expression + note_);
     return found;
   }
 
@@ -260,7 +291,7 @@ public:
     }
     if (it == nodes_.end()) throw VisaError("Resource not found: " + name);
     const int fd = ::open(it->second.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw VisaError("Cannot open " + it->second + ": " + std::strerror(errno));
+    if (fd < 0) throw VisaError("Cannot open " + it->second + ": " + std::strerror(errno) + note_);
     return std::make_unique<UsbtmcSession>(fd, openTimeoutMs);
   }
 
@@ -288,6 +319,7 @@ private:
   }
 
   std::string classFolder_, deviceFolder_;
+  std::string note_;  // why the usbtmc driver is used, for the failure texts
   std::map<std::string, std::string> nodes_;
 };
 
@@ -301,26 +333,44 @@ const std::vector<std::string>& UsualVisaLibraryNames() {
 VisaLocations SystemVisaLocations() {
   VisaLocations where;
   const char* chosen = std::getenv(kVisaLibraryVariable);
-  if (chosen && *chosen)
+  if (chosen && *chosen) {
     where.libraries = {chosen};
-  else
+    where.chosenLibrary = std::string(kVisaLibraryVariable) + "=" + chosen;
+  } else {
     where.libraries = UsualVisaLibraryNames();
+  }
   return where;
 }
 
-std::unique_ptr<VisaResourceManager> OpenVisaLibrary(const std::vector<std::string>& libraries) {
-  for (const std::string& name : libraries)
-    if (std::shared_ptr<VisaApi> api = VisaApi::Load(name)) return std::make_unique<LibraryVisa>(std::move(api));
+namespace {
+
+std::unique_ptr<VisaResourceManager> LoadFirst(const std::vector<std::string>& libraries, std::string& why) {
+  for (const std::string& name : libraries) {
+    std::string reason;
+    if (std::shared_ptr<VisaApi> api = VisaApi::Load(name, reason)) return std::make_unique<LibraryVisa>(std::move(api));
+    why += (why.empty() ? "" : "; ") + reason;
+  }
   return nullptr;
 }
 
+}  // namespace
+
+std::unique_ptr<VisaResourceManager> OpenVisaLibrary(const std::vector<std::string>& libraries) {
+  std::string why;
+  return LoadFirst(libraries, why);
+}
+
 std::unique_ptr<VisaResourceManager> OpenUsbtmc(const std::string& usbClassFolder, const std::string& deviceFolder) {
-  return std::make_unique<UsbtmcVisa>(usbClassFolder, deviceFolder);
+  return std::make_unique<UsbtmcVisa>(usbClassFolder, deviceFolder, std::string());
 }
 
 std::unique_ptr<VisaResourceManager> OpenVisa(const VisaLocations& where) {
-  if (auto lib = OpenVisaLibrary(where.libraries)) return lib;
-  return OpenUsbtmc(where.usbClassFolder, where.deviceFolder);
+  std::string why;
+  if (auto lib = LoadFirst(where.libraries, why)) return lib;
+  if (!where.chosenLibrary.empty())
+    throw VisaError(where.chosenLibrary + " cannot be used (" + why + "); the usbtmc driver is not tried");
+  return std::make_unique<UsbtmcVisa>(where.usbClassFolder, where.deviceFolder,
+                                      why.empty() ? std::string() : " (no VISA library loaded: " + why + ")");
 }
 
 }  // namespace vorn

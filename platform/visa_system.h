@@ -14,7 +14,7 @@
 namespace vorn {
 
 // The environment variable naming the VISA library to load (a path or a library name);
-// when set, only that library is tried.
+// when set, only that library is tried, and the usbtmc driver is not.
 inline constexpr const char* kVisaLibraryVariable = "VORNVNA3_VISA_LIBRARY";
 
 // The library names tried, in order, when the variable is not set.
@@ -23,6 +23,9 @@ const std::vector<std::string>& UsualVisaLibraryNames();
 struct VisaLocations {
   // Libraries to try in order; the first that loads and has the calls is used.
   std::vector<std::string> libraries;
+  // Set when the user named the library (the variable and its value): when it cannot be
+  // used that is the failure, with no fall-back to the usbtmc driver.
+  std::string chosenLibrary;
   // The kernel's class folder of the USB character devices and the device folder.
   std::string usbClassFolder = "/sys/class/usbmisc";
   std::string deviceFolder = "/dev";
@@ -32,7 +35,9 @@ struct VisaLocations {
 VisaLocations SystemVisaLocations();
 
 // A resource manager on the first library of `where` that loads, else on the usbtmc
-// driver. Never null; its calls throw VisaError where VISA reports an error.
+// driver. Never null; its calls throw VisaError where VISA reports an error, with the
+// cause in the text (the VISA status, the device node and the system's error, why no
+// library loaded). Throws VisaError when the chosen library cannot be used.
 std::unique_ptr<VisaResourceManager> OpenVisa(const VisaLocations& where);
 
 // The usbtmc back end alone (the one OpenVisa falls back on).

@@ -107,6 +107,13 @@ static int GraphKeyCode(int qtKey) {
   }
 }
 
+void Program::ReportUnexpectedError(const std::string& what) {
+  LogCause(svc_.log, "Unexpected error: " + what);
+  if (prompter_)
+    prompter_->Message("Unexpected error: " + what + "\nThe operation was stopped; the program goes on.", "VornVNA3",
+                       MsgButtons::OK, MsgIcon::Exclamation);
+}
+
 Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(clock) {
   // Every window the program shows fits the screen's available area.
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) FitWindowsToScreenWhenShown(*app);
@@ -125,6 +132,9 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   svc_.status = &window_->Status();
   svc_.beeper = &ProgramBeeper();
   svc_.timers = {&timer1_, &timer2_, &timer3_, &timer4_, &timer6_, &timer5_};
+  log_ = std::make_unique<ProgramLog>(
+      [this] { return state_.folders.DataPath.empty() ? std::string() : SystemLogPath(state_); });
+  svc_.log = log_.get();
 
   fields_.StartupProgress = &initialising_->ProgressBar1();
   fields_.BusyPointer = [this](bool on) { SetBusyPointer(on); };

@@ -25,6 +25,7 @@
 #include "app/main_window_controller.h"
 #include "app/shell_commands.h"
 #include "app/startup_sequence.h"
+#include "app/system_log.h"
 #include "instrument/demo_emulator.h"
 #include "instrument/gui/self_test_view.h"
 #include "instrument/self_test_controller.h"
@@ -80,6 +81,9 @@ public:
   MainWindow& Window() { return *window_; }
   UsbLink& Link() { return *link_; }
   const Services& Svc() const { return svc_; }
+  // An exception the event loop's guard caught: its cause to the log, and the user told
+  // that the program goes on.
+  void ReportUnexpectedError(const std::string& what);
   ProgramEventPump& Pump() { return pump_; }
   InitialisingView& Initialising() { return *initialising_; }
   HardwareInfoView& HardwareInfo() { return *hardwareView_; }
@@ -169,6 +173,8 @@ private:
   GraphInputPort graphInputPort_;
   GraphInput graphInput_{graphInputPort_};
   Services svc_;
+  // The causes behind the instrument messages: stderr and the data folder's system log.
+  std::unique_ptr<ProgramLog> log_;
   DialogFields fields_;
   std::unique_ptr<UsbLink> link_;
   std::unique_ptr<InstrumentTableReader> tables_;

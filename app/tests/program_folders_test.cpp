@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,31 @@ TEST_F(FoldersTest, AUsersCopyOfAHelpNoteIsKeptAndAMissingSourceIsSkipped) {
   setenv("VORNVNA3_INSTALL_DIR", (home / "empty_install").c_str(), 1);
   ASSERT_EQ(SetUpProgramFolders(state), "OK");
   EXPECT_FALSE(fs::exists(data / kSaveOnTriggerHelpDocument));
+}
+
+TEST_F(FoldersTest, AnOlderCopyOfAHelpNoteIsReplacedByTheInstalledOne) {
+  const fs::path data = home / "Documents" / "Vorn Technology" / "VornVNA3";
+  fs::create_directories(data);
+  const fs::path installed = fs::path(VORN_SHARE_DIR) / kHelpDocument;
+  const fs::file_time_type built = fs::last_write_time(installed);
+  // A copy placed by an earlier program (its note's time, a day before this one's) and
+  // a copy of the same time as the installed note.
+  std::ofstream(data / kHelpDocument) << "an earlier program's note";
+  fs::last_write_time(data / kHelpDocument, built - std::chrono::hours(24));
+  std::ofstream(data / kSaveOnTriggerHelpDocument) << "this program's note, already placed";
+  fs::last_write_time(data / kSaveOnTriggerHelpDocument, fs::last_write_time(fs::path(VORN_SHARE_DIR) /
+                                                                             kSaveOnTriggerHelpDocument));
+  setenv("VORNVNA3_INSTALL_DIR", VORN_SHARE_DIR, 1);
+  VnaState state;
+  ASSERT_EQ(SetUpProgramFolders(state), "OK");
+  EXPECT_TRUE(IsPdfWithPages((data / kHelpDocument).string()));
+  EXPECT_EQ(fs::file_size(data / kHelpDocument), fs::file_size(installed));
+  EXPECT_EQ(fs::last_write_time(data / kHelpDocument), built) << "the copy keeps the installed note's time";
+  std::ifstream same(data / kSaveOnTriggerHelpDocument);
+  std::string text;
+  std::getline(same, text);
+  EXPECT_EQ(text, "this program's note, already placed");
+  for (const auto& e : fs::directory_iterator(data)) EXPECT_NE(e.path().extension(), ".part");
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The whole program, headless: the start-up through the Qt main window with a scripted
 // prompter, on the simulator driver with no analyser attached.
 
+#include "app/gui/mixer_tools.h"
 #include "app/gui/program.h"
+#include "app/system_log.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "qt_app.h"
 
@@ -99,6 +104,48 @@ TEST_F(ProgramStart, OnTheRealDriverWithoutAnAnalyserTheSearchAsksFirst) {
   EXPECT_EQ(prompter.shown[0].text, kNoInstrumentText);
   EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::AbortRetryIgnore);
   EXPECT_FALSE(program.Window().isVisible());
+}
+
+TEST_F(ProgramStart, AnInstrumentFailureAndWhatTheEventLoopCaughtGoToTheDataFoldersLog) {
+  env.Set("VORNVNA3_GPIB_LIBRARY", "/nonexistent/libgpib.so.0");
+  SimAnalyser a;
+  TimedAnalyserDevice device(a.sim, clock);
+  driver.Attach(device);
+  Program program(driver, clock, &prompter);
+  program.screenTwips = [] { return std::make_pair(1280 * kTwipsPerPixel, 1024 * kTwipsPerPixel); };
+  ASSERT_EQ(program.Start(), StartupOutcome::Ready);
+  ASSERT_NE(program.Svc().log, nullptr);
+  const fs::path file = fs::path(program.State().folders.DataPath) / SystemLogFileName(program.State().id.SerialNumber);
+  MixerTools* mixer = nullptr;
+  for (const auto& t : program.Tools())
+    if (auto* m = dynamic_cast<MixerTools*>(t.get())) mixer = m;
+  ASSERT_NE(mixer, nullptr);
+  // The instrument window's Apply with the GPIB generator and no bus library.
+  ::testing::internal::CaptureStderr();
+  SelectInstrumentController& instruments = mixer->Windows().Instruments();
+  instruments.LoIndex = 6;
+  instruments.MeterIndex = 7;
+  prompter.shown.clear();
+  instruments.Apply_Click();
+  EXPECT_EQ(prompter.MessageTexts(), (std::vector<std::string>{kMsgIoError, "No LO source found. Check selection / connection."}));
+  prompter.shown.clear();
+  program.ReportUnexpectedError("vector::_M_range_check");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("System Started: "), std::string::npos) << "appended after the start-up entry";
+  EXPECT_NE(text.find("LO source on GPIB: GPIB driver not installed (/nonexistent/libgpib.so.0: cannot open"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(err.find("VornVNA3: LO source on GPIB: GPIB driver not installed (/nonexistent/libgpib.so.0"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(text.find("Unexpected error: vector::_M_range_check.  "), std::string::npos) << text;
+  EXPECT_NE(err.find("VornVNA3: Unexpected error: vector::_M_range_check\n"), std::string::npos) << err;
+  ASSERT_EQ(prompter.MessageTexts().size(), 1u);
+  EXPECT_EQ(prompter.MessageTexts()[0],
+            "Unexpected error: vector::_M_range_check\nThe operation was stopped; the program goes on.");
+  driver.Detach(device);
 }
 
 TEST_F(ProgramStart, MeasuringFromTheWindowOnASimulatedAnalyser) {

@@ -36,6 +36,17 @@ Strings Only(const Strings& log, std::initializer_list<const char*> prefixes) {
   return out;
 }
 
+// The program's back end with no VISA library: the stand-in's usbtmc device alone.
+std::function<std::unique_ptr<VisaResourceManager>()> UsbtmcOnly(UsbtmcStandIn& dev) {
+  return [&dev] {
+    VisaLocations where;
+    where.libraries = {"/nonexistent/libvisa.so"};
+    where.usbClassFolder = dev.ClassFolder();
+    where.deviceFolder = dev.DeviceFolder();
+    return OpenVisa(where);
+  };
+}
+
 Strings Writes(const Strings& setup) {
   Strings w;
   for (const std::string& s : setup) w.push_back("viWrite " + s);
@@ -101,11 +112,16 @@ TEST(VisaLibrary, NoLibraryNoSensorOrASilentOneGiveTheMessages) {
     std::string library;
     bool attach;
     bool silent;
+    Strings causes;  // in the log
   } cases[] = {
-      {"no library, no usbtmc device", "/nonexistent/libvisa.so", false, false},
-      {"a library without the VISA calls", VORN_TEST_GPIB_LIBRARY, false, false},
-      {"no matching sensor", VORN_TEST_VISA_LIBRARY, false, false},
-      {"a sensor that never answers", VORN_TEST_VISA_LIBRARY, true, true},
+      {"no library, no usbtmc device", "/nonexistent/libvisa.so", false, false,
+       {"No usbtmc device in", "no VISA library loaded: /nonexistent/libvisa.so: cannot open shared object file"}},
+      {"a library without the VISA calls", VORN_TEST_GPIB_LIBRARY, false, false,
+       {std::string(VORN_TEST_GPIB_LIBRARY) + " is not a VISA library: it lacks viOpenDefaultRM, viFindRsrc"}},
+      {"no matching sensor", VORN_TEST_VISA_LIBRARY, false, false,
+       {"viFindRsrc failed (VISA status 0xBFFF0011: resource not found)"}},
+      {"a sensor that never answers", VORN_TEST_VISA_LIBRARY, true, true,
+       {"viRead failed (VISA status 0xBFFF0015: timeout)"}},
   };
   const std::string empty = (std::filesystem::temp_directory_path() / "vorn_no_usbtmc").string();
   for (const Case& c : cases) {
@@ -123,7 +139,45 @@ TEST(VisaLibrary, NoLibraryNoSensorOrASilentOneGiveTheMessages) {
     EXPECT_EQ(rig.svc.prompter.MessageTexts(), (Strings{kIoError, kNoMeter}));
     EXPECT_EQ(rig.ext.ExtInstrReady, 0);
     EXPECT_EQ(rig.ext.ExtInstrFound[1], 0);
+    for (const std::string& cause : c.causes)
+      EXPECT_TRUE(Logged(rig.svc.log.lines, "Power meter USB?*::0x2A8D::0x?*18::?*INSTR: ") &&
+                  Logged(rig.svc.log.lines, cause))
+          << cause << "\n" << ::testing::PrintToString(rig.svc.log.lines);
   }
+}
+
+TEST(VisaLibrary, TheChosenLibraryThatCannotBeUsedIsTheFailureWithNoFallBackToUsbtmc) {
+  // A sensor the usbtmc driver would find.
+  UsbtmcStandIn dev("2a8d", "1918", "MY0042", sim::PowerSensorSim::Kind::USeries, -7.25);
+  for (const std::string& chosen : {std::string("/nonexistent/libvisa.so"), std::string(VORN_TEST_GPIB_LIBRARY)}) {
+    SCOPED_TRACE(chosen);
+    ScopedEnv env(kVisaLibraryVariable, chosen);
+    MixerRig rig;
+    rig.visaBackEnd = [&] {
+      VisaLocations where = SystemVisaLocations();
+      where.usbClassFolder = dev.ClassFolder();
+      where.deviceFolder = dev.DeviceFolder();
+      return OpenVisa(where);
+    };
+    rig.Apply(kGeneratorEntry, kKeysightU2000);
+    EXPECT_EQ(rig.svc.prompter.MessageTexts(), (Strings{kIoError, kNoMeter}));
+    EXPECT_EQ(rig.ext.ExtInstrReady, 0);
+    EXPECT_TRUE(dev.Writes().empty()) << "the usbtmc device is not tried";
+    EXPECT_TRUE(Logged(rig.svc.log.lines, std::string(kVisaLibraryVariable) + "=" + chosen + " cannot be used"))
+        << ::testing::PrintToString(rig.svc.log.lines);
+  }
+}
+
+TEST(Usbtmc, ADeviceNodeThatCannotBeOpenedIsNamedInTheLog) {
+  UsbtmcStandIn dev("2a8d", "1918", "MY0042", sim::PowerSensorSim::Kind::USeries, -7.25);
+  const std::filesystem::path node = std::filesystem::path(dev.DeviceFolder()) / "usbtmc0";
+  std::filesystem::remove(node);
+  MixerRig rig;
+  rig.visaBackEnd = UsbtmcOnly(dev);
+  rig.Apply(kGeneratorEntry, kKeysightU2000);
+  EXPECT_EQ(rig.svc.prompter.MessageTexts(), (Strings{kIoError, kNoMeter}));
+  EXPECT_TRUE(Logged(rig.svc.log.lines, "Cannot open " + node.string() + ": No such file or directory"))
+      << ::testing::PrintToString(rig.svc.log.lines);
 }
 
 TEST(Usbtmc, SensorFoundByItsIdsAndReadOnItsDeviceNode) {
@@ -145,13 +199,7 @@ TEST(Usbtmc, SensorFoundByItsIdsAndReadOnItsDeviceNode) {
     SCOPED_TRACE(c.found);
     UsbtmcStandIn dev(c.vid, c.pid, "MY0042", c.kind, -7.25);
     MixerRig rig;
-    rig.visaBackEnd = [&] {
-      VisaLocations where;
-      where.libraries = {"/nonexistent/libvisa.so"};
-      where.usbClassFolder = dev.ClassFolder();
-      where.deviceFolder = dev.DeviceFolder();
-      return OpenVisa(where);
-    };
+    rig.visaBackEnd = UsbtmcOnly(dev);
     rig.Apply(kGeneratorEntry, c.meter);
     ASSERT_EQ(rig.ext.ExtInstrReady, -1) << ::testing::PrintToString(rig.svc.prompter.MessageTexts());
     EXPECT_EQ(rig.sel->MeterFoundText, c.found);
@@ -194,6 +242,8 @@ TEST(GpibLibrary, GeneratorFoundSetAndReturnedToLocalThroughTheLoadedLibrary) {
   rig.Apply(kGpibEntry, kInternalMeter);
   EXPECT_EQ(rig.svc.prompter.MessageTexts(), (Strings{kNoLo}));
   EXPECT_EQ(rig.ext.ExtInstrFound[0], 0);
+  EXPECT_TRUE(Logged(rig.svc.log.lines, "LO source on GPIB: no TGR6000 answered at address 12 (ib"))
+      << ::testing::PrintToString(rig.svc.log.lines);
   EXPECT_EQ(program.gpib.ibrd(program.gpib.ibdev(0, 12, 0, 11, 1, 0), 5), "     ");
   EXPECT_NE(program.gpib.LastStatus() & kGpibStatusError, 0);
 }
@@ -220,10 +270,14 @@ TEST(GpibLibrary, MissingLibraryOrBoardGivesTheIoMessage) {
     const char* what;
     std::string library;
     bool noBoard;
+    std::string cause;  // in the log
   } cases[] = {
-      {"no bus library", "/nonexistent/libgpib.so.0", false},
-      {"a library without the bus calls", VORN_TEST_VISA_LIBRARY, false},
-      {"no board set up", VORN_TEST_GPIB_LIBRARY, true},
+      {"no bus library", "/nonexistent/libgpib.so.0", false,
+       "GPIB driver not installed (/nonexistent/libgpib.so.0: cannot open shared object file"},
+      {"a library without the bus calls", VORN_TEST_VISA_LIBRARY, false,
+       std::string(VORN_TEST_VISA_LIBRARY) + " is not a GPIB library"},
+      {"no board set up", VORN_TEST_GPIB_LIBRARY, true,
+       "GPIB device not opened (board 0, address 11: error 7 (ENEB))"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,6 +293,32 @@ TEST(GpibLibrary, MissingLibraryOrBoardGivesTheIoMessage) {
       EXPECT_NE(g.LastStatus() & kGpibStatusError, 0);
       EXPECT_EQ(g.LastError(), 7) << "the library's own error code";
     }
+    EXPECT_TRUE(Logged(rig.svc.log.lines, "LO source on GPIB: ") && Logged(rig.svc.log.lines, c.cause))
+        << ::testing::PrintToString(rig.svc.log.lines);
+  }
+}
+
+TEST(ExternalLinks, AnLoSourceNotFoundHasItsCauseInTheLog) {
+  struct Case {
+    const char* what;
+    int lo;
+    std::function<void(MixerRig&)> arrange;
+    std::string cause;
+  } cases[] = {
+      {"synthesizer library missing", 4, [](MixerRig& r) { r.synthInstalled = false; },
+       "LO source (synthesizer library): library not found"},
+      {"generator control missing", kGeneratorEntry, [](MixerRig& r) { r.generatorInstalled = false; },
+       "LO source SSG-6000RC: class not registered"},
+      {"no serial port answers", 5, [](MixerRig& r) { r.serial.Attach(5, nullptr); },
+       "LO source TGR6000 not found on COM1 to COM16: COM5 did not answer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MixerRig rig;
+    c.arrange(rig);
+    rig.Apply(c.lo, kInternalMeter);
+    EXPECT_EQ(rig.ext.ExtInstrFound[0], 0);
+    EXPECT_TRUE(Logged(rig.svc.log.lines, c.cause)) << ::testing::PrintToString(rig.svc.log.lines);
   }
 }
 

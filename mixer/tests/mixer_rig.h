@@ -102,6 +102,7 @@ struct MixerRig {
     void ibwrt(int ud, const std::string& t) override { to->ibwrt(ud, t); }
     std::string ibrd(int ud, int n) override { return to->ibrd(ud, n); }
     void ibloc(int ud) override { to->ibloc(ud); }
+    std::string LastFailure() const override { return to->LastFailure(); }
     GpibDriver* to;
   };
   struct SynthRef final : SynthObject {

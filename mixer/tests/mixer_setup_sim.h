@@ -114,6 +114,7 @@ struct MixerDialogRig {
       return std::make_unique<MixerRig::SynthRef>(rig.synth);
     };
     links.makeVisa = [this]() -> std::unique_ptr<VisaResourceManager> {
+      if (rig.visaBackEnd) return rig.visaBackEnd();
       return std::make_unique<SimVisaRef>(rig.visa);
     };
     links.receiver = &setup;

@@ -34,6 +34,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
+// True when a line of the log holds the text.
+inline bool Logged(const std::vector<std::string>& log, const std::string& text) {
+  for (const std::string& l : log)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
 // A test library held open by the test, so its simulation lives across the program's
 // own loads and unloads of the same file.
 class TestLibrary {
@@ -77,7 +84,17 @@ public:
       f(kind.c_str(), name.c_str(), dBm);
   }
   std::vector<std::string> Log() const { return Lines(Text(Fn<int (*)(char*, int)>("vorn_visa_sim_log"))); }
+  // After `after` more reads every read fails with the VISA status (negative: none fail).
+  void FailReads(int after, uint32_t status) const {
+    if (auto f = Fn<void (*)(int, unsigned)>("vorn_visa_sim_fail_reads")) f(after, status);
+  }
+  void SetPower(double dBm) const {
+    if (auto f = Fn<void (*)(double)>("vorn_visa_sim_power")) f(dBm);
+  }
 };
+
+inline constexpr uint32_t kVisaTimeout = 0xBFFF0015u;
+inline constexpr uint32_t kVisaConnectionLost = 0xBFFF00A6u;
 
 class TestGpibLibrary : public TestLibrary {
 public:

@@ -28,12 +28,20 @@ bool ApplySerialSettings(QSerialPort& port, const std::string& settings) {
 }
 
 bool QtSerialPort::Open(int comPort, const std::string& settings) {
+  openFailure_.clear();
   if (port_.isOpen()) return true;
   const auto it = map_.find(comPort);
   if (it == map_.end()) return false;
+  const std::string name = "COM" + std::to_string(comPort) + " (" + it->second + ")";
   port_.setPortName(QString::fromStdString(it->second));
-  if (!ApplySerialSettings(port_, settings)) return false;
-  if (!port_.open(QIODevice::ReadWrite)) return false;
+  if (!ApplySerialSettings(port_, settings)) {
+    openFailure_ = name + ": line settings \"" + settings + "\" not taken";
+    return false;
+  }
+  if (!port_.open(QIODevice::ReadWrite)) {
+    openFailure_ = name + ": " + port_.errorString().toStdString();
+    return false;
+  }
   com_ = comPort;
   return true;
 }

@@ -19,9 +19,11 @@ public:
   int InBufferCount() override;
   std::string Input() override;
   void Output(const std::string& text) override;
+  std::string OpenFailure() const override { return openFailure_; }
 
 private:
   ComPortMap map_;
+  std::string openFailure_;
   QSerialPort port_;
   int com_ = 0;
 };

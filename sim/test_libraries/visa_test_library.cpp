@@ -34,6 +34,9 @@ struct Sim {
   ViSession next = 100;
   std::string log;
   bool silent = false;
+  // Reads still answered before every read fails with failStatus (-1: never).
+  int readsBeforeFailure = -1;
+  ViStatus failStatus = kTimeout;
   void Log(const std::string& line) { log += line + "\n"; }
 };
 
@@ -114,6 +117,11 @@ ViStatus viRead(ViSession vi, unsigned char* buf, ViUInt32 count, ViUInt32* got)
   s.Log("viRead " + std::to_string(count));
   const auto it = s.sessions.find(vi);
   if (it == s.sessions.end()) return kInvalidObject;
+  if (s.readsBeforeFailure == 0) {
+    if (got) *got = 0;
+    return s.failStatus;
+  }
+  if (s.readsBeforeFailure > 0) --s.readsBeforeFailure;
   std::string& p = s.pending[vi];
   if (p.empty() && !s.silent) {
     const std::string r = it->second->OnRead();
@@ -162,6 +170,20 @@ void vorn_visa_sim_reset(int silent) {
   s.sensors.clear();
   s.log.clear();
   s.silent = silent != 0;
+  s.readsBeforeFailure = -1;
+}
+
+// After `after` more reads every read fails with `status` (a time-out, a lost
+// connection); a negative count: reads are answered again.
+void vorn_visa_sim_fail_reads(int after, unsigned status) {
+  Sim& s = S();
+  s.readsBeforeFailure = after < 0 ? -1 : after;
+  s.failStatus = static_cast<ViStatus>(status);
+}
+
+// The power every attached sensor reads from now on.
+void vorn_visa_sim_power(double powerDBm) {
+  for (auto& [name, sensor] : S().sensors) sensor->powerDBm = powerDBm;
 }
 
 // The calls made since the last reset, one a line; the full length is returned.
