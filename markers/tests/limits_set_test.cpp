@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "marker_fixture.h"
 #include "markers/limits_set_controller.h"
@@ -27,7 +28,8 @@ struct LimitRig {
     d.LimitButtonOn = [this](bool on) { button.push_back(on); };
     d.Form_Load();
   }
-  void Seg(int c, int k, const char* start, const char* stop, const char* up = "10", const char* lo = "-10") {
+  void Seg(int c, int k, const std::string& start, const std::string& stop, const std::string& up = "10",
+           const std::string& lo = "-10") {
     d.Box(c, k, F::Start).Caption = start;
     d.Box(c, k, F::Stop).Caption = stop;
     d.Box(c, k, F::Upper).Caption = up;
