@@ -1,7 +1,7 @@
 #pragma once
 // The library's save-on-trigger, amplifier-test, phase-meter, signal-generator and
-// kit-editor dialogs shown to the user on Qt: registered with the methods that show them when a build of the
-// library is loaded.
+// kit-editor dialogs shown to the user on Qt: registered with the methods that show them
+// when a build of the library is loaded.
 
 namespace vorn::remote {
 
