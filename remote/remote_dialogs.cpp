@@ -42,4 +42,12 @@ std::string ShowCalibrationDialog(Session& s) {
   return "OK";
 }
 
+void ShowKitEditorDialog(Session& s) {
+  if (UserInterfaceAvailable() && Hooks().kitEditor) Hooks().kitEditor(s);
+}
+
+void ShowEcalBoxDialog(Session& s) {
+  if (UserInterfaceAvailable() && Hooks().ecalBox) Hooks().ecalBox(s);
+}
+
 }  // namespace vorn::remote

@@ -21,6 +21,10 @@ void SelectSigGen(Session& s);
 std::string ShowKitDialog(Session& s);
 // SelectCal "?": the calibration dialog modally; "OK" once it is closed.
 std::string ShowCalibrationDialog(Session& s);
+// The kit dialog's "Cal Kit Editor" and "Elecronic Cal Kit": the session's kit editor and
+// its module dialog "Zentrix Set Up", modally. Nothing shows without a user interface.
+void ShowKitEditorDialog(Session& s);
+void ShowEcalBoxDialog(Session& s);
 
 // The dialogs of the user-interface layer; an empty one is not available.
 struct DialogHooks {
@@ -31,6 +35,10 @@ struct DialogHooks {
   // The session's kit dialog and calibration dialog, modally.
   std::function<void(Session&)> kitDialog;
   std::function<void(Session&)> calibrationDialog;
+  // The kit editor (kept with the session, its boxes and tables persist between showings)
+  // and the module dialog, modally.
+  std::function<void(Session&)> kitEditor;
+  std::function<void(Session&)> ecalBox;
 };
 void SetDialogHooks(DialogHooks hooks);
 const DialogHooks& InstalledDialogHooks();

@@ -17,13 +17,17 @@ namespace vorn::remote {
 
 namespace {
 
-KitFormLinks FormLinks(CalibrationKitLinks& cal) {
+KitFormLinks FormLinks(Session& s, CalibrationKitLinks& cal, EcalLink& ecal) {
   KitFormLinks l;
   l.CalibrationText4 = [&cal](const std::string& t) { if (cal.Text4) cal.Text4(t); };
   l.CalibrationText5 = [&cal](const std::string& t) { if (cal.Text5) cal.Text5(t); };
   l.CalibrationNonInsertable = [&cal] { return cal.NonInsertable && cal.NonInsertable(); };
   l.CalibrationSelectInsertable = [&cal] { if (cal.SelectInsertable) cal.SelectInsertable(); };
   l.CalibrationEnhancedIsoEnabled = [&cal](bool on) { if (cal.EnhancedIsoEnabled) cal.EnhancedIsoEnabled(on); };
+  // "Cal Kit Editor" and "Elecronic Cal Kit" of the shown dialog.
+  l.ShowKitEditor = [&s] { ShowKitEditorDialog(s); };
+  l.IdentifyEcal = [&ecal] { ecal.IdentifyEcal(); };
+  l.ShowEcalBox = [&s] { ShowEcalBoxDialog(s); };
   return l;
 }
 
@@ -81,7 +85,7 @@ std::optional<bool> Truth(const std::string& text) {
 RemoteKitDialogs::RemoteKitDialogs(Session& s)
     : calibration(CalibrationLinks(s)),
       ecalLink(s.state(), s.link(), s.services()),
-      kitForm(s.state(), s.services(), FormLinks(calibration)),
+      kitForm(s.state(), s.services(), FormLinks(s, calibration, ecalLink)),
       ecalBox(s.state(), s.services(), ecalLink, kitForm, BoxLinks(s, calibration)) {}
 
 RemoteKitDialogs& Session::kitDialogs() {

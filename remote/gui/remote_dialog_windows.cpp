@@ -5,6 +5,7 @@
 #include "base/date_time_text.h"
 #include "calibration/gui/calibration_window.h"
 #include "calibration/gui/step_dialog_windows.h"
+#include "calkit/gui/ecal_box_view.h"
 #include "calkit/gui/kit_form_view.h"
 #include "instrument/gui/self_test_view.h"
 #include "instrument/point_stream.h"
@@ -43,6 +44,12 @@ void ShowKitWindow(Session& s) {
   view.ShowDialog(true);
 }
 
+// The session's module dialog "Zentrix Set Up", modally until "Exit".
+void ShowEcalBoxWindow(Session& s) {
+  EcalBoxView view(s.kitDialogs().ecalBox);
+  view.ShowDialog(true);
+}
+
 // The session's hidden calibration dialog shown modally until it is closed, with the step
 // dialogs and the information box of a shown dialog; hidden again afterwards.
 void ShowCalibrationWindow(Session& s) {
@@ -69,6 +76,8 @@ void InstallDialogWindows() {
   hooks.signalGenerator = ShowSignalGeneratorWindow;
   hooks.kitDialog = ShowKitWindow;
   hooks.calibrationDialog = ShowCalibrationWindow;
+  hooks.kitEditor = ShowKitEditorWindow;
+  hooks.ecalBox = ShowEcalBoxWindow;
   SetDialogHooks(std::move(hooks));
   SetLibraryFileDialog([](const FileDialogSpec& spec, bool save) -> std::optional<std::string> {
     QtPrompter prompter;

@@ -1,9 +1,12 @@
 #include "remote/gui/remote_utility_windows.h"
 
 #include "base/date_time_text.h"
+#include "calkit/gui/kit_editor_view.h"
+#include "calkit/kit_editor_controller.h"
 #include "measfiles/gui/meas_files_views.h"
 #include "measfiles/save_meas.h"
 #include "mixer/gui/analyser_mixer_windows.h"
+#include "platform/qt/qt_aux_graph.h"
 
 #include "remote/remote_capture.h"
 #include "remote/remote_phase_meter.h"
@@ -67,8 +70,8 @@ void ShowSaveMeasurements(Session& s) {
 // The system's button-shadow colour.
 constexpr int32_t kSystemColourButtonShadow = SystemColour(16);
 
-// The library's long-lived dialogs on the session's analyser link, each made at its first
-// showing and kept with the session, so their settings persist between showings.
+// The library's long-lived dialogs on the session's analyser link and state, each made at
+// its first showing and kept with the session, so their settings persist between showings.
 struct LibraryWindows final : SessionWindows {
   explicit LibraryWindows(Session& s) : s_(s) {}
   AnalyserMixerWindows& Mixer() {
@@ -87,11 +90,22 @@ struct LibraryWindows final : SessionWindows {
     }
     return *sigGen_;
   }
+  // The editor draws its thru loss on the plot its window holds.
+  NewCalKitView& KitEditor() {
+    if (!editorView_) {
+      auto* graph = new QtAuxGraph();
+      editor_ = std::make_unique<NewCalKitController>(s_.state(), s_.services(), graph);
+      editorView_ = std::make_unique<NewCalKitView>(*editor_, graph);
+    }
+    return *editorView_;
+  }
 
 private:
   Session& s_;
   std::unique_ptr<AnalyserMixerWindows> mixer_;
   std::unique_ptr<SignalGeneratorController> sigGen_;
+  std::unique_ptr<NewCalKitController> editor_;
+  std::unique_ptr<NewCalKitView> editorView_;  // goes before the editor it mirrors
 };
 
 LibraryWindows* WindowsOf(Session& s) {
@@ -114,6 +128,10 @@ void ShowMixerChooser(Session& s) {
 
 void ShowSignalGeneratorWindow(Session& s) {
   if (LibraryWindows* windows = WindowsOf(s)) ShowSignalGeneratorDialog(windows->SignalGenerator(), nullptr);
+}
+
+void ShowKitEditorWindow(Session& s) {
+  if (LibraryWindows* windows = WindowsOf(s)) windows->KitEditor().ShowDialog(true);
 }
 
 void InstallUtilityWindows() {

@@ -58,15 +58,6 @@ const std::map<std::string, std::string> kLeftEmpty = {
     {"CalWindowHooks::ShowTdrSettings", kProgramWindowsOnly},
 };
 
-// Not yet set in the library: its kit dialog's "Cal Kit Editor" and "Elecronic Cal
-// Kit" buttons do nothing (the library's kit window is made without the editor and the
-// module's window).
-const std::map<std::string, std::string> kLibraryKitButtons = {
-    {"KitFormLinks::ShowKitEditor", "\"Cal Kit Editor\""},
-    {"KitFormLinks::IdentifyEcal", "\"Elecronic Cal Kit\""},
-    {"KitFormLinks::ShowEcalBox", "\"Elecronic Cal Kit\""},
-};
-
 TEST(RemoteHooks, EveryHookAControllerCallsIsSetButTheListedExceptions) {
   TestApp();
   RemoteCalRig r;
@@ -93,12 +84,11 @@ TEST(RemoteHooks, EveryHookAControllerCallsIsSetButTheListedExceptions) {
             {"CalibrationProgress", "StartupProgress", "CalibrationText7", "CalibrationLevelText", "EnhanceText3",
              "EnhanceText5", "UpdateTrigButtons", "AverButtonPlainColour", "BusyPointer"},
             s.fields()),
-      Hooks("DialogHooks", {"diagnostics", "signalGenerator", "kitDialog", "calibrationDialog"},
+      Hooks("DialogHooks",
+            {"diagnostics", "signalGenerator", "kitDialog", "calibrationDialog", "kitEditor", "ecalBox"},
             InstalledDialogHooks()),
   };
-  std::map<std::string, std::string> leftEmpty = kLeftEmpty;
-  leftEmpty.insert(kLibraryKitButtons.begin(), kLibraryKitButtons.end());
-  ExpectHooksSet("the library", structs, {}, leftEmpty);
+  ExpectHooksSet("the library", structs, {}, kLeftEmpty);
 }
 
 // The CW time the library sends shows in its hidden calibration dialog's time box, which
