@@ -29,11 +29,11 @@ constexpr int kMinPointsPerThread = 1000;
 
 Mat2 SToTOf(Cplx s11, Cplx s12, Cplx s21, Cplx s22) { return SToT(CMat2{s11, s12, s21, s22}); }
 
-// The T matrix of a two-port times its S21, formed without the division. The roots
-// depend only on the matrix's eigenvectors, which the factor keeps, so the matched
-// loads of TRM, whose transmission less the leakage is nil, are the matched case itself.
+// The line's T matrix times its S21 (TransmissionScaledT). The roots depend only on
+// the matrix's eigenvectors, which the factor keeps, so the matched loads of TRM, whose
+// transmission less the leakage is nil, are the matched case itself.
 Mat2 TransmissionScaledT(Cplx s11, Cplx s12, Cplx s21, Cplx s22) {
-  return {Neg(Sub(Mul(s11, s22), Mul(s12, s21))), s11, Neg(s22), One()};
+  return vorn::TransmissionScaledT(CMat2{s11, s12, s21, s22});
 }
 Mat2 Inverse(const Mat2& a) { return CMatInv2(a); }
 Mat2 Product(const Mat2& x, const Mat2& y) { return CMatMul2(x, y); }

@@ -10,6 +10,7 @@
 
 #include "calibration/reading_checks.h"
 #include "calibration/tests/cal_test_support.h"
+#include "sim/demo_devices.h"
 
 namespace vorn::test {
 namespace {
@@ -92,8 +93,25 @@ TEST(PhysicalStandards, UnknownThruRecoversTheDevice) {
   ScriptedPrompter prompter;
   prompter.answers = {MsgResult::Yes};
   ASSERT_EQ(Compute_UnknownThruTerms(vna, prompter, false), kComputeOk);
-  bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
-  EXPECT_LT(TwoBoxRecoveryError(vna, bench), 1e-6);
+  // Devices that pass little or nothing too. Before, the correction divided by the
+  // measured transmission: an open/short pair read S11 = S22 = 0 at every point, a
+  // 200 dB attenuator came back 2.3e-3 off and the filter's stop band as |S21| = 35.
+  const CalKitDef& kit = vna.kit.P1();
+  const std::pair<const char*, std::function<sim::SMatrix(double)>> devices[] = {
+      {"device", Device},
+      {"open on port 1, short on port 2",
+       [&kit](double f) {
+         return sim::SMatrix{sim::StandardGamma(FromKit(kit, sim::CalStd::Open), f), 0.0, 0.0,
+                             sim::StandardGamma(FromKit(kit, sim::CalStd::Short), f)};
+       }},
+      {"200 dB attenuator", [](double) { return sim::Attenuator(200.0); }},
+      {"band-pass filter", sim::DemoBandPass},
+  };
+  for (const auto& [name, device] : devices) {
+    SCOPED_TRACE(name);
+    bench.MeasureDevice(vna, [&device](int, double f) { return device(f); });
+    EXPECT_LT(TwoBoxRecoveryError(vna, bench, device), 1e-6);
+  }
 }
 
 // The matched line of a TRL kit: 50 ohms, lossy, of the given one-way delay.
