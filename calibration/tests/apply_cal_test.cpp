@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "base/date_time_text.h"
 #include "calibration/tests/cal_rig.h"
+#include "calibration/tests/cal_test_support.h"
 
 namespace vorn {
 namespace {
@@ -274,6 +278,124 @@ TEST_F(ApplyCal, ARefusedOrInterruptedApplyChangesNothing) {
   EXPECT_FALSE(s.cal.CalS11);
   EXPECT_TRUE(s.cal.CalS21);
   EXPECT_EQ(rig->Messages().size(), 1u);
+}
+
+// Apply Cal with the real computations on a bench's readings, one of them not a number:
+// the refusal is shown and nothing is applied, bit for bit. Before, "S21" and
+// "S11 + S21" applied a calibration whose computation refused ("S21 Cal" in panel 3,
+// the raw thru with its NaN in ErrTf; the one-port terms replaced).
+TEST(ApplyCalRefusal, ARefusedComputationAppliesNothing) {
+  using Truth = sim::StandardTruthFn;
+  const auto flushThru = [](int, double) { return sim::Thru(); };
+  struct Case {
+    const char* name;
+    DialogControl C::*option;
+    std::function<void(VnaState&, sim::CalBench&, const Truth&)> steps;
+    std::function<void(VnaState&)> spoil;
+    const char* refusal;
+  };
+  const char* thruAt4G = "Thru reading at 4.25015 GHz is not a number: repeat cal step";
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"S11", &C::Option3, [](VnaState& v, sim::CalBench& b, const Truth& t) { b.OnePortSteps(v, t); },
+       [nan](VnaState& v) { v.calStd.CalShortP1.Re[100] = nan; },
+       "Port 1 Short reading at 4.25015 GHz is not a number: repeat cal step"},
+      {"S21", &C::Option4,
+       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
+         b.ThruStep(v, flushThru, false, true);
+         b.ResponseIsolationStep(v, t);
+       },
+       [nan](VnaState& v) { v.err.ErrTfIm[100] = nan; }, thruAt4G},
+      // The one-port terms are computed, then the one-path terms refused.
+      {"S11 + S21", &C::Option6,
+       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
+         b.OnePathSteps(v, t);
+         b.ThruStep(v, flushThru, false, true);
+       },
+       [nan](VnaState& v) { v.calStd.CalThruS11.Re[100] = nan; }, thruAt4G},
+      {"two kits", &C::Option5,
+       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
+         b.TwoKitSteps(v, t);
+         b.ThruStep(v, flushThru, true, false);
+       },
+       [nan](VnaState& v) { v.err.ErrTrRe[100] = nan; }, thruAt4G},
+      {"calibrated thru", &C::Option7,
+       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
+         b.OneKitSteps(v, t);
+         b.ThruStep(v, flushThru, true, true);
+       },
+       [nan](VnaState& v) { v.calStd.CalThruS22.Im[100] = nan; }, thruAt4G},
+      {"unknown thru", &C::Option9,
+       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
+         b.OneKitSteps(v, t);
+         b.ThruStep(v, [](int, double f) { return test::LossyThru(f); }, true, true);
+       },
+       [nan](VnaState& v) { v.calStd.CalThruS11.Im[100] = nan; }, thruAt4G},
+      {"TRL / TRM", &C::Option10,
+       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
+         CalStandards& c = v.calStd;
+         b.MeasureInto(flushThru, c.TrlThruS11, c.TrlThruS21, c.TrlThruS12, c.TrlThruS22);
+         b.MeasureInto([](int, double) { return sim::SMatrix{0.0, 0.0, 0.0, 0.0}; }, c.TrlMatchS11, c.TrlMatchS21,
+                       c.TrlMatchS12, c.TrlMatchS22);
+         b.MeasureInto([&t](int k, double f) {
+                         const sim::Cplx r = t(1, sim::CalStd::Short, k, f);
+                         return sim::SMatrix{r, 0.0, 0.0, r};
+                       },
+                       c.TrlReflS11, c.TrlReflS21, c.TrlReflS12, c.TrlReflS22);
+       },
+       [nan](VnaState& v) { v.calStd.TrlThruS21.Re[100] = nan; }, thruAt4G},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CalRig rig(BuildVariant::Program, true);
+    VnaState& s = rig.ir.state;
+    s.run.SweepSet = true;
+    rig.cal->Form_Load();
+    s.kit.P1() = s.kit.P2() = test::LossyKit();
+    test::FillThruTable(s.kit);
+    s.ut.UTLength = 30;
+    sim::CalBench bench({7, 300e3, 8.5e9, 201});
+    bench.SetPlan(s);
+    const test::ModelTruth truth(s, {0, 0}, kTwoPortOpenFloor);
+    c.steps(s, bench, truth.Fn());
+    c.spoil(s);
+    // An S21 calibration in force.
+    s.cal.CalOn = s.cal.CalS21 = true;
+    s.cal.CalType = "S21";
+    s.cal.EnhancedIso = 1;  // the box below is unticked
+    rig.ir.ts.status.SetPanel(3, "S21 Cal");
+    rig.ir.ts.status.SetPanel(4, "P1 Level: 0dBm");
+    rig.cal->Select((*rig.cal).*c.option);
+    rig.cal->Check3.Value = false;
+    SetSteps(s.calStep, {true, true, true, true, true, true, true, true});
+    const CalFlags flags = s.cal;
+    const CalStepState steps = s.calStep;
+    const ErrorTermSet terms = s.err;
+    const std::string panel3 = rig.ir.ts.status.Panel(3), panel4 = rig.ir.ts.status.Panel(4);
+    rig.ClearMessages();
+
+    rig.cal->App_Cal_Click();
+    ASSERT_FALSE(rig.Messages().empty());
+    EXPECT_EQ(rig.Messages().front(), c.refusal);
+    EXPECT_EQ(std::tie(s.cal.CalOn, s.cal.CalS11, s.cal.CalS21, s.cal.CalS11S21, s.cal.Cal12Term, s.cal.CalUT,
+                       s.cal.CalTRL, s.cal.EnhancedIso, s.cal.CalType, s.cal.CalLevel, s.cal.InterpolateCal),
+              std::tie(flags.CalOn, flags.CalS11, flags.CalS21, flags.CalS11S21, flags.Cal12Term, flags.CalUT,
+                       flags.CalTRL, flags.EnhancedIso, flags.CalType, flags.CalLevel, flags.InterpolateCal));
+    EXPECT_EQ(rig.ir.ts.status.Panel(3), panel3);
+    EXPECT_EQ(rig.ir.ts.status.Panel(4), panel4);
+    EXPECT_FALSE(rig.cal->Check3.Value);
+    EXPECT_TRUE(s.calStep.CalLoadDone && s.calStep.CalThruStepDone && s.calStep.CalReflectDone);
+    EXPECT_EQ(s.calStep.CalZoWarnPending, steps.CalZoWarnPending);
+    // Bit for bit: a spoilt reading in a term array is not equal to itself.
+    for (const TermArrayRef& a : TermArrayOrder)
+      for (PointArray ErrorTermSet::*arr : {a.working, a.stored}) {
+        const PointArray &x = s.err.*arr, &y = terms.*arr;
+        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(double)), 0) << a.name;
+      }
+    EXPECT_EQ(s.err.OrigNumPoints, terms.OrigNumPoints);
+    EXPECT_TRUE(rig.graph.redraws.empty());
+    EXPECT_EQ(rig.hides, 0);
+  }
 }
 
 TEST_F(ApplyCal, LibraryBuildDifferences) {
