@@ -45,6 +45,19 @@ Cplx Root(Cplx z) {
 }
 
 double Mag(Cplx z) { return CplxMag(z.re, z.im); }
+double Norm(Cplx z) { return z.re * z.re + z.im * z.im; }
+
+// Whether a second standard can be told from the thru: the roots of the eigenproblem,
+// the eigenvalues of inverse(Tt) x Tl, do not coincide. With both matrices times their
+// S21 (which scales the roots alike and divides by nothing) the roots are those of
+// det(Tt) x^2 - b x + det(Tl) = 0, b = l11 t22 + l22 t11 - l12 t21 - l21 t12, and
+// they agree to 1e-6 of their sum when |b^2 - 4 det(Tt) det(Tl)| <= 1e-12 |b|^2: a line
+// that reads as the thru does (no length, or a half wavelength).
+bool ToldFromThru(const Mat2& l, const Mat2& t) {
+  const Cplx b = Sub(Add(Mul(l.m11, t.m22), Mul(l.m22, t.m11)), Add(Mul(l.m12, t.m21), Mul(l.m21, t.m12)));
+  const Cplx disc = Sub(Mul(b, b), Mul({4, 0}, Mul(CDet2(t), CDet2(l))));
+  return !(Mag(disc) <= 1e-12 * Norm(b));
+}
 
 // The roots of c x^2 + (d - a) x - b = 0 for the eigen-quadratic of a 2 x 2 matrix,
 // (-(d - a) +- root((d - a)^2 - 4 (c x (-b)))) / (c + c): the smaller in magnitude
@@ -121,10 +134,27 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
     if (std::none_of(used.begin(), used.end(), [&](const cal::NamedReading& r) { return r.re == &sd.s11->Re; }))
       for (const CplxPointArray* a : {sd.s11, sd.s21, sd.s12, sd.s22}) used.push_back(cal::Reading(sd.name, *a));
   }
+  // The second standard of point k and the thru, less the leakage, as T matrices times
+  // their S21.
+  auto toldFromThru = [&](int k) {
+    const Second sd = second(k);
+    const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
+    const Mat2 l = TransmissionScaledT(Get(*sd.s11, k), Sub(Get(*sd.s12, k), xr), Sub(Get(*sd.s21, k), xf),
+                                       Get(*sd.s22, k));
+    const Mat2 t = TransmissionScaledT(Get(c.TrlThruS11, k), Sub(Get(c.TrlThruS12, k), xr),
+                                       Sub(Get(c.TrlThruS21, k), xf), Get(c.TrlThruS22, k));
+    return ToldFromThru(l, t);
+  };
   // The points are independent of each other: each writes only its own index. Each
-  // chunk checks its own points' readings first, and no chunk computes until every chunk
-  // passed, so a refusal changes no term.
-  auto finite = [&used](int first, int last) { return cal::AllFinite(used, first, last); };
+  // chunk checks its own points first (readings finite, every second standard told
+  // from the thru), and no chunk computes until every chunk passed, so a refusal changes
+  // no term.
+  auto check = [&](int first, int last) {
+    if (!cal::AllFinite(used, first, last)) return false;
+    for (int k = first; k < last; ++k)
+      if (!toldFromThru(k)) return false;
+    return true;
+  };
   auto compute = [&](int first, int last) {
     for (int k = first; k < last; ++k) {
       const int i = k + 1;
@@ -195,8 +225,11 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
       VORN_SET_TERM(e, BoxK, k, etr);
     }
   };
-  const bool computed = ParallelChunksIfAll(vna.plan.NumPoints, kMinPointsPerThread, finite, compute);
-  return computed ? kComputeOk : cal::CheckFinite(vna, used);
+  if (ParallelChunksIfAll(vna.plan.NumPoints, kMinPointsPerThread, check, compute)) return kComputeOk;
+  if (std::string s = cal::CheckFinite(vna, used); s != kComputeOk) return s;
+  int k = 0;
+  while (k + 1 < vna.plan.NumPoints && toldFromThru(k)) ++k;
+  return cal::ReadTheSame("Thru", second(k).name, cal::PointFreq(vna.plan, k + 1));
 }
 
 }  // namespace vorn

@@ -142,15 +142,9 @@ double CalibratedThruError(uint32_t seed) {
   return TwelveTermRecoveryError(vna, Device, bench);
 }
 
-// TRL over the whole plan: matched loads below 500 MHz, a 200 ps line to 2 GHz, a 50 ps
-// line above; the reflect is the kit's exact short on both ports.
-double TrlError(uint32_t seed) {
-  VnaState vna;
-  vna.kit.P1() = LossyKit(1.0);
-  sim::CalBenchOptions o = Bench(seed);
-  o.switchTerms = false;
-  sim::CalBench bench(o);
-  bench.SetPlan(vna);
+// The TRL steps over the whole plan: matched loads below 500 MHz, a 200 ps line to
+// 2 GHz, a 50 ps line above; the reflect is the kit's exact short on both ports.
+void TrlSteps(VnaState& vna, sim::CalBench& bench, const sim::StandardTruthFn& truth) {
   vna.kitLines.KitLine1FMin = 2e9;
   vna.kitLines.KitLine2FMin = 500e6;
   vna.kitLines.KitLine2FMax = 2e9;
@@ -163,13 +157,22 @@ double TrlError(uint32_t seed) {
                     c.TrlLine2S12, c.TrlLine2S22);
   bench.MeasureInto([](int, double f) { return TrlLine(50e-12, f); }, c.TrlLine1S11, c.TrlLine1S21,
                     c.TrlLine1S12, c.TrlLine1S22);
-  const sim::StandardTruthFn truth = PhysicalTruth(vna, {0, 0});
   bench.MeasureInto([&](int k, double f) {
                       const C r = truth(1, sim::CalStd::Short, k, f);
                       return sim::SMatrix{r, 0.0, 0.0, r};
                     },
                     c.TrlReflS11, c.TrlReflS21, c.TrlReflS12, c.TrlReflS22);
   vna.calStep.CalReflectDone = true;
+}
+
+double TrlError(uint32_t seed) {
+  VnaState vna;
+  vna.kit.P1() = LossyKit(1.0);
+  sim::CalBenchOptions o = Bench(seed);
+  o.switchTerms = false;
+  sim::CalBench bench(o);
+  bench.SetPlan(vna);
+  TrlSteps(vna, bench, PhysicalTruth(vna, {0, 0}));
   HeadlessPrompter prompter;
   EXPECT_EQ(Compute_TRLTerms(vna, prompter), kComputeOk);
   bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
@@ -241,6 +244,7 @@ const Computation kComputations[] = {
        b.ThruStep(v, [](int, double f) { return LossyThru(f); }, true, true);
      },
      [](VnaState& v, Prompter& p) { return Compute_UnknownThruTerms(v, p, false); }},
+    {"TRL", TrlSteps, [](VnaState& v, Prompter& p) { return Compute_TRLTerms(v, p); }},
 };
 
 // Runs the computation after spoil has changed the readings; the status, and whether any
@@ -365,6 +369,35 @@ TEST(Refusals, StandardsThatCannotBeToldApartAreRefused) {
        },
        "Port 1 Short and Open models are the same at 300 kHz: the standards cannot be told apart, "
        "nothing applied"},
+      // A reading sent twice, up to the last bits: the open equal to the short x (1 + 1e-8)
+      // at one point. Before, "OK" and a corrected S11 of 0 there.
+      {"one-port",
+       [](VnaState& v) {
+         const C x = C(v.calStd.CalShortP1.Re[100], v.calStd.CalShortP1.Im[100]) * (1 + 1e-8);
+         v.calStd.CalOpenP1.Re[100] = x.real();
+         v.calStd.CalOpenP1.Im[100] = x.imag();
+       },
+       "Port 1 Short and Open read the same at 4.25015 GHz: the standards cannot be told apart, "
+       "nothing applied"},
+      // A line of no length: line 1 (from 2 GHz) reads as the thru. Before, "OK" and the
+      // device 0.40 off in that band.
+      {"TRL",
+       [](VnaState& v) {
+         CalStandards& c = v.calStd;
+         c.TrlLine1S11 = c.TrlThruS11, c.TrlLine1S21 = c.TrlThruS21;
+         c.TrlLine1S12 = c.TrlThruS12, c.TrlLine1S22 = c.TrlThruS22;
+       },
+       "Thru and Line 1 read the same at 2.04023 GHz: the standards cannot be told apart, nothing applied"},
+      // The thru connected again for the matched loads, at the first points.
+      {"TRL",
+       [](VnaState& v) {
+         CalStandards& c = v.calStd;
+         for (int k = 0; k < 3; ++k)
+           for (auto [to, from] : {std::pair{&c.TrlMatchS11, &c.TrlThruS11}, {&c.TrlMatchS21, &c.TrlThruS21},
+                                   {&c.TrlMatchS12, &c.TrlThruS12}, {&c.TrlMatchS22, &c.TrlThruS22}})
+             to->Re[k] = from->Re[k], to->Im[k] = from->Im[k];
+       },
+       "Thru and Match read the same at 300 kHz: the standards cannot be told apart, nothing applied"},
   });
 }
 
