@@ -113,11 +113,10 @@ std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, cons
       return std::string(port) + " " + kStandardName[a] + " model at " + FrequencyText(f) + " is not a number: check the kit";
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b) {
-      const std::string first = std::string(port) + " " + kStandardName[a];
       if (SameModel(g[a], g[b]))
-        return first + " and " + kStandardName[b] + " models are the same at " + FrequencyText(f) +
-               ": the standards cannot be told apart, nothing applied";
-      if (SameReading(m[a], m[b])) return ReadTheSame(first, kStandardName[b], f);
+        return std::string(port) + " " + kStandardName[a] + " and " + kStandardName[b] + " models are the same at " +
+               FrequencyText(f) + ": the standards cannot be told apart, nothing applied";
+      if (SameReading(m[a], m[b])) return ReadTheSame(std::string(port) + " " + kStandardName[a], kStandardName[b], f);
     }
   return {};
 }

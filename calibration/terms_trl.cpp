@@ -47,16 +47,19 @@ Cplx Root(Cplx z) {
 double Mag(Cplx z) { return CplxMag(z.re, z.im); }
 double Norm(Cplx z) { return z.re * z.re + z.im * z.im; }
 
-// Whether a second standard can be told from the thru: the roots of the eigenproblem,
-// the eigenvalues of inverse(Tt) x Tl, do not coincide. With both matrices times their
-// S21 (which scales the roots alike and divides by nothing) the roots are those of
-// det(Tt) x^2 - b x + det(Tl) = 0, b = l11 t22 + l22 t11 - l12 t21 - l21 t12, and
-// they agree to 1e-6 of their sum when |b^2 - 4 det(Tt) det(Tl)| <= 1e-12 |b|^2: a line
-// that reads as the thru does (no length, or a half wavelength).
+// Whether a second standard (l, less the leakage) can be told from the thru (t, the
+// same): the roots of the eigenproblem, the eigenvalues of inverse(Tt) x Tl, do not
+// coincide. With both T matrices times their S21 (which scales the roots alike and
+// divides by nothing) the roots are those of det(Tt) x^2 - b x + det(Tl) = 0, where
+// det(Tl) = l12 l21, det(Tt) = t12 t21 and b = det(Tl) + det(Tt) - (l11 - t11)(l22 - t22).
+// They agree to 1e-6 of their sum when |b^2 - 4 det(Tt) det(Tl)| <= 1e-12 |b|^2: a line
+// that reads as the thru does (no length, or half a wavelength).
 bool ToldFromThru(const Mat2& l, const Mat2& t) {
-  const Cplx b = Sub(Add(Mul(l.m11, t.m22), Mul(l.m22, t.m11)), Add(Mul(l.m12, t.m21), Mul(l.m21, t.m12)));
-  const Cplx disc = Sub(Mul(b, b), Mul({4, 0}, Mul(CDet2(t), CDet2(l))));
-  return !(Mag(disc) <= 1e-12 * Norm(b));
+  const Cplx dl = Mul(l.m12, l.m21), dt = Mul(t.m12, t.m21);
+  const Cplx b = Sub(Add(dl, dt), Mul(Sub(l.m11, t.m11), Sub(l.m22, t.m22)));
+  const Cplx disc = Sub(Mul(b, b), Mul({4, 0}, Mul(dl, dt)));
+  const double nb = Norm(b);
+  return !(Norm(disc) <= 1e-24 * nb * nb);
 }
 
 // The roots of c x^2 + (d - a) x - b = 0 for the eigen-quadratic of a 2 x 2 matrix,
@@ -134,15 +137,13 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
     if (std::none_of(used.begin(), used.end(), [&](const cal::NamedReading& r) { return r.re == &sd.s11->Re; }))
       for (const CplxPointArray* a : {sd.s11, sd.s21, sd.s12, sd.s22}) used.push_back(cal::Reading(sd.name, *a));
   }
-  // The second standard of point k and the thru, less the leakage, as T matrices times
-  // their S21.
+  // The second standard of point k against the thru, both less the leakage.
   auto toldFromThru = [&](int k) {
     const Second sd = second(k);
     const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
-    const Mat2 l = TransmissionScaledT(Get(*sd.s11, k), Sub(Get(*sd.s12, k), xr), Sub(Get(*sd.s21, k), xf),
-                                       Get(*sd.s22, k));
-    const Mat2 t = TransmissionScaledT(Get(c.TrlThruS11, k), Sub(Get(c.TrlThruS12, k), xr),
-                                       Sub(Get(c.TrlThruS21, k), xf), Get(c.TrlThruS22, k));
+    const Mat2 l{Get(*sd.s11, k), Sub(Get(*sd.s12, k), xr), Sub(Get(*sd.s21, k), xf), Get(*sd.s22, k)};
+    const Mat2 t{Get(c.TrlThruS11, k), Sub(Get(c.TrlThruS12, k), xr), Sub(Get(c.TrlThruS21, k), xf),
+                 Get(c.TrlThruS22, k)};
     return ToldFromThru(l, t);
   };
   // The points are independent of each other: each writes only its own index. Each
