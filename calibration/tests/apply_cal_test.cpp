@@ -13,7 +13,7 @@
 
 #include "base/date_time_text.h"
 #include "calibration/tests/cal_rig.h"
-#include "calibration/tests/cal_test_support.h"
+#include "calibration/tests/cal_type_table.h"
 
 namespace vorn {
 namespace {
@@ -285,80 +285,40 @@ TEST_F(ApplyCal, ARefusedOrInterruptedApplyChangesNothing) {
 // "S11 + S21" applied a calibration whose computation refused ("S21 Cal" in panel 3,
 // the raw thru with its NaN in ErrTf; the one-port terms replaced).
 TEST(ApplyCalRefusal, ARefusedComputationAppliesNothing) {
-  using Truth = sim::StandardTruthFn;
-  const auto flushThru = [](int, double) { return sim::Thru(); };
+  // Each type with the reading its row spoils, and the one-path terms refused after the
+  // one-port terms were computed.
+  const std::pair<const char*, DialogControl C::*> options[] = {
+      {"one-port", &C::Option3}, {"response", &C::Option4},        {"one-path", &C::Option6},
+      {"two-kit", &C::Option5},  {"calibrated thru", &C::Option7}, {"unknown thru", &C::Option9},
+      {"TRL / TRM", &C::Option10}};
   struct Case {
-    const char* name;
+    const test::CalType* type;
     DialogControl C::*option;
-    std::function<void(VnaState&, sim::CalBench&, const Truth&)> steps;
-    std::function<void(VnaState&)> spoil;
-    const char* refusal;
+    std::function<void(VnaState&, int, double)> spoil;
+    std::string refusal;
   };
-  const char* thruAt4G = "Thru reading at 4.25015 GHz is not a number: repeat cal step";
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Case cases[] = {
-      {"S11", &C::Option3, [](VnaState& v, sim::CalBench& b, const Truth& t) { b.OnePortSteps(v, t); },
-       [nan](VnaState& v) { v.calStd.CalShortP1.Re[100] = nan; },
-       "Port 1 Short reading at 4.25015 GHz is not a number: repeat cal step"},
-      {"S21", &C::Option4,
-       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
-         b.ThruStep(v, flushThru, false, true);
-         b.ResponseIsolationStep(v, t);
-       },
-       [nan](VnaState& v) { v.err.ErrTfIm[100] = nan; }, thruAt4G},
-      // The one-port terms are computed, then the one-path terms refused.
-      {"S11 + S21", &C::Option6,
-       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
-         b.OnePathSteps(v, t);
-         b.ThruStep(v, flushThru, false, true);
-       },
-       [nan](VnaState& v) { v.calStd.CalThruS11.Re[100] = nan; }, thruAt4G},
-      {"two kits", &C::Option5,
-       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
-         b.TwoKitSteps(v, t);
-         b.ThruStep(v, flushThru, true, false);
-       },
-       [nan](VnaState& v) { v.err.ErrTrRe[100] = nan; }, thruAt4G},
-      {"calibrated thru", &C::Option7,
-       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
-         b.OneKitSteps(v, t);
-         b.ThruStep(v, flushThru, true, true);
-       },
-       [nan](VnaState& v) { v.calStd.CalThruS22.Im[100] = nan; }, thruAt4G},
-      {"unknown thru", &C::Option9,
-       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
-         b.OneKitSteps(v, t);
-         b.ThruStep(v, [](int, double f) { return test::LossyThru(f); }, true, true);
-       },
-       [nan](VnaState& v) { v.calStd.CalThruS11.Im[100] = nan; }, thruAt4G},
-      {"TRL / TRM", &C::Option10,
-       [&](VnaState& v, sim::CalBench& b, const Truth& t) {
-         CalStandards& c = v.calStd;
-         b.MeasureInto(flushThru, c.TrlThruS11, c.TrlThruS21, c.TrlThruS12, c.TrlThruS22);
-         b.MeasureInto([](int, double) { return sim::SMatrix{0.0, 0.0, 0.0, 0.0}; }, c.TrlMatchS11, c.TrlMatchS21,
-                       c.TrlMatchS12, c.TrlMatchS22);
-         b.MeasureInto([&t](int k, double f) {
-                         const sim::Cplx r = t(1, sim::CalStd::Short, k, f);
-                         return sim::SMatrix{r, 0.0, 0.0, r};
-                       },
-                       c.TrlReflS11, c.TrlReflS21, c.TrlReflS12, c.TrlReflS22);
-       },
-       [nan](VnaState& v) { v.calStd.TrlThruS21.Re[100] = nan; }, thruAt4G},
-  };
+  const std::string at4G = " reading at 4.25015 GHz is not a number: repeat cal step";
+  std::vector<Case> cases;
+  for (const test::CalType& t : test::CalTypes())
+    for (const auto& [name, option] : options)
+      if (std::string(name) == t.name) {
+        cases.push_back({&t, option, t.spoil, t.spoiltReading + at4G});
+        if (std::string(name) == "one-path")
+          cases.push_back({&t, option, [](VnaState& v, int k, double x) { v.calStd.CalThruS11.Re[k] = x; },
+                           "Thru" + at4G});
+      }
+  ASSERT_EQ(cases.size(), 8u);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.refusal);
     CalRig rig(BuildVariant::Program, true);
     VnaState& s = rig.ir.state;
     s.run.SweepSet = true;
     rig.cal->Form_Load();
     s.kit.P1() = s.kit.P2() = test::LossyKit();
-    test::FillThruTable(s.kit);
-    s.ut.UTLength = 30;
     sim::CalBench bench({7, 300e3, 8.5e9, 201});
     bench.SetPlan(s);
-    const test::ModelTruth truth(s, {0, 0}, kTwoPortOpenFloor);
-    c.steps(s, bench, truth.Fn());
-    c.spoil(s);
+    c.type->steps(s, bench, test::PhysicalTruth(s, c.type->kitPorts));
+    c.spoil(s, 100, std::numeric_limits<double>::quiet_NaN());
     // An S21 calibration in force.
     s.cal.CalOn = s.cal.CalS21 = true;
     s.cal.CalType = "S21";
