@@ -84,8 +84,9 @@ TEST(PhysicalStandards, UnknownThruRecoversTheDevice) {
       {"200 dB attenuator", [](double) { return sim::Attenuator(200.0); }},
       {"band-pass filter", sim::DemoBandPass},
   };
-  for (const auto& [name, device] : devices) {
-    SCOPED_TRACE(name);
+  for (const auto& d : devices) {
+    SCOPED_TRACE(d.first);
+    const std::function<sim::SMatrix(double)>& device = d.second;
     bench.MeasureDevice(vna, [&device](int, double f) { return device(f); });
     EXPECT_LT(TwoBoxRecoveryError(vna, bench, device), 1e-6);
   }
