@@ -85,7 +85,9 @@ TEST(RemoteBuilds, ThreeBuildsLoadSideBySideWithTheirOwnStates) {
   void* a2 = b0.create();
   void* c = b1.create();
   EXPECT_EQ(b0.Call(a, "DLLVer"), "V1.5 Oct 2021");
-  EXPECT_EQ(b2.Call(a, "dllver"), "V1.5 Oct 2021");
+  EXPECT_EQ(b1.Call(c, "dllver"), "V1.5 Oct 2021");
+  // An object of one build is no object of another.
+  EXPECT_EQ(b2.Call(a, "DLLVer"), "status 5");
 
   // By name and by dispatch identifier alike.
   EXPECT_EQ(b0.dispatchId("GetInfo"), 0x60030000 + 24);
@@ -189,6 +191,34 @@ TEST(RemoteBuilds, AnObjectKeepsTheStateOfTheThreadThatCreatedIt) {
   EXPECT_EQ(sysZo(mine), "75");
   b.release(theirs);
   b.release(mine);
+}
+
+// Handles that are not live: released (also twice), never created, or pointing at
+// zeroed memory. Each is refused with the bad-handle status, a release of one does
+// nothing, and a live object of the same build keeps working.
+TEST(RemoteBuilds, HandlesThatAreNotLiveAreRefused) {
+  Build b("VornControl3", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  void* live = b.create();
+  void* released = b.create();
+  ASSERT_EQ(b.Call(released, "DLLVer"), "V1.5 Oct 2021");
+  b.release(released);
+  b.release(released);
+  void* newer = b.create();  // never the released handle again
+  EXPECT_NE(newer, released);
+  alignas(16) static unsigned char zeros[128] = {};
+  int stackObject = 0;
+  for (void* bad : {released, static_cast<void*>(zeros), static_cast<void*>(&stackObject)}) {
+    VornCVariant r{};
+    EXPECT_EQ(b.invoke(bad, "DLLVer", nullptr, 0, &r), VORN_CALL_BAD_HANDLE);
+    EXPECT_EQ(b.invokeId(bad, 0x60030000, nullptr, 0, &r), VORN_CALL_BAD_HANDLE);
+    EXPECT_EQ(b.invoke(bad, "NoSuchMethod", nullptr, 0, &r), VORN_CALL_BAD_HANDLE);
+    b.release(bad);
+  }
+  EXPECT_EQ(b.Call(live, "DLLVer"), "V1.5 Oct 2021");
+  EXPECT_EQ(b.Call(newer, "DLLVer"), "V1.5 Oct 2021");
+  b.release(newer);
+  b.release(live);
 }
 
 // Values a client hands the C interface that its declared type cannot hold, unknown type
