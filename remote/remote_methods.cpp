@@ -213,6 +213,7 @@ VornCallStatus Invoke(Session& session, const MethodInfo& method, std::vector<Vo
                       VornVariant& result) {
   result = VornVariant();
   if (args.size() != method.params.size()) return VORN_CALL_BAD_ARG_COUNT;
+  const SessionInCall inCall(session);
   // Convert every argument first: a failing one leaves the state as it was.
   std::vector<VornVariant> converted = args;
   for (size_t k = 0; k < args.size(); ++k) {

@@ -221,6 +221,47 @@ TEST(RemoteBuilds, HandlesThatAreNotLiveAreRefused) {
   b.release(live);
 }
 
+// The test build whose link reaches the simulated analyser sweeps with the plan of the
+// object called: from a worker thread an object of the main thread measures as it does
+// on the main thread.
+TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
+  TempDocuments docs;
+  Build b("VornControl3Sim", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  auto install = reinterpret_cast<void (*)()>(dlsym(b.handle, "VornSim_Install"));
+  auto connect = reinterpret_cast<int (*)(const char*)>(dlsym(b.handle, "VornSim_Connect"));
+  ASSERT_TRUE(install && connect);
+  install();
+  void* o = b.create();
+  ASSERT_NE(b.Call(o, "FND"), "#0");
+  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) {
+    VornCVariant r{};
+    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
+    return st == VORN_CALL_OK && r.text ? std::string(r.text) : "status " + std::to_string(st);
+  };
+  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
+  auto N = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  ASSERT_EQ(call("SetFreqPlan", {N(10), N(19.8), N(51), N(0), N(1000)}), "OK");
+  ASSERT_EQ(connect("THRU"), 1);
+  ASSERT_EQ(call("MeasCal", {S("S21"), S("THRU")}), "OK");
+  ASSERT_EQ(call("AppCal", {S("S21")}), "OK");
+  // The line measured from the main thread, then from the worker, three times each (a
+  // reading may show a sweep of the Measure before it).
+  ASSERT_EQ(connect("LINE"), 1);
+  auto measured = [&] {
+    std::string answers;
+    for (int k = 0; k < 3; ++k) answers += call("Measure", {S("S21")});
+    return answers + "|" + call("GetData", {S("S21"), S("REAL"), N(0)}) + "|" + call("GetInfo", {S("FREQPLAN")});
+  };
+  const std::string onMain = measured();
+  ASSERT_EQ(onMain.substr(0, 7), "OKOKOK|");
+  std::string onWorker;
+  std::thread t([&] { onWorker = measured(); });
+  t.join();
+  EXPECT_EQ(onWorker, onMain);
+  b.release(o);
+}
+
 // Values a client hands the C interface that its declared type cannot hold, unknown type
 // codes, and non-finite numbers: refused, never cut or taken as empty, and nothing
 // changes. Frequencies are checked on the open (simulated) analyser.
