@@ -319,8 +319,48 @@ TEST(RemoteBuilds, BadCValuesAreRefused) {
       {"SetRefLoss", {S("S21"), R8(inf)}, VORN_CALL_OK, "Error"},
       {"SetRef", {S("S21"), R8(nan)}, VORN_CALL_OK, "Error"},
       {"DoAMPMMeas", {R8(nan)}, VORN_CALL_OK, "Invalid level (AM to PM)"},
+      // Limits: a NaN passes every comparison of the test, an infinite edge covers
+      // everything.
+      {"SetLimits", {I2(1), S("S21"), R8(nan), R8(200), R8(-3), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(100), R8(inf), R8(-3), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(-inf), R8(200), R8(-3), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(1e303), R8(1e304), R8(-3), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(100), R8(200), R8(nan), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(100), R8(200), R8(-3), R4(nan)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), S("100"), S("200"), S("-3"), S("NaN")}, VORN_CALL_OK, "Error"},
+      {"ZConversion", {R8(nan), R8(75), R8(0.5), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0.5), R8(0)},
+       VORN_CALL_OK, "Error"},
+      {"ZConversion", {R8(50), R4(inf), R8(0.5), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0.5), R8(0)},
+       VORN_CALL_OK, "Error"},
+      {"ZConversion", {R8(50), R8(75), R8(0.5), R8(inf), R8(0), R8(0), R8(0), R8(0), R8(0.5), R8(0)},
+       VORN_CALL_OK, "Error"},
+      {"ZConversion", {R8(50), R8(75), R8(0.5), R8(0), R8(0), R8(0), R8(0), R8(nan), R8(0.5), R8(0)},
+       VORN_CALL_OK, "Error"},
+      {"SetSysZo", {I2(75), R8(inf)}, VORN_CALL_OK, "Error"},
+      {"SetSysZo", {I2(75), R8(-inf)}, VORN_CALL_OK, "Error"},
+      {"SetSysZo", {I2(75), R8(nan)}, VORN_CALL_OK, "Error"},
+      {"DoP1dBCal", {R8(nan), R8(0), R8(1000)}, VORN_CALL_OK, "Error"},
+      {"DoAMPMCal", {R8(0), R8(nan), R8(1000)}, VORN_CALL_OK, "Error"},
+      {"SetKit", {S("K"), S("Male"), R8(1), R8(1), R8(nan), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0), I2(1),
+                  S("False"), S(""), S("False"), S("")},
+       VORN_CALL_OK, "Error"},
+      {"SetKit", {S("K"), S("Male"), R8(inf), R8(1), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0), I2(2),
+                  S("False"), S(""), S("False"), S("")},
+       VORN_CALL_OK, "Error"},
   };
   VornCVariant r{};
+  // What the rows must leave as it is: the plan, the limit segment, the system
+  // impedance, the kits.
+  auto info = [&](std::vector<VornCVariant> args, const char* method = "GetInfo") {
+    VornCVariant res{};
+    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &res);
+    return st == VORN_CALL_OK && res.text ? std::string(res.text) : "status " + std::to_string(st);
+  };
+  auto unchanged = [&] {
+    return info({S("FREQPLAN")}) + "|" + info({I2(1), S("S21"), S("?"), R8(0), R8(0), R8(0)}, "SetLimits") + "|" +
+           info({S("SYSZO")}) + "|" + info({S("CALKIT1")}) + "|" + info({S("KITC1")}) + "|" + info({S("KITSHORTOFF2")});
+  };
+  const std::string before = unchanged();
   ASSERT_EQ(b.invoke(o, "GetInfo", std::vector<VornCVariant>{S("FREQPLAN")}.data(), 1, &r), VORN_CALL_OK);
   const std::string plan = r.text;
   sim.ClearCommands();
@@ -337,6 +377,7 @@ TEST(RemoteBuilds, BadCValuesAreRefused) {
   EXPECT_TRUE(sim.Commands().empty()) << sim.Commands().size();
   ASSERT_EQ(b.invoke(o, "GetInfo", std::vector<VornCVariant>{S("FREQPLAN")}.data(), 1, &r), VORN_CALL_OK);
   EXPECT_EQ(r.text, plan);
+  EXPECT_EQ(unchanged(), before);
   b.release(o);
 }
 

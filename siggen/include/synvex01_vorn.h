@@ -80,7 +80,8 @@ struct SynthSession;
 /* A Variant parameter: a number, a text that converts to one, or nothing. A text
  * that does not convert throws std::invalid_argument ("Type mismatch"); a value out
  * of its type's range std::overflow_error ("Overflow"). A NaN or an infinity is refused
- * by the method as out of its range (or clamped where the method clamps). */
+ * by the method with its answer for a value out of range, also where the method holds a
+ * finite value beyond its range at the range's end. */
 struct Synvex01Variant {
   enum class Kind { Empty, Number, Text };
   Kind kind = Kind::Empty;

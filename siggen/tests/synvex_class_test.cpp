@@ -112,13 +112,15 @@ TEST_F(SynvexClass, SetFrequencyLimitsAndTheCwFrequency) {
 }
 
 // NaN and infinities as the out-of-range values they are: the method's own answer, and
-// nothing reaches the synthesizer's output.
+// nothing reaches the synthesizer's output (its frequency, level and phase).
 TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
   Find();
   ASSERT_EQ(synth.SetFrequency(1000, 0), "OK");
+  const int phase = sim.PhaseWord();
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   struct Case {
-    const char* mode;  // SetSigGen's mode; "" for SetFrequency, "PLAN" for SetFreqPlan
+    const char* mode;  // SetSigGen's mode; "" for SetFrequency, "PLAN" for SetFreqPlan,
+                       // "SETPHASE" for SetPhase
     std::vector<Synvex01Variant> args;
     const char* answer;
   };
@@ -143,6 +145,18 @@ TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
       {"PLAN", {100, inf, 10, 100, 0}, "Error. End freq > 8192 MHz."},
       {"PLAN", {100, nan, 10, 100, 0}, "Error. End freq > 8192 MHz."},
       {"PLAN", {100, -inf, 10, 100, 0}, "Error. Invalid freq step."},
+      // Where a finite value beyond the range is held at its end, a non-finite one is
+      // refused all the same.
+      {"PLAN", {100, 1, 10, 100, inf}, "Error. Invalid level."},
+      {"PLAN", {100, 1, 10, 100, nan}, "Error. Invalid level."},
+      {"SETPHASE", {nan}, "Error. Invalid phase."},
+      {"SETPHASE", {-inf}, "Error. Invalid phase."},
+      {"PHASE", {1000, nan}, "Error. Incorrect Phase value."},
+      {"FMEXT", {1000, nan, 0, "ON"}, "Error. Deviation exceeds 200kHz."},
+      {"AMEXT", {nan, 50, 0, "ON"}, "Error. Frequency outside allowed range."},
+      {"AMEXT", {1000, 50, inf, "ON"}, "Error. Output level outside allowed range."},
+      {"LEVELHOP", {1000, nan, 0, 100, "ON"}, "Error. Invalid Level value."},
+      {"LEVELHOP", {1000, 0, -inf, 100, "ON"}, "Error. Invalid Level value."},
   };
   for (const Case& c : cases) {
     const std::string mode = c.mode;
@@ -150,6 +164,7 @@ TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
     std::string answer;
     if (mode.empty()) answer = synth.SetFrequency(a[0], a[1]);
     else if (mode == "PLAN") answer = synth.SetFreqPlan(a[0], a[1], a[2], a[3], a[4]);
+    else if (mode == "SETPHASE") answer = synth.SetPhase(a[0]);
     else {
       std::vector<Synvex01Variant> p = a;
       p.resize(5);
@@ -157,7 +172,8 @@ TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
     }
     EXPECT_EQ(answer, c.answer) << mode << " " << a.size();
     EXPECT_NEAR(sim.Output().f1Hz, 1e9, 1.0) << mode;
-    EXPECT_TRUE(std::isfinite(sim.Output().level1Dbm)) << mode;
+    EXPECT_NEAR(sim.Output().level1Dbm, 0.0, 0.05) << mode;
+    EXPECT_EQ(sim.PhaseWord(), phase) << mode;
   }
 }
 
