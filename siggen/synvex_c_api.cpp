@@ -20,8 +20,9 @@ using vorn::SynvexMethod;
 
 // The objects handed out; a handle that is not among them is refused.
 vorn::LiveHandles<Synvex01Object>& LiveObjects() {
-  static auto* live = new vorn::LiveHandles<Synvex01Object>;  // outlives every client call
-  return *live;
+  // Ends with the library (its objects hold nothing that outlives it).
+  static vorn::LiveHandles<Synvex01Object> live;
+  return live;
 }
 
 int Invoke(Synvex01Object* handle, const SynvexMethod* method, const Synvex01Arg* args,

@@ -273,7 +273,9 @@ namespace {
 
 // The C objects handed out; a handle that is not among them is refused.
 vorn::LiveHandles<ObjectCore>& LiveObjects() {
-  static auto* live = new vorn::LiveHandles<ObjectCore>;  // outlives every client call
+  // Never ended: an object the client did not release keeps its library state, which is
+  // not to be taken down while the process ends.
+  static auto* live = new vorn::LiveHandles<ObjectCore>;
   return *live;
 }
 
