@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -83,27 +84,37 @@ VornCallStatus CallStatus(ObjectCore& core, int position, std::vector<VornVarian
   return status;
 }
 
-VornVariant Call(ObjectCore& core, int position, std::vector<VornVariant> args) {
-  VornVariant result;
-  CallStatus(core, position, args, result);
-  return result;
-}
-
 VornVariant V(const std::string& s) { return VornVariant::Text(s); }
 VornVariant V(int16_t x) { return VornVariant::Int16(x); }
+VornVariant V(double x) { return VornVariant::Double(x); }
 VornVariant V(const VornVariant& v) { return v; }
 
-template <class... A>
-std::string Text(ObjectCore& core, int position, const A&... a) {
-  return Call(core, position, {V(a)...}).text;
-}
-template <class... A>
-int16_t Int(ObjectCore& core, int position, const A&... a) {
-  return static_cast<int16_t>(Call(core, position, {V(a)...}).i);
-}
-template <class... A>
-void None(ObjectCore& core, int position, const A&... a) {
-  Call(core, position, {V(a)...});
+// What a call hands back through a parameter: by-reference variants and 64-bit floats
+// take the value the method left; parameters by value keep theirs.
+void WriteBack(VornVariant& to, const VornVariant& from) { to = from; }
+void WriteBack(double& to, const VornVariant& from) { to = from.d; }
+template <class T>
+void WriteBack(const T&, const VornVariant&) {}
+
+// A method of the class: its arguments as variants, the call, the by-reference
+// arguments written back when it ran, and the result as the method's result type.
+template <class Result, class... A>
+Result Forward(ObjectCore& core, int position, A&... a) {
+  std::vector<VornVariant> args = {V(a)...};
+  VornVariant result;
+  if (CallStatus(core, position, args, result) == VORN_CALL_OK) {
+    [[maybe_unused]] size_t k = 0;
+    (WriteBack(a, args[k++]), ...);
+  }
+  if constexpr (std::is_void_v<Result>) {
+    return;
+  } else if constexpr (std::is_same_v<Result, std::string>) {
+    return result.text;
+  } else if constexpr (std::is_same_v<Result, int16_t>) {
+    return static_cast<int16_t>(result.i);
+  } else {
+    return result;
+  }
 }
 
 }  // namespace
@@ -119,152 +130,13 @@ VornCallStatus VORN_CLASS::LastCallStatus() const {
   }
 }
 
-std::string VORN_CLASS::DLLVer() { return Text(Core(core_), 0); }
-int16_t VORN_CLASS::FND() { return Int(Core(core_), 1); }
-std::string VORN_CLASS::ReOpenUSB() { return Text(Core(core_), 2); }
-int16_t VORN_CLASS::FNDSN(const std::string& SN) { return Int(Core(core_), 3, SN); }
-std::string VORN_CLASS::CloseVNA() { return Text(Core(core_), 4); }
-std::string VORN_CLASS::InsDiag() { return Text(Core(core_), 5); }
-std::string VORN_CLASS::ResetErr() { return Text(Core(core_), 6); }
-std::string VORN_CLASS::InitVar() { return Text(Core(core_), 7); }
-std::string VORN_CLASS::SelectKit(const std::string& filename, int16_t port) {
-  return Text(Core(core_), 8, filename, port);
-}
-void VORN_CLASS::SelectSigGen() { None(Core(core_), 9); }
-std::string VORN_CLASS::InitialisePhaseMeter(const VornVariant& Fq, const VornVariant& B) {
-  return Text(Core(core_), 10, Fq, B);
-}
-std::string VORN_CLASS::MeasurePhase(const std::string& Mode, const std::string& PhRef) {
-  return Text(Core(core_), 11, Mode, PhRef);
-}
-std::string VORN_CLASS::SetSigGen(const VornVariant& Mode, const VornVariant& P1,
-                                  const VornVariant& P2, const std::string& Prt) {
-  return Text(Core(core_), 12, Mode, P1, P2, Prt);
-}
-std::string VORN_CLASS::SetKit(const std::string& name, const std::string& Ksex,
-                               const VornVariant& Koff, const VornVariant& Koff2,
-                               const VornVariant& CF0, const VornVariant& CF1,
-                               const VornVariant& CF2, const VornVariant& CF3,
-                               const VornVariant& ShortL, const VornVariant& OffLoss1,
-                               const VornVariant& OffLoss2, int16_t port, const std::string& MData,
-                               const std::string& filename, const std::string& TData,
-                               const std::string& FileName2) {
-  return Text(Core(core_), 13, name, Ksex, Koff, Koff2, CF0, CF1, CF2, CF3, ShortL, OffLoss1, OffLoss2,
-              port, MData, filename, TData, FileName2);
-}
-std::string VORN_CLASS::SelectCal(const std::string& filename) { return Text(Core(core_), 14, filename); }
-std::string VORN_CLASS::SelectSOT() { return Text(Core(core_), 15); }
-std::string VORN_CLASS::SOT_CopySweep(int16_t Swp, const std::string& Trc) {
-  return Text(Core(core_), 16, Swp, Trc);
-}
-std::string VORN_CLASS::SOTMeasure(const VornVariant& j, const std::string& Trg,
-                                   const std::string& Para, const VornVariant& Tout) {
-  return Text(Core(core_), 17, j, Trg, Para, Tout);
-}
-std::string VORN_CLASS::SOT_SaveData(const std::string& Fl, const std::string& Par,
-                                     const std::string& frm, const std::string& Md,
-                                     const VornVariant& f) {
-  return Text(Core(core_), 18, Fl, Par, frm, Md, f);
-}
-VornVariant VORN_CLASS::SetCWmode(const VornVariant& f, const VornVariant& i, const VornVariant& U,
-                                  const VornVariant& T) {
-  return Call(Core(core_), 19, {f, i, U, T});
-}
-std::string VORN_CLASS::SetFreqPlan(const VornVariant& Fstart, const VornVariant& Fstep,
-                                    const VornVariant& i, const VornVariant& P,
-                                    const VornVariant& ub) {
-  return Text(Core(core_), 20, Fstart, Fstep, i, P, ub);
-}
-std::string VORN_CLASS::SetTrig(const std::string& Para, const VornVariant& T) {
-  return Text(Core(core_), 21, Para, T);
-}
-std::string VORN_CLASS::SetECal(const std::string& Para1, const std::string& Para2) {
-  return Text(Core(core_), 22, Para1, Para2);
-}
-std::string VORN_CLASS::PulseTrigOut() { return Text(Core(core_), 23); }
-std::string VORN_CLASS::GetInfo(const std::string& Para) { return Text(Core(core_), 24, Para); }
-std::string VORN_CLASS::SetEnhance(const VornVariant& Para, const VornVariant& k) {
-  return Text(Core(core_), 25, Para, k);
-}
-std::string VORN_CLASS::GetData(const VornVariant& Para, const VornVariant& MeasType,
-                                const VornVariant& Pnt) {
-  return Text(Core(core_), 26, Para, MeasType, Pnt);
-}
-std::string VORN_CLASS::GetMem(const VornVariant& Para, const VornVariant& MeasType,
-                               const VornVariant& Pnt) {
-  return Text(Core(core_), 27, Para, MeasType, Pnt);
-}
-std::string VORN_CLASS::FndPt(const VornVariant& Freq, const VornVariant& Para,
-                              const VornVariant& MeasType, const VornVariant& Func) {
-  return Text(Core(core_), 28, Freq, Para, MeasType, Func);
-}
-std::string VORN_CLASS::AppMemMath(const VornVariant& Para, const VornVariant& Func) {
-  return Text(Core(core_), 29, Para, Func);
-}
-std::string VORN_CLASS::SaveToMem(const VornVariant& Para) { return Text(Core(core_), 30, Para); }
-std::string VORN_CLASS::Measure(const VornVariant& Para) { return Text(Core(core_), 31, Para); }
-std::string VORN_CLASS::SaveCal(const VornVariant& filename) { return Text(Core(core_), 32, filename); }
-std::string VORN_CLASS::LoadCal(const VornVariant& filename) { return Text(Core(core_), 33, filename); }
-std::string VORN_CLASS::MeasCal(const std::string& caltype, const std::string& Standard) {
-  return Text(Core(core_), 34, caltype, Standard);
-}
-std::string VORN_CLASS::AppCal(const std::string& caltype) { return Text(Core(core_), 35, caltype); }
-void VORN_CLASS::SelectP1dB() { None(Core(core_), 36); }
-void VORN_CLASS::SelectAMPM() { None(Core(core_), 37); }
-void VORN_CLASS::SelectMixerFrm() { None(Core(core_), 38); }
-void VORN_CLASS::SelectSaveMeas() { None(Core(core_), 39); }
-std::string VORN_CLASS::SaveKit(const VornVariant& filename, int16_t port) {
-  return Text(Core(core_), 40, filename, port);
-}
-std::string VORN_CLASS::SetRefLoss(const VornVariant& Para, const VornVariant& k) {
-  return Text(Core(core_), 41, Para, k);
-}
-std::string VORN_CLASS::SetRef(const VornVariant& Para, const VornVariant& k) {
-  return Text(Core(core_), 42, Para, k);
-}
-std::string VORN_CLASS::DoP1dBCal(const VornVariant& Loss1, const VornVariant& Loss2,
-                                  const VornVariant& Ftest) {
-  return Text(Core(core_), 43, Loss1, Loss2, Ftest);
-}
-std::string VORN_CLASS::DoP1dBMeas() { return Text(Core(core_), 44); }
-std::string VORN_CLASS::DoAMPMCal(const VornVariant& Loss1, const VornVariant& Loss2,
-                                  const VornVariant& Ftest) {
-  return Text(Core(core_), 45, Loss1, Loss2, Ftest);
-}
-std::string VORN_CLASS::DoAMPMMeas(const VornVariant& Ptest) { return Text(Core(core_), 46, Ptest); }
-std::string VORN_CLASS::SetRXQ() { return Text(Core(core_), 47); }
-std::string VORN_CLASS::SetSysZo(int16_t SysZo, const VornVariant& ExMatch) {
-  return Text(Core(core_), 48, SysZo, ExMatch);
-}
-std::string VORN_CLASS::SetLimits(int16_t Segment, const std::string& Para,
-                                  const VornVariant& FreqLow, const VornVariant& FreqHigh,
-                                  const VornVariant& min, const VornVariant& max) {
-  return Text(Core(core_), 49, Segment, Para, FreqLow, FreqHigh, min, max);
-}
-std::string VORN_CLASS::ZConversion(const VornVariant& ZoOld, const VornVariant& ZoNew,
-                                    const VornVariant& A11R, VornVariant& A11I, VornVariant& A21R,
-                                    VornVariant& A21I, VornVariant& A12R, double& A12I,
-                                    double& A22R, double& A22I) {
-  std::vector<VornVariant> args = {ZoOld, ZoNew, A11R, A11I, A21R, A21I, A12R,
-                                   VornVariant::Double(A12I), VornVariant::Double(A22R),
-                                   VornVariant::Double(A22I)};
-  VornVariant result;
-  if (CallStatus(Core(core_), 50, args, result) == VORN_CALL_OK) {
-    A11I = args[3];
-    A21R = args[4];
-    A21I = args[5];
-    A12R = args[6];
-    A12I = args[7].d;
-    A22R = args[8].d;
-    A22I = args[9].d;
-  }
-  return result.text;
-}
-std::string VORN_CLASS::TestLimits(const std::string& Para, const VornVariant& FreqLow,
-                                   const VornVariant& FreqHigh, const VornVariant& MeasType) {
-  return Text(Core(core_), 51, Para, FreqLow, FreqHigh, MeasType);
-}
-std::string VORN_CLASS::SelectPhaseMeter() { return Text(Core(core_), 52); }
+// The 53 methods, from the list in vorn_methods.h.
+#define VORN_AND_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
+#define VORN_DEFINE_METHOD(position, name, result, params, args) \
+  result VORN_CLASS::name params { return Forward<result>(Core(core_), position VORN_AND_ARGS args); }
+VORN_METHODS(VORN_DEFINE_METHOD)
+#undef VORN_DEFINE_METHOD
+#undef VORN_AND_ARGS
 
 // ---------------------------------------------------------------------------------
 // The C interface
