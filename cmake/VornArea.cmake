@@ -59,3 +59,29 @@ function(vorn_library_pkgconfig name description version)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/vorn_library.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc DESTINATION lib/pkgconfig COMPONENT clients)
 endfunction()
+
+# A check that objects of a client library hold when threads share them: the library's
+# interface files built with ThreadSanitizer over its uninstrumented archives, and a
+# checker program, registered as a test that fails on a wrong answer or on any report.
+#
+#   vorn_thread_check(<test> CHECKER <source> LIBRARY <name> SOURCES <files>...
+#                     [DEFINITIONS <defs>...] [INCLUDES <dirs>...] [DEPS <targets>...]
+#                     [CHECKER_LIBS <targets>...])
+function(vorn_thread_check test)
+  cmake_parse_arguments(A "" "CHECKER;LIBRARY" "SOURCES;DEFINITIONS;INCLUDES;DEPS;CHECKER_LIBS" ${ARGN})
+  add_library(${A_LIBRARY} SHARED ${A_SOURCES})
+  target_compile_definitions(${A_LIBRARY} PRIVATE ${A_DEFINITIONS})
+  target_include_directories(${A_LIBRARY} PRIVATE ${A_INCLUDES})
+  target_link_libraries(${A_LIBRARY} PRIVATE ${A_DEPS})
+  target_compile_options(${A_LIBRARY} PRIVATE -fsanitize=thread)
+  target_link_options(${A_LIBRARY} PRIVATE -fsanitize=thread "LINKER:--exclude-libs,ALL" "LINKER:-Bsymbolic")
+  set_target_properties(${A_LIBRARY} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  add_executable(${test} ${A_CHECKER})
+  target_include_directories(${test} PRIVATE ${A_INCLUDES} ${PROJECT_SOURCE_DIR})
+  # (GCC 12 sees overlapping copies in std::string under the sanitizer that cannot occur.)
+  target_compile_options(${test} PRIVATE -fsanitize=thread $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  target_link_options(${test} PRIVATE -fsanitize=thread)
+  target_link_libraries(${test} PRIVATE ${A_LIBRARY} ${A_CHECKER_LIBS} Threads::Threads)
+  add_test(NAME ${test} COMMAND ${test})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:exitcode=66")
+endfunction()

@@ -32,8 +32,11 @@ std::string UsbLink::OpenSlot(FtHandle& slot, const std::string& arg, uint32_t f
                               bool secondSlot, bool recordDescription) {
   FtOpenResult r = OpenFtPort(driver_, slot, arg, flags, secondSlot);
   if (r.opened && recordDescription) usbDescription_ = arg;
-  // A port whose set-up failed and that could not be closed is still held.
-  if (!secondSlot) analyserOpen_ = r.opened && (r.result == kUsbOk || r.result == kUsbCloseFailed);
+  if (!secondSlot) {
+    // A port whose set-up failed and that could not be closed is still held.
+    analyserOpen_ = r.opened && (r.result == kUsbOk || r.result == kUsbCloseFailed);
+    if (analyserOpen_) RecordSerial();
+  }
   return r.result;
 }
 
@@ -68,6 +71,21 @@ std::string UsbLink::CloseUSB() {
   analyserOpen_ = false;
   return ClosePort(handle_);
 }
+
+std::string UsbLink::CloseUSBForClient() {
+  closedForClient_ = true;
+  return CloseUSB();
+}
+
+std::string UsbLink::ReopenAnalyser(const std::string& description) {
+  const std::string serial = openSerial_;
+  return serial.empty() ? OpenUSB(description) : OpenUSBBySerial(serial);
+}
+
+void UsbLink::RecordSerial() {
+  closedForClient_ = false;
+  if (driver_.GetSerialNumber(handle_, &openSerial_) != FT_OK) openSerial_.clear();
+}
 std::string UsbLink::CloseUSB2() { return ClosePort(handle2_); }
 
 std::string UsbLink::CyclePort(FtHandle h) {
@@ -82,6 +100,7 @@ std::string UsbLink::AdoptSecondDevice() {
   handle_ = handle2_;
   handle2_ = 0;
   analyserOpen_ = true;
+  RecordSerial();
   return kUsbOk;
 }
 
@@ -226,7 +245,8 @@ std::string UsbLink::CheckInstrument() {
   if (Demo()) return {};
   SendUSB("Q");
   if (IsAliveAnswer(ReadUSB(1))) return {};
-  if (OpenUSB("VornVNA 506") == kUsbOk) {
+  // None after the client closed it.
+  if (!closedForClient_ && ReopenAnalyser("VornVNA 506") == kUsbOk) {
     WaitMs(500);
     PurgeUSB();
     SendUSB("Q");
@@ -243,11 +263,11 @@ void UsbLink::RecoverUSB() {
   WaitMs(2000);
   if (svc_.pump) svc_.pump->ProcessEvents();
   const std::string description = usbDescription_;
-  if (OpenUSB(description) != kUsbOk) {
+  if (ReopenAnalyser(description) != kUsbOk) {
     const bool library = state_.IsLibrary();
     if (!library && svc_.prompter)
       svc_.prompter->Message(kUsbRecoverMessage, {}, MsgButtons::OK, MsgIcon::None);
-    OpenUSB(description);
+    ReopenAnalyser(description);
     WaitMs(library ? 400 : 200);
   }
   PurgeUSB();

@@ -84,6 +84,9 @@ public:
   std::string OpenUSBBySerial(const std::string& serial);  // remote library
   std::string ReopenUSB();                                  // remote library
   std::string CloseUSB();
+  // The client closed the analyser (remote library): the alive test reopens nothing
+  // until an open succeeds again.
+  std::string CloseUSBForClient();
   std::string CyclePortUSB();
   std::string SendUSB(const std::string& command);
   std::string SendUSBBlock(const std::string& command);
@@ -91,7 +94,10 @@ public:
   std::string ReadUSBAnsi(int32_t n);
   int32_t USBQueueCount();
   std::string PurgeUSB();
-  // Sets NoResponse; returns "E" in the library build when it sets it, else "".
+  // Sets NoResponse; returns "E" in the library build when it sets it, else "". The
+  // re-opens of the alive test and the recovery reach only the analyser that was open:
+  // by its USB serial number when the driver told it, else by the description. After the
+  // client's close the alive test opens nothing.
   std::string CheckInstrument();
   void RecoverUSB();
   std::string ReadBlock128();
@@ -135,6 +141,11 @@ private:
   // One read attempt: up to n single-byte reads, stopping at a time-out or an error.
   std::string ReadAttempt(FtHandle h, int32_t n);
   bool WriteByte(FtHandle h, char byte);
+  // After the analyser slot was opened: its serial number, and the client's close undone.
+  void RecordSerial();
+  // The alive test's and the recovery's open: never another analyser than the one that
+  // was open (its serial number), by the description only when the driver did not tell.
+  std::string ReopenAnalyser(const std::string& description);
 
   VnaState& state_;
   FtDriver& driver_;
@@ -145,6 +156,9 @@ private:
   FtHandle handle2_ = 0;
   bool analyserOpen_ = false;
   std::string usbDescription_;
+  // The USB serial number of the analyser last opened ("" when the driver did not tell).
+  std::string openSerial_;
+  bool closedForClient_ = false;
 };
 
 }  // namespace vorn

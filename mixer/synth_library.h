@@ -31,6 +31,7 @@ private:
   friend class SynthLibraryObject;
 };
 
-inline constexpr const char* kSynthLibraryName = "libSynvex01_vorn.so";
+// The library's run-time name (its SONAME), as installed beside the program.
+inline constexpr const char* kSynthLibraryName = "libSynvex01_vorn.so.1";
 
 }  // namespace vorn

@@ -132,7 +132,7 @@ std::string ReOpenUSB(Session& s) {
 
 std::string CloseVNA(Session& s) {
   if (!s.state().run.InstrumentConnected) return "Error";
-  const std::string r = s.link().CloseUSB();
+  const std::string r = s.link().CloseUSBForClient();
   s.state().run.InstrumentConnected = false;
   return r;
 }

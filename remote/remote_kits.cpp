@@ -63,7 +63,7 @@ CalibrationKitLinks CalibrationLinks(Session& s) {
 
 // A kit number argument, or nothing when it is not a number.
 std::optional<double> Number(const VornVariant& v) {
-  const Converted<double> c = ToDouble(v);
+  const Converted<double> c = ToFiniteDouble(v);
   if (!c.ok()) return std::nullopt;
   return c.value;
 }

@@ -41,10 +41,13 @@ std::string SetLimits(RemoteLimits& limits, int segment, const std::string& para
     seg = {0.0, 0.0, 400.0f, -400.0f};
     return "OK";
   }
-  const Converted<double> fl = ToDouble(freqLow), fh = ToDouble(freqHigh);
-  const Converted<float> lo = ToSingle(min), hi = ToSingle(max);
+  // A NaN would pass every comparison of TestLimits: a segment holds finite numbers only.
+  const Converted<double> fl = ToFiniteDouble(freqLow), fh = ToFiniteDouble(freqHigh);
+  const Converted<float> lo = ToFiniteSingle(min), hi = ToFiniteSingle(max);
   if (!fl.ok() || !fh.ok() || !lo.ok() || !hi.ok()) return "Error";
-  seg = {fl.value * 1e6, fh.value * 1e6, hi.value, lo.value};
+  const double lowHz = fl.value * 1e6, highHz = fh.value * 1e6;
+  if (!std::isfinite(lowHz) || !std::isfinite(highHz)) return "Error";
+  seg = {lowHz, highHz, hi.value, lo.value};
   return "OK";
 }
 

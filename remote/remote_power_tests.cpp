@@ -172,6 +172,7 @@ std::string DoP1dBCal(Session& s, const VornVariant& loss1, const VornVariant& l
   const float l1 = Must(ToSingle(loss1));
   const float l2 = Must(ToSingle(loss2));
   const double f = Must(ToDouble(fTest));
+  if (!std::isfinite(l1) || !std::isfinite(l2)) return "Error";
   return s.ampTests().RemP1dBCal(l1, l2, f);
 }
 
@@ -181,6 +182,7 @@ std::string DoAMPMCal(Session& s, const VornVariant& loss1, const VornVariant& l
   const float l1 = Must(ToSingle(loss1));
   const float l2 = Must(ToSingle(loss2));
   const double f = Must(ToDouble(fTest));
+  if (!std::isfinite(l1) || !std::isfinite(l2)) return "Error";
   return s.ampTests().RemAMPMCal(l1, l2, f);
 }
 

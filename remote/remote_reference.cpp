@@ -139,11 +139,11 @@ std::string SetSysZo(Session& s, int16_t ohms, const VornVariant& externalMatch)
 }
 
 std::string ZConversion(const VornVariant& zoOld, const VornVariant& zoNew, const VornVariant* parts8) {
-  const Converted<float> from = ToSingle(zoOld), to = ToSingle(zoNew);
+  const Converted<float> from = ToFiniteSingle(zoOld), to = ToFiniteSingle(zoNew);
   if (!from.ok() || !to.ok()) return "Error";
   double a[8];
   for (int k = 0; k < 8; ++k) {
-    const Converted<double> v = ToDouble(parts8[k]);
+    const Converted<double> v = ToFiniteDouble(parts8[k]);
     if (!v.ok()) return "Error";
     a[k] = v.value;
   }

@@ -105,6 +105,7 @@ namespace {
 std::atomic<FtDriver*> g_testDriver{nullptr};
 std::atomic<Clock*> g_testClock{nullptr};
 thread_local std::shared_ptr<Apartment> t_apartment;
+thread_local Session* t_inCall = nullptr;
 
 std::unique_ptr<Session> NewSession() {
   FtDriver* driver = g_testDriver.load();
@@ -132,6 +133,11 @@ std::shared_ptr<Apartment> ThreadApartment() {
 }
 
 Session& ThreadSession() { return ThreadApartment()->session(); }
+
+Session& CallingSession() { return t_inCall ? *t_inCall : ThreadSession(); }
+
+SessionInCall::SessionInCall(Session& session) : previous_(t_inCall) { t_inCall = &session; }
+SessionInCall::~SessionInCall() { t_inCall = previous_; }
 
 void UseDriverForNewSessions(FtDriver* driver, Clock* clock) {
   g_testDriver = driver;

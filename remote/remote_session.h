@@ -173,6 +173,24 @@ private:
 std::shared_ptr<Apartment> ThreadApartment();
 Session& ThreadSession();
 
+// The session that the method running on this thread works on (that of the object
+// called, which may have been created on another thread); outside a method, the calling
+// thread's own. For what a call reaches without being handed its session, such as the
+// simulated analyser of the test build.
+Session& CallingSession();
+
+// Marks the session of a method call for CallingSession while it lives.
+class SessionInCall {
+public:
+  explicit SessionInCall(Session& session);
+  ~SessionInCall();
+  SessionInCall(const SessionInCall&) = delete;
+  SessionInCall& operator=(const SessionInCall&) = delete;
+
+private:
+  Session* previous_;
+};
+
 // For tests: sessions made from now on (and the calling thread's, which is made anew)
 // use this driver and clock; null restores the real ones. The driver and clock must
 // outlive every session that uses them.

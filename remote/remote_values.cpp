@@ -32,6 +32,18 @@ Converted<float> ToRangedSingle(const VornVariant& v) {
   return ToSingle(v);
 }
 
+Converted<double> ToFiniteDouble(const VornVariant& v) {
+  const Converted<double> d = ToDouble(v);
+  if (d.ok() && !std::isfinite(d.value)) return {0.0, ConvError::TypeMismatch};
+  return d;
+}
+
+Converted<float> ToFiniteSingle(const VornVariant& v) {
+  const Converted<float> f = ToSingle(v);
+  if (f.ok() && !std::isfinite(f.value)) return {0.0f, ConvError::TypeMismatch};
+  return f;
+}
+
 Converted<int16_t> ToInt16(const VornVariant& v) {
   const Converted<double> d = ToDouble(v);
   if (!d.ok()) return {0, d.error};
@@ -48,7 +60,7 @@ Converted<bool> ToBool(const VornVariant& v) {
   if (v.type == VORN_VT_BSTR) return CBool(v.text);
   const Converted<double> d = ToDouble(v);
   if (!d.ok()) return {false, d.error};
-  if (std::isnan(d.value)) return {false, ConvError::TypeMismatch};
+  if (!std::isfinite(d.value)) return {false, ConvError::TypeMismatch};
   return {d.value != 0.0};
 }
 

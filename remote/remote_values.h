@@ -19,8 +19,13 @@ Converted<float> ToSingle(const VornVariant& v);
 // ToSingle for an argument the method then checks against its range: a NaN or an
 // infinity stays what it is, so that the check refuses it as out of range.
 Converted<float> ToRangedSingle(const VornVariant& v);
+// For a number a method computes with or stores: a NaN or an infinity fails the
+// conversion (a type mismatch), so that the method answers as for a bad value.
+Converted<double> ToFiniteDouble(const VornVariant& v);
+Converted<float> ToFiniteSingle(const VornVariant& v);
 Converted<int16_t> ToInt16(const VornVariant& v);
 Converted<int32_t> ToInt32(const VornVariant& v);
+// A NaN or an infinity is no Boolean (a type mismatch).
 Converted<bool> ToBool(const VornVariant& v);
 // The text of a value: texts as they are, numbers in the general number text, Booleans
 // "True" / "False", empty "".

@@ -76,6 +76,8 @@ bool WritePlanRecords(SynthSession& s, float level) {
 std::string BuildFreqPlan(SynthSession& s, double f1MHz, double fsMHz, int32_t k, int32_t t,
                           float p0) {
   SynthState& st = s.state;
+  // A level beyond the range is held at its end; a NaN or an infinity is no level.
+  if (!std::isfinite(p0)) return "Error. Invalid level.";
   st.PlanLevel = p0 > 15.0f ? 15.0f : (p0 >= -25.0f ? p0 : -25.0f);
   const int64_t dwell = std::llabs(static_cast<int64_t>(t));
   st.PlanDwell = static_cast<int32_t>(dwell < 26 ? 26 : (dwell > 65500 ? 65500 : dwell));

@@ -1,5 +1,6 @@
 #include "siggen/synth_hops.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "base/format_mask.h"
@@ -104,6 +105,8 @@ std::string GoSigGenLevelHop(SynthSession& s, double fMHz, float level1, float l
                           MsgIcon::None);
     return "Error. Invalid dwell time.";
   }
+  // Levels beyond the range are held at its ends; a NaN or an infinity is none.
+  if (!std::isfinite(level1) || !std::isfinite(level2)) return "Error. Invalid Level value.";
   const float l1 = LimitLevel(level1);
   const float l2 = LimitLevel(level2);
   if (p) {

@@ -35,7 +35,9 @@ std::string SynthLink::SendSynth(const std::string& command) {
   if (driver_.Write(handle_, bytes, n, &written) == FT_OK) return "OK";
   RecoverSynth();
   written = 0;
-  return driver_.Write(handle_, bytes, n, &written) == FT_OK ? "OK" : "Error";
+  if (driver_.Write(handle_, bytes, n, &written) == FT_OK) return "OK";
+  ++failedWrites_;
+  return "Error";
 }
 
 std::string SynthLink::ReadSynth(int32_t n) {

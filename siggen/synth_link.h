@@ -38,6 +38,8 @@ public:
   void WaitMs(int32_t ms);
 
   bool NoResponse() const { return noResponse_; }
+  // How many writes have failed for good (after the recovery) since the link was made.
+  uint32_t FailedWrites() const { return failedWrites_; }
   FtHandle Handle() const { return handle_; }
   const std::string& LastSynthDescription() const { return lastDescription_; }
   Clock* GetClock() const { return clock_; }
@@ -50,6 +52,7 @@ private:
   FtHandle handle_ = 0;
   std::string lastDescription_;
   bool noResponse_ = false;
+  uint32_t failedWrites_ = 0;
 };
 
 }  // namespace vorn

@@ -65,6 +65,7 @@ std::string StartExtFM(SynthSession& s, double freqMHz, double devKHz, float,
   const double f = freqMHz * 1e6;
   if (!(f >= kSynthMinHz)) return "Value < 0.3MHz not allowed";
   if (!(f <= kSynthMaxHz)) return "Value > 8.192GHz not allowed";
+  if (!std::isfinite(devKHz)) return "Error. Deviation exceeds 200kHz.";
   const double d = SnapExtDeviation(devKHz);
   if (SynthPanelController* p = Panel(s)) {
     p->Text1 = FormatMask(f / 1e6, "###0.00000");
@@ -92,6 +93,9 @@ std::string StartAM(SynthSession& s, double freqMHz, float depth, float level,
 std::string StartExtAM(SynthSession& s, double freqMHz, float depth, float level,
                        const std::string& onOff) {
   if (onOff != "ON") return ModulationOff(s, true);
+  // Values beyond the ranges are held at their ends; a NaN or an infinity is none.
+  if (!std::isfinite(freqMHz)) return "Error. Frequency outside allowed range.";
+  if (!std::isfinite(level)) return "Error. Output level outside allowed range.";
   double fMHz = freqMHz;
   if (!(fMHz >= 0.3)) fMHz = 0.3;
   if (fMHz > 8192.0) fMHz = 8192.0;

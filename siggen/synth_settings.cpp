@@ -63,6 +63,7 @@ std::string SetCW(SynthSession& s, double fMHz, float level) {
 
 std::string SetPhaseDeg(SynthSession& s, double fMHz, float phi) {
   if (!(fMHz >= 0.3 && fMHz <= 8192.0)) return "Error. Incorrect Freq value.";
+  if (!std::isfinite(phi)) return "Error. Incorrect Phase value.";
   const int32_t w = DividePhaseWord(PhaseWord(phi), std::fabs(fMHz), PhaseEdge::Exclusive);
   SendOptional(s, SynthPhaseCmd(w));
   return "OK";
@@ -72,6 +73,7 @@ std::string SetCwPhase(SynthSession& s, double phi) {
   const double hz = s.state.CWFrequencyHz;
   if (!(hz >= kSynthMinHz && hz <= kSynthMaxHz))
     return "Error. Frequency not set." + GeneralText(hz);
+  if (!std::isfinite(phi)) return "Error. Invalid phase.";
   const auto fMHz = static_cast<float>(hz / 1e6);
   SendOptional(s, SynthPhaseCmd(DividePhaseWord(PhaseWord(phi), fMHz, PhaseEdge::Inclusive)));
   return "OK";

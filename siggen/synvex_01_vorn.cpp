@@ -57,6 +57,24 @@ int16_t FinishFind(SynthSession& s, const std::string& openResult) {
   return serial;
 }
 
+// What a method that writes to the synthesizer answers: "Error", as its writes did,
+// instead of "OK" when one of them failed for good while it ran (the synthesizer was
+// lost and not found again).
+class Writes {
+public:
+  explicit Writes(const SynthSession& s) : link_(s.link), before_(s.link.FailedWrites()) {}
+  bool Failed() const { return link_.FailedWrites() != before_; }
+  std::string operator()(std::string answer) const { return answer == "OK" && Failed() ? "Error" : answer; }
+
+private:
+  const SynthLink& link_;
+  uint32_t before_;
+};
+
+std::string RunMode(SynthSession& s, const Writes& writes, const std::string& mode,
+                    const Synvex01Variant& P1, const Synvex01Variant& P2, const Synvex01Variant& P3,
+                    const Synvex01Variant& P4, const Synvex01Variant& P5);
+
 }  // namespace
 
 Synvex_01_vorn::Synvex_01_vorn() = default;
@@ -84,19 +102,21 @@ std::string Synvex_01_vorn::CloseSigGen() {
 std::string Synvex_01_vorn::GenOff() {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotFound;
-  return RFOff(s);
+  const Writes answer(s);
+  return answer(RFOff(s));
 }
 
 std::string Synvex_01_vorn::ShowUI() {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
+  const Writes answer(s);
   if (s.controller) {
     s.controller->EnsureLoaded();
     s.controller->Visible = true;
     if (SynthPanelShower show = GetSynthPanelShower()) show(*s.controller);
     s.controller->Visible = false;
   }
-  return "OK";
+  return answer("OK");
 }
 
 std::string Synvex_01_vorn::SetFrequency(const Synvex01Variant& Freq, const Synvex01Variant& Pwr) {
@@ -107,28 +127,32 @@ std::string Synvex_01_vorn::SetFrequency(const Synvex01Variant& Freq, const Synv
   if (!(f >= kSynthMinHz && f <= kSynthMaxHz)) return "Error. Invalid frequency.";
   if (!(pwr >= -25.0 && pwr <= 17.0)) return "Error. Invalid power.";
   s.state.CWFrequencyHz = f;
+  const Writes answer(s);
   WritePlanPoints(s.link, s.state, kSynthCwPoint, 1, f, 1000.0, kSynthOffsetHz,
                   static_cast<float>(pwr), kSynthLevel2Dbm);
   if (auto cmd = SynthRunPointCmd(kSynthCwPoint)) s.link.SendSynth(*cmd);
-  return "OK";
+  return answer("OK");
 }
 
 std::string Synvex_01_vorn::SetPhase(const Synvex01Variant& Ph) {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
-  return SetCwPhase(s, VariantToDouble(Ph));
+  const Writes answer(s);
+  return answer(SetCwPhase(s, VariantToDouble(Ph)));
 }
 
 std::string Synvex_01_vorn::ReadFplan(const std::string& FileName) {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
+  const Writes answer(s);
   if (!ReadFreqSweepPlanFile(s, FileName != "?", FileName)) {
     s.state.FreqPlanLoaded = false;
     return "Error reading file.";
   }
   if (s.controller) s.controller->ShowPlanInForm();
-  s.state.FreqPlanLoaded = true;
-  return "OK";
+  // A plan that did not reach the synthesizer is not loaded there.
+  s.state.FreqPlanLoaded = !answer.Failed();
+  return answer("OK");
 }
 
 std::string Synvex_01_vorn::SetFreqPlan(const Synvex01Variant& F1, const Synvex01Variant& Fs,
@@ -136,9 +160,10 @@ std::string Synvex_01_vorn::SetFreqPlan(const Synvex01Variant& F1, const Synvex0
                                         const Synvex01Variant& P0) {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
-  const std::string answer = BuildFreqPlan(s, VariantToDouble(F1), VariantToDouble(Fs),
-                                           VariantToInt32(k), VariantToInt32(T),
-                                           VariantToSingle(P0));
+  const Writes written(s);
+  const std::string answer = written(BuildFreqPlan(s, VariantToDouble(F1), VariantToDouble(Fs),
+                                                   VariantToInt32(k), VariantToInt32(T),
+                                                   VariantToSingle(P0)));
   s.state.FreqPlanLoaded = answer == "OK";
   return answer;
 }
@@ -147,14 +172,16 @@ std::string Synvex_01_vorn::GoFreqSweep() {
   SynthSession& s = Session();
   if (!s.state.Connected) return kNotConnected;
   if (!s.state.FreqPlanLoaded) return "Error. No freq plan.";
-  return RunFreqSweep(s);
+  const Writes answer(s);
+  return answer(RunFreqSweep(s));
 }
 
 std::string Synvex_01_vorn::ClearFPlan() {
   SynthSession& s = Session();
+  const Writes answer(s);  // a first use loads the panel, which asks the synthesizer
   s.state.FreqPlanFromFile = false;
   if (s.controller) s.controller->ResetSweepFields();
-  return "OK";
+  return answer("OK");
 }
 
 std::string Synvex_01_vorn::DLLVer() { return "V1.0 Jan 2019"; }
@@ -171,6 +198,15 @@ std::string Synvex_01_vorn::SetSigGen(const Synvex01Variant& Mode, const Synvex0
   SynthSession& s = Session();
   const std::string mode = UpperText(VariantToText(Mode));
   if (!s.state.Connected) return kNotFound;
+  const Writes answer(s);
+  return answer(RunMode(s, answer, mode, P1, P2, P3, P4, P5));
+}
+
+namespace {
+
+std::string RunMode(SynthSession& s, const Writes& writes, const std::string& mode,
+                    const Synvex01Variant& P1, const Synvex01Variant& P2, const Synvex01Variant& P3,
+                    const Synvex01Variant& P4, const Synvex01Variant& P5) {
   if (mode == "CW") {
     if (s.state.SynthSerial == 0) return "Error. No instrument.";
     return SetCW(s, VariantToDouble(P1), VariantToSingle(P2));
@@ -200,6 +236,7 @@ std::string Synvex_01_vorn::SetSigGen(const Synvex01Variant& Mode, const Synvex0
   if (mode == "READFREQPLAN") {
     const std::string name = VariantToText(P1);
     if (!ReadFreqSweepPlanFile(s, name != "?", name)) return "Error";
+    if (writes.Failed()) return "Error";  // the plan did not reach the synthesizer
     s.state.FreqPlanLoaded = true;
     return "OK";
   }
@@ -223,3 +260,5 @@ std::string Synvex_01_vorn::SetSigGen(const Synvex01Variant& Mode, const Synvex0
   }
   return {};
 }
+
+}  // namespace

@@ -2,9 +2,11 @@
 // Nothing throws across it.
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "base/live_handles.h"
 #include "siggen/include/synvex01_vorn.h"
 #include "siggen/synvex_dispatch.h"
 
@@ -16,11 +18,20 @@ namespace {
 
 using vorn::SynvexMethod;
 
-int Invoke(Synvex01Object* object, const SynvexMethod* method, const Synvex01Arg* args,
+// The objects handed out; a handle that is not among them is refused.
+vorn::LiveHandles<Synvex01Object>& LiveObjects() {
+  // Ends with the library (its objects hold nothing that outlives it).
+  static vorn::LiveHandles<Synvex01Object> live;
+  return live;
+}
+
+int Invoke(Synvex01Object* handle, const SynvexMethod* method, const Synvex01Arg* args,
            int argCount, char* result, int resultSize) {
-  if (object == nullptr || argCount < 0 || (argCount > 0 && args == nullptr))
+  if (handle == nullptr || argCount < 0 || (argCount > 0 && args == nullptr))
     return SYNVEX01_E_NULL;
   try {
+    const std::shared_ptr<Synvex01Object> object = LiveObjects().Find(handle);
+    if (!object) return SYNVEX01_E_NULL;
     std::vector<Synvex01Variant> values;
     values.reserve(static_cast<size_t>(argCount));
     for (int i = 0; i < argCount; ++i) {
@@ -50,13 +61,18 @@ extern "C" {
 
 SYNVEX01_API Synvex01Object* Synvex01_Create(void) {
   try {
-    return new Synvex01Object();
+    return static_cast<Synvex01Object*>(LiveObjects().Add(std::make_shared<Synvex01Object>()));
   } catch (...) {
     return nullptr;
   }
 }
 
-SYNVEX01_API void Synvex01_Release(Synvex01Object* object) { delete object; }
+SYNVEX01_API void Synvex01_Release(Synvex01Object* object) {
+  try {
+    LiveObjects().Remove(object);
+  } catch (...) {
+  }
+}
 
 SYNVEX01_API long Synvex01_GetDispId(const char* name) {
   if (name == nullptr) return -1;

@@ -78,6 +78,33 @@ TEST_F(SimLinkFixture, UnplugMidReadRecoversAndDoesNotHang) {
   EXPECT_EQ(link.ReadUSB(11), "VornVNA 506");
 }
 
+// With a second analyser on the bus, the alive test and the recovery of a lost link open
+// again only the analyser that was open, by its serial number, never the other one found
+// by the model's description.
+TEST_F(SimLinkFixture, ALostAnalyserIsNeverReplacedByAnother) {
+  AnalyserSim other;
+  other.SetUsbSerialNumber("VNA00999");
+  drv.Attach(other);
+  drv.Unplug(analyser);
+  drv.ClearCalls();
+  link.CheckInstrument();
+  EXPECT_TRUE(state.run.NoResponse);
+  EXPECT_EQ(link.SendUSB(IdentityRead(1)), "Error");
+  link.RecoverUSB();
+  for (const SimDriverCall& c : drv.Calls()) {
+    if (c.call != SimCall::OpenEx) continue;
+    EXPECT_EQ(c.text, analyser.SerialNumber()) << c.ToString();
+  }
+  EXPECT_TRUE(other.Commands().empty());
+
+  drv.Plug(analyser);
+  link.CheckInstrument();
+  EXPECT_FALSE(state.run.NoResponse);
+  ASSERT_EQ(link.SendUSB(IdentityRead(1)), "OK");
+  EXPECT_EQ(link.ReadUSB(11), "VornVNA 506");
+  EXPECT_TRUE(other.Commands().empty());
+}
+
 TEST_F(SimLinkFixture, SilentAnalyserGivesNoResponse) {
   drv.SetSilent(analyser, true);
   link.CheckInstrument();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "mixer/gui/mixer_windows.h"
 #include "mixer/tests/mixer_rig.h"
 #include "mixer/tests/synth_host.h"
@@ -78,6 +80,14 @@ TEST_F(RealSynthLibrary, FoundSetAndClosedThroughTheInstrumentWindow) {
   EXPECT_EQ(rig.sel->SetLOSigGen(1e9, 0.0), -1);
   EXPECT_EQ(rig.sel->CloseLOSigGen(), -1);
   EXPECT_EQ(rig.svc.prompter.MessageTexts(), applied);
+}
+
+// The program loads the library under its run-time name from lib/ beside its bin/ (a test
+// runs from the build tree's bin/, whose lib/ holds the library built).
+TEST(SynthLibraryName, TheLibraryBesideTheProgramIsFoundByItsRunTimeName) {
+  const std::filesystem::path built(VORN_SYNVEX01_LIBRARY);
+  EXPECT_TRUE(std::filesystem::exists(built.parent_path() / kSynthLibraryName)) << built;
+  EXPECT_NO_THROW(SynthLibrary::Load());
 }
 
 TEST_F(RealSynthLibrary, NothingConnectedAndNoLibrary) {

@@ -217,6 +217,14 @@ TEST_F(LibFtdiDriverTest, OpensTheDeviceWhoseDescriptionOrSerialMatchesExactly) 
   ASSERT_EQ(driver.OpenEx("VN0506", FT_OPEN_BY_SERIAL_NUMBER, &h2), FT_OK);
   EXPECT_NE(h2, h);
   EXPECT_EQ(bus.log.back(), "Open 4");
+  // Each handle tells the serial number of its device.
+  std::string serial;
+  EXPECT_EQ(driver.GetSerialNumber(h, &serial), FT_OK);
+  EXPECT_EQ(serial, "FT0001");
+  EXPECT_EQ(driver.GetSerialNumber(h2, &serial), FT_OK);
+  EXPECT_EQ(serial, "VN0506");
+  EXPECT_EQ(driver.GetSerialNumber(h2 + 100, &serial), FT_INVALID_HANDLE);
+  EXPECT_EQ(serial, "");
 
   struct Case {
     const char* arg;

@@ -53,6 +53,12 @@ public:
   virtual FtStatus SetFlowControl(FtHandle h, uint16_t mode, uint8_t xon, uint8_t xoff) = 0;
   virtual FtStatus SetBaudRate(FtHandle h, uint32_t baud) = 0;
   virtual FtStatus CyclePort(FtHandle h) = 0;
+  // The USB serial number of the device an open handle holds (the device information
+  // call). A driver that cannot tell answers FT_OTHER_ERROR.
+  virtual FtStatus GetSerialNumber(FtHandle, std::string* serial) {
+    if (serial) serial->clear();
+    return FT_OTHER_ERROR;
+  }
 };
 
 }  // namespace vorn

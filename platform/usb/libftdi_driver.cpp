@@ -42,6 +42,15 @@ LibFtdiDriver::Port* LibFtdiDriver::Live(FtHandle h, FtStatus* status) {
   return p;
 }
 
+FtStatus LibFtdiDriver::GetSerialNumber(FtHandle h, std::string* serial) {
+  if (serial == nullptr) return FT_INVALID_PARAMETER;
+  serial->clear();
+  const Port* p = Find(h);
+  if (p == nullptr) return FT_INVALID_HANDLE;
+  *serial = p->device.serial;
+  return FT_OK;
+}
+
 size_t LibFtdiDriver::BufferedBytes(FtHandle h) const {
   auto it = ports_.find(h);
   return it == ports_.end() ? 0 : it->second.ahead.size() - it->second.aheadPos;

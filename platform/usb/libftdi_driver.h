@@ -48,6 +48,7 @@ public:
   FtStatus SetFlowControl(FtHandle h, uint16_t mode, uint8_t xon, uint8_t xoff) override;
   FtStatus SetBaudRate(FtHandle h, uint32_t baud) override;
   FtStatus CyclePort(FtHandle h) override;
+  FtStatus GetSerialNumber(FtHandle h, std::string* serial) override;
 
   // Bytes held in a handle's read-ahead buffer (0 for an unknown handle).
   size_t BufferedBytes(FtHandle h) const;

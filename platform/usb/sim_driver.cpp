@@ -252,6 +252,16 @@ FtStatus SimDriver::OpenEx(const std::string& arg, uint32_t flags, FtHandle* han
   return Log(SimCall::OpenEx, h, args, arg, FT_OK);
 }
 
+FtStatus SimDriver::GetSerialNumber(FtHandle h, std::string* serial) {
+  if (serial == nullptr) return FT_INVALID_PARAMETER;
+  serial->clear();
+  const auto it = ports_.find(h);
+  if (it == ports_.end()) return FT_INVALID_HANDLE;
+  if (it->second.device == nullptr) return FT_IO_ERROR;
+  *serial = it->second.device->SerialNumber();
+  return FT_OK;
+}
+
 FtStatus SimDriver::Close(FtHandle h) {
   auto it = ports_.find(h);
   if (it == ports_.end()) return Log(SimCall::Close, h, {}, {}, FT_INVALID_HANDLE);

@@ -129,6 +129,8 @@ public:
   FtStatus SetFlowControl(FtHandle h, uint16_t mode, uint8_t xon, uint8_t xoff) override;
   FtStatus SetBaudRate(FtHandle h, uint32_t baud) override;
   FtStatus CyclePort(FtHandle h) override;
+  // Not logged: it asks the driver what it holds and reaches no device.
+  FtStatus GetSerialNumber(FtHandle h, std::string* serial) override;
 
 private:
   struct Device {

@@ -12,8 +12,12 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
+#include "base/live_handles.h"
 #include "remote/remote_methods.h"
 #include "remote/remote_session.h"
 
@@ -25,7 +29,38 @@ namespace {
 
 using vorn::remote::Apartment;
 using vorn::remote::MethodTable;
-using vorn::remote::ThreadSession;
+
+// What one calling thread keeps of an object: the status of its latest call and the
+// texts handed back to it, so that threads sharing an object never see each other's.
+struct ThreadResults {
+  VornCallStatus status = VORN_CALL_OK;
+  std::string resultText;
+  std::vector<std::string> argTexts;
+};
+
+// An object of the class or of the C interface: the library state it works on and,
+// per calling thread, its results.
+struct ObjectCore {
+  std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
+
+  // The calling thread's results; only that thread reads or writes them.
+  ThreadResults& Mine() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return perThread_[std::this_thread::get_id()];
+  }
+  VornCallStatus LastStatus() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const auto it = perThread_.find(std::this_thread::get_id());
+    return it == perThread_.end() ? VORN_CALL_OK : it->second.status;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  // Elements keep their place when others are added.
+  std::unordered_map<std::thread::id, ThreadResults> perThread_;
+};
+
+ObjectCore& Core(const std::shared_ptr<void>& core) { return *static_cast<ObjectCore*>(core.get()); }
 
 // A method on an apartment's state; calls from several threads take turns.
 VornCallStatus InvokeIn(Apartment& apartment, const vorn::remote::MethodInfo& method,
@@ -34,205 +69,87 @@ VornCallStatus InvokeIn(Apartment& apartment, const vorn::remote::MethodInfo& me
   return vorn::remote::Invoke(apartment.session(), method, args, result);
 }
 
-Apartment& Of(const std::shared_ptr<void>& apartment) { return *static_cast<Apartment*>(apartment.get()); }
-
-VornVariant Call(const std::shared_ptr<void>& apartment, VornCallStatus& status, int position,
-                 std::vector<VornVariant> args) {
-  VornVariant result;
+// A call of the C++ class; its status is kept for the calling thread.
+VornCallStatus CallStatus(ObjectCore& core, int position, std::vector<VornVariant>& args, VornVariant& result) {
+  VornCallStatus status = VORN_CALL_FAILED;
   try {
-    status = InvokeIn(Of(apartment), MethodTable()[static_cast<size_t>(position)], args, result);
+    status = InvokeIn(*core.apartment, MethodTable()[static_cast<size_t>(position)], args, result);
   } catch (const std::exception&) {
     status = VORN_CALL_FAILED;
   }
-  return result;
+  try {
+    core.Mine().status = status;
+  } catch (...) {
+  }
+  return status;
 }
 
 VornVariant V(const std::string& s) { return VornVariant::Text(s); }
 VornVariant V(int16_t x) { return VornVariant::Int16(x); }
+VornVariant V(double x) { return VornVariant::Double(x); }
 VornVariant V(const VornVariant& v) { return v; }
 
-template <class... A>
-std::string Text(const std::shared_ptr<void>& apt, VornCallStatus& st, int position, const A&... a) {
-  return Call(apt, st, position, {V(a)...}).text;
-}
-template <class... A>
-int16_t Int(const std::shared_ptr<void>& apt, VornCallStatus& st, int position, const A&... a) {
-  return static_cast<int16_t>(Call(apt, st, position, {V(a)...}).i);
-}
-template <class... A>
-void None(const std::shared_ptr<void>& apt, VornCallStatus& st, int position, const A&... a) {
-  Call(apt, st, position, {V(a)...});
+// What a call hands back through a parameter: by-reference variants and 64-bit floats
+// take the value the method left; parameters by value keep theirs.
+void WriteBack(VornVariant& to, const VornVariant& from) { to = from; }
+void WriteBack(double& to, const VornVariant& from) { to = from.d; }
+template <class T>
+void WriteBack(const T&, const VornVariant&) {}
+
+// A method of the class: its arguments as variants, the call, the by-reference
+// arguments written back when it ran, and the result as the method's result type.
+template <class Result, class... A>
+Result Forward(ObjectCore& core, int position, A&... a) {
+  std::vector<VornVariant> args = {V(a)...};
+  VornVariant result;
+  if (CallStatus(core, position, args, result) == VORN_CALL_OK) {
+    [[maybe_unused]] size_t k = 0;
+    (WriteBack(a, args[k++]), ...);
+  }
+  if constexpr (std::is_void_v<Result>) {
+    return;
+  } else if constexpr (std::is_same_v<Result, std::string>) {
+    return result.text;
+  } else if constexpr (std::is_same_v<Result, int16_t>) {
+    return static_cast<int16_t>(result.i);
+  } else {
+    return result;
+  }
 }
 
 }  // namespace
 
-VORN_CLASS::VORN_CLASS() : apartment_(vorn::remote::ThreadApartment()) {}
+VORN_CLASS::VORN_CLASS() : core_(std::make_shared<ObjectCore>()) {}
 VORN_CLASS::~VORN_CLASS() = default;
 
-std::string VORN_CLASS::DLLVer() { return Text(apartment_, status_, 0); }
-int16_t VORN_CLASS::FND() { return Int(apartment_, status_, 1); }
-std::string VORN_CLASS::ReOpenUSB() { return Text(apartment_, status_, 2); }
-int16_t VORN_CLASS::FNDSN(const std::string& SN) { return Int(apartment_, status_, 3, SN); }
-std::string VORN_CLASS::CloseVNA() { return Text(apartment_, status_, 4); }
-std::string VORN_CLASS::InsDiag() { return Text(apartment_, status_, 5); }
-std::string VORN_CLASS::ResetErr() { return Text(apartment_, status_, 6); }
-std::string VORN_CLASS::InitVar() { return Text(apartment_, status_, 7); }
-std::string VORN_CLASS::SelectKit(const std::string& filename, int16_t port) {
-  return Text(apartment_, status_, 8, filename, port);
-}
-void VORN_CLASS::SelectSigGen() { None(apartment_, status_, 9); }
-std::string VORN_CLASS::InitialisePhaseMeter(const VornVariant& Fq, const VornVariant& B) {
-  return Text(apartment_, status_, 10, Fq, B);
-}
-std::string VORN_CLASS::MeasurePhase(const std::string& Mode, const std::string& PhRef) {
-  return Text(apartment_, status_, 11, Mode, PhRef);
-}
-std::string VORN_CLASS::SetSigGen(const VornVariant& Mode, const VornVariant& P1,
-                                  const VornVariant& P2, const std::string& Prt) {
-  return Text(apartment_, status_, 12, Mode, P1, P2, Prt);
-}
-std::string VORN_CLASS::SetKit(const std::string& name, const std::string& Ksex,
-                               const VornVariant& Koff, const VornVariant& Koff2,
-                               const VornVariant& CF0, const VornVariant& CF1,
-                               const VornVariant& CF2, const VornVariant& CF3,
-                               const VornVariant& ShortL, const VornVariant& OffLoss1,
-                               const VornVariant& OffLoss2, int16_t port, const std::string& MData,
-                               const std::string& filename, const std::string& TData,
-                               const std::string& FileName2) {
-  return Text(apartment_, status_, 13, name, Ksex, Koff, Koff2, CF0, CF1, CF2, CF3, ShortL, OffLoss1, OffLoss2,
-              port, MData, filename, TData, FileName2);
-}
-std::string VORN_CLASS::SelectCal(const std::string& filename) { return Text(apartment_, status_, 14, filename); }
-std::string VORN_CLASS::SelectSOT() { return Text(apartment_, status_, 15); }
-std::string VORN_CLASS::SOT_CopySweep(int16_t Swp, const std::string& Trc) {
-  return Text(apartment_, status_, 16, Swp, Trc);
-}
-std::string VORN_CLASS::SOTMeasure(const VornVariant& j, const std::string& Trg,
-                                   const std::string& Para, const VornVariant& Tout) {
-  return Text(apartment_, status_, 17, j, Trg, Para, Tout);
-}
-std::string VORN_CLASS::SOT_SaveData(const std::string& Fl, const std::string& Par,
-                                     const std::string& frm, const std::string& Md,
-                                     const VornVariant& f) {
-  return Text(apartment_, status_, 18, Fl, Par, frm, Md, f);
-}
-VornVariant VORN_CLASS::SetCWmode(const VornVariant& f, const VornVariant& i, const VornVariant& U,
-                                  const VornVariant& T) {
-  return Call(apartment_, status_, 19, {f, i, U, T});
-}
-std::string VORN_CLASS::SetFreqPlan(const VornVariant& Fstart, const VornVariant& Fstep,
-                                    const VornVariant& i, const VornVariant& P,
-                                    const VornVariant& ub) {
-  return Text(apartment_, status_, 20, Fstart, Fstep, i, P, ub);
-}
-std::string VORN_CLASS::SetTrig(const std::string& Para, const VornVariant& T) {
-  return Text(apartment_, status_, 21, Para, T);
-}
-std::string VORN_CLASS::SetECal(const std::string& Para1, const std::string& Para2) {
-  return Text(apartment_, status_, 22, Para1, Para2);
-}
-std::string VORN_CLASS::PulseTrigOut() { return Text(apartment_, status_, 23); }
-std::string VORN_CLASS::GetInfo(const std::string& Para) { return Text(apartment_, status_, 24, Para); }
-std::string VORN_CLASS::SetEnhance(const VornVariant& Para, const VornVariant& k) {
-  return Text(apartment_, status_, 25, Para, k);
-}
-std::string VORN_CLASS::GetData(const VornVariant& Para, const VornVariant& MeasType,
-                                const VornVariant& Pnt) {
-  return Text(apartment_, status_, 26, Para, MeasType, Pnt);
-}
-std::string VORN_CLASS::GetMem(const VornVariant& Para, const VornVariant& MeasType,
-                               const VornVariant& Pnt) {
-  return Text(apartment_, status_, 27, Para, MeasType, Pnt);
-}
-std::string VORN_CLASS::FndPt(const VornVariant& Freq, const VornVariant& Para,
-                              const VornVariant& MeasType, const VornVariant& Func) {
-  return Text(apartment_, status_, 28, Freq, Para, MeasType, Func);
-}
-std::string VORN_CLASS::AppMemMath(const VornVariant& Para, const VornVariant& Func) {
-  return Text(apartment_, status_, 29, Para, Func);
-}
-std::string VORN_CLASS::SaveToMem(const VornVariant& Para) { return Text(apartment_, status_, 30, Para); }
-std::string VORN_CLASS::Measure(const VornVariant& Para) { return Text(apartment_, status_, 31, Para); }
-std::string VORN_CLASS::SaveCal(const VornVariant& filename) { return Text(apartment_, status_, 32, filename); }
-std::string VORN_CLASS::LoadCal(const VornVariant& filename) { return Text(apartment_, status_, 33, filename); }
-std::string VORN_CLASS::MeasCal(const std::string& caltype, const std::string& Standard) {
-  return Text(apartment_, status_, 34, caltype, Standard);
-}
-std::string VORN_CLASS::AppCal(const std::string& caltype) { return Text(apartment_, status_, 35, caltype); }
-void VORN_CLASS::SelectP1dB() { None(apartment_, status_, 36); }
-void VORN_CLASS::SelectAMPM() { None(apartment_, status_, 37); }
-void VORN_CLASS::SelectMixerFrm() { None(apartment_, status_, 38); }
-void VORN_CLASS::SelectSaveMeas() { None(apartment_, status_, 39); }
-std::string VORN_CLASS::SaveKit(const VornVariant& filename, int16_t port) {
-  return Text(apartment_, status_, 40, filename, port);
-}
-std::string VORN_CLASS::SetRefLoss(const VornVariant& Para, const VornVariant& k) {
-  return Text(apartment_, status_, 41, Para, k);
-}
-std::string VORN_CLASS::SetRef(const VornVariant& Para, const VornVariant& k) {
-  return Text(apartment_, status_, 42, Para, k);
-}
-std::string VORN_CLASS::DoP1dBCal(const VornVariant& Loss1, const VornVariant& Loss2,
-                                  const VornVariant& Ftest) {
-  return Text(apartment_, status_, 43, Loss1, Loss2, Ftest);
-}
-std::string VORN_CLASS::DoP1dBMeas() { return Text(apartment_, status_, 44); }
-std::string VORN_CLASS::DoAMPMCal(const VornVariant& Loss1, const VornVariant& Loss2,
-                                  const VornVariant& Ftest) {
-  return Text(apartment_, status_, 45, Loss1, Loss2, Ftest);
-}
-std::string VORN_CLASS::DoAMPMMeas(const VornVariant& Ptest) { return Text(apartment_, status_, 46, Ptest); }
-std::string VORN_CLASS::SetRXQ() { return Text(apartment_, status_, 47); }
-std::string VORN_CLASS::SetSysZo(int16_t SysZo, const VornVariant& ExMatch) {
-  return Text(apartment_, status_, 48, SysZo, ExMatch);
-}
-std::string VORN_CLASS::SetLimits(int16_t Segment, const std::string& Para,
-                                  const VornVariant& FreqLow, const VornVariant& FreqHigh,
-                                  const VornVariant& min, const VornVariant& max) {
-  return Text(apartment_, status_, 49, Segment, Para, FreqLow, FreqHigh, min, max);
-}
-std::string VORN_CLASS::ZConversion(const VornVariant& ZoOld, const VornVariant& ZoNew,
-                                    const VornVariant& A11R, VornVariant& A11I, VornVariant& A21R,
-                                    VornVariant& A21I, VornVariant& A12R, double& A12I,
-                                    double& A22R, double& A22I) {
-  std::vector<VornVariant> args = {ZoOld, ZoNew, A11R, A11I, A21R, A21I, A12R,
-                                   VornVariant::Double(A12I), VornVariant::Double(A22R),
-                                   VornVariant::Double(A22I)};
-  VornVariant result;
+VornCallStatus VORN_CLASS::LastCallStatus() const {
   try {
-    status_ = InvokeIn(Of(apartment_), MethodTable()[50], args, result);
-  } catch (const std::exception&) {
-    status_ = VORN_CALL_FAILED;
-    return {};
+    return Core(core_).LastStatus();
+  } catch (...) {
+    return VORN_CALL_FAILED;
   }
-  if (status_ == VORN_CALL_OK) {
-    A11I = args[3];
-    A21R = args[4];
-    A21I = args[5];
-    A12R = args[6];
-    A12I = args[7].d;
-    A22R = args[8].d;
-    A22I = args[9].d;
-  }
-  return result.text;
 }
-std::string VORN_CLASS::TestLimits(const std::string& Para, const VornVariant& FreqLow,
-                                   const VornVariant& FreqHigh, const VornVariant& MeasType) {
-  return Text(apartment_, status_, 51, Para, FreqLow, FreqHigh, MeasType);
-}
-std::string VORN_CLASS::SelectPhaseMeter() { return Text(apartment_, status_, 52); }
+
+// The 53 methods, from the list in vorn_methods.h.
+#define VORN_AND_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
+#define VORN_DEFINE_METHOD(position, name, result, params, args) \
+  result VORN_CLASS::name params { return Forward<result>(Core(core_), position VORN_AND_ARGS args); }
+VORN_METHODS(VORN_DEFINE_METHOD)
+#undef VORN_DEFINE_METHOD
+#undef VORN_AND_ARGS
 
 // ---------------------------------------------------------------------------------
 // The C interface
 
 namespace {
 
-// A C object: the storage for the texts handed back to the client.
-struct CObject {
-  std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
-  std::string resultText;
-  std::vector<std::string> argTexts;
-};
+// The C objects handed out; a handle that is not among them is refused.
+vorn::LiveHandles<ObjectCore>& LiveObjects() {
+  // Never ended: an object the client did not release keeps its library state, which is
+  // not to be taken down while the process ends.
+  static auto* live = new vorn::LiveHandles<ObjectCore>;
+  return *live;
+}
 
 // A C value as the variant it declares; a value outside its declared type (a 16-bit
 // integer or Boolean beyond 16 bits, a finite 32-bit float beyond the float range) is an
@@ -271,22 +188,24 @@ void ToC(const VornVariant& v, std::string& storage, VornCVariant& c) {
 int32_t InvokeC(void* object, const vorn::remote::MethodInfo* method, VornCVariant* args,
                 int32_t count, VornCVariant* result) {
   if (!object || !result || count < 0 || (count > 0 && !args)) return VORN_CALL_BAD_HANDLE;
-  if (!method) return VORN_CALL_UNKNOWN_METHOD;
   try {
-    CObject& obj = *static_cast<CObject*>(object);
+    const std::shared_ptr<ObjectCore> obj = LiveObjects().Find(object);
+    if (!obj) return VORN_CALL_BAD_HANDLE;
+    if (!method) return VORN_CALL_UNKNOWN_METHOD;
     std::vector<VornVariant> in(static_cast<size_t>(count));
     for (int32_t k = 0; k < count; ++k)
       if (const VornCallStatus st = FromC(args[k], in[static_cast<size_t>(k)]); st != VORN_CALL_OK) return st;
     VornVariant out;
-    const VornCallStatus st = InvokeIn(*obj.apartment, *method, in, out);
+    const VornCallStatus st = InvokeIn(*obj->apartment, *method, in, out);
     if (st != VORN_CALL_OK) return st;
-    obj.argTexts.resize(static_cast<size_t>(count));
+    ThreadResults& mine = obj->Mine();
+    mine.argTexts.resize(static_cast<size_t>(count));
     for (int32_t k = 0; k < count; ++k) {
       const auto kind = method->params[static_cast<size_t>(k)];
       if (kind == vorn::remote::ParamKind::VariantRef || kind == vorn::remote::ParamKind::DoubleRef)
-        ToC(in[static_cast<size_t>(k)], obj.argTexts[static_cast<size_t>(k)], args[k]);
+        ToC(in[static_cast<size_t>(k)], mine.argTexts[static_cast<size_t>(k)], args[k]);
     }
-    ToC(out, obj.resultText, *result);
+    ToC(out, mine.resultText, *result);
     return VORN_CALL_OK;
   } catch (...) {
     return VORN_CALL_FAILED;
@@ -301,13 +220,18 @@ extern "C" {
 
 void* VORN_C(_Create)(void) {
   try {
-    return new CObject;
+    return LiveObjects().Add(std::make_shared<ObjectCore>());
   } catch (...) {
     return nullptr;
   }
 }
 
-void VORN_C(_Release)(void* object) { delete static_cast<CObject*>(object); }
+void VORN_C(_Release)(void* object) {
+  try {
+    LiveObjects().Remove(object);
+  } catch (...) {
+  }
+}
 
 int32_t VORN_C(_Invoke)(void* object, const char* method, VornCVariant* args, int32_t count,
                         VornCVariant* result) {
@@ -327,7 +251,9 @@ int32_t VORN_C(_DispatchId)(const char* method) {
 
 void VORN_C(_SetPromptCallback)(VornPromptCallback callback, void* user) {
   try {
-    auto& prompter = ThreadSession().prompter();
+    const std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
+    std::lock_guard<std::recursive_mutex> hold(apartment->calls());
+    auto& prompter = apartment->session().prompter();
     if (!callback) {
       prompter.callback = nullptr;
       return;
@@ -341,7 +267,9 @@ void VORN_C(_SetPromptCallback)(VornPromptCallback callback, void* user) {
 
 const char* VORN_C(_LastPrompt)(void) {
   try {
-    const auto& log = ThreadSession().prompter().log;
+    const std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
+    std::lock_guard<std::recursive_mutex> hold(apartment->calls());
+    const auto& log = apartment->session().prompter().log;
     t_lastPrompt = log.empty() ? std::string() : log.back();
   } catch (...) {
     t_lastPrompt.clear();

@@ -29,7 +29,7 @@ enum VornVariantType {
 
 /* A value of the C interface. A text passed in is read during the call only; a text
    handed back (a result, or a by-reference argument changed to a text) stays valid until
-   the next call on the same object or its release. */
+   the calling thread's next call on the same object, or the object's release. */
 typedef struct VornCVariant {
   int32_t type;
   int32_t i;
@@ -44,7 +44,7 @@ enum VornCallStatus {
   VORN_CALL_BAD_ARG_COUNT = 2,   /* the method takes another number of arguments */
   VORN_CALL_TYPE_MISMATCH = 3,   /* an argument cannot be converted to what it must be */
   VORN_CALL_OVERFLOW = 4,        /* an argument is out of the range of its type */
-  VORN_CALL_BAD_HANDLE = 5,      /* no object, or no result or argument storage */
+  VORN_CALL_BAD_HANDLE = 5,      /* no live object, or no result or argument storage */
   VORN_CALL_FAILED = 6           /* the method failed unexpectedly */
 };
 

@@ -85,7 +85,9 @@ TEST(RemoteBuilds, ThreeBuildsLoadSideBySideWithTheirOwnStates) {
   void* a2 = b0.create();
   void* c = b1.create();
   EXPECT_EQ(b0.Call(a, "DLLVer"), "V1.5 Oct 2021");
-  EXPECT_EQ(b2.Call(a, "dllver"), "V1.5 Oct 2021");
+  EXPECT_EQ(b1.Call(c, "dllver"), "V1.5 Oct 2021");
+  // An object of one build is no object of another.
+  EXPECT_EQ(b2.Call(a, "DLLVer"), "status 5");
 
   // By name and by dispatch identifier alike.
   EXPECT_EQ(b0.dispatchId("GetInfo"), 0x60030000 + 24);
@@ -191,6 +193,75 @@ TEST(RemoteBuilds, AnObjectKeepsTheStateOfTheThreadThatCreatedIt) {
   b.release(mine);
 }
 
+// Handles that are not live: released (also twice), never created, or pointing at
+// zeroed memory. Each is refused with the bad-handle status, a release of one does
+// nothing, and a live object of the same build keeps working.
+TEST(RemoteBuilds, HandlesThatAreNotLiveAreRefused) {
+  Build b("VornControl3", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  void* live = b.create();
+  void* released = b.create();
+  ASSERT_EQ(b.Call(released, "DLLVer"), "V1.5 Oct 2021");
+  b.release(released);
+  b.release(released);
+  void* newer = b.create();  // never the released handle again
+  EXPECT_NE(newer, released);
+  alignas(16) static unsigned char zeros[128] = {};
+  int stackObject = 0;
+  for (void* bad : {released, static_cast<void*>(zeros), static_cast<void*>(&stackObject)}) {
+    VornCVariant r{};
+    EXPECT_EQ(b.invoke(bad, "DLLVer", nullptr, 0, &r), VORN_CALL_BAD_HANDLE);
+    EXPECT_EQ(b.invokeId(bad, 0x60030000, nullptr, 0, &r), VORN_CALL_BAD_HANDLE);
+    EXPECT_EQ(b.invoke(bad, "NoSuchMethod", nullptr, 0, &r), VORN_CALL_BAD_HANDLE);
+    b.release(bad);
+  }
+  EXPECT_EQ(b.Call(live, "DLLVer"), "V1.5 Oct 2021");
+  EXPECT_EQ(b.Call(newer, "DLLVer"), "V1.5 Oct 2021");
+  b.release(newer);
+  b.release(live);
+}
+
+// The test build whose link reaches the simulated analyser sweeps with the plan of the
+// object called: from a worker thread an object of the main thread measures as it does
+// on the main thread.
+TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
+  TempDocuments docs;
+  Build b("VornControl3Sim", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  auto install = reinterpret_cast<void (*)()>(dlsym(b.handle, "VornSim_Install"));
+  auto connect = reinterpret_cast<int (*)(const char*)>(dlsym(b.handle, "VornSim_Connect"));
+  ASSERT_TRUE(install && connect);
+  install();
+  void* o = b.create();
+  ASSERT_NE(b.Call(o, "FND"), "#0");
+  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) {
+    VornCVariant r{};
+    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
+    return st == VORN_CALL_OK && r.text ? std::string(r.text) : "status " + std::to_string(st);
+  };
+  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
+  auto N = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  ASSERT_EQ(call("SetFreqPlan", {N(10), N(19.8), N(51), N(0), N(1000)}), "OK");
+  ASSERT_EQ(connect("THRU"), 1);
+  ASSERT_EQ(call("MeasCal", {S("S21"), S("THRU")}), "OK");
+  ASSERT_EQ(call("AppCal", {S("S21")}), "OK");
+  // The line measured from the main thread, then from the worker, three times each (a
+  // reading may show a sweep of the Measure before it).
+  ASSERT_EQ(connect("LINE"), 1);
+  auto measured = [&] {
+    std::string answers;
+    for (int k = 0; k < 3; ++k) answers += call("Measure", {S("S21")});
+    return answers + "|" + call("GetData", {S("S21"), S("REAL"), N(0)}) + "|" + call("GetInfo", {S("FREQPLAN")});
+  };
+  const std::string onMain = measured();
+  ASSERT_EQ(onMain.substr(0, 7), "OKOKOK|");
+  std::string onWorker;
+  std::thread t([&] { onWorker = measured(); });
+  t.join();
+  EXPECT_EQ(onWorker, onMain);
+  b.release(o);
+}
+
 // Values a client hands the C interface that its declared type cannot hold, unknown type
 // codes, and non-finite numbers: refused, never cut or taken as empty, and nothing
 // changes. Frequencies are checked on the open (simulated) analyser.
@@ -248,8 +319,48 @@ TEST(RemoteBuilds, BadCValuesAreRefused) {
       {"SetRefLoss", {S("S21"), R8(inf)}, VORN_CALL_OK, "Error"},
       {"SetRef", {S("S21"), R8(nan)}, VORN_CALL_OK, "Error"},
       {"DoAMPMMeas", {R8(nan)}, VORN_CALL_OK, "Invalid level (AM to PM)"},
+      // Limits: a NaN passes every comparison of the test, an infinite edge covers
+      // everything.
+      {"SetLimits", {I2(1), S("S21"), R8(nan), R8(200), R8(-3), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(100), R8(inf), R8(-3), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(-inf), R8(200), R8(-3), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(1e303), R8(1e304), R8(-3), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(100), R8(200), R8(nan), R8(1)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), R8(100), R8(200), R8(-3), R4(nan)}, VORN_CALL_OK, "Error"},
+      {"SetLimits", {I2(1), S("S21"), S("100"), S("200"), S("-3"), S("NaN")}, VORN_CALL_OK, "Error"},
+      {"ZConversion", {R8(nan), R8(75), R8(0.5), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0.5), R8(0)},
+       VORN_CALL_OK, "Error"},
+      {"ZConversion", {R8(50), R4(inf), R8(0.5), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0.5), R8(0)},
+       VORN_CALL_OK, "Error"},
+      {"ZConversion", {R8(50), R8(75), R8(0.5), R8(inf), R8(0), R8(0), R8(0), R8(0), R8(0.5), R8(0)},
+       VORN_CALL_OK, "Error"},
+      {"ZConversion", {R8(50), R8(75), R8(0.5), R8(0), R8(0), R8(0), R8(0), R8(nan), R8(0.5), R8(0)},
+       VORN_CALL_OK, "Error"},
+      {"SetSysZo", {I2(75), R8(inf)}, VORN_CALL_OK, "Error"},
+      {"SetSysZo", {I2(75), R8(-inf)}, VORN_CALL_OK, "Error"},
+      {"SetSysZo", {I2(75), R8(nan)}, VORN_CALL_OK, "Error"},
+      {"DoP1dBCal", {R8(nan), R8(0), R8(1000)}, VORN_CALL_OK, "Error"},
+      {"DoAMPMCal", {R8(0), R8(nan), R8(1000)}, VORN_CALL_OK, "Error"},
+      {"SetKit", {S("K"), S("Male"), R8(1), R8(1), R8(nan), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0), I2(1),
+                  S("False"), S(""), S("False"), S("")},
+       VORN_CALL_OK, "Error"},
+      {"SetKit", {S("K"), S("Male"), R8(inf), R8(1), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0), R8(0), I2(2),
+                  S("False"), S(""), S("False"), S("")},
+       VORN_CALL_OK, "Error"},
   };
   VornCVariant r{};
+  // What the rows must leave as it is: the plan, the limit segment, the system
+  // impedance, the kits.
+  auto info = [&](std::vector<VornCVariant> args, const char* method = "GetInfo") {
+    VornCVariant res{};
+    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &res);
+    return st == VORN_CALL_OK && res.text ? std::string(res.text) : "status " + std::to_string(st);
+  };
+  auto unchanged = [&] {
+    return info({S("FREQPLAN")}) + "|" + info({I2(1), S("S21"), S("?"), R8(0), R8(0), R8(0)}, "SetLimits") + "|" +
+           info({S("SYSZO")}) + "|" + info({S("CALKIT1")}) + "|" + info({S("KITC1")}) + "|" + info({S("KITSHORTOFF2")});
+  };
+  const std::string before = unchanged();
   ASSERT_EQ(b.invoke(o, "GetInfo", std::vector<VornCVariant>{S("FREQPLAN")}.data(), 1, &r), VORN_CALL_OK);
   const std::string plan = r.text;
   sim.ClearCommands();
@@ -266,6 +377,7 @@ TEST(RemoteBuilds, BadCValuesAreRefused) {
   EXPECT_TRUE(sim.Commands().empty()) << sim.Commands().size();
   ASSERT_EQ(b.invoke(o, "GetInfo", std::vector<VornCVariant>{S("FREQPLAN")}.data(), 1, &r), VORN_CALL_OK);
   EXPECT_EQ(r.text, plan);
+  EXPECT_EQ(unchanged(), before);
   b.release(o);
 }
 

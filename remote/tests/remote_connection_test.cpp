@@ -5,6 +5,7 @@
 #include "remote/remote_connection.h"
 #include "remote/remote_methods.h"
 #include "remote/tests/remote_rig.h"
+#include "sim/analyser_remote_commands.h"
 
 namespace vorn::remote::test {
 namespace {
@@ -115,6 +116,52 @@ TEST(RemoteConnection, FndsnOpensBySerialChecksTheModelAndReopensTheSameWay) {
   EXPECT_EQ(w.sim.CommandNames(), std::vector<std::string>{"P"});
   ASSERT_EQ(ws.prompter().log.size(), 1u);
   EXPECT_EQ(ws.prompter().log[0], kWrongInstrumentText);
+}
+
+// Two analysers on the bus. The alive test after a lost link opens again only the
+// analyser that was open (by its serial number), never the other one by the model's
+// description; after CloseVNA it opens nothing until the client opens an analyser.
+TEST(RemoteConnection, TheAliveTestReopensOnlyTheAnalyserThatWasOpen) {
+  RemoteRig r;
+  AnalyserSim other;
+  InstallRemoteCommands(other);
+  other.SetUsbSerialNumber("CD34");
+  r.sim.SetUsbSerialNumber("AB12");
+  r.driver.Attach(other);
+  Session& s = *r.session;
+  ASSERT_EQ(FNDSN(s, "CD34"), 123);
+  // Opened by its serial number, then by the model's description.
+  for (const bool byDescription : {false, true}) {
+    r.driver.Unplug(other);
+    r.driver.ClearCalls();
+    s.link().CheckInstrument();
+    EXPECT_TRUE(s.state().run.NoResponse);
+    EXPECT_EQ(CountOpens(r.driver, kAnalyserDescription) + CountOpens(r.driver, "VornVNA 506"), 0);
+    EXPECT_EQ(s.link().NoAnalyserOpen(), true);
+    // Back on the bus, the same analyser is found again.
+    r.driver.Plug(other);
+    s.link().CheckInstrument();
+    EXPECT_FALSE(s.state().run.NoResponse);
+    EXPECT_EQ(CountOpens(r.driver, "CD34"), 1);
+    if (!byDescription) {
+      r.driver.Detach(r.sim);
+      ASSERT_EQ(FND(s), 123);
+      r.driver.Attach(r.sim);
+    }
+  }
+
+  // Closed by the client: nothing is opened, the link answers as with no analyser.
+  ASSERT_EQ(CloseVNA(s), "OK");
+  r.driver.ClearCalls();
+  s.link().CheckInstrument();
+  EXPECT_TRUE(s.state().run.NoResponse);
+  EXPECT_EQ(r.driver.OpenHandles(), 0u);
+  for (const auto& c : r.driver.Calls()) EXPECT_NE(c.call, SimCall::OpenEx) << c.ToString();
+  EXPECT_EQ(ReadModelName(s), "");
+  // The client opens it again.
+  EXPECT_EQ(ReOpenUSB(s), "OK");
+  s.link().CheckInstrument();
+  EXPECT_FALSE(s.state().run.NoResponse);
 }
 
 TEST(RemoteConnection, ASerialNumberBeyondSixteenBitsGivesNoConnectedValue) {

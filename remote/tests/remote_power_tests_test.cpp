@@ -154,6 +154,12 @@ TEST(RemotePowerTests, RefusalsAndASilentAnalyserAnswerTheirTexts) {
       {"DoAMPMCal", {D(0), D(0), D(2000)}, "Error"},
       {"DoAMPMMeas", {D(-61)}, "Invalid level (AM to PM)"},
       {"DoAMPMMeas", {D(30.5)}, "Invalid level (AM to PM)"},
+      // A loss that is no number never reaches the dialogs (which would ask for the
+      // through first).
+      {"DoP1dBCal", {D(std::nan("")), D(0), D(1050)}, "Error"},
+      {"DoP1dBCal", {D(0), D(std::nan("")), D(0)}, "Error"},
+      {"DoAMPMCal", {D(std::nan("")), D(0), D(1050)}, "Error"},
+      {"DoAMPMCal", {D(0), D(std::nan("")), D(1050)}, "Error"},
   };
   for (const Case& c : refusals) EXPECT_EQ(Call(r.s(), c.method, c.args), c.result) << c.method;
   EXPECT_TRUE(r.Messages().empty());

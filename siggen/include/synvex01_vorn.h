@@ -8,8 +8,9 @@
  *
  * Module state (the open synthesizer, the CW frequency, plans, trigger mode) is kept
  * per client thread: every object used on one thread shares that thread's state, and
- * two threads never share a link. Numbers in result texts use "." as the decimal
- * point whatever the locale.
+ * two threads never share a link. An object may be shared by several threads: each call
+ * works on the calling thread's state, and its result goes only into the caller's
+ * buffer. Numbers in result texts use "." as the decimal point whatever the locale.
  */
 #ifndef SYNVEX01_VORN_H
 #define SYNVEX01_VORN_H
@@ -38,7 +39,7 @@ typedef struct Synvex01Arg {
 } Synvex01Arg;
 
 /* Status codes (negative); a call that succeeded answers the result's length. */
-#define SYNVEX01_E_NULL (-1)           /* no object, no method name, args missing */
+#define SYNVEX01_E_NULL (-1)           /* no live object, no method name, args missing */
 #define SYNVEX01_E_UNKNOWN_METHOD (-2) /* no such name or dispatch id */
 #define SYNVEX01_E_ARG_COUNT (-3)      /* wrong number of arguments */
 #define SYNVEX01_E_TYPE_MISMATCH (-4)  /* an argument does not convert */
@@ -48,6 +49,8 @@ typedef struct Synvex01Arg {
 /* Dispatch ids: 0x60030000 + the method's position 0..13 */
 #define SYNVEX01_DISPID_BASE 0x60030000L
 
+/* A new object; null when none could be made. A handle that is not live (released,
+ * never created) is answered SYNVEX01_E_NULL and released again without effect. */
 SYNVEX01_API Synvex01Object* Synvex01_Create(void);
 SYNVEX01_API void Synvex01_Release(Synvex01Object* object);
 /* The dispatch id of a method name (letter case ignored), -1 when unknown. */
@@ -77,7 +80,8 @@ struct SynthSession;
 /* A Variant parameter: a number, a text that converts to one, or nothing. A text
  * that does not convert throws std::invalid_argument ("Type mismatch"); a value out
  * of its type's range std::overflow_error ("Overflow"). A NaN or an infinity is refused
- * by the method as out of its range (or clamped where the method clamps). */
+ * by the method with its answer for a value out of range, also where the method holds a
+ * finite value beyond its range at the range's end. */
 struct Synvex01Variant {
   enum class Kind { Empty, Number, Text };
   Kind kind = Kind::Empty;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -112,13 +113,15 @@ TEST_F(SynvexClass, SetFrequencyLimitsAndTheCwFrequency) {
 }
 
 // NaN and infinities as the out-of-range values they are: the method's own answer, and
-// nothing reaches the synthesizer's output.
+// nothing reaches the synthesizer's output (its frequency, level and phase).
 TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
   Find();
   ASSERT_EQ(synth.SetFrequency(1000, 0), "OK");
+  const int phase = sim.PhaseWord();
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   struct Case {
-    const char* mode;  // SetSigGen's mode; "" for SetFrequency, "PLAN" for SetFreqPlan
+    const char* mode;  // SetSigGen's mode; "" for SetFrequency, "PLAN" for SetFreqPlan,
+                       // "SETPHASE" for SetPhase
     std::vector<Synvex01Variant> args;
     const char* answer;
   };
@@ -143,6 +146,18 @@ TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
       {"PLAN", {100, inf, 10, 100, 0}, "Error. End freq > 8192 MHz."},
       {"PLAN", {100, nan, 10, 100, 0}, "Error. End freq > 8192 MHz."},
       {"PLAN", {100, -inf, 10, 100, 0}, "Error. Invalid freq step."},
+      // Where a finite value beyond the range is held at its end, a non-finite one is
+      // refused all the same.
+      {"PLAN", {100, 1, 10, 100, inf}, "Error. Invalid level."},
+      {"PLAN", {100, 1, 10, 100, nan}, "Error. Invalid level."},
+      {"SETPHASE", {nan}, "Error. Invalid phase."},
+      {"SETPHASE", {-inf}, "Error. Invalid phase."},
+      {"PHASE", {1000, nan}, "Error. Incorrect Phase value."},
+      {"FMEXT", {1000, nan, 0, "ON"}, "Error. Deviation exceeds 200kHz."},
+      {"AMEXT", {nan, 50, 0, "ON"}, "Error. Frequency outside allowed range."},
+      {"AMEXT", {1000, 50, inf, "ON"}, "Error. Output level outside allowed range."},
+      {"LEVELHOP", {1000, nan, 0, 100, "ON"}, "Error. Invalid Level value."},
+      {"LEVELHOP", {1000, 0, -inf, 100, "ON"}, "Error. Invalid Level value."},
   };
   for (const Case& c : cases) {
     const std::string mode = c.mode;
@@ -150,6 +165,7 @@ TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
     std::string answer;
     if (mode.empty()) answer = synth.SetFrequency(a[0], a[1]);
     else if (mode == "PLAN") answer = synth.SetFreqPlan(a[0], a[1], a[2], a[3], a[4]);
+    else if (mode == "SETPHASE") answer = synth.SetPhase(a[0]);
     else {
       std::vector<Synvex01Variant> p = a;
       p.resize(5);
@@ -157,7 +173,8 @@ TEST_F(SynvexClass, NonFiniteArgumentsAreRefusedAsOutOfRange) {
     }
     EXPECT_EQ(answer, c.answer) << mode << " " << a.size();
     EXPECT_NEAR(sim.Output().f1Hz, 1e9, 1.0) << mode;
-    EXPECT_TRUE(std::isfinite(sim.Output().level1Dbm)) << mode;
+    EXPECT_NEAR(sim.Output().level1Dbm, 0.0, 0.05) << mode;
+    EXPECT_EQ(sim.PhaseWord(), phase) << mode;
   }
 }
 
@@ -209,9 +226,9 @@ TEST_F(SynvexClass, PulledCableNeverHangs) {
   ASSERT_EQ(synth.SetFrequency(1000, 0), "OK");
   drv.Unplug(sim);
   const uint32_t t0 = clock.NowMs();
-  EXPECT_EQ(synth.SetFrequency(2000, 0), "OK");  // writes are not acknowledged
+  EXPECT_EQ(synth.SetFrequency(2000, 0), "Error");  // the write failed, also after the recovery
   EXPECT_EQ(synth.LockStatus(), "Unknown");
-  EXPECT_EQ(synth.GenOff(), "OK");
+  EXPECT_EQ(synth.GenOff(), "Error");
   EXPECT_EQ(synth.SetSigGen("SETTRIGGER", 1), "Error. No Response.");
   // The recoveries let the lost handle go, so the driver has none left to close.
   EXPECT_EQ(synth.CloseSigGen(), "Close Failed");
@@ -223,6 +240,68 @@ TEST_F(SynvexClass, PulledCableNeverHangs) {
   EXPECT_EQ(synth.FND(), 1234);
   EXPECT_EQ(synth.SetFrequency(2000, 0), "OK");
   EXPECT_NEAR(sim.Output().f1Hz, 2e9, 5.0);
+}
+
+// After the synthesizer is lost every method that writes to it answers the failure of its
+// writes, never "OK" (each on a session of its own, so that ShowUI and ClearFPlan load the
+// panel, which asks the synthesizer); a plan that did not reach it is not loaded; once the
+// synthesizer is found again the methods work.
+using LostSynthesizer = PlanFolderFixture;
+
+TEST_F(LostSynthesizer, EveryMethodThatWritesAnswersTheFailure) {
+  const std::string plan =
+      Write("plan.dat", "[FREQUENCYSWEEP]\r\n[LEVEL]\r\n-10.0\r\n[DWELL]\r\n100\r\n[PLAN]\r\n1, 1000\r\n2, 1500\r\n");
+  struct Case {
+    const char* what;
+    std::function<std::string(Synvex_01_vorn&)> call;
+  };
+  const std::vector<Case> cases = {
+      {"ShowUI", [](Synvex_01_vorn& g) { return g.ShowUI(); }},
+      {"ClearFPlan", [](Synvex_01_vorn& g) { return g.ClearFPlan(); }},
+      {"SetFrequency", [](Synvex_01_vorn& g) { return g.SetFrequency(2000, 0); }},
+      {"SetPhase", [](Synvex_01_vorn& g) { return g.SetPhase(45); }},
+      {"GenOff", [](Synvex_01_vorn& g) { return g.GenOff(); }},
+      {"GoFreqSweep", [](Synvex_01_vorn& g) { return g.GoFreqSweep(); }},
+      {"SetFreqPlan", [](Synvex_01_vorn& g) { return g.SetFreqPlan(1000, 1, 11, 100, -10); }},
+      {"ReadFplan", [&](Synvex_01_vorn& g) { return g.ReadFplan(plan); }},
+      {"CW", [](Synvex_01_vorn& g) { return g.SetSigGen("CW", 1000, 0); }},
+      {"PHASE", [](Synvex_01_vorn& g) { return g.SetSigGen("PHASE", 1000, 90); }},
+      {"FM", [](Synvex_01_vorn& g) { return g.SetSigGen("FM", 1000, 10, 0, "1KHZ", "ON"); }},
+      {"FMEXT", [](Synvex_01_vorn& g) { return g.SetSigGen("FMEXT", 1000, 10, 0, "ON"); }},
+      {"AM", [](Synvex_01_vorn& g) { return g.SetSigGen("AM", 1000, 50, 0, "1KHZ", "ON"); }},
+      {"AMEXT", [](Synvex_01_vorn& g) { return g.SetSigGen("AMEXT", 1000, 50, 0, "ON"); }},
+      {"FREQHOP", [](Synvex_01_vorn& g) { return g.SetSigGen("FREQHOP", 1000, 1100, 0, 100, "ON"); }},
+      {"LEVELHOP", [](Synvex_01_vorn& g) { return g.SetSigGen("LEVELHOP", 1000, 0, -10, 100, "ON"); }},
+      {"PHASEHOP", [](Synvex_01_vorn& g) { return g.SetSigGen("PHASEHOP", 0, 90, 100, "ON"); }},
+      {"READFREQPLAN", [&](Synvex_01_vorn& g) { return g.SetSigGen("READFREQPLAN", plan); }},
+      {"FREQSWEEP", [](Synvex_01_vorn& g) { return g.SetSigGen("FREQSWEEP", "ON"); }},
+      {"SETTRIGGER", [](Synvex_01_vorn& g) { return g.SetSigGen("SETTRIGGER", 1); }},
+  };
+  for (const Case& c : cases) {
+    PanelRig r;
+    r.Find();
+    ASSERT_EQ(r.synth.SetFrequency(1000, 0), "OK");
+    ASSERT_EQ(r.synth.SetFreqPlan(1000, 1, 11, 100, -10), "OK");
+    r.drv.Unplug(r.sim);
+    const std::string answer = c.call(r.synth);
+    EXPECT_NE(answer, "OK") << c.what;
+    EXPECT_FALSE(answer.empty()) << c.what;
+    EXPECT_NEAR(r.sim.Output().f1Hz, 1e9, 1.0) << c.what;
+  }
+
+  // A plan written to the lost synthesizer is not loaded.
+  Find();
+  ASSERT_EQ(synth.SetFreqPlan(1000, 1, 11, 100, -10), "OK");
+  drv.Unplug(sim);
+  EXPECT_EQ(synth.SetFreqPlan(1000, 1, 11, 100, -10), "Error");
+  EXPECT_EQ(synth.GoFreqSweep(), "Error. No freq plan.");
+  EXPECT_EQ(synth.ReadFplan(plan), "Error");
+  EXPECT_FALSE(s.state.FreqPlanLoaded);
+  drv.Plug(sim);
+  EXPECT_EQ(synth.FND(), 1234);
+  EXPECT_EQ(synth.SetFrequency(2000, 0), "OK");
+  EXPECT_EQ(synth.ReadFplan(plan), "OK");
+  EXPECT_EQ(synth.GoFreqSweep(), "OK");
 }
 
 TEST(SynvexDispatch, NamesIdsAndArgumentCounts) {

@@ -1,6 +1,9 @@
 // A test build of the remote-control library whose USB link reaches a simulated analyser
 // in the same process, on a manual clock, so that a client in another language can run
-// whole calibrations without hardware. Besides the class's C interface it exports:
+// whole calibrations without hardware. The analyser sweeps with the plan of the object
+// called, from whichever thread; the functions below work on the library state of the
+// calling thread (that of the objects created on it). Besides the class's C interface it
+// exports:
 //   VornSim_Install()              every session made from now on uses the simulator
 //   VornSim_Connect(what)          what is connected: "OPEN", "SHORT", "LOAD" (on both
 //                                  ports), "SHORT,OPEN" style pairs (port 1, port 2),
@@ -17,6 +20,7 @@
 //                                  as real, imaginary pairs
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/clock.h"
@@ -41,7 +45,9 @@ struct Simulated {
     InstallRemoteCommands(analyser);
     LoadAnalyserTables(analyser, 41);
     sim::AttachSweep(analyser, sweep);
-    sweep.plan = [] { return sim::ViewOfPlan(remote::ThreadSession().state().plan); };
+    // The plan of the session whose call runs the sweep: that of the object called,
+    // whichever thread calls it.
+    sweep.plan = [] { return sim::ViewOfPlan(remote::CallingSession().state().plan); };
     sweep.renderer.errorModel = sim::TypicalErrorModel();
     driver.Attach(analyser);
     // A client may measure for hours: the logs keep only their latest entries.
@@ -61,6 +67,14 @@ struct Simulated {
 Simulated& Sim() {
   static Simulated s;
   return s;
+}
+
+// f on the calling thread's library state, in turn with the calls into it.
+template <class F>
+auto OnOwnState(F f) {
+  const std::shared_ptr<remote::Apartment> apartment = remote::ThreadApartment();
+  std::lock_guard<std::recursive_mutex> hold(apartment->calls());
+  return f(apartment->session().state());
 }
 
 sim::OneportStandard Standard(const CalKitDef& k, const std::string& name, bool& ok) {
@@ -112,9 +126,12 @@ VORN_SIM_API int VornSim_Connect(const char* what) {
   }
   const size_t comma = w.find(',');
   const std::string p1 = w.substr(0, comma), p2 = comma == std::string::npos ? p1 : w.substr(comma + 1);
-  const KitState& k = remote::ThreadSession().state().kit;
   bool ok = true;
-  const sim::OneportStandard a = Standard(k.P1(), p1, ok), b = Standard(k.P2(), p2, ok);
+  sim::OneportStandard a, b;
+  OnOwnState([&](VnaState& st) {
+    a = Standard(st.kit.P1(), p1, ok);
+    b = Standard(st.kit.P2(), p2, ok);
+  });
   if (!ok) return 0;
   c = sim::ConnectStandards(a, b);
   return 1;
@@ -133,12 +150,15 @@ VORN_SIM_API void VornSim_TwoBox(int on) {
   };
 }
 
-VORN_SIM_API void VornSim_FactoryOff() { remote::ThreadSession().state().factory.MiscCorrOff = true; }
+VORN_SIM_API void VornSim_FactoryOff() {
+  OnOwnState([](VnaState& st) { st.factory.MiscCorrOff = true; });
+}
 
 VORN_SIM_API void VornSim_SetTrlLine() {
-  KitLineBands& b = remote::ThreadSession().state().kitLines;
-  b.KitLine1FMin = 300e3;
-  b.KitLine1FMax = 8.5e9;
+  OnOwnState([](VnaState& st) {
+    st.kitLines.KitLine1FMin = 300e3;
+    st.kitLines.KitLine1FMax = 8.5e9;
+  });
 }
 
 VORN_SIM_API double VornSim_TermError(const char* set) {
@@ -146,7 +166,8 @@ VORN_SIM_API double VornSim_TermError(const char* set) {
   const auto& names = s == "ONEPORT" ? remote::test::kOnePortTerms
                       : s == "UT"    ? remote::test::kUnknownThruTerms
                                      : remote::test::kTwelveTerms;
-  return remote::test::WorstTermError(remote::ThreadSession().state(), Sim().sweep.renderer.errorModel, names);
+  return OnOwnState(
+      [&](VnaState& st) { return remote::test::WorstTermError(st, Sim().sweep.renderer.errorModel, names); });
 }
 
 VORN_SIM_API void VornSim_Truth(double f, double* s) {

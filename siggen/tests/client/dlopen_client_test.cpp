@@ -171,6 +171,30 @@ TEST_F(DlopenClient, AnswersWithoutAnInstrument) {
   EXPECT_EQ(Lib().invoke(nullptr, "FND", nullptr, 0, nullptr, 0), SYNVEX01_E_NULL);
 }
 
+// Handles that are not live: released (also twice), never created, or pointing at
+// zeroed memory. Each is refused with the null-object status, a release of one does
+// nothing, and the live object keeps working.
+TEST_F(DlopenClient, HandlesThatAreNotLiveAreRefused) {
+  Synvex01Object* released = Lib().create();
+  ASSERT_EQ(Invoke(released, "DLLVer").text, "V1.0 Jan 2019");
+  Lib().release(released);
+  Lib().release(released);
+  Synvex01Object* newer = Lib().create();  // never the released handle again
+  EXPECT_NE(newer, released);
+  alignas(16) static unsigned char zeros[128] = {};
+  int stackObject = 0;
+  char buf[16];
+  for (void* bad : {static_cast<void*>(released), static_cast<void*>(zeros), static_cast<void*>(&stackObject)}) {
+    auto* o = static_cast<Synvex01Object*>(bad);
+    EXPECT_EQ(Invoke(o, "DLLVer").status, SYNVEX01_E_NULL);
+    EXPECT_EQ(Lib().invokeId(o, SYNVEX01_DISPID_BASE + 11, nullptr, 0, buf, sizeof buf), SYNVEX01_E_NULL);
+    Lib().release(o);
+  }
+  EXPECT_EQ(Invoke(object, "DLLVer").text, "V1.0 Jan 2019");
+  EXPECT_EQ(Invoke(newer, "DLLVer").text, "V1.0 Jan 2019");
+  Lib().release(newer);
+}
+
 TEST_F(DlopenClient, TwoThreadsKeepTwoStates) {
   // This thread finds its synthesizer; another thread has its own state and its own
   // synthesizer, and sees nothing of this one.
