@@ -131,7 +131,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   tables_ = std::make_unique<InstrumentTableReader>(state_, *link_, svc_, fields_);
   uploader_ = std::make_unique<PlanUploader>(state_, *link_, *tables_, svc_, fields_);
   settings_ = std::make_unique<SettingsCommands>(state_, *link_, *tables_, *uploader_, svc_, fields_);
-  demo_ = std::make_unique<DemoEmulator>(state_, *prompter_);
+  demo_ = std::make_unique<DemoEmulator>(state_, *prompter_, &clock_);
   demo_->RequestProgramEnd = [this] { EndProgram(); };
   link_->SetDemoPort(demo_.get());
   graph_ = std::make_unique<GraphDisplay>(state_, svc_, 1100, 700);
@@ -163,11 +163,12 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   stream_ = std::make_unique<UsbLinkStream>(*link_);
   readers_ = std::make_unique<PointReaders>(state_, *stream_, svc_);
   averagers_ = std::make_unique<LoopMovingAverages>(averages_);
+  sweepFrames_ = std::make_unique<SweepFrames>(*graph_, clock_);
   stack_ = std::make_unique<CollectorStack>(state_, svc_, *readers_, LinkQueue(*link_), averages_,
-                                            graph_->Formatter(), *graph_);
+                                            graph_->Formatter(), *graph_, sweepFrames_.get());
   collectors_ = std::make_unique<ContextCollectors>(stack_->Context());
   loopSettings_ = std::make_unique<CommandSettings>(*settings_);
-  engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, *graph_);
+  engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, *graph_, sweepFrames_.get());
   measurement_ = std::make_unique<MeasurementController>(
       state_, MeasurementPorts{*loopLink_, *collectors_, *averagers_, *loopSettings_, *engineGraph_, sot_}, svc_,
       *this);
