@@ -41,7 +41,8 @@ void GraphCanvas::Resize(int width, int height) {
   image_.setDotsPerMeterY(kDotsPerMeter96);
   image_.fill(Qt::white);
   background_ = image_.copy();
-  imageIsBackground_ = true;
+  drawnOver_.clear();
+  allDrawnOver_ = false;
 }
 
 const QImage& GraphCanvas::Image() {
@@ -50,7 +51,11 @@ const QImage& GraphCanvas::Image() {
 }
 
 QPainter& GraphCanvas::Painter() {
-  imageIsBackground_ = false;
+  allDrawnOver_ = true;
+  return Pen();
+}
+
+QPainter& GraphCanvas::Pen() {
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(&image_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -124,23 +129,27 @@ void GraphCanvas::MoveTo(int x, int y) {
 }
 
 void GraphCanvas::LineTo(int x, int y) {
-  Painter().drawLine(moveX_, moveY_, x, y);
+  Pen().drawLine(moveX_, moveY_, x, y);
+  DrawnOver(moveX_, moveY_, x, y, PenMargin());
   moveX_ = x;
   moveY_ = y;
 }
 
 void GraphCanvas::Line(int x1, int y1, int x2, int y2) {
-  Painter().drawLine(x1, y1, x2, y2);
+  Pen().drawLine(x1, y1, x2, y2);
+  DrawnOver(x1, y1, x2, y2, PenMargin());
   moveX_ = x2;
   moveY_ = y2;
 }
 
 void GraphCanvas::Rectangle(int left, int top, int right, int bottom) {
-  Painter().drawRect(QRect(QPoint(left, top), QPoint(right, bottom)).normalized().adjusted(0, 0, -1, -1));
+  Pen().drawRect(QRect(QPoint(left, top), QPoint(right, bottom)).normalized().adjusted(0, 0, -1, -1));
+  DrawnOver(left, top, right, bottom, PenMargin());
 }
 
 void GraphCanvas::Ellipse(int left, int top, int right, int bottom) {
-  Painter().drawEllipse(QRect(QPoint(left, top), QPoint(right, bottom)).normalized().adjusted(0, 0, -1, -1));
+  Pen().drawEllipse(QRect(QPoint(left, top), QPoint(right, bottom)).normalized().adjusted(0, 0, -1, -1));
+  DrawnOver(left, top, right, bottom, PenMargin());
 }
 
 void GraphCanvas::Arc(double cx, double cy, double radius, double start, double end) {
@@ -148,9 +157,10 @@ void GraphCanvas::Arc(double cx, double cy, double radius, double start, double 
   double span = end - start;
   if (span < 0) span += 2.0 * std::numbers::pi;
   const double toSixteenths = 180.0 / std::numbers::pi * 16.0;
-  Painter().drawArc(QRectF(cx - radius, cy - radius, 2.0 * radius, 2.0 * radius),
-                    static_cast<int>(std::lround(start * toSixteenths)),
-                    static_cast<int>(std::lround(span * toSixteenths)));
+  Pen().drawArc(QRectF(cx - radius, cy - radius, 2.0 * radius, 2.0 * radius),
+                static_cast<int>(std::lround(start * toSixteenths)),
+                static_cast<int>(std::lround(span * toSixteenths)));
+  DrawnOver(cx - radius, cy - radius, cx + radius, cy + radius, PenMargin());
 }
 
 int ThinPolyline(const QPoint* points, int count, QPoint* out) {
@@ -180,7 +190,13 @@ int ThinPolyline(const QPoint* points, int count, QPoint* out) {
 
 void GraphCanvas::Polyline(const QPoint* points, int count) {
   if (count < 2 || points == nullptr) return;
-  QPainter& painter = Painter();
+  QPainter& painter = Pen();
+  int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x()), right = std::max(right, points[i].x());
+    top = std::min(top, points[i].y()), bottom = std::max(bottom, points[i].y());
+  }
+  DrawnOver(left, top, right, bottom, PenMargin());
   // A thin solid line draws the same pixels without its repeated points and with its
   // straight vertical and horizontal runs as one segment each; traces of many points
   // on a pane a few hundred pixels wide hold mostly such points.
@@ -198,13 +214,14 @@ void GraphCanvas::Polyline(const QPoint* points, int count) {
 void GraphCanvas::ClipToCircle(double cx, double cy, double r) {
   QPainterPath circle;
   circle.addEllipse(QPointF(cx, cy), r + 0.5, r + 0.5);  // the rim's own pixels stay drawable
-  Painter().setClipPath(circle);
+  Pen().setClipPath(circle);
 }
 
-void GraphCanvas::ClearClip() { Painter().setClipping(false); }
+void GraphCanvas::ClearClip() { Pen().setClipping(false); }
 
 void GraphCanvas::FillRect(int left, int top, int right, int bottom, int32_t colour) {
-  Painter().fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ColourValueToQColor(colour));
+  Pen().fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ColourValueToQColor(colour));
+  DrawnOver(left, top, static_cast<double>(right) - 1.0, static_cast<double>(bottom) - 1.0, 1.0);
 }
 
 QString GraphCanvas::Text(std::string_view text) const {
@@ -212,10 +229,13 @@ QString GraphCanvas::Text(std::string_view text) const {
 }
 
 void GraphCanvas::Print(std::string_view text) {
-  QPainter& p = Painter();
+  QPainter& p = Pen();
   if (fontDirty_ || !metrics_) ApplyFont();
   p.setFont(font_);
   p.drawText(QPointF(CurrentX, CurrentY + metrics_->ascent()), Text(text));
+  // A text's glyphs stay within a line's height of its advance box.
+  const double h = metrics_->height();
+  DrawnOver(CurrentX, CurrentY, CurrentX + TextWidth(text), CurrentY + h, h);
   if (printLog_) printLog_->push_back({std::string(text), CurrentX, CurrentY, foreColour_, fontSize_, bold_});
   CurrentX = 0.0;
   CurrentY += metrics_->height();
@@ -241,29 +261,62 @@ double GraphCanvas::TextHeight(std::string_view) {
   return metrics_->height();
 }
 
-namespace {
-// Copies the pixels of `from` into `to`, reusing to's buffer when the two match (no
-// allocation on the redraw path).
-void CopyPixels(const QImage& from, QImage& to) {
-  if (to.size() == from.size() && to.format() == from.format() && to.bytesPerLine() == from.bytesPerLine() &&
-      !to.isNull()) {
-    std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
-  } else {
-    to = from.copy();
+void GraphCanvas::DrawnOver(double left, double top, double right, double bottom, double margin) {
+  if (allDrawnOver_) return;
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) {
+    allDrawnOver_ = true;
+    return;
+  }
+  const double l = std::max(std::floor(std::min(left, right) - margin), 0.0);
+  const double t = std::max(std::floor(std::min(top, bottom) - margin), 0.0);
+  const double r = std::min(std::ceil(std::max(left, right) + margin), width_ - 1.0);
+  const double b = std::min(std::ceil(std::max(top, bottom) + margin), height_ - 1.0);
+  if (l > r || t > b) return;  // wholly outside the picture
+  const QRect rect(QPoint(static_cast<int>(l), static_cast<int>(t)), QPoint(static_cast<int>(r), static_cast<int>(b)));
+  for (const QRect& d : drawnOver_)
+    if (d.contains(rect)) return;
+  std::erase_if(drawnOver_, [&rect](const QRect& d) { return rect.contains(d); });
+  drawnOver_.push_back(rect);
+  if (drawnOver_.size() > kMaxDrawnOver) {
+    QRect all;
+    for (const QRect& d : drawnOver_) all |= d;
+    drawnOver_.assign(1, all);
   }
 }
-}  // namespace
+
+void GraphCanvas::CopyDrawnOver(const QImage& from, QImage& to) {
+  const bool alike = !to.isNull() && to.size() == from.size() && to.format() == from.format() &&
+                     to.bytesPerLine() == from.bytesPerLine();
+  if (!alike) {
+    to = from.copy();
+  } else if (allDrawnOver_) {
+    // Reuses to's buffer: no allocation on the redraw path.
+    std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
+  } else {
+    const qsizetype line = from.bytesPerLine();
+    const int pixelBytes = from.depth() / 8;
+    uchar* out = to.bits();
+    const uchar* in = from.constBits();
+    for (const QRect& d : drawnOver_) {
+      const std::size_t bytes = static_cast<std::size_t>(d.width()) * static_cast<std::size_t>(pixelBytes);
+      for (int y = d.top(); y <= d.bottom(); ++y) {
+        const qsizetype at = y * line + static_cast<qsizetype>(d.left()) * pixelBytes;
+        std::memcpy(out + at, in + at, bytes);
+      }
+    }
+  }
+  drawnOver_.clear();
+  allDrawnOver_ = false;
+}
 
 void GraphCanvas::SaveBackground() {
   End();
-  if (!imageIsBackground_) CopyPixels(image_, background_);
-  imageIsBackground_ = true;
+  if (Drawn()) CopyDrawnOver(image_, background_);
 }
 
 void GraphCanvas::Clear() {
   End();
-  if (!imageIsBackground_) CopyPixels(background_, image_);
-  imageIsBackground_ = true;
+  if (Drawn()) CopyDrawnOver(background_, image_);
   CurrentX = 0.0;
   CurrentY = 0.0;
 }
