@@ -43,6 +43,8 @@ void GraphCanvas::Resize(int width, int height) {
   background_ = image_.copy();
   drawnOver_.clear();
   allDrawnOver_ = false;
+  changed_.clear();
+  allChanged_ = true;
 }
 
 const QImage& GraphCanvas::Image() {
@@ -272,16 +274,33 @@ void GraphCanvas::DrawnOver(double left, double top, double right, double bottom
   const double r = std::min(std::ceil(std::max(left, right) + margin), width_ - 1.0);
   const double b = std::min(std::ceil(std::max(top, bottom) + margin), height_ - 1.0);
   if (l > r || t > b) return;  // wholly outside the picture
-  const QRect rect(QPoint(static_cast<int>(l), static_cast<int>(t)), QPoint(static_cast<int>(r), static_cast<int>(b)));
-  for (const QRect& d : drawnOver_)
-    if (d.contains(rect)) return;
-  std::erase_if(drawnOver_, [&rect](const QRect& d) { return rect.contains(d); });
-  drawnOver_.push_back(rect);
-  if (drawnOver_.size() > kMaxDrawnOver) {
+  AddRect(drawnOver_,
+          QRect(QPoint(static_cast<int>(l), static_cast<int>(t)), QPoint(static_cast<int>(r), static_cast<int>(b))));
+}
+
+void GraphCanvas::AddRect(std::vector<QRect>& rects, const QRect& r) {
+  for (const QRect& d : rects)
+    if (d.contains(r)) return;
+  std::erase_if(rects, [&r](const QRect& d) { return r.contains(d); });
+  rects.push_back(r);
+  if (rects.size() > kMaxRects) {
     QRect all;
-    for (const QRect& d : drawnOver_) all |= d;
-    drawnOver_.assign(1, all);
+    for (const QRect& d : rects) all |= d;
+    rects.assign(1, all);
   }
+}
+
+QRegion GraphCanvas::TakeChanged() {
+  QRegion out;
+  if (allChanged_ || allDrawnOver_) {
+    out = QRegion(0, 0, width_, height_);
+  } else {
+    for (const QRect& r : changed_) out += r;
+    for (const QRect& r : drawnOver_) out += r;
+  }
+  changed_.clear();
+  allChanged_ = false;
+  return out;
 }
 
 void GraphCanvas::CopyDrawnOver(const QImage& from, QImage& to) {
@@ -304,6 +323,11 @@ void GraphCanvas::CopyDrawnOver(const QImage& from, QImage& to) {
         std::memcpy(out + at, in + at, bytes);
       }
     }
+  }
+  if (!alike || allDrawnOver_) {
+    allChanged_ = true;
+  } else if (!allChanged_) {
+    for (const QRect& d : drawnOver_) AddRect(changed_, d);
   }
   drawnOver_.clear();
   allDrawnOver_ = false;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -92,6 +93,11 @@ public:
   // canvas's shapes and texts note the rectangles they may touch.
   void Clear();
 
+  // Where the image changed since the last call: what was drawn over and what a clear
+  // put back (all of it after a resize or a drawing through Painter()). A view that
+  // shows the image repaints only this.
+  QRegion TakeChanged();
+
   // The painter on the image with the current pen applied (for callers that draw
   // many shapes in one pen, such as a benchmark's reference). What it draws is not
   // bounded: the next save or clear copies the whole picture.
@@ -114,6 +120,9 @@ private:
   // Copies what was drawn over from `from` into `to` (all of it when the two differ in
   // size or layout); nothing counts as drawn over afterwards.
   void CopyDrawnOver(const QImage& from, QImage& to);
+  // Adds a rectangle to a list of them: left out when one holds it, replacing those it
+  // holds, all merged into one when there are more than kMaxRects.
+  static void AddRect(std::vector<QRect>& rects, const QRect& r);
 
   void End();
   void ApplyPen();
@@ -140,12 +149,14 @@ private:
   // Measured text widths by pixel size, weight and text; emptied when full.
   static constexpr std::size_t kMaxKeptWidths = 1024;
   std::unordered_map<std::string, double> widths_;
+  static constexpr std::size_t kMaxRects = 32;
   // Where the image may differ from the background picture: the rectangles drawn over
-  // since the last save or clear (merged into one when there are more than
-  // kMaxDrawnOver), or anywhere.
-  static constexpr std::size_t kMaxDrawnOver = 32;
+  // since the last save or clear, or anywhere.
   std::vector<QRect> drawnOver_;
   bool allDrawnOver_ = false;
+  // What a save or clear took off drawnOver_ since TakeChanged, or everything.
+  std::vector<QRect> changed_;
+  bool allChanged_ = true;
 };
 
 // The points of a polyline without those a thin solid line does not need: repeated

@@ -220,7 +220,8 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
     graph_->Resize(w, h);
     graph_->Redraw(-1);
   };
-  graph_->onRefresh = [surface] { surface->update(); };
+  // Only what changed on the picture since it was last shown is painted again.
+  graph_->onRefresh = [this, surface] { surface->update(graph_->Canvas().TakeChanged()); };
   const auto button = [](int qtButton) {
     return qtButton == Qt::LeftButton ? 1 : qtButton == Qt::RightButton ? 2 : qtButton == Qt::MiddleButton ? 4 : 0;
   };
