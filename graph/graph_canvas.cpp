@@ -335,12 +335,12 @@ void GraphCanvas::CopyDrawnOver(const QImage& from, QImage& to) {
 
 void GraphCanvas::SaveBackground() {
   End();
-  if (Drawn()) CopyDrawnOver(image_, background_);
+  if (AnyDrawnOver()) CopyDrawnOver(image_, background_);
 }
 
 void GraphCanvas::Clear() {
   End();
-  if (Drawn()) CopyDrawnOver(background_, image_);
+  if (AnyDrawnOver()) CopyDrawnOver(background_, image_);
   CurrentX = 0.0;
   CurrentY = 0.0;
 }

@@ -116,7 +116,7 @@ private:
   // How far the current pen's pixels reach beyond a shape's corners: its width (the
   // miter of a join) and a pixel.
   double PenMargin() const { return std::max(1, lineWidth_) + 2.0; }
-  bool Drawn() const { return allDrawnOver_ || !drawnOver_.empty(); }
+  bool AnyDrawnOver() const { return allDrawnOver_ || !drawnOver_.empty(); }
   // Copies what was drawn over from `from` into `to` (all of it when the two differ in
   // size or layout); nothing counts as drawn over afterwards.
   void CopyDrawnOver(const QImage& from, QImage& to);
