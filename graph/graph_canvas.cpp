@@ -193,12 +193,18 @@ int ThinPolyline(const QPoint* points, int count, QPoint* out) {
 void GraphCanvas::Polyline(const QPoint* points, int count) {
   if (count < 2 || points == nullptr) return;
   QPainter& painter = Pen();
-  int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
-  for (int i = 1; i < count; ++i) {
-    left = std::min(left, points[i].x()), right = std::max(right, points[i].x());
-    top = std::min(top, points[i].y()), bottom = std::max(bottom, points[i].y());
+  // Drawn over in pieces (at most kPolylinePieces), whose boxes hug a steep trace far
+  // more closely than one box round the whole of it.
+  const int piece = std::max(16, (count + kPolylinePieces - 1) / kPolylinePieces);
+  for (int from = 0; from + 1 < count; from += piece) {
+    const int to = std::min(from + piece, count - 1);  // pieces share their end points
+    int left = points[from].x(), right = left, top = points[from].y(), bottom = top;
+    for (int i = from + 1; i <= to; ++i) {
+      left = std::min(left, points[i].x()), right = std::max(right, points[i].x());
+      top = std::min(top, points[i].y()), bottom = std::max(bottom, points[i].y());
+    }
+    DrawnOver(left, top, right, bottom, PenMargin());
   }
-  DrawnOver(left, top, right, bottom, PenMargin());
   // A thin solid line draws the same pixels without its repeated points and with its
   // straight vertical and horizontal runs as one segment each; traces of many points
   // on a pane a few hundred pixels wide hold mostly such points.
@@ -278,15 +284,20 @@ void GraphCanvas::DrawnOver(double left, double top, double right, double bottom
           QRect(QPoint(static_cast<int>(l), static_cast<int>(t)), QPoint(static_cast<int>(r), static_cast<int>(b))));
 }
 
+namespace {
+bool Holds(const QRect& a, const QRect& b) {
+  return a.left() <= b.left() && a.top() <= b.top() && a.right() >= b.right() && a.bottom() >= b.bottom();
+}
+}  // namespace
+
 void GraphCanvas::AddRect(std::vector<QRect>& rects, const QRect& r) {
   for (const QRect& d : rects)
-    if (d.contains(r)) return;
-  std::erase_if(rects, [&r](const QRect& d) { return r.contains(d); });
-  rects.push_back(r);
-  if (rects.size() > kMaxRects) {
-    QRect all;
-    for (const QRect& d : rects) all |= d;
-    rects.assign(1, all);
+    if (Holds(d, r)) return;
+  std::erase_if(rects, [&r](const QRect& d) { return Holds(r, d); });
+  if (rects.size() < kMaxRects) {
+    rects.push_back(r);
+  } else {
+    rects.back() |= r;  // most often the piece drawn just before
   }
 }
 
@@ -295,8 +306,28 @@ QRegion GraphCanvas::TakeChanged() {
   if (allChanged_ || allDrawnOver_) {
     out = QRegion(0, 0, width_, height_);
   } else {
-    for (const QRect& r : changed_) out += r;
-    for (const QRect& r : drawnOver_) out += r;
+    // The changed tiles, as runs of whole tiles along each row of them: rectangles that
+    // make a region without merging.
+    const int cols = (width_ + kTile - 1) / kTile, rows = (height_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
+    for (const std::vector<QRect>* list : {&changed_, &drawnOver_})
+      for (const QRect& r : *list)
+        for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
+          for (int tx = r.left() / kTile; tx <= r.right() / kTile; ++tx)
+            tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(tx)] = 1;
+    std::vector<QRect> runs;
+    for (int ty = 0; ty < rows; ++ty)
+      for (int tx = 0; tx < cols;) {
+        if (!tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(tx)]) {
+          ++tx;
+          continue;
+        }
+        const int from = tx;
+        while (tx < cols && tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(tx)]) ++tx;
+        runs.emplace_back(QPoint(from * kTile, ty * kTile),
+                          QPoint(std::min(tx * kTile, width_) - 1, std::min((ty + 1) * kTile, height_) - 1));
+      }
+    out.setRects(runs.data(), static_cast<int>(runs.size()));
   }
   changed_.clear();
   allChanged_ = false;

@@ -121,7 +121,7 @@ private:
   // size or layout); nothing counts as drawn over afterwards.
   void CopyDrawnOver(const QImage& from, QImage& to);
   // Adds a rectangle to a list of them: left out when one holds it, replacing those it
-  // holds, all merged into one when there are more than kMaxRects.
+  // holds, merged into the last one when the list has kMaxRects.
   static void AddRect(std::vector<QRect>& rects, const QRect& r);
 
   void End();
@@ -149,7 +149,11 @@ private:
   // Measured text widths by pixel size, weight and text; emptied when full.
   static constexpr std::size_t kMaxKeptWidths = 1024;
   std::unordered_map<std::string, double> widths_;
-  static constexpr std::size_t kMaxRects = 32;
+  static constexpr std::size_t kMaxRects = 160;
+  static constexpr int kPolylinePieces = 32;
+  // The repainted region is made of square tiles of this size (pixels).
+  static constexpr int kTile = 16;
+  std::vector<uint8_t> tiles_;
   // Where the image may differ from the background picture: the rectangles drawn over
   // since the last save or clear, or anywhere.
   std::vector<QRect> drawnOver_;
