@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,11 +88,19 @@ public:
 
   // The current image becomes the background picture.
   void SaveBackground();
-  // The image goes back to the background picture; the text position to 0, 0.
+  // The image goes back to the background picture; the text position to 0, 0. Both
+  // copy only what was drawn over since the image was last the background: the
+  // canvas's shapes and texts note the rectangles they may touch.
   void Clear();
 
+  // Where the image changed since the last call: what was drawn over and what a clear
+  // put back (all of it after a resize or a drawing through Painter()). A view that
+  // shows the image repaints only this.
+  QRegion TakeChanged();
+
   // The painter on the image with the current pen applied (for callers that draw
-  // many shapes in one pen, such as a benchmark's reference).
+  // many shapes in one pen, such as a benchmark's reference). What it draws is not
+  // bounded: the next save or clear copies the whole picture.
   QPainter& Painter();
 
   // A point buffer of room for a whole trace (10002 points), for building polylines
@@ -97,6 +108,22 @@ public:
   std::vector<QPoint>& PointBuffer() { return points_; }
 
 private:
+  // The painter for the canvas's own shapes, which note what they draw over.
+  QPainter& Pen();
+  // The pixels from (left, top) to (right, bottom), either way round and widened by
+  // `margin`, may have been drawn over.
+  void DrawnOver(double left, double top, double right, double bottom, double margin);
+  // How far the current pen's pixels reach beyond a shape's corners: its width (the
+  // miter of a join) and a pixel.
+  double PenMargin() const { return std::max(1, lineWidth_) + 2.0; }
+  bool AnyDrawnOver() const { return allDrawnOver_ || !drawnOver_.empty(); }
+  // Copies what was drawn over from `from` into `to` (all of it when the two differ in
+  // size or layout); nothing counts as drawn over afterwards.
+  void CopyDrawnOver(const QImage& from, QImage& to);
+  // Adds a rectangle to a list of them: left out when one holds it, replacing those it
+  // holds, merged into the last one when the list has kMaxRects.
+  static void AddRect(std::vector<QRect>& rects, const QRect& r);
+
   void End();
   void ApplyPen();
   void ApplyFont();
@@ -122,7 +149,18 @@ private:
   // Measured text widths by pixel size, weight and text; emptied when full.
   static constexpr std::size_t kMaxKeptWidths = 1024;
   std::unordered_map<std::string, double> widths_;
-  bool imageIsBackground_ = false;  // no drawing since the last save or clear
+  static constexpr std::size_t kMaxRects = 160;
+  static constexpr int kPolylinePieces = 32;
+  // The repainted region is made of square tiles of this size (pixels).
+  static constexpr int kTile = 16;
+  std::vector<uint8_t> tiles_;
+  // Where the image may differ from the background picture: the rectangles drawn over
+  // since the last save or clear, or anywhere.
+  std::vector<QRect> drawnOver_;
+  bool allDrawnOver_ = false;
+  // What a save or clear took off drawnOver_ since TakeChanged, or everything.
+  std::vector<QRect> changed_;
+  bool allChanged_ = true;
 };
 
 // The points of a polyline without those a thin solid line does not need: repeated

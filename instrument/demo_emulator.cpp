@@ -5,6 +5,8 @@
 
 #include "base/text_file.h"
 
+#include "instrument/sweep_timing.h"
+
 namespace vorn {
 
 namespace {
@@ -115,8 +117,8 @@ bool DemoEmulator::OpenItems(ItemFile& file, const std::string& path) {
 // ---------------------------------------------------------------------------------
 // DemoEmulator
 
-DemoEmulator::DemoEmulator(const VnaState& state, Prompter& prompter)
-    : state_(state), prompter_(prompter) {}
+DemoEmulator::DemoEmulator(const VnaState& state, Prompter& prompter, Clock* clock)
+    : state_(state), prompter_(prompter), clock_(clock) {}
 
 DemoEmulator::~DemoEmulator() = default;
 
@@ -127,6 +129,13 @@ void DemoEmulator::SetReply(std::string bytes) {
   reply_ = std::move(bytes);
   replyLength_ = static_cast<int64_t>(reply_.size());
   readPosition_ = replyLength_ > 0 ? 1 : 0;
+  sweepMsPerPoint_ = 0.0;
+}
+
+void DemoEmulator::PaceSweep() {
+  if (clock_ == nullptr || replyLength_ <= 0) return;
+  sweepBegan_ = clock_->NowMs();
+  sweepMsPerPoint_ = PlanPointMs(state_, 2);
 }
 
 std::string DemoEmulator::Fail() {
@@ -172,6 +181,7 @@ std::string DemoEmulator::Demo_SendCommand(const std::string& command) {
   if (command.empty()) return kUsbError;
   if (endRequested_) return kUsbError;
   std::string reply;
+  bool sweep = false;  // the reply is a sweep that begins now
   switch (command[0]) {
     case 'P': {
       // The count byte; the address bytes that follow make no difference.
@@ -191,6 +201,7 @@ std::string DemoEmulator::Demo_SendCommand(const std::string& command) {
                      true, reply))
         return Fail();
       sweepHeld_ = trigMode_ == kManualTrigger;
+      sweep = !sweepHeld_;
       if (sweepHeld_) {
         heldSweep_ = std::move(reply);
         reply.clear();
@@ -200,6 +211,7 @@ std::string DemoEmulator::Demo_SendCommand(const std::string& command) {
     case 'D':
       // The manual trigger starts the sweep that waits for it; with none it is lost.
       if (sweepHeld_) reply = std::move(heldSweep_);
+      sweep = sweepHeld_;
       DropHeldSweep();
       break;
     case 'O':
@@ -213,6 +225,7 @@ std::string DemoEmulator::Demo_SendCommand(const std::string& command) {
       break;
   }
   SetReply(std::move(reply));
+  if (sweep) PaceSweep();
   return kUsbOk;
 }
 
@@ -228,7 +241,11 @@ std::string DemoEmulator::Demo_ReadReply(int32_t n) {
 
 int32_t DemoEmulator::Demo_QueueLength() {
   if (replyLength_ <= 0) return 0;
-  return static_cast<int32_t>(replyLength_ - readPosition_ + 1);
+  int64_t sent = replyLength_;
+  if (sweepMsPerPoint_ > 0.0)
+    sent = static_cast<int64_t>(SweepBytesDue(ElapsedMs(sweepBegan_, clock_->NowMs()), sweepMsPerPoint_,
+                                              kPointRecordBytes, static_cast<size_t>(replyLength_)));
+  return static_cast<int32_t>(std::max<int64_t>(sent - readPosition_ + 1, 0));
 }
 
 void DemoEmulator::Demo_Purge() { SetReply({}); }

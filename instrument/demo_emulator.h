@@ -13,6 +13,12 @@
 // Trigger mode: "YT" sets it. In Manual (4) a sweep waits for its trigger as the
 // analyser's does: "A" holds its reply back (nothing queued) until "D" comes; "O" drops
 // the waiting sweep. In the other modes a sweep is answered at once.
+//
+// Sweeps take time: given a clock, the emulator queues a sweep's points at the rate the
+// analyser would send them for the plan in force (PlanPointMs, from "A" or from the
+// "D" that started it), a whole point at a time, so that a loop waiting for them rests
+// as it would on the instrument. Reads hand out the reply's bytes whenever asked.
+// Without a clock a sweep is queued whole at once.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +29,7 @@
 #include <vector>
 
 #include "instrument/usb_link.h"
+#include "platform/clock.h"
 #include "platform/prompter.h"
 #include "state/vna_state.h"
 
@@ -48,10 +55,11 @@ inline bool PointReadsLowFreq(const VnaState& s, bool lowFreqFlag) {
 
 class DemoEmulator final : public DemoPort {
 public:
-  // Reads DemoPath, DemoNumber, BandwidthIndex and NumPoints from the state at each
-  // command; shows its failure message through the prompter.
-  DemoEmulator(const VnaState& state, Prompter& prompter);
-  DemoEmulator(const VnaState&&, Prompter&) = delete;
+  // Reads DemoPath, DemoNumber, BandwidthIndex and NumPoints (and for the sweeps' time
+  // the plan and settling) from the state at each command; shows its failure message
+  // through the prompter.
+  DemoEmulator(const VnaState& state, Prompter& prompter, Clock* clock = nullptr);
+  DemoEmulator(const VnaState&&, Prompter&, Clock* = nullptr) = delete;
   ~DemoEmulator() override;
 
   std::string Demo_SendCommand(const std::string& command) override;
@@ -111,10 +119,13 @@ private:
                  std::string& reply);
   std::string Fail();
   void SetReply(std::string bytes);
+  // The reply is a sweep that begins now.
+  void PaceSweep();
   void DropHeldSweep();
 
   const VnaState& state_;
   Prompter& prompter_;
+  Clock* clock_;
   std::string reply_;
   int64_t replyLength_ = 0;   // 0 = no reply
   int64_t readPosition_ = 0;  // next byte to hand out, 1-based
@@ -126,6 +137,8 @@ private:
   int trigMode_ = 0;        // as "YT" last set it
   bool sweepHeld_ = false;  // a sweep waits for its trigger
   std::string heldSweep_;
+  double sweepMsPerPoint_ = 0.0;  // the reply is a sweep sent at this rate; 0: all there
+  uint32_t sweepBegan_ = 0;
 };
 
 }  // namespace vorn

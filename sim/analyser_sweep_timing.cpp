@@ -1,9 +1,9 @@
 #include "sim/analyser_sweep_timing.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/usb/ft_driver.h"
+#include "platform/usb/sweep_timing.h"
 #include "sim/analyser_sim.h"
 
 namespace vorn {
@@ -82,12 +82,7 @@ void SweepTiming::StallNextSweep(int whole, int shortBytes) {
 void SweepTiming::Release() const {
   Sweep& s = sweep_;
   if (!s.active || s.waiting) return;
-  const double elapsed = ElapsedMs(s.beganAt, clock_.NowMs());
-  const double done = msPerPoint > 0 ? std::floor(elapsed / msPerPoint) : 1e18;
-  const double dueRecords = std::min(done, 1e15);
-  size_t due = s.limit;
-  if (dueRecords * static_cast<double>(s.record) < static_cast<double>(s.limit))
-    due = static_cast<size_t>(dueRecords) * s.record;
+  size_t due = SweepBytesDue(ElapsedMs(s.beganAt, clock_.NowMs()), msPerPoint, s.record, s.limit);
   // A stalled sweep sends its short tail with the last whole point.
   if (s.limit < s.bytes.size() && due + s.record > s.limit) due = s.limit;
   if (due > s.released) {

@@ -7,7 +7,8 @@
 // - "F" and "A" start a sweep. Its bytes are the core's answer, or, when the core
 //   rendered nothing, fixed point records (32 bytes a point for "F", 64 for "A") of a
 //   plan of `points` points. Point i (from 0) is ready msPerPoint x (i + 1) after the
-//   sweep began, whole records at a time.
+//   sweep began, whole records at a time (SweepBytesDue, platform/usb/sweep_timing.h,
+//   which also gives the time per point of a plan).
 // - In a triggered mode ("YT" with a mode above 0) a sweep begins only when the test
 //   fires a trigger; a trigger with no sweep waiting is lost.
 // - "O" ends the sweep at once: what it had not sent yet is dropped and "XX" follows

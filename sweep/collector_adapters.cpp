@@ -56,9 +56,11 @@ void TraceAdapter::FormatPoint(double re, double im, int point, std::string_view
 }
 
 void TraceAdapter::RedrawDuringSweep() {
-  graph_.ClearPicture();
-  graph_.DrawTracesAndMarkers();
-  graph_.RefreshPicture();
+  if (frames_ != nullptr) {
+    frames_->Redraw();
+  } else {
+    DrawSweepPicture(graph_);
+  }
 }
 
 }  // namespace vorn

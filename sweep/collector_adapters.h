@@ -14,6 +14,7 @@
 #include "sweep/graph_port.h"
 #include "sweep/moving_average.h"
 #include "sweep/point_readers.h"
+#include "sweep/sweep_frames.h"
 #include "sweep/trace_format.h"
 
 namespace vorn {
@@ -79,10 +80,11 @@ private:
 };
 
 // FormatPoint of the trace formatter, and the graph picture's redraw during a sweep:
-// clear, draw the traces and markers, refresh.
+// clear, draw the traces and markers, refresh; paced to the frames when given them.
 class TraceAdapter final : public TracePort {
 public:
-  TraceAdapter(TraceFormatter& formatter, GraphPort& graph) : fmt_(formatter), graph_(graph) {}
+  TraceAdapter(TraceFormatter& formatter, GraphPort& graph, SweepFrames* frames = nullptr)
+      : fmt_(formatter), graph_(graph), frames_(frames) {}
   void FormatPoint(double re, double im, int point, std::string_view parameter,
                    int traceFlag) override;
   void RedrawDuringSweep() override;
@@ -90,6 +92,7 @@ public:
 private:
   TraceFormatter& fmt_;
   GraphPort& graph_;
+  SweepFrames* frames_;
 };
 
 // The four program-wide moving averages: A, B, C, D.
@@ -107,10 +110,10 @@ class CollectorStack {
 public:
   CollectorStack(VnaState& state, const Services& services, PointReaders& readers,
                  QueueCountFn queue, MovingAverages& averages, TraceFormatter& formatter,
-                 GraphPort& graph)
+                 GraphPort& graph, SweepFrames* frames = nullptr)
       : state_(state), services_(services), readers_(readers, state, std::move(queue)),
         slots_(averages.A, averages.B, averages.C, averages.D), enhancement_(state),
-        trace_(formatter, graph) {}
+        trace_(formatter, graph, frames) {}
 
   // The context of one collector call.
   CollectorContext Context() {

@@ -25,4 +25,18 @@ bool ContextCollectors::Collect(CollectorKind kind) {
 
 void EngineGraph::LimitTest(std::string_view mode) { vorn::LimitTest(state_, svc_, mode); }
 
+void EngineGraph::RedrawGraph(bool flag) {
+  graph_.RedrawGraph(flag);
+  if (frames_ != nullptr) frames_->GraphRedrawn();
+}
+
+void EngineGraph::DrawHeldRedraw(bool now) {
+  if (frames_ == nullptr) return;
+  if (now) {
+    frames_->Flush();
+  } else {
+    frames_->Poll();
+  }
+}
+
 }  // namespace vorn

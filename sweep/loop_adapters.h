@@ -14,6 +14,7 @@
 #include "sweep/collector_ports.h"
 #include "sweep/graph_port.h"
 #include "sweep/loop_ports.h"
+#include "sweep/sweep_frames.h"
 
 namespace vorn {
 
@@ -79,17 +80,21 @@ private:
   SettingsCommands& c_;
 };
 
+// The limit test and the graph's redraws; with frames, the sweep's redraws are paced
+// by them (the collectors' TraceAdapter given the same frames).
 class EngineGraph final : public LoopGraph {
 public:
-  EngineGraph(VnaState& state, const Services& services, GraphPort& graph)
-      : state_(state), svc_(services), graph_(graph) {}
+  EngineGraph(VnaState& state, const Services& services, GraphPort& graph, SweepFrames* frames = nullptr)
+      : state_(state), svc_(services), graph_(graph), frames_(frames) {}
   void LimitTest(std::string_view mode) override;
-  void RedrawGraph(bool flag) override { graph_.RedrawGraph(flag); }
+  void RedrawGraph(bool flag) override;
+  void DrawHeldRedraw(bool now) override;
 
 private:
   VnaState& state_;
   Services svc_;
   GraphPort& graph_;
+  SweepFrames* frames_;
 };
 
 }  // namespace vorn

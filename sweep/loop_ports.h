@@ -64,6 +64,9 @@ public:
   // mode: "S11", "S21", "S121" or "ALL".
   virtual void LimitTest(std::string_view mode) = 0;
   virtual void RedrawGraph(bool flag) = 0;
+  // A redraw of the sweep that waits for its frame (sweep_frames.h) is drawn: once the
+  // frame is due, or at once.
+  virtual void DrawHeldRedraw(bool /*now*/) {}
 };
 
 // What the loops use of the main window and its dialogs.

@@ -56,12 +56,22 @@ MeasurementLoops::MeasurementLoops(VnaState& state, const LoopPorts& ports,
 void MeasurementLoops::Run(SweepLoopKind kind) {
   const Traits& t = TraitsOf(kind);
   if (!Entry(t)) return;
+  if (Sweeps(t)) {
+    EndOfMeasurement();  // which redraws the whole graph
+  } else {
+    // Ended by a time-out or a plan of no points: the last sweep is shown, also when
+    // its redraw still waited for its frame.
+    ports_.graph.DrawHeldRedraw(true);
+  }
+}
+
+bool MeasurementLoops::Sweeps(const Traits& t) {
   while (state_.run.Measuring) {
-    if (!PlanHasPoints(t)) return;
-    if (OneSweep(t) == SweepEnd::TimedOut) return;
+    if (!PlanHasPoints(t)) return false;
+    if (OneSweep(t) == SweepEnd::TimedOut) return false;
     PostSweep(t);
   }
-  EndOfMeasurement();
+  return true;
 }
 
 bool MeasurementLoops::Entry(const Traits& t) {
@@ -151,6 +161,7 @@ MeasurementLoops::SweepEnd MeasurementLoops::OneSweep(const Traits& t) {
       return SweepEnd::TimedOut;
     }
     if (counter >= state_.plan.NumPoints) return SweepEnd::Complete;
+    ports_.graph.DrawHeldRedraw(false);
     // A pass that took no point waits a moment before it looks again.
     if (counter == before) svc_.clock->Idle();
     svc_.pump->ProcessEvents();

@@ -11,7 +11,8 @@
 //   SweepLoopAll     12-term calibration        "YE" once, then "A" per sweep
 //
 // Everything runs on the caller's thread; the loop polls the receive queue and yields
-// to the event pump once per pass, where STOP and the timers run. Every exit leaves
+// to the event pump once per pass, where STOP and the timers run. Each pass also draws
+// a sweep whose redraw waited for its frame once the frame is due (LoopGraph). Every exit leaves
 // Measuring clear and MeasIdle set, so that START works again.
 //
 // A time-out in any loop ends the measurement through STOP's handler, so the trigger
@@ -56,6 +57,9 @@ private:
   enum class SweepEnd { Complete, Stopped, TimedOut };
 
   bool Entry(const Traits& t);
+  // Sweep after sweep while Measuring; false when the measurement ended on its own (a
+  // time-out, a plan of no points), true when it was stopped.
+  bool Sweeps(const Traits& t);
   // False, with the measurement ended and the program idle, when the plan has no point.
   bool PlanHasPoints(const Traits& t);
   SweepEnd OneSweep(const Traits& t);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -105,14 +106,20 @@ GraphSurface::GraphSurface(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
+  // Every paint covers what it repaints: nothing beneath needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void GraphSurface::paintEvent(QPaintEvent*) {
+void GraphSurface::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const QImage* image = picture ? picture() : nullptr;
   if (!image || image->isNull() || image->width() < width() || image->height() < height())
     p.fillRect(rect(), Qt::white);
-  if (image && !image->isNull()) p.drawImage(0, 0, *image);
+  if (image && !image->isNull())
+    for (const QRect& r : e->region()) {
+      const QRect part = r & image->rect();
+      if (!part.isEmpty()) p.drawImage(part.topLeft(), *image, part);
+    }
 }
 
 void GraphSurface::resizeEvent(QResizeEvent* e) {

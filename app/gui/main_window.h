@@ -21,7 +21,7 @@ class QAction;
 namespace vorn {
 
 // The graph's drawing surface: shows the picture it is given and hands mouse and key
-// events on.
+// events on. A paint repaints only the parts it is asked for (update with a region).
 class GraphSurface : public QWidget {
   Q_OBJECT
 public:

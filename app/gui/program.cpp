@@ -151,7 +151,7 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   tables_ = std::make_unique<InstrumentTableReader>(state_, *link_, svc_, fields_);
   uploader_ = std::make_unique<PlanUploader>(state_, *link_, *tables_, svc_, fields_);
   settings_ = std::make_unique<SettingsCommands>(state_, *link_, *tables_, *uploader_, svc_, fields_);
-  demo_ = std::make_unique<DemoEmulator>(state_, *prompter_);
+  demo_ = std::make_unique<DemoEmulator>(state_, *prompter_, &clock_);
   demo_->RequestProgramEnd = [this] { EndProgram(); };
   link_->SetDemoPort(demo_.get());
   graph_ = std::make_unique<GraphDisplay>(state_, svc_, 1100, 700);
@@ -185,11 +185,12 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
   stream_ = std::make_unique<UsbLinkStream>(*link_);
   readers_ = std::make_unique<PointReaders>(state_, *stream_, svc_);
   averagers_ = std::make_unique<LoopMovingAverages>(averages_);
+  sweepFrames_ = std::make_unique<SweepFrames>(*graph_, clock_);
   stack_ = std::make_unique<CollectorStack>(state_, svc_, *readers_, LinkQueue(*link_), averages_,
-                                            graph_->Formatter(), *graph_);
+                                            graph_->Formatter(), *graph_, sweepFrames_.get());
   collectors_ = std::make_unique<ContextCollectors>(stack_->Context());
   loopSettings_ = std::make_unique<CommandSettings>(*settings_);
-  engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, *graph_);
+  engineGraph_ = std::make_unique<EngineGraph>(state_, svc_, *graph_, sweepFrames_.get());
   measurement_ = std::make_unique<MeasurementController>(
       state_, MeasurementPorts{*loopLink_, *collectors_, *averagers_, *loopSettings_, *engineGraph_, sot_}, svc_,
       *this);
@@ -249,7 +250,8 @@ Program::Program(FtDriver& driver, Clock& clock, Prompter* prompter) : clock_(cl
     graph_->Resize(w, h);
     graph_->Redraw(-1);
   };
-  graph_->onRefresh = [surface] { surface->update(); };
+  // Only what changed on the picture since it was last shown is painted again.
+  graph_->onRefresh = [this, surface] { surface->update(graph_->Canvas().TakeChanged()); };
   const auto button = [](int qtButton) {
     return qtButton == Qt::LeftButton ? 1 : qtButton == Qt::RightButton ? 2 : qtButton == Qt::MiddleButton ? 4 : 0;
   };

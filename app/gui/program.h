@@ -42,6 +42,7 @@
 #include "sweep/loop_adapters.h"
 #include "sweep/measurement_controller.h"
 #include "sweep/point_readers.h"
+#include "sweep/sweep_frames.h"
 #include "sweep/trace_format.h"
 
 namespace vorn {
@@ -195,6 +196,8 @@ private:
   std::unique_ptr<KitDialogs> kits_;
   std::vector<std::unique_ptr<ProgramTools>> tools_;
   std::unique_ptr<MeasFilesWindows> measFiles_;
+  // The sweep's redraws, at most one a screen frame.
+  std::unique_ptr<SweepFrames> sweepFrames_;
   std::unique_ptr<CollectorStack> stack_;
   std::unique_ptr<ContextCollectors> collectors_;
   std::unique_ptr<CommandSettings> loopSettings_;

@@ -23,12 +23,15 @@
 namespace vorn::test {
 
 // Runs START until `sweeps` whole two-direction sweeps have been measured (the point
-// count starts again), then STOP; the number of sweeps seen.
+// count starts again), then STOP; the number of sweeps seen. Demo sweeps take the time
+// the analyser would: on the manual clock every yield is a millisecond.
 inline int MeasureSweeps(Program& p, int sweeps) {
   int done = 0, last = 0;
   long yields = 0;
+  auto* manual = dynamic_cast<ManualClock*>(p.Svc().clock);
   p.Pump().onYield = [&] {
     if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
+    if (manual) manual->Advance(1);
     const int n = p.State().run.PointCountAll;
     if (n < last) ++done;
     last = n;

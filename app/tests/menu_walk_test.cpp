@@ -354,6 +354,7 @@ TEST_F(MenuWalk, SweepAndCalibrationDuringASweepOpensTheDialogOnceAfterIt) {
   Program* p = program.get();
   p->Pump().onYield = [&, p] {
     if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
+    clock.Advance(1);  // demo sweeps take the analyser's time
     if (yields == 200) {
       p->OnCommand("SetCal");
       EXPECT_FALSE(p->State().run.MeasIdle);  // the loop finishes its sweep

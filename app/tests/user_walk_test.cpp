@@ -103,6 +103,7 @@ TEST_F(UserWalk, ClosingTheWindowDuringASweepEndsTheProgram) {
   };
   p->Pump().onYield = [&] {
     ++yields;
+    clock.Advance(1);  // demo sweeps take the analyser's time
     if (!closed && yields == 300) {
       ASSERT_TRUE(p->State().run.Measuring);
       closed = true;
@@ -255,6 +256,7 @@ TEST_F(UserWalk, TheUpdateNoticeGoesWhenTheUpdateHasBeenApplied) {
     bool changed = false, upAfterChange = false;
     p->Pump().onYield = [&] {
       if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
+      clock.Advance(1);  // demo sweeps take the analyser's time
       const int n = s.run.PointCountAll;
       if (n < last) ++sweepsDone;
       last = n;

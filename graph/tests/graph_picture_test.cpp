@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegion>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "base/format_mask.h"
 #include "base/text_number.h"
@@ -21,6 +24,7 @@
 #include "sim/analyser_sweep.h"
 #include "sim/rf_models.h"
 #include "sweep/point_readers.h"
+#include "sweep/sweep_frames.h"
 
 namespace vorn {
 namespace {
@@ -81,10 +85,8 @@ int CountInPane(const QImage& img, const PaneFormat& f, int32_t colour) {
   return n;
 }
 
-TEST_F(GraphPicture, FourChannelsWithMarkersAndALimitLine) {
-  test::EnsureGuiApp();
-  Measure(201, 300e3, 3e9);
-
+// Four channels (LogMag with a limit line, Phase, Smith, Polar) and two markers.
+void FourChannels(VnaState& state) {
   SetDisplayChannelDefaults(state.display);
   const struct {
     const char* parameter;
@@ -115,6 +117,12 @@ TEST_F(GraphPicture, FourChannelsWithMarkersAndALimitLine) {
   state.markers.MarkersOn = true;
   state.markers.MarkerSetup[0] = {true, false, true, 61};
   state.markers.MarkerSetup[1] = {true, false, false, 161};
+}
+
+TEST_F(GraphPicture, FourChannelsWithMarkersAndALimitLine) {
+  test::EnsureGuiApp();
+  Measure(201, 300e3, 3e9);
+  FourChannels(state);
 
   GraphDisplay display(state, svc.Get(), 1200, 700);
   std::vector<PrintedText> log;
@@ -147,6 +155,89 @@ TEST_F(GraphPicture, FourChannelsWithMarkersAndALimitLine) {
   EXPECT_EQ(m.Point, 61);
   EXPECT_EQ(m.ScreenX, state.graph.TraceScreenXY(0, 0, 61, 0));
   EXPECT_NEAR(m.ValueX, dB, 0.002);
+}
+
+// The sweep's redraw clears only what the previous one drew over. Through sweeps whose
+// traces, markers, readouts, sweep mark and limit-fail ring move, its picture stays,
+// pixel for pixel, the one a clear of the whole picture gives; each refresh names every
+// pixel that changed and far from all of them. After STOP, the whole graph drawn anew
+// is the same on both.
+TEST_F(GraphPicture, SweepRedrawsShowWhatAFullClearShows) {
+  test::EnsureGuiApp();
+  Measure(201, 300e3, 3e9);
+  FourChannels(state);
+  state.cal.Cal12Term = true;  // the sweep mark follows PointCountAll
+  state.limits.LimitAlarmOn = true;
+  const PointData measured = state.data;
+  const auto fullState = std::make_unique<VnaState>(state);
+  GraphDisplay tracked(state, svc.Get(), 1200, 700), full(*fullState, svc.Get(), 1200, 700);
+  QRegion shown;
+  tracked.onRefresh = [&] { shown = tracked.Canvas().TakeChanged(); };
+  tracked.RedrawGraph(false);
+  full.RedrawGraph(false);
+  ASSERT_TRUE(tracked.Picture() == full.Picture());
+  QImage before = tracked.Picture().copy();
+  const QRect all = before.rect();
+
+  for (int sweep = 1; sweep <= 8; ++sweep) {
+    SCOPED_TRACE(sweep);
+    for (auto [s, d] : {std::pair{&state, &tracked}, std::pair{fullState.get(), &full}}) {
+      // The device drifts in level and phase, and one point jumps; the limit test fails
+      // at a point that moves, every other sweep.
+      const double g = 1.0 - 0.02 * sweep, turn = 0.3 * sweep;
+      PointData& data = s->data;
+      for (int k = 0; k < 201; ++k) {
+        const double jump = k == 40 + 17 * sweep ? 0.5 : 1.0;
+        const auto scaled = [&](const PointArray& re, const PointArray& im, PointArray& outRe, PointArray& outIm) {
+          const double c = std::cos(turn), sn = std::sin(turn);
+          outRe[k] = g * jump * (re[k] * c - im[k] * sn);
+          outIm[k] = g * jump * (re[k] * sn + im[k] * c);
+        };
+        scaled(measured.CorrS21Re, measured.CorrS21Im, data.CorrS21Re, data.CorrS21Im);
+        scaled(measured.CorrS12Re, measured.CorrS12Im, data.CorrS12Re, data.CorrS12Im);
+        scaled(measured.CorrS11Re, measured.CorrS11Im, data.CorrS11Re, data.CorrS11Im);
+        scaled(measured.CorrS22Re, measured.CorrS22Im, data.CorrS22Re, data.CorrS22Im);
+      }
+      s->limits.LimitFailed = sweep % 2 == 0;
+      s->limits.ChannelLimitFail[0] = true;
+      s->limits.ChannelFailPoint[0] = 25 * sweep;
+      s->run.PointCountAll = 23 * sweep;
+      // Each point formatted as the collectors do, then the sweep's redraw.
+      for (int k = 0; k < 201; ++k) {
+        const std::pair<const PointArray*, const PointArray*> arrays[] = {
+            {&data.CorrS21Re, &data.CorrS21Im}, {&data.CorrS12Re, &data.CorrS12Im},
+            {&data.CorrS11Re, &data.CorrS11Im}, {&data.CorrS22Re, &data.CorrS22Im}};
+        const char* params[] = {"S21", "S12", "S11", "S22"};
+        for (int p = 0; p < 4; ++p) {
+          double im = (*arrays[p].second)[k];
+          d->Formatter().FormatPoint((*arrays[p].first)[k], im, k + 1, params[p], 0);
+        }
+      }
+    }
+    full.Canvas().Painter();  // nothing is known of what was drawn: the whole picture is cleared
+    DrawSweepPicture(tracked);
+    DrawSweepPicture(full);
+    const QImage& now = tracked.Picture();
+    ASSERT_TRUE(now == full.Picture());
+    long changed = 0, unshown = 0;
+    for (int y = 0; y < now.height(); ++y)
+      for (int x = 0; x < now.width(); ++x)
+        if (now.pixel(x, y) != before.pixel(x, y)) {
+          ++changed;
+          unshown += !shown.contains(QPoint(x, y));
+        }
+    EXPECT_GT(changed, 1000);
+    EXPECT_EQ(unshown, 0);
+    long area = 0;
+    for (const QRect& r : shown) area += static_cast<long>(r.width()) * r.height();
+    EXPECT_LT(area, all.width() * all.height() * 3 / 4);
+    before = now.copy();
+  }
+  ASSERT_TRUE(tracked.Picture().save(QString::fromStdString(test::OutputPath("graph_sweep_redraw.png"))));
+
+  tracked.RedrawGraph(true);
+  full.RedrawGraph(true);
+  EXPECT_TRUE(tracked.Picture() == full.Picture());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -264,6 +266,71 @@ TEST_F(DemoFixture, InManualTriggerModeASweepWaitsForTheTrigger) {
   demo.Demo_Init();
   ASSERT_EQ(demo.Demo_SendCommand("A"), "OK");
   EXPECT_EQ(Take(64), a);
+}
+
+// Given the clock, a sweep's points are queued as the analyser would send them for the
+// plan: the longer of the link's time for a point (64 bytes at a megabyte a second) and
+// the receivers' (settling, two directions integrated for the bandwidth, CW time).
+TEST_F(DemoFixture, SweepsTakeTheTimeOfTheAnalysersSweepOfThePlan) {
+  struct Probe {
+    uint32_t atMs;  // after the sweep began
+    int32_t queued;
+    int32_t take = 0;  // bytes read then
+  };
+  struct Case {
+    const char* name;
+    int points, bandwidth, settlingMs;
+    bool cw;
+    double cwMs;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"201 points at 140 kHz: the link's 0.064 ms a point, 12.9 ms a sweep", 201, 0, 0, false, 0,
+       {{0, 0}, {1, 15 * 64, 64}, {12, 187 * 64 - 64}, {13, 201 * 64 - 64}}},
+      {"1 kHz: 2 x 120 / 140 kHz = 1.71 ms a point", 10, 6, 0, false, 0,
+       {{1, 0}, {2, 64}, {17, 9 * 64}, {18, 640}}},
+      {"5 ms of extra settling", 10, 0, 5, false, 0, {{5, 0}, {6, 64}, {50, 9 * 64}, {51, 640}}},
+      {"CW time 10 ms a point", 10, 0, 0, true, 10.0, {{9, 0}, {10, 64}, {99, 9 * 64}, {100, 640}}},
+  };
+  DemoEmulator paced(state, ts.prompter, &ts.clock);
+  Write("Demo_dat2_140k.dat", Items(Ramp(201 * 64)));
+  Write("Demo_dat2_1k.dat", Items(Ramp(10 * 64)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.plan.NumPoints = c.points;
+    state.plan.BandwidthIndex = c.bandwidth;
+    state.settings.ExtraSynthSettling = c.settlingMs;
+    state.plan.CWMode = c.cw;
+    state.plan.CWTime = c.cwMs;
+    paced.Demo_CloseFiles();
+    ts.clock.Set(5000);
+    ASSERT_EQ(paced.Demo_SendCommand("A"), "OK");
+    std::string got;
+    for (const Probe& p : c.probes) {
+      ts.clock.Set(5000 + p.atMs);
+      EXPECT_EQ(paced.Demo_QueueLength(), p.queued) << p.atMs << " ms";
+      got += paced.Demo_ReadReply(p.take);
+    }
+    got += paced.Demo_ReadReply(c.points * 64 - static_cast<int32_t>(got.size()));
+    EXPECT_EQ(got, Ramp(static_cast<size_t>(c.points) * 64)) << "the sweep's bytes as before";
+    EXPECT_EQ(paced.Demo_QueueLength(), 0);
+  }
+  // In Manual trigger mode the sweep begins with its trigger.
+  state.plan = SweepPlan{};
+  state.plan.NumPoints = 201;
+  state.settings.ExtraSynthSettling = 0;
+  ASSERT_EQ(paced.Demo_SendCommand(std::string("YT") + '\x04'), "OK");
+  ts.clock.Set(100);
+  ASSERT_EQ(paced.Demo_SendCommand("A"), "OK");
+  ts.clock.Set(150);
+  EXPECT_EQ(paced.Demo_QueueLength(), 0);
+  ASSERT_EQ(paced.Demo_SendCommand("D"), "OK");
+  EXPECT_EQ(paced.Demo_QueueLength(), 0);
+  ts.clock.Set(151);
+  EXPECT_EQ(paced.Demo_QueueLength(), 15 * 64);
+  // Other replies are there at once.
+  ASSERT_EQ(paced.Demo_SendCommand("O"), "OK");
+  EXPECT_EQ(paced.Demo_QueueLength(), 2);
 }
 
 TEST_F(DemoFixture, SeparatorsAndBlanks) {
