@@ -127,8 +127,11 @@ TEST_F(DisplayModes, MaxAndMinHoldBuildUpSweepBySweep) {
     int sweeps = 0, last = 0, checked = 0;
     long yields = 0;
     Program* p = program.get();
+    // Demo sweeps take the analyser's time: on the manual clock every yield is a millisecond.
+    auto* manual = dynamic_cast<ManualClock*>(p->Svc().clock);
     p->Pump().onYield = [&] {
       if (++yields > 5'000'000) throw std::runtime_error("the demo sweep never ends");
+      if (manual) manual->Advance(1);
       const int n = s.run.PointCountAll;
       const bool sweepEnded = n < last;
       last = n;
