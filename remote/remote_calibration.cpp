@@ -197,6 +197,10 @@ std::string RemoteCalibration::TrlIsolation() {
   return r;
 }
 
+void RemoteCalibration::TRL_IsolationCal() {
+  if (TrlIsolation() != "OK") s_.state().calStep.AbortCal = true;
+}
+
 std::string RemoteCalibration::RemoteApp(const std::string& calType) {
   VnaState& vna = s_.state();
   const CalStepState& f = vna.calStep;

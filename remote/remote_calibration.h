@@ -74,9 +74,10 @@ public:
   };
   ShownView view;
 
-  // CalOtherSteps: the dialog's Isolation button runs the library's TRL isolation step;
-  // the small step dialogs are the shown view's (none while the dialog is hidden).
-  void TRL_IsolationCal() override { TrlIsolation(); }
+  // CalOtherSteps: the dialog's Isolation button runs the library's TRL isolation step
+  // (a step that failed ends as an abort, so the button does not mark it done); the small
+  // step dialogs are the shown view's (none while the dialog is hidden).
+  void TRL_IsolationCal() override;
   void ShowMatchCal() override { if (view.steps) view.steps->ShowMatchCal(); }
   void ShowShortCal() override { if (view.steps) view.steps->ShowShortCal(); }
   void ShowOpenCal() override { if (view.steps) view.steps->ShowOpenCal(); }

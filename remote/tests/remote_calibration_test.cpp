@@ -224,6 +224,34 @@ TEST(RemoteCalibration, AFailedStepAnswersItsFailureAndLeavesTheStandardUnmeasur
   }
 }
 
+// The dialog's own Isolation button under TRL runs the library's isolation step: a step
+// that failed leaves the button unmarked and the isolation not done.
+TEST(RemoteCalibration, TheDialogsIsolationButtonMarksOnlyAnIsolationStepThatSucceeded) {
+  struct Case {
+    const char* name;
+    std::function<void(RemoteCalRig&)> fault;
+    bool done;
+  };
+  const Case cases[] = {
+      {"measured", [](RemoteCalRig&) {}, true},
+      {"no answer", [](RemoteCalRig& r) { r.driver.SetSilent(r.sim, true); }, false},
+      {"sweep breaks off", [](RemoteCalRig& r) { r.dropPoints = 10; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoteCalRig rig;
+    rig.Standards(Kind::Load, Kind::Load);
+    CalibrationController& d = rig.s().calibration().Dialog();
+    d.Select(d.Option10);
+    CalStepState& f = rig.st().calStep;
+    f.CalIsoDone = false;
+    c.fault(rig);
+    d.Iso_Cal_Click();
+    EXPECT_EQ(f.CalIsoDone, c.done);
+    EXPECT_EQ(d.Iso_Cal.Caption, c.done ? "Isolation *" : "Isolation");
+  }
+}
+
 TEST(RemoteCalibration, TrlIsolationAveragesItsSweepsIntoTheTransmissionReadings) {
   for (int averages : {1, 4}) {
     SCOPED_TRACE(averages);
