@@ -157,7 +157,8 @@ void CalibrationController::App_Cal_Click() {
       TRL_ClearIsolation();
     }
   }
-  if (!ApplyCalibration(kind))
+  // A computation that refused has said why; only a missing one needs saying here.
+  if (!ApplyCalibration(kind) && !terms_.ShowsItsRefusals())
     Say("The error-term computation for this calibration type is not available.", kApplyTitle,
         MsgButtons::OK, MsgIcon::Exclamation);
 }

@@ -94,6 +94,8 @@ public:
   virtual bool Compute_ThruStdTerms() = 0;
   virtual bool Compute_UnknownThruTerms() = 0;
   virtual bool Compute_TRLTerms() = 0;
+  // True when a refusal has been shown to the user with its reason already.
+  virtual bool ShowsItsRefusals() const { return false; }
 };
 
 // Stands in until the computations are wired: every one reports itself missing.

@@ -28,6 +28,7 @@ public:
   bool Compute_ThruStdTerms() override;
   bool Compute_UnknownThruTerms() override;
   bool Compute_TRLTerms() override;
+  bool ShowsItsRefusals() const override { return true; }
 
   void SetEnhancedIsoTicked(std::function<bool()> ticked) { enhancedIsoTicked_ = std::move(ticked); }
   // The reason the last computation refused, empty after one that computed.

@@ -335,8 +335,7 @@ TEST(ApplyCalRefusal, ARefusedComputationAppliesNothing) {
     rig.ClearMessages();
 
     rig.cal->App_Cal_Click();
-    ASSERT_FALSE(rig.Messages().empty());
-    EXPECT_EQ(rig.Messages().front(), c.refusal);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{c.refusal});  // the reason, once
     EXPECT_EQ(std::tie(s.cal.CalOn, s.cal.CalS11, s.cal.CalS21, s.cal.CalS11S21, s.cal.Cal12Term, s.cal.CalUT,
                        s.cal.CalTRL, s.cal.EnhancedIso, s.cal.CalType, s.cal.CalLevel, s.cal.InterpolateCal),
               std::tie(flags.CalOn, flags.CalS11, flags.CalS21, flags.CalS11S21, flags.Cal12Term, flags.CalUT,
