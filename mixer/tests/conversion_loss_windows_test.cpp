@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
+
 #include "mixer/gui/conversion_loss_view.h"
 #include "mixer/gui/graph_scales_view.h"
 #include "mixer/gui/mixer_windows.h"
@@ -38,13 +40,22 @@ QPushButton* ButtonOf(QWidget& w, const QString& text, int nth = 0) {
   return nullptr;
 }
 
+// The dialog's view over the simulated bench, its two graphs given to the view.
+struct SimulatedDialog {
+  bool app = (TestApp(), true);
+  MixGraphWidget* g1 = new MixGraphWidget;
+  MixGraphWidget* g2 = new MixGraphWidget;
+  SimulatedMixerRig r{g1, g2};
+  std::unique_ptr<ConversionLossView> view =
+      r.host.ok() ? std::make_unique<ConversionLossView>(*r.dlg, *r.cal, *r.levelCal, *r.meas, g1, g2) : nullptr;
+};
+
 TEST(ConversionLossWindows, TheDialogAfterARunOnTheSimulatedBench) {
-  TestApp();
-  auto* g1 = new MixGraphWidget;
-  auto* g2 = new MixGraphWidget;
-  SimulatedMixerRig r(g1, g2);
-  ASSERT_TRUE(r.host.ok());
-  ConversionLossView view(*r.dlg, *r.cal, *r.levelCal, *r.meas, g1, g2);
+  SimulatedDialog d;
+  ASSERT_TRUE(d.view) << "the simulated bench did not start";
+  SimulatedMixerRig& r = d.r;
+  ConversionLossView& view = *d.view;
+  MixGraphWidget* g1 = d.g1;
   r.cal->Check2 = false;
   view.Sync();
   r.Run(false);
@@ -63,12 +74,10 @@ TEST(ConversionLossWindows, TheDialogAfterARunOnTheSimulatedBench) {
 // Frame 2's progress bar follows the calibration steps point by point while they measure:
 // from 0 at each step's start up to the value of its last point.
 TEST(ConversionLossWindows, TheCalibrationStepsAdvanceFrame2sProgressBar) {
-  TestApp();
-  auto* g1 = new MixGraphWidget;
-  auto* g2 = new MixGraphWidget;
-  SimulatedMixerRig r(g1, g2);
-  ASSERT_TRUE(r.host.ok());
-  ConversionLossView view(*r.dlg, *r.cal, *r.levelCal, *r.meas, g1, g2);
+  SimulatedDialog d;
+  ASSERT_TRUE(d.view) << "the simulated bench did not start";
+  SimulatedMixerRig& r = d.r;
+  ConversionLossView& view = *d.view;
   QProgressBar* bar = nullptr;
   for (auto* frame : view.findChildren<QGroupBox*>())
     if (frame->title() == "2.Through loss and optional reflection calibration")
