@@ -1,11 +1,11 @@
-// The 12-term collector over a 10001-point two-direction sweep from an in-memory point
-// stream, with averaging (four moving averages), enhanced isolation, reference planes on
-// all four parameters with losses, de-embedding and impedance conversion switched on,
-// and four parameters handed to formatting. The enhancement and formatting ports here
-// do a small fixed amount of arithmetic in place of the real routines, so the figure is
-// the collector's own cost: frame, reading from memory, averaging, isolation update,
-// correction and the reference-plane arithmetic. collectors_full_bench runs the same
-// sweep on the real parts.
+// The 12-term and unknown-thru collectors over a 10001-point two-direction sweep from an
+// in-memory point stream, with averaging (four moving averages), enhanced isolation,
+// reference planes on all four parameters with losses, de-embedding and impedance
+// conversion switched on, and four parameters handed to formatting; and the unknown-thru
+// correction on its own. The enhancement and formatting ports here do a small fixed
+// amount of arithmetic in place of the real routines, so the figure is the collector's
+// own cost: frame, reading from memory, averaging, isolation update, correction and the
+// reference-plane arithmetic. collectors_full_bench runs the same sweep on the real parts.
 
 #include <benchmark/benchmark.h>
 
@@ -41,9 +41,12 @@ public:
     a = p.s22.re, b = p.s22.im, c = p.s12.re, d = p.s12.im;
     return true;
   }
-  bool ReadPointBoth(double&, double&, double&, double&, double&, double&, double&, double&, int,
-                     bool, int) override {
-    return false;
+  bool ReadPointBoth(double& a, double& b, double& c, double& d, double& e, double& f, double& g,
+                     double& h, int, bool, int) override {
+    const SPoint& p = pts[fwd++];
+    a = p.s11.re, b = p.s11.im, c = p.s21.re, d = p.s21.im;
+    e = p.s12.re, f = p.s12.im, g = p.s22.re, h = p.s22.im;
+    return true;
   }
   std::vector<SPoint> pts;
   int fwd = 0, rev = 0;
@@ -75,11 +78,15 @@ public:
   double sum = 0.0;
 };
 
-void BM_CollectAll12Term_10001(benchmark::State& state) {
-  constexpr int n = 10001;
+constexpr int kPoints = 10001;
+
+// A state with a 10001-point plan, the 12 terms and the two error boxes of a mild
+// analyser, enhanced isolation on, and every enhancement switched on.
+std::unique_ptr<VnaState> BenchState(int averages) {
+  constexpr int n = kPoints;
   auto vna = std::make_unique<VnaState>();
   vna->plan.NumPoints = n;
-  vna->plan.NumAverages = static_cast<int>(state.range(0));
+  vna->plan.NumAverages = averages;
   vna->plan.StartFreq = 1e6;
   vna->plan.StepFreq = 6e9 / (n - 1);
   vna->cal.EnhancedIso = 1;
@@ -89,13 +96,12 @@ void BM_CollectAll12Term_10001(benchmark::State& state) {
     e.ErrSfRe[k] = e.ErrSrRe[k] = e.ErrLfRe[k] = e.ErrLrRe[k] = 0.05;
     e.ErrDfIm[k] = e.ErrDrIm[k] = 0.02;
     e.ErrIfP1Re[k] = e.ErrIrP2Re[k] = 1e-3;
+    e.ErrBoxA11Re[k] = e.ErrBoxA22Re[k] = e.ErrBoxB11Re[k] = e.ErrBoxB22Re[k] = 1.1;
+    e.ErrBoxA12Im[k] = e.ErrBoxB21Im[k] = 0.03;
+    e.ErrBoxA21Re[k] = e.ErrBoxB12Re[k] = -0.05;
+    e.ErrBoxKRe[k] = 0.8;
+    e.ErrBoxKIm[k] = 0.2;
   }
-  MovingAver a, b, c, d;
-  for (MovingAver* m : {&a, &b, &c, &d}) m->init(n, 4);
-  MovingAverSlots<MovingAver> slots(a, b, c, d);
-  MemoryStream stream(n);
-  LightEnhancement enh;
-  SumTrace trace;
   EnhancementState& s = vna->enh;
   s.RefPlaneLengthS11 = s.RefPlaneLengthS21 = s.RefPlaneLengthS12 = s.RefPlaneLengthS22 = 1.0;
   s.RefPlaneDelayS11 = s.RefPlaneDelayS22 = 1e-11;
@@ -105,6 +111,19 @@ void BM_CollectAll12Term_10001(benchmark::State& state) {
   s.DeembedOn = true;
   s.ZoConversionOn = true;
   s.SystemZo = 75.0f;
+  return vna;
+}
+
+// One collector over whole sweeps of the bench state.
+void RunCollector(benchmark::State& state, bool (*collect)(CollectorContext&)) {
+  constexpr int n = kPoints;
+  auto vna = BenchState(static_cast<int>(state.range(0)));
+  MovingAver a, b, c, d;
+  for (MovingAver* m : {&a, &b, &c, &d}) m->init(n, 4);
+  MovingAverSlots<MovingAver> slots(a, b, c, d);
+  MemoryStream stream(n);
+  LightEnhancement enh;
+  SumTrace trace;
   NullEventPump pump;
   RecordingStatusBar status;
   Services services;
@@ -114,7 +133,7 @@ void BM_CollectAll12Term_10001(benchmark::State& state) {
     vna->run.PointCountAll = 0;
     stream.fwd = stream.rev = 0;
     CollectorContext ctx{*vna, services, stream, slots, enh, trace};
-    while (vna->run.PointCountAll < n) CollectAll12Term(ctx);
+    while (vna->run.PointCountAll < n) collect(ctx);
     benchmark::DoNotOptimize(trace.sum);
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -122,7 +141,33 @@ void BM_CollectAll12Term_10001(benchmark::State& state) {
       static_cast<double>(state.iterations()) * n,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_CollectAll12Term_10001(benchmark::State& state) { RunCollector(state, CollectAll12Term); }
 BENCHMARK(BM_CollectAll12Term_10001)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_CollectAllUT_10001(benchmark::State& state) { RunCollector(state, CollectAllUT); }
+BENCHMARK(BM_CollectAllUT_10001)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The unknown-thru correction alone over the 10001 points.
+void BM_CorrectUnknownThru_10001(benchmark::State& state) {
+  auto vna = BenchState(1);
+  MemoryStream stream(kPoints);
+  std::vector<BoxTerms> boxes(kPoints);
+  for (int k = 0; k < kPoints; ++k) boxes[k] = BoxTermsAt(vna->err, k);
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int k = 0; k < kPoints; ++k) {
+      SPoint m = stream.pts[k];
+      const SPoint s = CorrectUnknownThru(m, {1e-5, 0.0}, {0.0, 1e-5}, boxes[k]);
+      sum += s.s11.re + s.s12.im + s.s21.re + s.s22.im;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["ns_per_point"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kPoints,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CorrectUnknownThru_10001)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vorn

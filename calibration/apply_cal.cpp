@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "base/date_time_text.h"
 #include "base/format_mask.h"
@@ -68,13 +70,27 @@ bool CalibrationController::ComputeTerms(CalKind kind) {
   if (kind == CalKind::OneKit || kind == CalKind::UnknownThru) c.EnhancedIso = Check3.Value ? 1 : 0;
   switch (kind) {
     case CalKind::S11:
-    case CalKind::S11S21:
       if (!terms_.Compute_OnePortTerms()) return false;
       c.CalUT = false;
-      if (kind == CalKind::S11S21) c.EnhancedIso = 1;
       return true;
+    case CalKind::S11S21: {
+      // The one-path terms build on the one-port terms; when they are refused, the
+      // one-port terms go back as they were.
+      ErrorTermSet& e = state_.err;
+      PointArray ErrorTermSet::* const onePort[] = {&ErrorTermSet::ErrDfRe, &ErrorTermSet::ErrDfIm,
+                                                    &ErrorTermSet::ErrSfRe, &ErrorTermSet::ErrSfIm,
+                                                    &ErrorTermSet::ErrRfRe, &ErrorTermSet::ErrRfIm};
+      std::vector<PointArray> kept;
+      for (PointArray ErrorTermSet::*a : onePort) kept.push_back(e.*a);
+      if (!terms_.Compute_OnePortTerms()) return false;
+      c.CalUT = false;
+      c.EnhancedIso = 1;
+      if (terms_.Compute_S11S21Terms()) return true;
+      for (std::size_t i = 0; i < kept.size(); ++i) e.*onePort[i] = std::move(kept[i]);
+      return false;
+    }
     case CalKind::S21:
-      return true;  // the response terms follow the flags
+      return terms_.Compute_ResponseTerms();
     case CalKind::TwoKit:
     case CalKind::OneKit:
       if (ecal) return unknownThru();
@@ -161,9 +177,18 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   CalStepState& f = state_.calStep;
   CalFlags& c = state_.cal;
   const SweepPlan& p = state_.plan;
+  // A refused computation applies nothing: the flags and the box that the computations
+  // set on their way go back as they were.
+  const CalFlags flagsBefore = c;
+  const bool check3Before = Check3.Value;
   if (lib && kind == CalKind::S11S21) Check3.Value = true;
-  // 4. Error terms.
-  if (!ComputeTerms(kind)) return false;
+  // 4, 6. Error terms, all of them before anything is applied (the response and one-path
+  // terms read no flag that step 5 sets).
+  if (!ComputeTerms(kind)) {
+    c = flagsBefore;
+    Check3.Value = check3Before;
+    return false;
+  }
   // 5. Flags and the calibration text.
   c.CalOn = true;
   std::string text;
@@ -202,9 +227,6 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   }
   Panel(3, text);
   Panel(4, "P1 Level: " + FormatMask(p.Port1Level, "#0") + "dBm");
-  // 6. The transmission terms of the response and S11+S21 types, after the flags.
-  if (kind == CalKind::S21) terms_.Compute_ResponseTerms();
-  if (kind == CalKind::S11S21) terms_.Compute_S11S21Terms();
   // 7, 8. Buttons and step state.
   SetCalTypeButtons();
   Iso_Cal.Caption = "Isolation";

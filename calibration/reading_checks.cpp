@@ -14,8 +14,13 @@ namespace {
 bool Finite(Cplx z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 double Norm(Cplx z) { return z.re * z.re + z.im * z.im; }
 
-// Two values a three-standard solution cannot tell apart: |a - b| <= 1e-9 max(|a|, |b|).
-bool Same(Cplx a, Cplx b) { return Norm(Sub(a, b)) <= 1e-18 * std::max(Norm(a), Norm(b)); }
+// Two values agreeing to within tol of the larger: |a - b| <= tol max(|a|, |b|).
+bool Agree(Cplx a, Cplx b, double tol) { return Norm(Sub(a, b)) <= tol * tol * std::max(Norm(a), Norm(b)); }
+// Two models a three-standard solution cannot tell apart.
+bool SameModel(Cplx a, Cplx b) { return Agree(a, b, 1e-9); }
+// Two readings of distinct standards never agree this closely on a working analyser: a
+// duplicated or re-sent reading.
+bool SameReading(Cplx a, Cplx b) { return Agree(a, b, 1e-6); }
 
 // Whether the first n values are all finite: no value has every exponent bit set. A
 // branch-free pass over the bits, so the check costs little beside the computation.
@@ -108,13 +113,17 @@ std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, cons
       return std::string(port) + " " + kStandardName[a] + " model at " + FrequencyText(f) + " is not a number: check the kit";
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b) {
-      const bool sameModel = Same(g[a], g[b]), sameReading = Same(m[a], m[b]);
-      if (sameModel || sameReading)
-        return std::string(port) + " " + kStandardName[a] + " and " + kStandardName[b] +
-               (sameModel ? " models are the same at " : " read the same at ") + FrequencyText(f) +
-               ": the standards cannot be told apart, nothing applied";
+      if (SameModel(g[a], g[b]))
+        return std::string(port) + " " + kStandardName[a] + " and " + kStandardName[b] + " models are the same at " +
+               FrequencyText(f) + ": the standards cannot be told apart, nothing applied";
+      if (SameReading(m[a], m[b])) return ReadTheSame(std::string(port) + " " + kStandardName[a], kStandardName[b], f);
     }
   return {};
+}
+
+std::string ReadTheSame(const std::string& first, const std::string& second, double f) {
+  return first + " and " + second + " read the same at " + FrequencyText(f) +
+         ": the standards cannot be told apart, nothing applied";
 }
 
 std::string CheckPortErrorBox(const PortErrorBox& b, double f, const char* port) {

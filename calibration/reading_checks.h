@@ -45,8 +45,12 @@ bool AllFinite(const std::vector<NamedReading>& readings, int first, int last);
 // The refusal for the three standards of one port at frequency f, in the order load,
 // short, open (g their models, m their readings; port names the port in the message,
 // "Port 1"), or "" when they can be solved: every value a finite number, no two models
-// and no two readings the same.
+// the same (to 1e-9 of the larger) and no two readings (to 1e-6: a duplicated reading).
 std::string CheckThreeStandards(const Cplx g[3], const Cplx m[3], double f, const char* port);
+
+// The refusal for two standards ("Port 1 Short", "Open") that read the same at
+// frequency f.
+std::string ReadTheSame(const std::string& first, const std::string& second, double f);
 
 // The refusal for a port's solved box at frequency f, or "" when every term is a finite
 // number and the tracking is not nil.

@@ -29,11 +29,11 @@ constexpr int kMinPointsPerThread = 1000;
 
 Mat2 SToTOf(Cplx s11, Cplx s12, Cplx s21, Cplx s22) { return SToT(CMat2{s11, s12, s21, s22}); }
 
-// The T matrix of a two-port times its S21, formed without the division. The roots
-// depend only on the matrix's eigenvectors, which the factor keeps, so the matched
-// loads of TRM, whose transmission less the leakage is nil, are the matched case itself.
+// The line's T matrix times its S21 (TransmissionScaledT). The roots depend only on
+// the matrix's eigenvectors, which the factor keeps, so the matched loads of TRM, whose
+// transmission less the leakage is nil, are the matched case itself.
 Mat2 TransmissionScaledT(Cplx s11, Cplx s12, Cplx s21, Cplx s22) {
-  return {Neg(Sub(Mul(s11, s22), Mul(s12, s21))), s11, Neg(s22), One()};
+  return vorn::TransmissionScaledT(CMat2{s11, s12, s21, s22});
 }
 Mat2 Inverse(const Mat2& a) { return CMatInv2(a); }
 Mat2 Product(const Mat2& x, const Mat2& y) { return CMatMul2(x, y); }
@@ -45,6 +45,22 @@ Cplx Root(Cplx z) {
 }
 
 double Mag(Cplx z) { return CplxMag(z.re, z.im); }
+double Norm(Cplx z) { return z.re * z.re + z.im * z.im; }
+
+// Whether a second standard (l, less the leakage) can be told from the thru (t, the
+// same): the roots of the eigenproblem, the eigenvalues of inverse(Tt) x Tl, do not
+// coincide. With both T matrices times their S21 (which scales the roots alike and
+// divides by nothing) the roots are those of det(Tt) x^2 - b x + det(Tl) = 0, where
+// det(Tl) = l12 l21, det(Tt) = t12 t21 and b = det(Tl) + det(Tt) - (l11 - t11)(l22 - t22).
+// They agree to 1e-6 of their sum when |b^2 - 4 det(Tt) det(Tl)| <= 1e-12 |b|^2: a line
+// that reads as the thru does (no length, or half a wavelength).
+bool ToldFromThru(const Mat2& l, const Mat2& t) {
+  const Cplx dl = Mul(l.m12, l.m21), dt = Mul(t.m12, t.m21);
+  const Cplx b = Sub(Add(dl, dt), Mul(Sub(l.m11, t.m11), Sub(l.m22, t.m22)));
+  const Cplx disc = Sub(Mul(b, b), Mul({4, 0}, Mul(dl, dt)));
+  const double nb = Norm(b);
+  return !(Norm(disc) <= 1e-24 * nb * nb);
+}
 
 // The roots of c x^2 + (d - a) x - b = 0 for the eigen-quadratic of a 2 x 2 matrix,
 // (-(d - a) +- root((d - a)^2 - 4 (c x (-b)))) / (c + c): the smaller in magnitude
@@ -121,10 +137,25 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
     if (std::none_of(used.begin(), used.end(), [&](const cal::NamedReading& r) { return r.re == &sd.s11->Re; }))
       for (const CplxPointArray* a : {sd.s11, sd.s21, sd.s12, sd.s22}) used.push_back(cal::Reading(sd.name, *a));
   }
+  // The second standard of point k against the thru, both less the leakage.
+  auto toldFromThru = [&](int k) {
+    const Second sd = second(k);
+    const Cplx xf = Get(c.TrlReflS21, k), xr = Get(c.TrlReflS12, k);
+    const Mat2 l{Get(*sd.s11, k), Sub(Get(*sd.s12, k), xr), Sub(Get(*sd.s21, k), xf), Get(*sd.s22, k)};
+    const Mat2 t{Get(c.TrlThruS11, k), Sub(Get(c.TrlThruS12, k), xr), Sub(Get(c.TrlThruS21, k), xf),
+                 Get(c.TrlThruS22, k)};
+    return ToldFromThru(l, t);
+  };
   // The points are independent of each other: each writes only its own index. Each
-  // chunk checks its own points' readings first, and no chunk computes until every chunk
-  // passed, so a refusal changes no term.
-  auto finite = [&used](int first, int last) { return cal::AllFinite(used, first, last); };
+  // chunk checks its own points first (readings finite, every second standard told
+  // from the thru), and no chunk computes until every chunk passed, so a refusal changes
+  // no term.
+  auto check = [&](int first, int last) {
+    if (!cal::AllFinite(used, first, last)) return false;
+    for (int k = first; k < last; ++k)
+      if (!toldFromThru(k)) return false;
+    return true;
+  };
   auto compute = [&](int first, int last) {
     for (int k = first; k < last; ++k) {
       const int i = k + 1;
@@ -195,8 +226,11 @@ std::string Compute_TRLTerms(VnaState& vna, Prompter& prompter) {
       VORN_SET_TERM(e, BoxK, k, etr);
     }
   };
-  const bool computed = ParallelChunksIfAll(vna.plan.NumPoints, kMinPointsPerThread, finite, compute);
-  return computed ? kComputeOk : cal::CheckFinite(vna, used);
+  if (ParallelChunksIfAll(vna.plan.NumPoints, kMinPointsPerThread, check, compute)) return kComputeOk;
+  if (std::string s = cal::CheckFinite(vna, used); s != kComputeOk) return s;
+  int k = 0;
+  while (k + 1 < vna.plan.NumPoints && toldFromThru(k)) ++k;
+  return cal::ReadTheSame("Thru", second(k).name, cal::PointFreq(vna.plan, k + 1));
 }
 
 }  // namespace vorn

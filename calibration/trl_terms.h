@@ -17,8 +17,9 @@ inline constexpr const char* kReflectNotDone = "Reflect Cal Not Done";
 Cplx OnePortCorrect(Cplx m, Cplx ed, Cplx es, Cplx ert);
 
 // The kit's TRL reflect at point i (ShortStdModel, or OpenStdModel for the reflect type
-// "Open" exactly): the port-1 kit's short or open with the rotated offset model at the
-// point's swept frequency (no CW substitution), its tables clamped to their end rows.
+// "Open" exactly): the port-1 kit's short or open behind its offset as the exact lossy
+// line (OffsetStdGamma) at the point's swept frequency (no CW substitution), its tables
+// clamped to their end rows.
 // models must have the port-1 tables prepared and clamped.
 Cplx TrlReflectModel(const VnaState& vna, const StandardModels& models, int i);
 

@@ -55,6 +55,13 @@ inline CMat2 SToT(const CMat2& s) {
   return t;
 }
 
+// The T matrix of a two-port times its S21, formed without the division:
+// (-det S, S11; -S22, 1). Finite and exact for a two-port that transmits nothing, and
+// its determinant is S12 S21.
+inline CMat2 TransmissionScaledT(const CMat2& s) {
+  return {Neg(Sub(Mul(s.m11, s.m22), Mul(s.m12, s.m21))), s.m11, Neg(s.m22), {1.0, 0.0}};
+}
+
 inline CMat2 TToS(const CMat2& t) {
   CMat2 s;
   TToS(t.m11.re, t.m11.im, t.m12.re, t.m12.im, t.m21.re, t.m21.im, t.m22.re, t.m22.im, s.m11.re, s.m11.im,

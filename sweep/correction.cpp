@@ -72,33 +72,19 @@ SPoint Correct12Term(const SPoint& m, const TwelveTerms& t) {
 SPoint CorrectUnknownThru(SPoint& m, CPair isoF, CPair isoR, const BoxTerms& b) {
   m.s21 = Sub(m.s21, isoF);
   m.s12 = Sub(m.s12, isoR);
-
-  CPair t11, t12, t21, t22;
-  SToT(m.s11.re, m.s11.im, m.s12.re, m.s12.im, m.s21.re, m.s21.im, m.s22.re, m.s22.im,
-       t11.re, t11.im, t12.re, t12.im, t21.re, t21.im, t22.re, t22.im);
-
-  CPair x11, x12, x21, x22;
-  CMatMul2(t11.re, t11.im, t12.re, t12.im, t21.re, t21.im, t22.re, t22.im,
-           b.B11.re, b.B11.im, b.B12.re, b.B12.im, b.B21.re, b.B21.im, b.B22.re, b.B22.im,
-           x11.re, x11.im, x12.re, x12.im, x21.re, x21.im, x22.re, x22.im);
-
-  CPair ai11, ai12, ai21, ai22;
-  CMatInv2(b.A11.re, b.A11.im, b.A12.re, b.A12.im, b.A21.re, b.A21.im, b.A22.re, b.A22.im,
-           ai11.re, ai11.im, ai12.re, ai12.im, ai21.re, ai21.im, ai22.re, ai22.im);
-
-  CPair y11, y12, y21, y22;
-  CMatMul2(ai11.re, ai11.im, ai12.re, ai12.im, ai21.re, ai21.im, ai22.re, ai22.im,
-           x11.re, x11.im, x12.re, x12.im, x21.re, x21.im, x22.re, x22.im,
-           y11.re, y11.im, y12.re, y12.im, y21.re, y21.im, y22.re, y22.im);
-
-  y11 = Div(y11, b.K);
-  y12 = Div(y12, b.K);
-  y21 = Div(y21, b.K);
-  y22 = Div(y22, b.K);
-
+  // Y = inverse(A) x (S21m Tm) x B is the device's T matrix times K S21m: no quotient by
+  // the measured transmission, which a device that passes little or nothing leaves near
+  // nil. The factor cancels from S11 and S22; with det(S21m Tm) = S12m S21m the
+  // transmissions are S21 = K S21m / Y22 and S12 = S12m det(inverse(A)) det(B) / (K Y22).
+  const CMat2 ai = CMatInv2(CMat2{b.A11, b.A12, b.A21, b.A22});
+  const CMat2 bm{b.B11, b.B12, b.B21, b.B22};
+  const CMat2 y = CMatMul2(ai, CMatMul2(TransmissionScaledT(CMat2{m.s11, m.s12, m.s21, m.s22}), bm));
+  const CPair r = Div(One(), y.m22);
   SPoint s;
-  TToS(y11.re, y11.im, y12.re, y12.im, y21.re, y21.im, y22.re, y22.im,
-       s.s11.re, s.s11.im, s.s12.re, s.s12.im, s.s21.re, s.s21.im, s.s22.re, s.s22.im);
+  s.s11 = Mul(y.m12, r);
+  s.s12 = Div(Mul(Mul(m.s12, Mul(CDet2(ai), CDet2(bm))), r), b.K);
+  s.s21 = Mul(Mul(b.K, m.s21), r);
+  s.s22 = Mul(Neg(y.m21), r);
   return s;
 }
 

@@ -63,7 +63,9 @@ SPoint Correct12Term(const SPoint& m, const TwelveTerms& t);
 // Unknown-thru correction. The isolation is taken off the measured transmissions first:
 // m.s21 -= isoF and m.s12 -= isoR, left in m (the collector stores them back into the
 // raw arrays). The device's T matrix is inverse(A) x Tm x B / K, with Tm the T matrix of
-// the isolation-corrected point.
+// the isolation-corrected point; Tm is formed times the measured S21 and the factor taken
+// out again in S form, so a device that passes little or nothing (two one-ports, a
+// filter's stop band) is corrected as exactly as any other.
 SPoint CorrectUnknownThru(SPoint& m, CPair isoF, CPair isoR, const BoxTerms& b);
 
 // The load-standard readings of the calibration at port 1 and port 2, per point, which

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "base/date_time_text.h"
 #include "calibration/tests/cal_rig.h"
+#include "calibration/tests/cal_type_table.h"
 
 namespace vorn {
 namespace {
@@ -274,6 +278,84 @@ TEST_F(ApplyCal, ARefusedOrInterruptedApplyChangesNothing) {
   EXPECT_FALSE(s.cal.CalS11);
   EXPECT_TRUE(s.cal.CalS21);
   EXPECT_EQ(rig->Messages().size(), 1u);
+}
+
+// Apply Cal with the real computations on a bench's readings, one of them not a number:
+// the refusal is shown and nothing is applied, bit for bit. Before, "S21" and
+// "S11 + S21" applied a calibration whose computation refused ("S21 Cal" in panel 3,
+// the raw thru with its NaN in ErrTf; the one-port terms replaced).
+TEST(ApplyCalRefusal, ARefusedComputationAppliesNothing) {
+  // Each type with the reading its row spoils, and the one-path terms refused after the
+  // one-port terms were computed.
+  const std::pair<const char*, DialogControl C::*> options[] = {
+      {"one-port", &C::Option3}, {"response", &C::Option4},        {"one-path", &C::Option6},
+      {"two-kit", &C::Option5},  {"calibrated thru", &C::Option7}, {"unknown thru", &C::Option9},
+      {"TRL / TRM", &C::Option10}};
+  struct Case {
+    const test::CalType* type;
+    DialogControl C::*option;
+    std::function<void(VnaState&, int, double)> spoil;
+    std::string refusal;
+  };
+  const std::string at4G = " reading at 4.25015 GHz is not a number: repeat cal step";
+  std::vector<Case> cases;
+  for (const test::CalType& t : test::CalTypes())
+    for (const auto& [name, option] : options)
+      if (std::string(name) == t.name) {
+        cases.push_back({&t, option, t.spoil, t.spoiltReading + at4G});
+        if (std::string(name) == "one-path")
+          cases.push_back({&t, option, [](VnaState& v, int k, double x) { v.calStd.CalThruS11.Re[k] = x; },
+                           "Thru" + at4G});
+      }
+  ASSERT_EQ(cases.size(), 8u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    CalRig rig(BuildVariant::Program, true);
+    VnaState& s = rig.ir.state;
+    s.run.SweepSet = true;
+    rig.cal->Form_Load();
+    s.kit.P1() = s.kit.P2() = test::LossyKit();
+    sim::CalBench bench({7, 300e3, 8.5e9, 201});
+    bench.SetPlan(s);
+    c.type->steps(s, bench, test::PhysicalTruth(s, c.type->kitPorts));
+    c.spoil(s, 100, std::numeric_limits<double>::quiet_NaN());
+    // An S21 calibration in force.
+    s.cal.CalOn = s.cal.CalS21 = true;
+    s.cal.CalType = "S21";
+    s.cal.EnhancedIso = 1;  // the box below is unticked
+    rig.ir.ts.status.SetPanel(3, "S21 Cal");
+    rig.ir.ts.status.SetPanel(4, "P1 Level: 0dBm");
+    rig.cal->Select((*rig.cal).*c.option);
+    rig.cal->Check3.Value = false;
+    SetSteps(s.calStep, {true, true, true, true, true, true, true, true});
+    const CalFlags flags = s.cal;
+    const CalStepState steps = s.calStep;
+    const ErrorTermSet terms = s.err;
+    const std::string panel3 = rig.ir.ts.status.Panel(3), panel4 = rig.ir.ts.status.Panel(4);
+    rig.ClearMessages();
+
+    rig.cal->App_Cal_Click();
+    ASSERT_FALSE(rig.Messages().empty());
+    EXPECT_EQ(rig.Messages().front(), c.refusal);
+    EXPECT_EQ(std::tie(s.cal.CalOn, s.cal.CalS11, s.cal.CalS21, s.cal.CalS11S21, s.cal.Cal12Term, s.cal.CalUT,
+                       s.cal.CalTRL, s.cal.EnhancedIso, s.cal.CalType, s.cal.CalLevel, s.cal.InterpolateCal),
+              std::tie(flags.CalOn, flags.CalS11, flags.CalS21, flags.CalS11S21, flags.Cal12Term, flags.CalUT,
+                       flags.CalTRL, flags.EnhancedIso, flags.CalType, flags.CalLevel, flags.InterpolateCal));
+    EXPECT_EQ(rig.ir.ts.status.Panel(3), panel3);
+    EXPECT_EQ(rig.ir.ts.status.Panel(4), panel4);
+    EXPECT_FALSE(rig.cal->Check3.Value);
+    EXPECT_TRUE(s.calStep.CalLoadDone && s.calStep.CalThruStepDone && s.calStep.CalReflectDone);
+    EXPECT_EQ(s.calStep.CalZoWarnPending, steps.CalZoWarnPending);
+    // Bit for bit: a spoilt reading in a term array is not equal to itself.
+    for (const TermArrayRef& a : TermArrayOrder)
+      for (PointArray ErrorTermSet::*arr : {a.working, a.stored}) {
+        const PointArray &x = s.err.*arr, &y = terms.*arr;
+        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(double)), 0) << a.name;
+      }
+    EXPECT_EQ(s.err.OrigNumPoints, terms.OrigNumPoints);
+    EXPECT_TRUE(rig.graph.redraws.empty());
+    EXPECT_EQ(rig.hides, 0);
+  }
 }
 
 TEST_F(ApplyCal, LibraryBuildDifferences) {

@@ -148,9 +148,10 @@ inline double TwelveTermRecoveryError(VnaState& vna, const std::function<sim::SM
       vna, dev, bench, [&](SPoint& m, int k) { return Correct12Term(m, TwelveTermsAt(vna.err, k)); }, isolation);
 }
 
-// Through the two-box correction, for the bench's Device.
-inline double TwoBoxRecoveryError(VnaState& vna, const sim::CalBench& bench) {
-  return RecoveryError(vna, Device, bench, [&](SPoint& m, int k) {
+// Through the two-box correction, for the device the bench measured (by default Device).
+inline double TwoBoxRecoveryError(VnaState& vna, const sim::CalBench& bench,
+                                  const std::function<sim::SMatrix(double)>& dev = Device) {
+  return RecoveryError(vna, dev, bench, [&](SPoint& m, int k) {
     return CorrectUnknownThru(m, {vna.err.ErrIfRe[k], vna.err.ErrIfIm[k]}, {vna.err.ErrIrRe[k], vna.err.ErrIrIm[k]},
                               BoxTermsAt(vna.err, k));
   });

@@ -9,36 +9,14 @@
 #include <limits>
 
 #include "calibration/reading_checks.h"
-#include "calibration/tests/cal_test_support.h"
+#include "calibration/tests/cal_type_table.h"
+#include "sim/demo_devices.h"
 
 namespace vorn::test {
 namespace {
 
 constexpr double kStart = 300e3, kStop = 8.5e9;
 constexpr int kPoints = 201;
-
-sim::OneportStandard FromKit(const CalKitDef& k, sim::CalStd s) {
-  sim::OneportStandard d;
-  switch (s) {
-    case sim::CalStd::Open:
-      d = {sim::OneportStandard::Kind::Open, k.OpenDelay, k.OpenLoss};
-      d.c0 = k.C0, d.c1 = k.C1, d.c2 = k.C2, d.c3 = k.C3;
-      break;
-    case sim::CalStd::Short:
-      d = {sim::OneportStandard::Kind::Short, k.ShortDelay, k.ShortLoss};
-      d.l0 = k.ShortL;
-      break;
-    case sim::CalStd::Load: d = sim::IdealLoad(); break;
-  }
-  return d;
-}
-
-// The standards of the kits of kit ports kp[0] and kp[1] as exact lossy lines.
-sim::StandardTruthFn PhysicalTruth(const VnaState& vna, std::array<int, 2> kp) {
-  return [&vna, kp](int port, sim::CalStd s, int, double f) {
-    return sim::StandardGamma(FromKit(vna.kit.Port[kp[port - 1]], s), f);
-  };
-}
 
 sim::CalBenchOptions Bench(uint32_t seed) {
   sim::CalBenchOptions o{seed, kStart, kStop, kPoints};
@@ -92,17 +70,26 @@ TEST(PhysicalStandards, UnknownThruRecoversTheDevice) {
   ScriptedPrompter prompter;
   prompter.answers = {MsgResult::Yes};
   ASSERT_EQ(Compute_UnknownThruTerms(vna, prompter, false), kComputeOk);
-  bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
-  EXPECT_LT(TwoBoxRecoveryError(vna, bench), 1e-6);
-}
-
-// The matched line of a TRL kit: 50 ohms, lossy, of the given one-way delay.
-sim::SMatrix TrlLine(double delay, double f) {
-  sim::LineSpec ls;
-  ls.velocityFactor = 0.7;
-  ls.lengthM = delay * 299792458.0 * ls.velocityFactor;
-  ls.lossDbPerMAt1GHz = 3.0;
-  return sim::Line(ls, f);
+  // Devices that pass little or nothing too. Before, the correction divided by the
+  // measured transmission: an open/short pair read S11 = S22 = 0 at every point, a
+  // 200 dB attenuator came back 2.3e-3 off and the filter's stop band as |S21| = 35.
+  const CalKitDef& kit = vna.kit.P1();
+  const std::pair<const char*, std::function<sim::SMatrix(double)>> devices[] = {
+      {"device", Device},
+      {"open on port 1, short on port 2",
+       [&kit](double f) {
+         return sim::SMatrix{sim::StandardGamma(FromKit(kit, sim::CalStd::Open), f), 0.0, 0.0,
+                             sim::StandardGamma(FromKit(kit, sim::CalStd::Short), f)};
+       }},
+      {"200 dB attenuator", [](double) { return sim::Attenuator(200.0); }},
+      {"band-pass filter", sim::DemoBandPass},
+  };
+  for (const auto& d : devices) {
+    SCOPED_TRACE(d.first);
+    const std::function<sim::SMatrix(double)>& device = d.second;
+    bench.MeasureDevice(vna, [&device](int, double f) { return device(f); });
+    EXPECT_LT(TwoBoxRecoveryError(vna, bench, device), 1e-6);
+  }
 }
 
 // The calibrated thru: the thru is the kit's lossy, mismatched line, tabled at the plan's
@@ -124,8 +111,7 @@ double CalibratedThruError(uint32_t seed) {
   return TwelveTermRecoveryError(vna, Device, bench);
 }
 
-// TRL over the whole plan: matched loads below 500 MHz, a 200 ps line to 2 GHz, a 50 ps
-// line above; the reflect is the kit's exact short on both ports.
+// TRL over the whole plan (TrlSteps).
 double TrlError(uint32_t seed) {
   VnaState vna;
   vna.kit.P1() = LossyKit(1.0);
@@ -133,25 +119,7 @@ double TrlError(uint32_t seed) {
   o.switchTerms = false;
   sim::CalBench bench(o);
   bench.SetPlan(vna);
-  vna.kitLines.KitLine1FMin = 2e9;
-  vna.kitLines.KitLine2FMin = 500e6;
-  vna.kitLines.KitLine2FMax = 2e9;
-  CalStandards& c = vna.calStd;
-  bench.MeasureInto([](int, double) { return sim::Thru(); }, c.TrlThruS11, c.TrlThruS21, c.TrlThruS12,
-                    c.TrlThruS22);
-  bench.MeasureInto([](int, double) { return sim::SMatrix{0.0, 1e-9, 1e-9, 0.0}; }, c.TrlMatchS11,
-                    c.TrlMatchS21, c.TrlMatchS12, c.TrlMatchS22);
-  bench.MeasureInto([](int, double f) { return TrlLine(200e-12, f); }, c.TrlLine2S11, c.TrlLine2S21,
-                    c.TrlLine2S12, c.TrlLine2S22);
-  bench.MeasureInto([](int, double f) { return TrlLine(50e-12, f); }, c.TrlLine1S11, c.TrlLine1S21,
-                    c.TrlLine1S12, c.TrlLine1S22);
-  const sim::StandardTruthFn truth = PhysicalTruth(vna, {0, 0});
-  bench.MeasureInto([&](int k, double f) {
-                      const C r = truth(1, sim::CalStd::Short, k, f);
-                      return sim::SMatrix{r, 0.0, 0.0, r};
-                    },
-                    c.TrlReflS11, c.TrlReflS21, c.TrlReflS12, c.TrlReflS22);
-  vna.calStep.CalReflectDone = true;
+  TrlSteps(vna, bench, PhysicalTruth(vna, {0, 0}));
   HeadlessPrompter prompter;
   EXPECT_EQ(Compute_TRLTerms(vna, prompter), kComputeOk);
   bench.MeasureDevice(vna, [](int, double f) { return Device(f); });
@@ -200,34 +168,9 @@ TEST(PhysicalStandards, ThruTrlAndOnePathRecoverTheDevice) {
     }
 }
 
-// A computation on a state the bench has filled with every reading it needs.
-struct Computation {
-  const char* name;
-  std::function<void(VnaState&, sim::CalBench&, const sim::StandardTruthFn&)> steps;
-  std::function<std::string(VnaState&, Prompter&)> compute;
-};
-
-const Computation kComputations[] = {
-    {"one-port",
-     [](VnaState& v, sim::CalBench& b, const sim::StandardTruthFn& t) { b.OnePortSteps(v, t); },
-     [](VnaState& v, Prompter& p) { return Compute_OnePortTerms(v, p); }},
-    {"two-kit",
-     [](VnaState& v, sim::CalBench& b, const sim::StandardTruthFn& t) {
-       b.TwoKitSteps(v, t);
-       b.ThruStep(v, [](int, double) { return sim::Thru(); }, true, false);
-     },
-     [](VnaState& v, Prompter& p) { return Compute_TwoKitTerms(v, p); }},
-    {"unknown thru",
-     [](VnaState& v, sim::CalBench& b, const sim::StandardTruthFn& t) {
-       b.OneKitSteps(v, t);
-       b.ThruStep(v, [](int, double f) { return LossyThru(f); }, true, true);
-     },
-     [](VnaState& v, Prompter& p) { return Compute_UnknownThruTerms(v, p, false); }},
-};
-
 // Runs the computation after spoil has changed the readings; the status, and whether any
 // term or flag changed.
-std::pair<std::string, bool> RunSpoilt(const Computation& c, const std::function<void(VnaState&)>& spoil) {
+std::pair<std::string, bool> RunSpoilt(const CalType& c, const std::function<void(VnaState&)>& spoil) {
   VnaState vna;
   vna.kit.P1() = LossyKit(1.0);
   vna.kit.P2() = LossyKit(1.0);
@@ -258,7 +201,7 @@ struct Spoil {
 
 void ExpectRefusals(const std::vector<Spoil>& cases) {
   for (const Spoil& s : cases)
-    for (const Computation& c : kComputations) {
+    for (const CalType& c : CalTypes()) {
       if (std::string(c.name) != s.computation) continue;
       SCOPED_TRACE(s.status);
       const auto [status, changed] = RunSpoilt(c, s.spoil);
@@ -347,6 +290,35 @@ TEST(Refusals, StandardsThatCannotBeToldApartAreRefused) {
        },
        "Port 1 Short and Open models are the same at 300 kHz: the standards cannot be told apart, "
        "nothing applied"},
+      // A reading sent twice, up to the last bits: the open equal to the short x (1 + 1e-8)
+      // at one point. Before, "OK" and a corrected S11 of 0 there.
+      {"one-port",
+       [](VnaState& v) {
+         const C x = C(v.calStd.CalShortP1.Re[100], v.calStd.CalShortP1.Im[100]) * (1 + 1e-8);
+         v.calStd.CalOpenP1.Re[100] = x.real();
+         v.calStd.CalOpenP1.Im[100] = x.imag();
+       },
+       "Port 1 Short and Open read the same at 4.25015 GHz: the standards cannot be told apart, "
+       "nothing applied"},
+      // A line of no length: line 1 (from 2 GHz) reads as the thru. Before, "OK" and the
+      // device 0.40 off in that band.
+      {"TRL / TRM",
+       [](VnaState& v) {
+         CalStandards& c = v.calStd;
+         c.TrlLine1S11 = c.TrlThruS11, c.TrlLine1S21 = c.TrlThruS21;
+         c.TrlLine1S12 = c.TrlThruS12, c.TrlLine1S22 = c.TrlThruS22;
+       },
+       "Thru and Line 1 read the same at 2.04023 GHz: the standards cannot be told apart, nothing applied"},
+      // The thru connected again for the matched loads, at the first points.
+      {"TRL / TRM",
+       [](VnaState& v) {
+         CalStandards& c = v.calStd;
+         for (int k = 0; k < 3; ++k)
+           for (auto [to, from] : {std::pair{&c.TrlMatchS11, &c.TrlThruS11}, {&c.TrlMatchS21, &c.TrlThruS21},
+                                   {&c.TrlMatchS12, &c.TrlThruS12}, {&c.TrlMatchS22, &c.TrlThruS22}})
+             to->Re[k] = from->Re[k], to->Im[k] = from->Im[k];
+       },
+       "Thru and Match read the same at 300 kHz: the standards cannot be told apart, nothing applied"},
   });
 }
 

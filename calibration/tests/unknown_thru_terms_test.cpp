@@ -86,7 +86,7 @@ TEST(UnknownThruTerms, TheSignNeverFlipsForThruPhasesAllRoundTheCircle) {
 
 TEST(UnknownThruTerms, WithTheModuleAsKitPort2TakesItsOwnKit) {
   // The module as the kit, its data loaded (no question), enhanced isolation with a
-  // linear crosstalk: port 2 is calibrated with the port-2 kit (rotated offset model),
+  // linear crosstalk: port 2 is calibrated with the port-2 kit (its exact offset model),
   // and above 6 GHz the module variant runs (with zero stored leakage). The library
   // build, which takes the port-1 standards on port 2 for a kit, does so too with the
   // module: its port B standards are not port A's.

@@ -17,6 +17,7 @@
 #include "calfile/cal_file_reader.h"
 #include "remote/tests/program_view.h"
 #include "remote/tests/remote_calibration_rig.h"
+#include "sim/demo_devices.h"
 
 namespace vorn::remote::test {
 namespace {
@@ -261,6 +262,45 @@ TEST(RemoteCalibrationSim, TheProgramMeasuresWithTheLibrarysFileWhatTheLibraryMe
     }
     EXPECT_LT(worst, kDeviceBound);
     EXPECT_LT(apart, 1e-12) << "the program's and the library's corrected data";
+  }
+}
+
+// After an unknown-thru calibration the library measures devices that pass little or
+// nothing: before, its correction divided by the measured transmission, and a short/open
+// pair read S11 = S22 = 0 exactly. The narrowest bandwidth keeps the receivers' rounding
+// below 1e-8 of a reading.
+TEST(RemoteCalibrationSim, UnknownThruMeasuresDevicesThatPassNothing) {
+  const CalCase c = Cases()[2];
+  RemoteCalRig rig(c.errors);
+  ASSERT_EQ(Call(rig.s(), "SetFreqPlan", {D(0.3), D(42.49), D(201), D(0), D(10)}), "OK");
+  Calibrate(rig, c);
+  const KitState& kit = rig.st().kit;
+  const std::pair<const char*, std::function<sim::SMatrix(double)>> devices[] = {
+      {"short on port 1, open on port 2",
+       [&kit](double f) {
+         return sim::SMatrix{sim::StandardGamma(KitStandard(kit.P1(), Kind::Short), f), 0.0, 0.0,
+                             sim::StandardGamma(KitStandard(kit.P2(), Kind::Open), f)};
+       }},
+      {"200 dB attenuator", [](double) { return sim::Attenuator(200.0); }},
+      {"band-pass filter", sim::DemoBandPass},
+      {"device", Dut},
+  };
+  for (const auto& [name, device] : devices) {
+    SCOPED_TRACE(name);
+    rig.Device(device);
+    ASSERT_EQ(Call(rig.s(), "Measure", {T("ALL")}), "OK");
+    const PointData& d = rig.st().data;
+    double worst = 0.0;
+    for (int k = 0; k < rig.st().plan.NumPoints; ++k) {
+      const size_t i = static_cast<size_t>(k);
+      const sim::SMatrix t = device(rig.st().plan.FreqOfPoint(k + 1));
+      for (auto [got, want] : {std::pair{sim::Cplx(d.CorrS11Re[i], d.CorrS11Im[i]), t.s11},
+                               {sim::Cplx(d.CorrS21Re[i], d.CorrS21Im[i]), t.s21},
+                               {sim::Cplx(d.CorrS12Re[i], d.CorrS12Im[i]), t.s12},
+                               {sim::Cplx(d.CorrS22Re[i], d.CorrS22Im[i]), t.s22}})
+        worst = std::max(worst, std::abs(got - want));
+    }
+    EXPECT_LT(worst, 1e-6);
   }
 }
 

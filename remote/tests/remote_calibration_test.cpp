@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -345,6 +348,69 @@ TEST(RemoteCalibration, AppCalAppliesSetsTheFlagsAndStartsTheNextCalibrationAfre
     const CalStepState& s = rig.st().calStep;
     EXPECT_FALSE(s.CalLoadDone || s.CalShortDone || s.CalOpenDone || s.CalIsoDone || s.CalThruStepDone);
     EXPECT_EQ(rig.AppCal(c.keyword), c.againOk ? "OK" : kIncompleteCal);
+  }
+}
+
+TEST(RemoteCalibration, AppCalWithARefusedComputationAnswersTheRefusalAndChangesNothing) {
+  // One reading at point 21 (406 MHz) not a number. Before, "S21" and "S11+S21" answered
+  // "OK" with the calibration applied, and "ALLUT" left CalUT set.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const char* thru = "Thru reading at 406 MHz is not a number: repeat cal step";
+  const std::vector<const char*> oneKit = {"SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1",
+                                           "THRU"};
+  struct Case {
+    const char* keyword;
+    const char* type;
+    std::vector<const char*> measured;
+    std::function<void(VnaState&)> spoil;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"S11", "S11", {"OPEN", "SHORT", "LOAD"}, [nan](VnaState& v) { v.calStd.CalOpenP1.Im[20] = nan; },
+       "Port 1 Open reading at 406 MHz is not a number: repeat cal step"},
+      {"S21", "S21", {"THRU"}, [nan](VnaState& v) { v.err.ErrTfRe[20] = nan; }, thru},
+      {"S11+S21", "S11+S21", {"OPEN", "SHORT", "LOAD", "THRU"},
+       [nan](VnaState& v) { v.calStd.CalThruS11.Re[20] = nan; }, thru},
+      {"ALL", "ALL", {"OPEN", "SHORT", "LOAD", "THRU"}, [nan](VnaState& v) { v.err.ErrTrIm[20] = nan; }, thru},
+      {"ALLN", "ALLN", oneKit, [nan](VnaState& v) { v.calStd.CalThruS22.Re[20] = nan; }, thru},
+      {"ALLUT", "ALLUT", oneKit, [nan](VnaState& v) { v.calStd.CalThruS11.Im[20] = nan; }, thru},
+      {"ALLTRL", "TRL", {"THRU", "REFLECT", "LOAD"}, [nan](VnaState& v) { v.calStd.TrlThruS21.Re[20] = nan; },
+       thru},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    RemoteCalRig rig;
+    GiveKitAFlushThru(rig.st());
+    rig.Standards(Kind::Load, Kind::Load);
+    for (const char* m : c.measured) {
+      if (std::string(m) == "THRU") rig.Device([](double) { return sim::Thru(); });
+      else rig.StandardsFor(m);
+      ASSERT_EQ(rig.MeasCal(c.type, m), "OK") << m;
+    }
+    c.spoil(rig.st());
+    VnaState& v = rig.st();
+    // A two-kit calibration in force, made without enhanced isolation.
+    v.cal.CalOn = v.cal.Cal12Term = true;
+    v.cal.CalS21 = v.cal.CalUT = false;
+    v.cal.CalType = "All";
+    v.cal.EnhancedIso = 1;
+    v.enh.RefPlaneLengthS11 = 0.25;
+    CalibrationController& d = rig.s().calibration().Dialog();
+    d.Check3.Value = false;
+    const Marks before = MarksOf(rig);
+    const CalFlags flags = v.cal;
+    const ErrorTermSet terms = v.err;
+    EXPECT_EQ(rig.AppCal(c.keyword), c.result);
+    EXPECT_EQ(MarksOf(rig), before);
+    EXPECT_EQ(std::tie(v.cal.CalOn, v.cal.CalS11, v.cal.CalS21, v.cal.CalS11S21, v.cal.Cal12Term, v.cal.CalUT,
+                       v.cal.CalTRL, v.cal.EnhancedIso, v.cal.CalType, v.cal.InterpolateCal),
+              std::tie(flags.CalOn, flags.CalS11, flags.CalS21, flags.CalS11S21, flags.Cal12Term, flags.CalUT,
+                       flags.CalTRL, flags.EnhancedIso, flags.CalType, flags.InterpolateCal));
+    EXPECT_FALSE(d.Check3.Value);
+    for (const TermArrayRef& a : TermArrayOrder)
+      for (PointArray ErrorTermSet::*arr : {a.working, a.stored})
+        EXPECT_EQ(std::memcmp((v.err.*arr).data(), (terms.*arr).data(), kMaxPoints * sizeof(double)), 0) << a.name;
+    EXPECT_EQ(v.enh.RefPlaneLengthS11, 0.25);
   }
 }
 
