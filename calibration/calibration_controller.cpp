@@ -3,6 +3,8 @@
 
 #include "calibration/calibration_controller.h"
 
+#include "calibration/cal_types.h"
+
 #include <algorithm>
 
 #include "base/format_mask.h"
@@ -141,33 +143,24 @@ void CalibrationController::InterpolateFactory() {
 }
 
 CalKind CalibrationController::SelectedKind() const {
-  if (Option3.Value) return CalKind::S11;
-  if (Option6.Value) return CalKind::S11S21;
-  if (Option5.Value) return CalKind::TwoKit;
-  if (Option7.Value) return CalKind::OneKit;
-  if (Option9.Value) return CalKind::UnknownThru;
-  if (Option10.Value) return CalKind::TRL;
+  // S21 when no other option is set.
+  for (const CalTypeRow& t : CalTypes())
+    if (t.kind != CalKind::S21 && (this->*t.option).Value) return t.kind;
   return CalKind::S21;
 }
 
 DialogControl* CalibrationController::SelectedTypeOption() {
-  for (DialogControl* o : {&Option3, &Option4, &Option6, &Option5, &Option7, &Option9, &Option10})
-    if (o->Value) return o;
+  for (const CalTypeRow& t : CalTypes())
+    if ((this->*t.option).Value) return &(this->*t.option);
   return nullptr;
 }
 
 void CalibrationController::SelectType(DialogControl& option) {
   if (option.Value) return;
-  for (DialogControl* o : {&Option3, &Option4, &Option6, &Option5, &Option7, &Option9, &Option10})
-    o->Value = false;
+  for (const CalTypeRow& t : CalTypes()) (this->*t.option).Value = false;
   option.Value = true;
-  if (&option == &Option3) Option3_Click();
-  else if (&option == &Option4) Option4_Click();
-  else if (&option == &Option6) Option6_Click();
-  else if (&option == &Option5) Option5_Click();
-  else if (&option == &Option7) Option7_Click();
-  else if (&option == &Option9) Option9_Click();
-  else if (&option == &Option10) Option10_Click();
+  for (const CalTypeRow& t : CalTypes())
+    if (&option == &(this->*t.option)) return (this->*t.click)();
 }
 
 void CalibrationController::Select(DialogControl& option) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "calibration/cal_types.h"
 #include "calibration/ecal_steps.h"
 #include "calibration/kit_term_computer.h"
 #include "instrument/point_stream.h"
@@ -200,31 +201,17 @@ std::string RemoteCalibration::TrlIsolation() {
 std::string RemoteCalibration::RemoteApp(const std::string& calType) {
   VnaState& vna = s_.state();
   const CalStepState& f = vna.calStep;
-  const bool reflections = f.CalLoadDone && f.CalShortDone && f.CalOpenDone;
-  const bool twoPort = reflections && f.CalThruStepDone;
-  struct Row {
-    const char* keyword;
-    CalKind kind;
-    bool complete;
-  };
-  const Row rows[] = {
-      {"S11", CalKind::S11, reflections},
-      {"S21", CalKind::S21, f.CalThruStepDone},
-      {"S11+S21", CalKind::S11S21, twoPort},
-      {"ALL", CalKind::TwoKit, twoPort},
-      {"ALLN", CalKind::OneKit, twoPort},
-      {"ALLUT", CalKind::UnknownThru, twoPort},
-      {"ALLTRL", CalKind::TRL, f.CalReflectDone && vna.cal.ThruCalDone && (f.CalLineDone || f.CalMatchDone)},
-  };
-  const Row* row = nullptr;
-  for (const Row& r : rows)
-    if (calType == r.keyword) row = &r;
+  const CalTypeRow* row = CalTypeOfKeyword(calType);
   if (!row) return "Error";  // "TRL" measures; "ALLTRL" applies
-  if (!row->complete) return kIncompleteCal;
+  // TRL / TRM: the thru and the reflect, and the match or a line.
+  const bool complete = row->required == CalRequired::TrlStandards
+                            ? f.CalReflectDone && vna.cal.ThruCalDone && (f.CalLineDone || f.CalMatchDone)
+                            : RequiredStepsDone(row->required, f);
+  if (!complete) return kIncompleteCal;
   // Without its isolation step a TRL calibration takes no isolation, never a stale one.
   CalStandards& c = vna.calStd;
   std::vector<CplxPointArray> kept;
-  if (row->kind == CalKind::TRL && !f.CalIsoDone) {
+  if (row->required == CalRequired::TrlStandards && !f.CalIsoDone) {
     kept = {c.TrlReflS21, c.TrlReflS12};
     dialog_->TRL_ClearIsolation();
   }
