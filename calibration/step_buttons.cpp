@@ -9,11 +9,18 @@
 
 #include <iterator>
 
+#include "calibration/cal_types.h"
+
 namespace vorn {
 
 namespace {
 
 enum Which { kIso = 0, kLoad = 1, kOpen = 2, kShort = 3, kThru = 4 };
+
+// The type's "Load", "Open" or "Short" button.
+const CalStepButton& ButtonOf(const CalTypeRow& t, int which) {
+  return which == kLoad ? t.load : which == kOpen ? t.open : t.shortStep;
+}
 
 constexpr const char* kEcalNotLoaded =
     "Electronic cal kit either not connected or has not been loaded. Please check using the "
@@ -47,16 +54,9 @@ void CalibrationController::StepButton(DialogControl& button, const char* title,
       ProgressBar1.SetExact(static_cast<float>(v));
       inst_.WaitMs(5);
     }
-    switch (which) {
-      case kIso: button.Caption = "Isolation *"; break;
-      case kThru: button.Caption = "Through *"; break;
-      case kLoad: button.Caption = kind == CalKind::TRL ? "Line *" : "Load *"; break;
-      case kOpen: button.Caption = kind == CalKind::TRL ? "Load *" : "Open *"; break;
-      default:
-        button.Caption = (kind == CalKind::OneKit || kind == CalKind::UnknownThru) ? "Short/Open *"
-                         : kind == CalKind::TRL                                  ? "Reflect *"
-                                                                                 : "Short *";
-    }
+    if (which == kIso) button.Caption = "Isolation *";
+    else if (which == kThru) button.Caption = "Through *";
+    else button.Caption = std::string(ButtonOf(CalTypeOf(kind), which).caption) + " *";
     return;
   }
   // 2. Checks.
@@ -266,8 +266,7 @@ bool CalibrationController::LineSteps() {
 
 void CalibrationController::FinishStep(DialogControl& button, int which) {
   CalStepState& f = state_.calStep;
-  const CalKind kind = SelectedKind();
-  const bool twoPortOneKit = kind == CalKind::OneKit || kind == CalKind::UnknownThru;
+  const CalTypeRow& t = CalTypeOf(SelectedKind());
   if (which == kThru) {
     if (f.AbortCal || !state_.cal.ThruCalDone) {
       button.Caption = "Through";
@@ -281,41 +280,23 @@ void CalibrationController::FinishStep(DialogControl& button, int which) {
   }
   if (!f.AbortCal) {
     button.Colour = SchemeColour::ButtonOn;
-    switch (which) {
-      case kIso:
-        button.Caption = "Isolation *";
-        f.CalIsoDone = true;
-        break;
-      case kLoad:
-        button.Caption = kind == CalKind::TRL ? "Line *" : "Load *";
-        f.CalLoadDone = true;
-        if (kind == CalKind::S11S21) f.CalIsoDone = true;
-        break;
-      case kOpen:
-        button.Caption = kind == CalKind::TRL ? "Load *" : "Open *";
-        f.CalOpenDone = true;
-        if (kind == CalKind::TRL) f.CalMatchDone = true;
-        break;
-      default:
-        if (twoPortOneKit) {
-          button.Caption = "Short/Open *";
-          f.CalShortDone = f.CalOpenDone = true;
-        } else if (kind == CalKind::TRL) {
-          button.Caption = "Reflect *";
-          f.CalReflectDone = true;
-        } else {
-          button.Caption = "Short *";
-          f.CalShortDone = true;
-        }
+    if (which == kIso) {
+      button.Caption = "Isolation *";
+      f.CalIsoDone = true;
+      return;
     }
+    const CalStepButton& b = ButtonOf(t, which);
+    button.Caption = std::string(b.caption) + " *";
+    f.*b.done = true;
+    if (b.alsoDone) f.*b.alsoDone = true;
     return;
   }
   switch (which) {
     case kIso: button.Caption = "Isolation"; break;
-    case kLoad: button.Caption = kind == CalKind::TRL ? "Line" : "Load"; break;
-    case kOpen: button.Caption = "Open"; break;
+    case kLoad: button.Caption = t.load.caption; break;
+    case kOpen: button.Caption = "Open"; break;  // "Open" for every type
     default:
-      button.Caption = twoPortOneKit ? "Short/Open" : kind == CalKind::TRL ? "Reflect" : "Short";
+      button.Caption = t.shortStep.caption;
       button.Colour = SchemeColour::Button;
   }
   ProgressBar1.SetExact(0.0f);
