@@ -44,6 +44,27 @@ enum class StepFlagsOnChoice {
   TrlStandardsCleared,  // line, reflect and match
 };
 
+// The electronic module's part in a type.
+enum class CalModule {
+  None,         // the module plays no part
+  Refused,      // the type cannot use the module
+  S11,          // "S11", male-female or female-female as the module is configured
+  Insertable,   // "Insertable", with the module configured female-male or male-female
+  UnknownThru,  // "U/T_Cal", female-female
+};
+
+// How a step button measures its standard with the type chosen. An empty route measures
+// nothing and marks the step.
+struct CalStepRoute {
+  void (*acquire)(CalibrationController&) = nullptr;  // the dialog's own acquisition
+  void (CalOtherSteps::*dialog)() = nullptr;           // a step dialog, or the library's step
+  // The step dialog's two port combinations must both be measured, or the step is aborted.
+  bool bothPairs = false;
+  bool byModule = false;      // with the module in use, the module's sequence measures it
+  bool libraryOnly = false;   // the program measures nothing
+  bool linesByBand = false;   // the delay lines the plan's bands need (TRL/TRM)
+};
+
 // The calibration flags Apply Cal leaves; those a row leaves false are cleared.
 struct CalTypeFlags {
   bool CalS11 = false;
@@ -91,6 +112,9 @@ struct CalTypeRow {
   // When the type is chosen: the short dialog offers the short/open pairs, the thru
   // dialog's button reads "Through", a thru measured before no longer counts.
   bool pairedShortDialog, plainThruDialog, forgetsThru;
+  CalModule module;
+  // The steps of "Load", "Short", "Open", "Isolation" and "Through".
+  CalStepRoute loadRoute, shortRoute, openRoute, isoRoute, thruRoute;
 };
 
 std::span<const CalTypeRow> CalTypes();

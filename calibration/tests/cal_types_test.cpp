@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <string>
 
 #include "calibration/cal_types.h"
@@ -87,6 +88,26 @@ TEST(CalTypes, EveryStepButtonHasACaptionATipAndADoneFlag) {
       EXPECT_NE(b->done, nullptr) << t.keyword;
       EXPECT_NE(b->done, b->alsoDone) << t.keyword;
     }
+}
+
+bool Measures(const CalStepRoute& r) { return r.acquire || r.dialog || r.linesByBand || r.byModule; }
+
+TEST(CalTypes, EveryButtonATypeOffersMeasuresSomething) {
+  for (const CalTypeRow& t : CalTypes()) {
+    const std::pair<bool, const CalStepRoute*> steps[] = {
+        {t.loadEnabled, &t.loadRoute},
+        {t.shortEnabled, &t.shortRoute},
+        {t.openEnabled, &t.openRoute},
+        {t.thruEnabled, &t.thruRoute},
+        {t.isolation != IsolationButton::Never, &t.isoRoute}};
+    bool byModule = false;
+    for (const auto& [enabled, route] : steps) {
+      if (enabled) EXPECT_TRUE(Measures(*route)) << t.keyword;
+      byModule = byModule || route->byModule;
+    }
+    // A type that the module measures, or refuses, has a step that asks the module.
+    EXPECT_EQ(byModule, t.module != CalModule::None) << t.keyword;
+  }
 }
 
 }  // namespace
