@@ -102,7 +102,9 @@ TEST(CalTypes, EveryButtonATypeOffersMeasuresSomething) {
         {t.isolation != IsolationButton::Never, &t.isoRoute}};
     bool byModule = false;
     for (const auto& [enabled, route] : steps) {
-      if (enabled) EXPECT_TRUE(Measures(*route)) << t.keyword;
+      if (enabled) {
+        EXPECT_TRUE(Measures(*route)) << t.keyword;
+      }
       byModule = byModule || route->byModule;
     }
     // A type that the module measures, or refuses, has a step that asks the module.
