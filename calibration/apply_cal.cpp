@@ -61,49 +61,37 @@ void CalibrationController::AppendCalLog(const std::string& panel3) {
 
 bool CalibrationController::ComputeTerms(CalKind kind) {
   CalFlags& c = state_.cal;
-  const bool ecal = !Lib() && state_.ecal.UseEcal;
+  const CalTypeRow& row = CalTypeOf(kind);
+  const CalTermsRule& t = row.terms;
+  const bool factoryOnPlan = !state_.factory.MiscCorrOff;
+  if (t.enhancedIsoFromBox) c.EnhancedIso = Check3.Value ? 1 : 0;
   // The unknown-thru terms, with the factory corrections on the plan first.
-  auto unknownThru = [this, &c] {
+  if (t.compute == &CalTermComputer::Compute_UnknownThruTerms ||
+      (t.unknownThruWithModule && !Lib() && state_.ecal.UseEcal)) {
     c.CalUT = true;
-    if (!state_.factory.MiscCorrOff) InterpolateFactory();
+    if (factoryOnPlan) InterpolateFactory();
     return terms_.Compute_UnknownThruTerms();
-  };
-  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru) c.EnhancedIso = Check3.Value ? 1 : 0;
-  switch (kind) {
-    case CalKind::S11:
-      if (!terms_.Compute_OnePortTerms()) return false;
-      c.CalUT = false;
-      return true;
-    case CalKind::S11S21: {
-      // The one-path terms build on the one-port terms; when they are refused, the
-      // one-port terms go back as they were.
-      ErrorTermSet& e = state_.err;
-      PointArray ErrorTermSet::* const onePort[] = {&ErrorTermSet::ErrDfRe, &ErrorTermSet::ErrDfIm,
-                                                    &ErrorTermSet::ErrSfRe, &ErrorTermSet::ErrSfIm,
-                                                    &ErrorTermSet::ErrRfRe, &ErrorTermSet::ErrRfIm};
-      std::vector<PointArray> kept;
-      for (PointArray ErrorTermSet::*a : onePort) kept.push_back(e.*a);
-      if (!terms_.Compute_OnePortTerms()) return false;
-      c.CalUT = false;
-      c.EnhancedIso = 1;
-      if (terms_.Compute_S11S21Terms()) return true;
-      for (std::size_t i = 0; i < kept.size(); ++i) e.*onePort[i] = std::move(kept[i]);
-      return false;
-    }
-    case CalKind::S21:
-      return terms_.Compute_ResponseTerms();
-    case CalKind::TwoKit:
-    case CalKind::OneKit:
-      if (ecal) return unknownThru();
-      c.CalUT = false;
-      return kind == CalKind::TwoKit ? terms_.Compute_TwoKitTerms() : terms_.Compute_ThruStdTerms();
-    case CalKind::TRL:
-      // The library puts the factory corrections on the plan first, as for unknown thru.
-      if (Lib() && !state_.factory.MiscCorrOff) InterpolateFactory();
-      return terms_.Compute_TRLTerms();
-    case CalKind::UnknownThru:
-      return unknownThru();
   }
+  if (t.factoryFirstInLibrary && Lib() && factoryOnPlan) InterpolateFactory();
+  if (!t.onePortFirst) {
+    // A type whose CalUT follows its terms: these are not unknown-thru terms (the other
+    // types' flag is Apply Cal's).
+    if (row.flags.CalUTFromTerms) c.CalUT = false;
+    return (terms_.*t.compute)();
+  }
+  // The one-path terms build on the one-port terms; when they are refused, the one-port
+  // terms go back as they were.
+  ErrorTermSet& e = state_.err;
+  PointArray ErrorTermSet::* const onePort[] = {&ErrorTermSet::ErrDfRe, &ErrorTermSet::ErrDfIm,
+                                                &ErrorTermSet::ErrSfRe, &ErrorTermSet::ErrSfIm,
+                                                &ErrorTermSet::ErrRfRe, &ErrorTermSet::ErrRfIm};
+  std::vector<PointArray> kept;
+  for (PointArray ErrorTermSet::*a : onePort) kept.push_back(e.*a);
+  if (!terms_.Compute_OnePortTerms()) return false;
+  c.CalUT = false;
+  c.EnhancedIso = 1;
+  if ((terms_.*t.compute)()) return true;
+  for (std::size_t i = 0; i < kept.size(); ++i) e.*onePort[i] = std::move(kept[i]);
   return false;
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 using C = CalibrationController;
 using S = CalStepState;
+using T = CalTermComputer;
 
 constexpr const char* kLoadTip = "Click to measure matched load Standard";
 constexpr const char* kShortTip = "Click to measure short (and open) circuit Standard";
@@ -43,36 +44,42 @@ const std::array<CalTypeRow, 7> kRows = {{
      "S11 Calibration Not Complete", false, {.CalS11 = true}, "S11", "S11", "S11 Cal", nullptr,
      kLoad, kShort, kOpen, true, true, true, false, IsolationButton::Never, EnhancedIsoBox::Off,
      false, StepFlagsOnChoice::Cleared, false, false, false, false, CalModule::S11,
-     kOwnOrModule<&C::Match_Cal>, kOwnOrModule<&C::Short_Cal>, kOwnOrModule<&C::Open_Cal>, kNothing, kNothing},
+     kOwnOrModule<&C::Match_Cal>, kOwnOrModule<&C::Short_Cal>, kOwnOrModule<&C::Open_Cal>, kNothing, kNothing,
+     {&T::Compute_OnePortTerms}},
     {CalKind::S21, &C::Option4, &C::Option4_Click, "S21", CalRequired::Thru, "Through Cal Not Done", true,
      {.CalS21 = true}, "S21", "S21", "S21 Cal", nullptr, kLoad, kShort, kOpen, false, false, false, true,
      IsolationButton::Always, EnhancedIsoBox::Off, false, StepFlagsOnChoice::Cleared, false, false, false,
-     false, CalModule::None, kNothing, kNothing, kNothing, kOwn<&C::Isolation_Cal>, kOwn<&C::ThruCal>},
+     false, CalModule::None, kNothing, kNothing, kNothing, kOwn<&C::Isolation_Cal>, kOwn<&C::ThruCal>,
+     {&T::Compute_ResponseTerms}},
     // The one-path terms: a completed load step counts as the isolation.
     {CalKind::S11S21, &C::Option6, &C::Option6_Click, "S11+S21", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", true, {.CalS11S21 = true}, "both", "both", "S11+S21 Cal", nullptr,
      {"Load", kLoadTip, &S::CalLoadDone, &S::CalIsoDone}, kShort, kOpen, true, true, true, true,
      IsolationButton::Never, EnhancedIsoBox::On, false, StepFlagsOnChoice::Cleared, false, false, false,
      false, CalModule::Refused, kOwnOrModule<&C::Match_Cal3>, kOwnOrModule<&C::Short_Cal3>,
-     kOwnOrModule<&C::Open_Cal3>, kOwnOrModule<&C::Isolation_Cal3>, kOwnOrModule<&C::ThruCal3>},
+     kOwnOrModule<&C::Open_Cal3>, kOwnOrModule<&C::Isolation_Cal3>, kOwnOrModule<&C::ThruCal3>,
+     {.compute = &T::Compute_S11S21Terms, .onePortFirst = true}},
     {CalKind::TwoKit, &C::Option5, &C::Option5_Click, "ALL", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "All", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShort, kOpen, true, true, true, true, IsolationButton::NotWithModule, EnhancedIsoBox::Free,
      true, StepFlagsOnChoice::Cleared, false, false, false, false, CalModule::Insertable,
      kOwnOrModule<&C::Match_Cal2>, kOwnOrModule<&C::Short_Cal2>, kOwnOrModule<&C::Open_Cal2>,
-     kOwnOrModule<&C::Isolation_Cal4>, kOwnOrModule<&C::ThruCal2>},
+     kOwnOrModule<&C::Isolation_Cal4>, kOwnOrModule<&C::ThruCal2>,
+     {.compute = &T::Compute_TwoKitTerms, .unknownThruWithModule = true}},
     {CalKind::OneKit, &C::Option7, &C::Option7_Click, "ALLN", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
      false, StepFlagsOnChoice::Kept, true, true, false, false, CalModule::UnknownThru, kMatchDialog,
      kShortDialog, {.dialog = &CalOtherSteps::ShowOpenCal}, kOwn<&C::Isolation_Cal4>,
-     kOwnOrModule<&C::ThruCal4>},
+     kOwnOrModule<&C::ThruCal4>,
+     {.compute = &T::Compute_ThruStdTerms, .unknownThruWithModule = true, .enhancedIsoFromBox = true}},
     {CalKind::UnknownThru, &C::Option9, &C::Option9_Click, "ALLUT", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
      false, StepFlagsOnChoice::Kept, true, true, true, true, CalModule::UnknownThru, kMatchDialog,
      kShortDialog, kNothing, kOwn<&C::Isolation_Cal5>,
-     {.dialog = &CalOtherSteps::ShowThruCalForm, .byModule = true}},
+     {.dialog = &CalOtherSteps::ShowThruCalForm, .byModule = true},
+     {.compute = &T::Compute_UnknownThruTerms, .enhancedIsoFromBox = true}},
     // TRL / TRM: "Load" measures the lines, "Short" the reflect, "Open" the match.
     {CalKind::TRL, &C::Option10, &C::Option10_Click, "ALLTRL", CalRequired::TrlStandards, nullptr, false,
      {.Cal12Term = true, .CalTRL = true}, nullptr, nullptr, "12 Term Cal (TRL)", nullptr,
@@ -87,7 +94,8 @@ const std::array<CalTypeRow, 7> kRows = {{
      {[](C& c) {
        c.TRL_ThruCal("");
        c.State().cal.ThruCalDone = true;
-     }}},
+     }},
+     {.compute = &T::Compute_TRLTerms, .factoryFirstInLibrary = true}},
 }};
 
 }  // namespace

@@ -65,6 +65,18 @@ struct CalStepRoute {
   bool linesByBand = false;   // the delay lines the plan's bands need (TRL/TRM)
 };
 
+// How Apply Cal computes a type's error terms.
+struct CalTermsRule {
+  bool (CalTermComputer::*compute)() = nullptr;
+  // The one-port terms first, with enhanced isolation; they go back as they were when
+  // the type's own terms are refused.
+  bool onePortFirst = false;
+  // With the electronic module the program computes unknown-thru terms instead.
+  bool unknownThruWithModule = false;
+  bool enhancedIsoFromBox = false;       // EnhancedIso as "Enhanced isolation" is ticked
+  bool factoryFirstInLibrary = false;    // the library puts the factory corrections on the plan first
+};
+
 // The calibration flags Apply Cal leaves; those a row leaves false are cleared.
 struct CalTypeFlags {
   bool CalS11 = false;
@@ -115,6 +127,7 @@ struct CalTypeRow {
   CalModule module;
   // The steps of "Load", "Short", "Open", "Isolation" and "Through".
   CalStepRoute loadRoute, shortRoute, openRoute, isoRoute, thruRoute;
+  CalTermsRule terms;
 };
 
 std::span<const CalTypeRow> CalTypes();
