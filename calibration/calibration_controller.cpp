@@ -215,10 +215,12 @@ void CalibrationController::Form_Load() {
     Text3.Caption = "29.970";
   }
   const CalFlags& c = state_.cal;
-  if (c.CalType == "both") SelectType(Option6);
-  else if (c.CalType == "S21") SelectType(Option4);
-  else if (c.CalType == "S11") SelectType(Option3);
-  else if (c.CalType == "All") SelectType(Option5);
+  // The first type that stores the text (the two-kit type for "All"); the flags then win.
+  for (const CalTypeRow& t : CalTypes())
+    if (t.calType && c.CalType == t.calType) {
+      SelectType(this->*t.option);
+      break;
+    }
   if (c.CalS21) SelectType(Option4);
   if (c.CalS11) SelectType(Option3);
   if (c.CalS11S21) SelectType(Option6);
