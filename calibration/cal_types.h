@@ -128,6 +128,11 @@ struct CalTypeRow {
   // The steps of "Load", "Short", "Open", "Isolation" and "Through".
   CalStepRoute loadRoute, shortRoute, openRoute, isoRoute, thruRoute;
   CalTermsRule terms;
+  // The library's standards ("OPEN", "SHORT", "LOAD", "THRU", "ISOLATION"): measured by
+  // the routes' own acquisitions, each marking its step's flag. Off for the types with
+  // standards of their own (the one-kit pair's port pairs, TRL's lines).
+  bool libraryNamedStandards;
+  bool libraryIsoChoosesEnhanced;  // "ISOLATION0" / "ISOLATION1": without / with enhanced isolation
 };
 
 std::span<const CalTypeRow> CalTypes();

@@ -98,33 +98,24 @@ std::string RemoteCalibration::RemoteMCal(const std::string& calType, const std:
     return r;
   };
 
-  if (type == "S11") {
-    if (st == "OPEN") return measure([&] { d.Open_Cal(); }, {&f.CalOpenDone});
-    if (st == "SHORT") return measure([&] { d.Short_Cal(); }, {&f.CalShortDone});
-    if (st == "LOAD") return measure([&] { d.Match_Cal(); }, {&f.CalLoadDone});
-    return "Error";
-  }
-  if (type == "S21") {
-    if (st == "THRU") return measure([&] { d.ThruCal(); }, {&f.CalThruStepDone});
-    if (st == "ISOLATION") return measure([&] { d.Isolation_Cal(); }, {&f.CalIsoDone});
-    return "Error";
-  }
-  if (type == "S11+S21") {
-    if (st == "OPEN") return measure([&] { d.Open_Cal3(); }, {&f.CalOpenDone});
-    if (st == "SHORT") return measure([&] { d.Short_Cal3(); }, {&f.CalShortDone});
-    if (st == "LOAD") return measure([&] { d.Match_Cal3(); }, {&f.CalLoadDone});
-    if (st == "THRU") return measure([&] { d.ThruCal3(); }, {&f.CalThruStepDone});
-    if (st == "ISOLATION") return measure([&] { d.Isolation_Cal3(); }, {&f.CalIsoDone});
-    return "Error";
-  }
-  if (type == "ALL") {
-    if (st == "OPEN") return measure([&] { d.Open_Cal2(); }, {&f.CalOpenDone});
-    if (st == "SHORT") return measure([&] { d.Short_Cal2(); }, {&f.CalShortDone});
-    if (st == "LOAD") return measure([&] { d.Match_Cal2(); }, {&f.CalLoadDone});
-    if (st == "THRU") return measure([&] { d.ThruCal2(); }, {&f.CalThruStepDone});
-    if (st == "ISOLATION0" || st == "ISOLATION1") {
-      enhancedIso(st == "ISOLATION1");
-      return measure([&] { d.Isolation_Cal4(); }, {&f.CalIsoDone});
+  if (const CalTypeRow* row = CalTypeOfKeyword(type); row && row->libraryNamedStandards) {
+    const bool iso = row->libraryIsoChoosesEnhanced ? st == "ISOLATION0" || st == "ISOLATION1" : st == "ISOLATION";
+    struct Standard {
+      bool named;
+      const CalStepRoute& route;
+      bool CalStepState::* done;
+    };
+    const Standard standards[] = {
+        {st == "OPEN", row->openRoute, row->open.done},
+        {st == "SHORT", row->shortRoute, row->shortStep.done},
+        {st == "LOAD", row->loadRoute, row->load.done},
+        {st == "THRU", row->thruRoute, &CalStepState::CalThruStepDone},
+        {iso, row->isoRoute, &CalStepState::CalIsoDone},
+    };
+    for (const Standard& m : standards) {
+      if (!m.named || !m.route.acquire) continue;
+      if (iso && row->libraryIsoChoosesEnhanced) enhancedIso(st == "ISOLATION1");
+      return measure([&] { m.route.acquire(d); }, {&(f.*m.done)});
     }
     return "Error";
   }
