@@ -38,7 +38,7 @@ constexpr CalStepRoute kShortDialog{.dialog = &CalOtherSteps::ShowShortCal, .bot
 
 constexpr CalTypeFlags kTwelveTerm{.Cal12Term = true, .CalUTFromTerms = true};
 
-// In the order of CalKind.
+// In the order of CalKind; the columns in the order of CalTypeRow.
 const std::array<CalTypeRow, 7> kRows = {{
     {CalKind::S11, &C::Option3, &C::Option3_Click, "S11", CalRequired::Reflections,
      "S11 Calibration Not Complete", false, {.CalS11 = true}, "S11", "S11", "S11 Cal", nullptr,

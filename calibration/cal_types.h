@@ -1,12 +1,14 @@
 #pragma once
 // The seven calibration types, one row each: the option button that selects the type,
-// the remote library's keyword for it, the steps Apply Cal requires, the calibration
-// flags and texts Apply Cal leaves, and the step buttons the type offers with their
-// captions and done flags. The dialog, Apply Cal and the library's calibration commands
-// read the row of the selected type rather than asking which type it is; where the
-// program and the library differ, the row has a column for each.
+// the remote library's keyword for it, the steps Apply Cal requires, the term
+// computation, the calibration flags and texts Apply Cal leaves, and the step buttons the
+// type offers with their captions, done flags and acquisitions. The dialog, Apply Cal and
+// the library's calibration commands read the row of the selected type rather than
+// asking which type it is; where the program and the library differ, the row has a
+// column for each.
 
 #include <span>
+#include <string>
 
 #include "calibration/calibration_controller.h"
 
