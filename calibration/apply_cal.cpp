@@ -12,6 +12,7 @@
 #include "base/format_mask.h"
 #include "base/print_line.h"
 #include "base/text_number.h"
+#include "calibration/cal_types.h"
 #include "calibration/calibration_controller.h"
 #include "calibration/stored_terms.h"
 #include "sweep/graph_port.h"
@@ -60,49 +61,37 @@ void CalibrationController::AppendCalLog(const std::string& panel3) {
 
 bool CalibrationController::ComputeTerms(CalKind kind) {
   CalFlags& c = state_.cal;
-  const bool ecal = !Lib() && state_.ecal.UseEcal;
+  const CalTypeRow& row = CalTypeOf(kind);
+  const CalTermsRule& t = row.terms;
+  const bool factoryOnPlan = !state_.factory.MiscCorrOff;
+  if (t.enhancedIsoFromBox) c.EnhancedIso = Check3.Value ? 1 : 0;
   // The unknown-thru terms, with the factory corrections on the plan first.
-  auto unknownThru = [this, &c] {
+  if (t.compute == &CalTermComputer::Compute_UnknownThruTerms ||
+      (t.unknownThruWithModule && !Lib() && state_.ecal.UseEcal)) {
     c.CalUT = true;
-    if (!state_.factory.MiscCorrOff) InterpolateFactory();
+    if (factoryOnPlan) InterpolateFactory();
     return terms_.Compute_UnknownThruTerms();
-  };
-  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru) c.EnhancedIso = Check3.Value ? 1 : 0;
-  switch (kind) {
-    case CalKind::S11:
-      if (!terms_.Compute_OnePortTerms()) return false;
-      c.CalUT = false;
-      return true;
-    case CalKind::S11S21: {
-      // The one-path terms build on the one-port terms; when they are refused, the
-      // one-port terms go back as they were.
-      ErrorTermSet& e = state_.err;
-      PointArray ErrorTermSet::* const onePort[] = {&ErrorTermSet::ErrDfRe, &ErrorTermSet::ErrDfIm,
-                                                    &ErrorTermSet::ErrSfRe, &ErrorTermSet::ErrSfIm,
-                                                    &ErrorTermSet::ErrRfRe, &ErrorTermSet::ErrRfIm};
-      std::vector<PointArray> kept;
-      for (PointArray ErrorTermSet::*a : onePort) kept.push_back(e.*a);
-      if (!terms_.Compute_OnePortTerms()) return false;
-      c.CalUT = false;
-      c.EnhancedIso = 1;
-      if (terms_.Compute_S11S21Terms()) return true;
-      for (std::size_t i = 0; i < kept.size(); ++i) e.*onePort[i] = std::move(kept[i]);
-      return false;
-    }
-    case CalKind::S21:
-      return terms_.Compute_ResponseTerms();
-    case CalKind::TwoKit:
-    case CalKind::OneKit:
-      if (ecal) return unknownThru();
-      c.CalUT = false;
-      return kind == CalKind::TwoKit ? terms_.Compute_TwoKitTerms() : terms_.Compute_ThruStdTerms();
-    case CalKind::TRL:
-      // The library puts the factory corrections on the plan first, as for unknown thru.
-      if (Lib() && !state_.factory.MiscCorrOff) InterpolateFactory();
-      return terms_.Compute_TRLTerms();
-    case CalKind::UnknownThru:
-      return unknownThru();
   }
+  if (t.factoryFirstInLibrary && Lib() && factoryOnPlan) InterpolateFactory();
+  if (!t.onePortFirst) {
+    // A type whose CalUT follows its terms: these are not unknown-thru terms (the other
+    // types' flag is Apply Cal's).
+    if (row.flags.CalUTFromTerms) c.CalUT = false;
+    return (terms_.*t.compute)();
+  }
+  // The one-path terms build on the one-port terms; when they are refused, the one-port
+  // terms go back as they were.
+  ErrorTermSet& e = state_.err;
+  PointArray ErrorTermSet::* const onePort[] = {&ErrorTermSet::ErrDfRe, &ErrorTermSet::ErrDfIm,
+                                                &ErrorTermSet::ErrSfRe, &ErrorTermSet::ErrSfIm,
+                                                &ErrorTermSet::ErrRfRe, &ErrorTermSet::ErrRfIm};
+  std::vector<PointArray> kept;
+  for (PointArray ErrorTermSet::*a : onePort) kept.push_back(e.*a);
+  if (!terms_.Compute_OnePortTerms()) return false;
+  c.CalUT = false;
+  c.EnhancedIso = 1;
+  if ((terms_.*t.compute)()) return true;
+  for (std::size_t i = 0; i < kept.size(); ++i) e.*onePort[i] = std::move(kept[i]);
   return false;
 }
 
@@ -127,20 +116,10 @@ void CalibrationController::App_Cal_Click() {
   auto askIsolation = [this](const char* text, const char* title) {
     return Say(text, title, MsgButtons::YesNo) == MsgResult::Yes;
   };
-  const bool reflections = f.CalLoadDone && f.CalShortDone && f.CalOpenDone;
-  if (kind == CalKind::S11 && !reflections) return refuse("S11 Calibration Not Complete");
-  if ((kind == CalKind::S11S21 || kind == CalKind::TwoKit || kind == CalKind::OneKit ||
-       kind == CalKind::UnknownThru) &&
-      !(reflections && f.CalThruStepDone))
-    return refuse("Calibration Not Complete");
-  if (kind == CalKind::S11S21 && !f.CalIsoDone &&
-      !askIsolation("Isolation Not Done. Continue?", kApplyTitle))
-    return;
-  if (kind == CalKind::S21) {
-    if (!f.CalThruStepDone) return refuse("Through Cal Not Done");
-    if (!f.CalIsoDone && !askIsolation("Isolation Not Done. Continue?", kApplyTitle)) return;
-  }
-  if (kind == CalKind::TRL) {
+  const CalTypeRow& t = CalTypeOf(kind);
+  if (t.required != CalRequired::TrlStandards && !RequiredStepsDone(t.required, f)) return refuse(t.incomplete);
+  if (t.asksIsolation && !f.CalIsoDone && !askIsolation("Isolation Not Done. Continue?", kApplyTitle)) return;
+  if (t.required == CalRequired::TrlStandards) {
     const KitLineBands& k = state_.kitLines;
     if (!f.CalThruStepDone || !f.CalReflectDone) return refuse("Through or Reflect Cal Not Done");
     const bool twoLines = k.KitLine1FMin > 0 && k.KitLine2FMin > 0;
@@ -178,11 +157,13 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   CalStepState& f = state_.calStep;
   CalFlags& c = state_.cal;
   const SweepPlan& p = state_.plan;
+  const CalTypeRow& t = CalTypeOf(kind);
   // A refused computation applies nothing: the flags and the box that the computations
   // set on their way go back as they were.
   const CalFlags flagsBefore = c;
   const bool check3Before = Check3.Value;
-  if (lib && kind == CalKind::S11S21) Check3.Value = true;
+  // The library ticks "Enhanced isolation" for a type that has it ticked and locked.
+  if (lib && t.check3 == EnhancedIsoBox::On) Check3.Value = true;
   // 4, 6. Error terms, all of them before anything is applied (the response and one-path
   // terms read no flag that step 5 sets).
   if (!ComputeTerms(kind)) {
@@ -192,40 +173,9 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   }
   // 5. Flags and the calibration text.
   c.CalOn = true;
-  std::string text;
-  switch (kind) {
-    case CalKind::S11:
-      c.CalS11 = true;
-      c.CalS21 = c.CalS11S21 = c.Cal12Term = c.CalUT = c.CalTRL = false;
-      c.CalType = "S11";
-      text = "S11 Cal";
-      break;
-    case CalKind::S21:
-      c.CalS21 = true;
-      c.CalS11 = c.CalS11S21 = c.Cal12Term = c.CalUT = c.CalTRL = false;
-      c.CalType = "S21";
-      text = "S21 Cal";
-      break;
-    case CalKind::TwoKit:
-    case CalKind::OneKit:
-    case CalKind::UnknownThru:
-      c.Cal12Term = true;
-      c.CalS11 = c.CalS21 = c.CalS11S21 = c.CalTRL = false;
-      c.CalType = (lib && kind != CalKind::TwoKit) ? "Alln" : "All";
-      text = c.CalUT ? "12 Term Cal (U/T)" : "12 Term Cal";
-      break;
-    case CalKind::S11S21:
-      c.CalS11S21 = true;
-      c.CalS11 = c.CalS21 = c.Cal12Term = c.CalUT = c.CalTRL = false;
-      c.CalType = "both";
-      text = "S11+S21 Cal";
-      break;
-    case CalKind::TRL:
-      c.CalTRL = c.Cal12Term = true;
-      c.CalS11 = c.CalS21 = c.CalS11S21 = c.CalUT = false;
-      text = "12 Term Cal (TRL)";
-      break;
-  }
+  SetCalTypeFlags(c, t);
+  if (const char* type = lib ? t.calTypeLibrary : t.calType) c.CalType = type;
+  const std::string text = c.CalUT && t.textUT ? t.textUT : t.text;
   Panel(3, text);
   Panel(4, "P1 Level: " + FormatMask(p.Port1Level, "#0") + "dBm");
   // 7, 8. Buttons and step state.
@@ -243,7 +193,7 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   ShortCal.Command2.Caption = "Port 2 Short";
   MatchCal.Command1.Caption = "Port 1 Load / Port 2 Short";
   MatchCal.Command2.Caption = "Port 2 Load / Port 1 Short";
-  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru) {
+  if (t.shortOpen) {
     ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
     ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
     ThruCalForm.Command1.Caption = "Measure";

@@ -3,6 +3,8 @@
 
 #include "calibration/calibration_controller.h"
 
+#include "calibration/cal_types.h"
+
 #include <algorithm>
 
 #include "base/format_mask.h"
@@ -141,33 +143,24 @@ void CalibrationController::InterpolateFactory() {
 }
 
 CalKind CalibrationController::SelectedKind() const {
-  if (Option3.Value) return CalKind::S11;
-  if (Option6.Value) return CalKind::S11S21;
-  if (Option5.Value) return CalKind::TwoKit;
-  if (Option7.Value) return CalKind::OneKit;
-  if (Option9.Value) return CalKind::UnknownThru;
-  if (Option10.Value) return CalKind::TRL;
+  // S21 when no other option is set.
+  for (const CalTypeRow& t : CalTypes())
+    if (t.kind != CalKind::S21 && (this->*t.option).Value) return t.kind;
   return CalKind::S21;
 }
 
 DialogControl* CalibrationController::SelectedTypeOption() {
-  for (DialogControl* o : {&Option3, &Option4, &Option6, &Option5, &Option7, &Option9, &Option10})
-    if (o->Value) return o;
+  for (const CalTypeRow& t : CalTypes())
+    if ((this->*t.option).Value) return &(this->*t.option);
   return nullptr;
 }
 
 void CalibrationController::SelectType(DialogControl& option) {
   if (option.Value) return;
-  for (DialogControl* o : {&Option3, &Option4, &Option6, &Option5, &Option7, &Option9, &Option10})
-    o->Value = false;
+  for (const CalTypeRow& t : CalTypes()) (this->*t.option).Value = false;
   option.Value = true;
-  if (&option == &Option3) Option3_Click();
-  else if (&option == &Option4) Option4_Click();
-  else if (&option == &Option6) Option6_Click();
-  else if (&option == &Option5) Option5_Click();
-  else if (&option == &Option7) Option7_Click();
-  else if (&option == &Option9) Option9_Click();
-  else if (&option == &Option10) Option10_Click();
+  for (const CalTypeRow& t : CalTypes())
+    if (&option == &(this->*t.option)) return (this->*t.click)();
 }
 
 void CalibrationController::Select(DialogControl& option) {
@@ -222,10 +215,12 @@ void CalibrationController::Form_Load() {
     Text3.Caption = "29.970";
   }
   const CalFlags& c = state_.cal;
-  if (c.CalType == "both") SelectType(Option6);
-  else if (c.CalType == "S21") SelectType(Option4);
-  else if (c.CalType == "S11") SelectType(Option3);
-  else if (c.CalType == "All") SelectType(Option5);
+  // The first type that stores the text (the two-kit type for "All"); the flags then win.
+  for (const CalTypeRow& t : CalTypes())
+    if (t.calType && c.CalType == t.calType) {
+      SelectType(this->*t.option);
+      break;
+    }
   if (c.CalS21) SelectType(Option4);
   if (c.CalS11) SelectType(Option3);
   if (c.CalS11S21) SelectType(Option6);
@@ -263,7 +258,6 @@ void CalibrationController::SetCalTypeButtons() {
     b->Enabled = false;
   }
   SetStepCaptionsPlain();
-  Text5.Enabled = false;
   // The step dialogs lose their done marks.
   for (DialogControl* b : {&ShortCal.Command1, &ShortCal.Command2, &MatchCal.Command1, &MatchCal.Command2,
                            &ThruCalForm.Command1})
@@ -272,112 +266,80 @@ void CalibrationController::SetCalTypeButtons() {
     MatchCal.Command1.Caption = "Port 1 Load, Port 2 Short";
     MatchCal.Command2.Caption = "Port 1 Short, Port 2 Load";
   }
-  const CalKind kind = SelectedKind();
-  if (kind == CalKind::OneKit || kind == CalKind::UnknownThru || kind == CalKind::TRL) {
+  const CalTypeRow& t = CalTypeOf(SelectedKind());
+  if (t.pairedShortDialog) {
     ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
     ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
   }
-  if (kind == CalKind::UnknownThru || kind == CalKind::TRL) ThruCalForm.Command1.Caption = "Through";
-  if (kind == CalKind::UnknownThru) state_.cal.ThruCalDone = false;
-  const bool trl = kind == CalKind::TRL;
-  M_Cal.ToolTip = trl ? "Click to measure delay line Standard(s)" : "Click to measure matched load Standard";
-  S_Cal.ToolTip = trl ? "Click to measure Reflect Standard" : "Click to measure short (and open) circuit Standard";
-  O_Cal.ToolTip = trl ? "Click to measure Matched Load Standard" : "Click to measure open circuit Standard";
-  switch (kind) {
-    case CalKind::S11:
-      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = true;
-      Check3.Value = false;
+  if (t.plainThruDialog) ThruCalForm.Command1.Caption = "Through";
+  if (t.forgetsThru) state_.cal.ThruCalDone = false;
+  M_Cal.ToolTip = t.load.tip;
+  S_Cal.ToolTip = t.shortStep.tip;
+  O_Cal.ToolTip = t.open.tip;
+  M_Cal.Caption = t.load.caption;
+  S_Cal.Caption = t.shortStep.caption;
+  O_Cal.Caption = t.open.caption;
+  M_Cal.Enabled = t.loadEnabled;
+  S_Cal.Enabled = t.shortEnabled;
+  O_Cal.Enabled = t.openEnabled;
+  Thru_Cal.Enabled = t.thruEnabled;
+  switch (t.check3) {
+    case EnhancedIsoBox::Off:
+    case EnhancedIsoBox::On:
+      Check3.Value = t.check3 == EnhancedIsoBox::On;
       Check3.Enabled = false;
-      ClearStepFlags();
       break;
-    case CalKind::S21:
-      Iso_Cal.Enabled = Thru_Cal.Enabled = true;
-      Check3.Value = false;
-      Check3.Enabled = false;
-      ClearStepFlags();
-      break;
-    case CalKind::S11S21:
-      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Thru_Cal.Enabled = true;
-      Check3.Value = true;
-      Check3.Enabled = false;
-      ClearStepFlags();
-      break;
-    case CalKind::TwoKit:
-      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Thru_Cal.Enabled = true;
-      Iso_Cal.Enabled = !ecal;
+    case EnhancedIsoBox::Free:
       Check3.Enabled = !ecal;
       if (ecal) Check3.Value = true;
-      Text5.Enabled = true;
-      ClearStepFlags();
       break;
-    case CalKind::OneKit:
-    case CalKind::UnknownThru:
-      M_Cal.Enabled = S_Cal.Enabled = Thru_Cal.Enabled = true;
-      S_Cal.Caption = "Short/Open";
-      Check3.Enabled = !ecal;
-      if (ecal) Check3.Value = true;
-      Iso_Cal.Enabled = !Check3.Value;
-      break;
-    case CalKind::TRL:
-      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Thru_Cal.Enabled = true;
-      M_Cal.Caption = "Line";
-      S_Cal.Caption = "Reflect";
-      O_Cal.Caption = "Load";
-      Iso_Cal.Enabled = Lib();  // the remote library measures a TRL isolation
+    case EnhancedIsoBox::Locked:
       Check3.Enabled = false;
-      f.CalLineDone = f.CalReflectDone = f.CalMatchDone = false;
-      Text5.Enabled = true;
       break;
   }
+  switch (t.isolation) {
+    case IsolationButton::Never: Iso_Cal.Enabled = false; break;
+    case IsolationButton::Always: Iso_Cal.Enabled = true; break;
+    case IsolationButton::NotWithModule: Iso_Cal.Enabled = !ecal; break;
+    case IsolationButton::NotEnhanced: Iso_Cal.Enabled = !Check3.Value; break;
+    case IsolationButton::LibraryOnly: Iso_Cal.Enabled = Lib(); break;
+  }
+  switch (t.stepFlags) {
+    case StepFlagsOnChoice::Cleared: ClearStepFlags(); break;
+    case StepFlagsOnChoice::Kept: break;
+    case StepFlagsOnChoice::TrlStandardsCleared: f.CalLineDone = f.CalReflectDone = f.CalMatchDone = false; break;
+  }
+  Text5.Enabled = t.secondKit;
   f.CalZoWarnPending = true;
 }
 
 void CalibrationController::SetCalButtons() {
   CalStepState& f = state_.calStep;
-  const CalKind kind = SelectedKind();
-  if (kind == CalKind::TRL) return;
-  for (DialogControl* b : {&M_Cal, &S_Cal, &O_Cal, &Iso_Cal, &Thru_Cal}) b->Enabled = false;
-  switch (kind) {
-    case CalKind::S11:
-      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = true;
-      SetStepCaptionsPlain();
-      Check3.Value = false;
-      Check3.Enabled = false;
-      ClearStepFlags();
-      break;
-    case CalKind::S21:
-      Iso_Cal.Enabled = Thru_Cal.Enabled = true;
-      SetStepCaptionsPlain();
-      Check3.Value = false;
-      Check3.Enabled = false;
-      ClearStepFlags();
-      break;
-    case CalKind::S11S21:
-      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Thru_Cal.Enabled = true;
-      SetStepCaptionsPlain();
-      Check3.Enabled = true;  // keeps its tick
-      ClearStepFlags();
-      break;
-    case CalKind::TwoKit:
-      M_Cal.Enabled = S_Cal.Enabled = O_Cal.Enabled = Iso_Cal.Enabled = Thru_Cal.Enabled = true;
-      SetStepCaptionsPlain();
-      Check3.Enabled = true;
-      Text5.Enabled = true;
-      ClearStepFlags();
-      break;
-    default:  // one kit, unknown thru: the flags and the load and open captions stay
-      M_Cal.Enabled = S_Cal.Enabled = Thru_Cal.Enabled = true;
-      S_Cal.Caption = "Short/Open";
-      Iso_Cal.Caption = "Isolation";
-      Thru_Cal.Caption = "Through";
-      Check3.Enabled = true;
-      Iso_Cal.Enabled = !Check3.Value;
-      Text5.Enabled = false;
-      ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
-      ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
-      break;
+  const CalTypeRow& t = CalTypeOf(SelectedKind());
+  if (t.kind == CalKind::TRL) return;  // a loaded TRL calibration leaves the buttons as they are
+  // The one-kit pair keeps its load and open captions and its step flags.
+  if (!t.shortOpen) {
+    M_Cal.Caption = t.load.caption;
+    O_Cal.Caption = t.open.caption;
   }
-  if (kind == CalKind::S11 || kind == CalKind::S21 || kind == CalKind::S11S21) Text5.Enabled = false;
+  S_Cal.Caption = t.shortStep.caption;
+  Iso_Cal.Caption = "Isolation";
+  Thru_Cal.Caption = "Through";
+  M_Cal.Enabled = t.loadEnabled;
+  S_Cal.Enabled = t.shortEnabled;
+  O_Cal.Enabled = t.openEnabled;
+  Thru_Cal.Enabled = t.thruEnabled;
+  // "Enhanced isolation" can be ticked for every type that has it; it keeps its tick.
+  if (t.check3 == EnhancedIsoBox::Off) Check3.Value = false;
+  Check3.Enabled = t.check3 != EnhancedIsoBox::Off;
+  Iso_Cal.Enabled = t.isolation == IsolationButton::NotEnhanced ? !Check3.Value
+                                                                : t.isolation != IsolationButton::Never;
+  if (t.stepFlags == StepFlagsOnChoice::Cleared) ClearStepFlags();
+  Text5.Enabled = t.secondKit;
+  if (t.shortOpen) {
+    ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
+    ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
+  }
   f.CalZoWarnPending = true;
 }
 

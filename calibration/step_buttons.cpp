@@ -9,11 +9,29 @@
 
 #include <iterator>
 
+#include "calibration/cal_types.h"
+
 namespace vorn {
 
 namespace {
 
 enum Which { kIso = 0, kLoad = 1, kOpen = 2, kShort = 3, kThru = 4 };
+
+// How the type measures the step.
+const CalStepRoute& RouteOf(const CalTypeRow& t, int which) {
+  switch (which) {
+    case kIso: return t.isoRoute;
+    case kLoad: return t.loadRoute;
+    case kOpen: return t.openRoute;
+    case kShort: return t.shortRoute;
+    default: return t.thruRoute;
+  }
+}
+
+// The type's "Load", "Open" or "Short" button.
+const CalStepButton& ButtonOf(const CalTypeRow& t, int which) {
+  return which == kLoad ? t.load : which == kOpen ? t.open : t.shortStep;
+}
 
 constexpr const char* kEcalNotLoaded =
     "Electronic cal kit either not connected or has not been loaded. Please check using the "
@@ -47,16 +65,9 @@ void CalibrationController::StepButton(DialogControl& button, const char* title,
       ProgressBar1.SetExact(static_cast<float>(v));
       inst_.WaitMs(5);
     }
-    switch (which) {
-      case kIso: button.Caption = "Isolation *"; break;
-      case kThru: button.Caption = "Through *"; break;
-      case kLoad: button.Caption = kind == CalKind::TRL ? "Line *" : "Load *"; break;
-      case kOpen: button.Caption = kind == CalKind::TRL ? "Load *" : "Open *"; break;
-      default:
-        button.Caption = (kind == CalKind::OneKit || kind == CalKind::UnknownThru) ? "Short/Open *"
-                         : kind == CalKind::TRL                                  ? "Reflect *"
-                                                                                 : "Short *";
-    }
+    if (which == kIso) button.Caption = "Isolation *";
+    else if (which == kThru) button.Caption = "Through *";
+    else button.Caption = std::string(ButtonOf(CalTypeOf(kind), which).caption) + " *";
     return;
   }
   // 2. Checks.
@@ -123,109 +134,29 @@ bool CalibrationController::RouteStep(int which) {
   };
   const std::string c1 = (ec.EcalMode == 1 || ec.EcalMode == 2) ? "F-F" : "M-F";
   const std::string c2 = ec.EcalMode == 2 ? "F-M" : "M-F";
-  if (which == kThru) {
-    // A thru that does not reach its end (no answer, an abort) must not count as done.
-    state_.cal.ThruCalDone = false;
-    switch (SelectedKind()) {
-      case CalKind::S11: return true;
-      case CalKind::S21: ThruCal(); return true;
-      case CalKind::S11S21:
-        if (ecal)
-          return refuse(NotWithModule(lib));
-        ThruCal3();
-        return true;
-      case CalKind::TwoKit:
-        if (ecal) return module("Insertable", c2, ec.EcalMode == 2 || ec.EcalMode == 3);
-        ThruCal2();
-        return true;
-      case CalKind::OneKit:
-      case CalKind::UnknownThru:
-        if (ecal) return module("U/T_Cal", "F-F", ec.EcalMode == 1);
-        if (SelectedKind() == CalKind::OneKit) ThruCal4();
-        else other([](CalOtherSteps& o) { o.ShowThruCalForm(); });
-        return true;
-      case CalKind::TRL:
-        TRL_ThruCal("");
-        state_.cal.ThruCalDone = true;
-        return true;
+  // A thru that does not reach its end (no answer, an abort) must not count as done.
+  if (which == kThru) state_.cal.ThruCalDone = false;
+  const CalTypeRow& t = CalTypeOf(SelectedKind());
+  const CalStepRoute& r = RouteOf(t, which);
+  if (ecal && r.byModule) {
+    switch (t.module) {
+      case CalModule::None: break;
+      case CalModule::Refused: return refuse(NotWithModule(lib));
+      case CalModule::S11: return module("S11", c1, true);
+      case CalModule::Insertable: return module("Insertable", c2, ec.EcalMode == 2 || ec.EcalMode == 3);
+      case CalModule::UnknownThru: return module("U/T_Cal", "F-F", ec.EcalMode == 1);
     }
-    return true;
   }
-  switch (SelectedKind()) {
-    case CalKind::S11:
-      if (which == kIso) return true;
-      if (ecal) return module("S11", c1, true);
-      if (which == kLoad) Match_Cal();
-      else if (which == kShort) Short_Cal();
-      else Open_Cal();
-      return true;
-    case CalKind::S21:
-      if (which == kIso) Isolation_Cal();
-      return true;
-    case CalKind::S11S21:
-      if (ecal)
-        return refuse(NotWithModule(lib));
-      if (which == kLoad) {
-        Match_Cal3();
-        if (!f.AbortCal) f.CalIsoDone = true;
-      } else if (which == kShort) {
-        Short_Cal3();
-      } else if (which == kOpen) {
-        Open_Cal3();
-      } else {
-        Isolation_Cal3();
-      }
-      return true;
-    case CalKind::TwoKit:
-      if (ecal) return module("Insertable", c2, ec.EcalMode == 2 || ec.EcalMode == 3);
-      if (which == kLoad) Match_Cal2();
-      else if (which == kShort) Short_Cal2();
-      else if (which == kOpen) Open_Cal2();
-      else Isolation_Cal4();
-      return true;
-    case CalKind::OneKit:
-    case CalKind::UnknownThru: {
-      const bool oneKit = SelectedKind() == CalKind::OneKit;
-      if (which == kIso) {
-        if (oneKit) Isolation_Cal4();
-        else Isolation_Cal5();
-        return true;
-      }
-      if (which == kOpen) {
-        if (oneKit) other([](CalOtherSteps& o) { o.ShowOpenCal(); });
-        return true;
-      }
-      if (ecal) return module("U/T_Cal", "F-F", ec.EcalMode == 1);
-      if (!other_) {
-        f.AbortCal = true;
-        return true;
-      }
-      // A step dialog left with a combination unmeasured: the step is not complete.
-      if (which == kLoad) {
-        other_->ShowMatchCal();
-        if (MatchCal.Command1.Caption == "Port 1 Load, Port 2 Short" ||
-            MatchCal.Command2.Caption == "Port 1 Short, Port 2 Load")
-          f.AbortCal = true;
-      } else {
-        other_->ShowShortCal();
-        if (ShortCal.Command1.Caption == "Port 1 Short, Port 2 Open" ||
-            ShortCal.Command2.Caption == "Port 1 Open, Port 2 Short")
-          f.AbortCal = true;
-      }
-      return true;
-    }
-    case CalKind::TRL:
-      if (which == kLoad) return LineSteps();
-      if (which == kOpen) {
-        TRL_LineCal("Match");
-        return true;
-      }
-      if (which == kShort) {
-        TRL_ReflectCal("");
-        return true;
-      }
-      if (lib) other([](CalOtherSteps& o) { o.TRL_IsolationCal(); });
-      return true;
+  if (r.libraryOnly && !lib) return true;
+  if (r.linesByBand) return LineSteps();
+  if (r.acquire) r.acquire(*this);
+  if (r.dialog) other([&r](CalOtherSteps& o) { (o.*r.dialog)(); });
+  // A step dialog left with a combination unmeasured: the step is not complete.
+  if (r.bothPairs) {
+    const StepDialogButtons& d = which == kLoad ? MatchCal : ShortCal;
+    if (d.Command1.Caption == (which == kLoad ? "Port 1 Load, Port 2 Short" : "Port 1 Short, Port 2 Open") ||
+        d.Command2.Caption == (which == kLoad ? "Port 1 Short, Port 2 Load" : "Port 1 Open, Port 2 Short"))
+      f.AbortCal = true;
   }
   return true;
 }
@@ -266,8 +197,7 @@ bool CalibrationController::LineSteps() {
 
 void CalibrationController::FinishStep(DialogControl& button, int which) {
   CalStepState& f = state_.calStep;
-  const CalKind kind = SelectedKind();
-  const bool twoPortOneKit = kind == CalKind::OneKit || kind == CalKind::UnknownThru;
+  const CalTypeRow& t = CalTypeOf(SelectedKind());
   if (which == kThru) {
     if (f.AbortCal || !state_.cal.ThruCalDone) {
       button.Caption = "Through";
@@ -281,41 +211,23 @@ void CalibrationController::FinishStep(DialogControl& button, int which) {
   }
   if (!f.AbortCal) {
     button.Colour = SchemeColour::ButtonOn;
-    switch (which) {
-      case kIso:
-        button.Caption = "Isolation *";
-        f.CalIsoDone = true;
-        break;
-      case kLoad:
-        button.Caption = kind == CalKind::TRL ? "Line *" : "Load *";
-        f.CalLoadDone = true;
-        if (kind == CalKind::S11S21) f.CalIsoDone = true;
-        break;
-      case kOpen:
-        button.Caption = kind == CalKind::TRL ? "Load *" : "Open *";
-        f.CalOpenDone = true;
-        if (kind == CalKind::TRL) f.CalMatchDone = true;
-        break;
-      default:
-        if (twoPortOneKit) {
-          button.Caption = "Short/Open *";
-          f.CalShortDone = f.CalOpenDone = true;
-        } else if (kind == CalKind::TRL) {
-          button.Caption = "Reflect *";
-          f.CalReflectDone = true;
-        } else {
-          button.Caption = "Short *";
-          f.CalShortDone = true;
-        }
+    if (which == kIso) {
+      button.Caption = "Isolation *";
+      f.CalIsoDone = true;
+      return;
     }
+    const CalStepButton& b = ButtonOf(t, which);
+    button.Caption = std::string(b.caption) + " *";
+    f.*b.done = true;
+    if (b.alsoDone) f.*b.alsoDone = true;
     return;
   }
   switch (which) {
     case kIso: button.Caption = "Isolation"; break;
-    case kLoad: button.Caption = kind == CalKind::TRL ? "Line" : "Load"; break;
-    case kOpen: button.Caption = "Open"; break;
+    case kLoad: button.Caption = t.load.caption; break;
+    case kOpen: button.Caption = "Open"; break;  // "Open" for every type
     default:
-      button.Caption = twoPortOneKit ? "Short/Open" : kind == CalKind::TRL ? "Reflect" : "Short";
+      button.Caption = t.shortStep.caption;
       button.Colour = SchemeColour::Button;
   }
   ProgressBar1.SetExact(0.0f);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "calibration/cal_types.h"
 #include "calibration/ecal_steps.h"
 #include "calibration/kit_term_computer.h"
 #include "instrument/point_stream.h"
@@ -97,33 +98,24 @@ std::string RemoteCalibration::RemoteMCal(const std::string& calType, const std:
     return r;
   };
 
-  if (type == "S11") {
-    if (st == "OPEN") return measure([&] { d.Open_Cal(); }, {&f.CalOpenDone});
-    if (st == "SHORT") return measure([&] { d.Short_Cal(); }, {&f.CalShortDone});
-    if (st == "LOAD") return measure([&] { d.Match_Cal(); }, {&f.CalLoadDone});
-    return "Error";
-  }
-  if (type == "S21") {
-    if (st == "THRU") return measure([&] { d.ThruCal(); }, {&f.CalThruStepDone});
-    if (st == "ISOLATION") return measure([&] { d.Isolation_Cal(); }, {&f.CalIsoDone});
-    return "Error";
-  }
-  if (type == "S11+S21") {
-    if (st == "OPEN") return measure([&] { d.Open_Cal3(); }, {&f.CalOpenDone});
-    if (st == "SHORT") return measure([&] { d.Short_Cal3(); }, {&f.CalShortDone});
-    if (st == "LOAD") return measure([&] { d.Match_Cal3(); }, {&f.CalLoadDone});
-    if (st == "THRU") return measure([&] { d.ThruCal3(); }, {&f.CalThruStepDone});
-    if (st == "ISOLATION") return measure([&] { d.Isolation_Cal3(); }, {&f.CalIsoDone});
-    return "Error";
-  }
-  if (type == "ALL") {
-    if (st == "OPEN") return measure([&] { d.Open_Cal2(); }, {&f.CalOpenDone});
-    if (st == "SHORT") return measure([&] { d.Short_Cal2(); }, {&f.CalShortDone});
-    if (st == "LOAD") return measure([&] { d.Match_Cal2(); }, {&f.CalLoadDone});
-    if (st == "THRU") return measure([&] { d.ThruCal2(); }, {&f.CalThruStepDone});
-    if (st == "ISOLATION0" || st == "ISOLATION1") {
-      enhancedIso(st == "ISOLATION1");
-      return measure([&] { d.Isolation_Cal4(); }, {&f.CalIsoDone});
+  if (const CalTypeRow* row = CalTypeOfKeyword(type); row && row->libraryNamedStandards) {
+    const bool iso = row->libraryIsoChoosesEnhanced ? st == "ISOLATION0" || st == "ISOLATION1" : st == "ISOLATION";
+    struct Standard {
+      bool named;
+      const CalStepRoute& route;
+      bool CalStepState::* done;
+    };
+    const Standard standards[] = {
+        {st == "OPEN", row->openRoute, row->open.done},
+        {st == "SHORT", row->shortRoute, row->shortStep.done},
+        {st == "LOAD", row->loadRoute, row->load.done},
+        {st == "THRU", row->thruRoute, &CalStepState::CalThruStepDone},
+        {iso, row->isoRoute, &CalStepState::CalIsoDone},
+    };
+    for (const Standard& m : standards) {
+      if (!m.named || !m.route.acquire) continue;
+      if (iso && row->libraryIsoChoosesEnhanced) enhancedIso(st == "ISOLATION1");
+      return measure([&] { m.route.acquire(d); }, {&(f.*m.done)});
     }
     return "Error";
   }
@@ -204,31 +196,17 @@ void RemoteCalibration::TRL_IsolationCal() {
 std::string RemoteCalibration::RemoteApp(const std::string& calType) {
   VnaState& vna = s_.state();
   const CalStepState& f = vna.calStep;
-  const bool reflections = f.CalLoadDone && f.CalShortDone && f.CalOpenDone;
-  const bool twoPort = reflections && f.CalThruStepDone;
-  struct Row {
-    const char* keyword;
-    CalKind kind;
-    bool complete;
-  };
-  const Row rows[] = {
-      {"S11", CalKind::S11, reflections},
-      {"S21", CalKind::S21, f.CalThruStepDone},
-      {"S11+S21", CalKind::S11S21, twoPort},
-      {"ALL", CalKind::TwoKit, twoPort},
-      {"ALLN", CalKind::OneKit, twoPort},
-      {"ALLUT", CalKind::UnknownThru, twoPort},
-      {"ALLTRL", CalKind::TRL, f.CalReflectDone && vna.cal.ThruCalDone && (f.CalLineDone || f.CalMatchDone)},
-  };
-  const Row* row = nullptr;
-  for (const Row& r : rows)
-    if (calType == r.keyword) row = &r;
+  const CalTypeRow* row = CalTypeOfKeyword(calType);
   if (!row) return "Error";  // "TRL" measures; "ALLTRL" applies
-  if (!row->complete) return kIncompleteCal;
+  // TRL / TRM: the thru and the reflect, and the match or a line.
+  const bool complete = row->required == CalRequired::TrlStandards
+                            ? f.CalReflectDone && vna.cal.ThruCalDone && (f.CalLineDone || f.CalMatchDone)
+                            : RequiredStepsDone(row->required, f);
+  if (!complete) return kIncompleteCal;
   // Without its isolation step a TRL calibration takes no isolation, never a stale one.
   CalStandards& c = vna.calStd;
   std::vector<CplxPointArray> kept;
-  if (row->kind == CalKind::TRL && !f.CalIsoDone) {
+  if (row->required == CalRequired::TrlStandards && !f.CalIsoDone) {
     kept = {c.TrlReflS21, c.TrlReflS12};
     dialog_->TRL_ClearIsolation();
   }

@@ -1,0 +1,134 @@
+// The rows of the seven calibration types.
+
+#include "calibration/cal_types.h"
+
+#include <array>
+
+namespace vorn {
+
+namespace {
+
+using C = CalibrationController;
+using S = CalStepState;
+using T = CalTermComputer;
+
+constexpr const char* kLoadTip = "Click to measure matched load Standard";
+constexpr const char* kShortTip = "Click to measure short (and open) circuit Standard";
+constexpr const char* kOpenTip = "Click to measure open circuit Standard";
+
+constexpr CalStepButton kLoad{"Load", kLoadTip, &S::CalLoadDone};
+constexpr CalStepButton kShort{"Short", kShortTip, &S::CalShortDone};
+constexpr CalStepButton kOpen{"Open", kOpenTip, &S::CalOpenDone};
+// The one-kit pair: the short and the open in one step.
+constexpr CalStepButton kShortOpen{"Short/Open", kShortTip, &S::CalShortDone, &S::CalOpenDone};
+
+// A step the dialog measures with one of its acquisitions.
+template <void (CalibrationController::*M)()>
+void Run(CalibrationController& c) {
+  (c.*M)();
+}
+template <void (CalibrationController::*M)()>
+constexpr CalStepRoute kOwn{&Run<M>};
+template <void (CalibrationController::*M)()>
+constexpr CalStepRoute kOwnOrModule{.acquire = &Run<M>, .byModule = true};
+constexpr CalStepRoute kNothing{};
+// The one-kit pair's load and short: the step dialogs, both combinations.
+constexpr CalStepRoute kMatchDialog{.dialog = &CalOtherSteps::ShowMatchCal, .bothPairs = true, .byModule = true};
+constexpr CalStepRoute kShortDialog{.dialog = &CalOtherSteps::ShowShortCal, .bothPairs = true, .byModule = true};
+
+constexpr CalTypeFlags kTwelveTerm{.Cal12Term = true, .CalUTFromTerms = true};
+
+// In the order of CalKind; the columns in the order of CalTypeRow.
+const std::array<CalTypeRow, 7> kRows = {{
+    {CalKind::S11, &C::Option3, &C::Option3_Click, "S11", CalRequired::Reflections,
+     "S11 Calibration Not Complete", false, {.CalS11 = true}, "S11", "S11", "S11 Cal", nullptr,
+     kLoad, kShort, kOpen, true, true, true, false, IsolationButton::Never, EnhancedIsoBox::Off,
+     false, StepFlagsOnChoice::Cleared, false, false, false, false, CalModule::S11,
+     kOwnOrModule<&C::Match_Cal>, kOwnOrModule<&C::Short_Cal>, kOwnOrModule<&C::Open_Cal>, kNothing, kNothing,
+     {&T::Compute_OnePortTerms}, true, false},
+    {CalKind::S21, &C::Option4, &C::Option4_Click, "S21", CalRequired::Thru, "Through Cal Not Done", true,
+     {.CalS21 = true}, "S21", "S21", "S21 Cal", nullptr, kLoad, kShort, kOpen, false, false, false, true,
+     IsolationButton::Always, EnhancedIsoBox::Off, false, StepFlagsOnChoice::Cleared, false, false, false,
+     false, CalModule::None, kNothing, kNothing, kNothing, kOwn<&C::Isolation_Cal>, kOwn<&C::ThruCal>,
+     {&T::Compute_ResponseTerms}, true, false},
+    // The one-path terms: a completed load step counts as the isolation.
+    {CalKind::S11S21, &C::Option6, &C::Option6_Click, "S11+S21", CalRequired::ReflectionsAndThru,
+     "Calibration Not Complete", true, {.CalS11S21 = true}, "both", "both", "S11+S21 Cal", nullptr,
+     {"Load", kLoadTip, &S::CalLoadDone, &S::CalIsoDone}, kShort, kOpen, true, true, true, true,
+     IsolationButton::Never, EnhancedIsoBox::On, false, StepFlagsOnChoice::Cleared, false, false, false,
+     false, CalModule::Refused, kOwnOrModule<&C::Match_Cal3>, kOwnOrModule<&C::Short_Cal3>,
+     kOwnOrModule<&C::Open_Cal3>, kOwnOrModule<&C::Isolation_Cal3>, kOwnOrModule<&C::ThruCal3>,
+     {.compute = &T::Compute_S11S21Terms, .onePortFirst = true}, true, false},
+    {CalKind::TwoKit, &C::Option5, &C::Option5_Click, "ALL", CalRequired::ReflectionsAndThru,
+     "Calibration Not Complete", false, kTwelveTerm, "All", "All", "12 Term Cal", "12 Term Cal (U/T)",
+     kLoad, kShort, kOpen, true, true, true, true, IsolationButton::NotWithModule, EnhancedIsoBox::Free,
+     true, StepFlagsOnChoice::Cleared, false, false, false, false, CalModule::Insertable,
+     kOwnOrModule<&C::Match_Cal2>, kOwnOrModule<&C::Short_Cal2>, kOwnOrModule<&C::Open_Cal2>,
+     kOwnOrModule<&C::Isolation_Cal4>, kOwnOrModule<&C::ThruCal2>,
+     {.compute = &T::Compute_TwoKitTerms, .unknownThruWithModule = true}, true, true},
+    {CalKind::OneKit, &C::Option7, &C::Option7_Click, "ALLN", CalRequired::ReflectionsAndThru,
+     "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
+     kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
+     false, StepFlagsOnChoice::Kept, true, true, false, false, CalModule::UnknownThru, kMatchDialog,
+     kShortDialog, {.dialog = &CalOtherSteps::ShowOpenCal}, kOwn<&C::Isolation_Cal4>,
+     kOwnOrModule<&C::ThruCal4>,
+     {.compute = &T::Compute_ThruStdTerms, .unknownThruWithModule = true, .enhancedIsoFromBox = true}, false, false},
+    {CalKind::UnknownThru, &C::Option9, &C::Option9_Click, "ALLUT", CalRequired::ReflectionsAndThru,
+     "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
+     kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
+     false, StepFlagsOnChoice::Kept, true, true, true, true, CalModule::UnknownThru, kMatchDialog,
+     kShortDialog, kNothing, kOwn<&C::Isolation_Cal5>,
+     {.dialog = &CalOtherSteps::ShowThruCalForm, .byModule = true},
+     {.compute = &T::Compute_UnknownThruTerms, .enhancedIsoFromBox = true}, false, false},
+    // TRL / TRM: "Load" measures the lines, "Short" the reflect, "Open" the match.
+    {CalKind::TRL, &C::Option10, &C::Option10_Click, "ALLTRL", CalRequired::TrlStandards, nullptr, false,
+     {.Cal12Term = true, .CalTRL = true}, nullptr, nullptr, "12 Term Cal (TRL)", nullptr,
+     {"Line", "Click to measure delay line Standard(s)", &S::CalLoadDone},
+     {"Reflect", "Click to measure Reflect Standard", &S::CalReflectDone},
+     {"Load", "Click to measure Matched Load Standard", &S::CalOpenDone, &S::CalMatchDone}, true, true, true,
+     true, IsolationButton::LibraryOnly, EnhancedIsoBox::Locked, true, StepFlagsOnChoice::TrlStandardsCleared,
+     false, true, true, false, CalModule::None, {.linesByBand = true},
+     {[](C& c) { c.TRL_ReflectCal(""); }}, {[](C& c) { c.TRL_LineCal("Match"); }},
+     {.dialog = &CalOtherSteps::TRL_IsolationCal, .libraryOnly = true},
+     // The thru counts as measured once it ran; an abort still leaves the button unmarked.
+     {[](C& c) {
+       c.TRL_ThruCal("");
+       c.State().cal.ThruCalDone = true;
+     }},
+     {.compute = &T::Compute_TRLTerms, .factoryFirstInLibrary = true}, false, false},
+}};
+
+}  // namespace
+
+std::span<const CalTypeRow> CalTypes() { return kRows; }
+
+const CalTypeRow& CalTypeOf(CalKind kind) { return kRows[static_cast<std::size_t>(kind)]; }
+
+const CalTypeRow* CalTypeOfKeyword(const std::string& keyword) {
+  for (const CalTypeRow& r : kRows)
+    if (keyword == r.keyword) return &r;
+  return nullptr;
+}
+
+bool RequiredStepsDone(CalRequired required, const CalStepState& f) {
+  const bool reflections = f.CalLoadDone && f.CalShortDone && f.CalOpenDone;
+  switch (required) {
+    case CalRequired::Reflections: return reflections;
+    case CalRequired::Thru: return f.CalThruStepDone;
+    case CalRequired::ReflectionsAndThru: return reflections && f.CalThruStepDone;
+    case CalRequired::TrlStandards: break;
+  }
+  return false;
+}
+
+void SetCalTypeFlags(CalFlags& c, const CalTypeRow& row) {
+  const CalTypeFlags& t = row.flags;
+  c.CalS11 = t.CalS11;
+  c.CalS21 = t.CalS21;
+  c.CalS11S21 = t.CalS11S21;
+  c.Cal12Term = t.Cal12Term;
+  c.CalTRL = t.CalTRL;
+  if (!t.CalUTFromTerms) c.CalUT = false;
+}
+
+}  // namespace vorn

@@ -1,0 +1,116 @@
+// The table of the seven calibration types: one row per type in the order of CalKind,
+// each row's option button selects its type, the library keywords are distinct, and the
+// flags a row leaves name exactly one calibration in force.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <string>
+
+#include "calibration/cal_types.h"
+#include "calibration/tests/cal_rig.h"
+
+namespace vorn {
+namespace {
+
+using cal_test::CalRig;
+
+constexpr CalKind kKinds[] = {CalKind::S11,    CalKind::S21,         CalKind::S11S21, CalKind::TwoKit,
+                              CalKind::OneKit, CalKind::UnknownThru, CalKind::TRL};
+
+TEST(CalTypes, OneRowPerTypeInTheOrderOfTheKinds) {
+  ASSERT_EQ(CalTypes().size(), std::size(kKinds));
+  for (CalKind k : kKinds) EXPECT_EQ(CalTypeOf(k).kind, k);
+}
+
+TEST(CalTypes, EachRowHasItsOwnOptionButton) {
+  const auto rows = CalTypes();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      EXPECT_NE(rows[i].option, rows[j].option) << rows[i].keyword << " " << rows[j].keyword;
+      EXPECT_NE(rows[i].click, rows[j].click) << rows[i].keyword << " " << rows[j].keyword;
+    }
+}
+
+TEST(CalTypes, EachRowsOptionSelectsItsType) {
+  for (BuildVariant v : {BuildVariant::Program, BuildVariant::Library}) {
+    for (const CalTypeRow& t : CalTypes()) {
+      CalRig rig(v);
+      rig.ir.state.kit.ThruDataAvail = true;  // the one-kit type needs a calibrated thru
+      DialogControl& option = (*rig.cal).*t.option;
+      // Start from another type, so that the selection is a change.
+      rig.cal->Select(t.kind == CalKind::S11 ? rig.cal->Option4 : rig.cal->Option3);
+      rig.cal->Select(option);
+      EXPECT_EQ(rig.cal->SelectedKind(), t.kind) << t.keyword;
+      int set = 0;
+      for (const CalTypeRow& o : CalTypes()) set += ((*rig.cal).*o.option).Value ? 1 : 0;
+      EXPECT_EQ(set, 1) << t.keyword;
+    }
+  }
+}
+
+TEST(CalTypes, KeywordsAreDistinctAndFindTheirRow) {
+  std::set<std::string> keywords;
+  for (const CalTypeRow& t : CalTypes()) {
+    EXPECT_TRUE(keywords.insert(t.keyword).second) << t.keyword;
+    EXPECT_EQ(CalTypeOfKeyword(t.keyword), &t);
+  }
+  EXPECT_EQ(CalTypeOfKeyword("TRL"), nullptr);  // measures, applies nothing
+}
+
+TEST(CalTypes, EachTypeLeavesExactlyOneCalibrationInForce) {
+  for (const CalTypeRow& t : CalTypes()) {
+    const CalTypeFlags& f = t.flags;
+    EXPECT_EQ(f.CalS11 + f.CalS21 + f.CalS11S21 + f.Cal12Term, 1) << t.keyword;
+    if (f.CalTRL || f.CalUTFromTerms) {
+      EXPECT_TRUE(f.Cal12Term) << t.keyword;
+    }
+    EXPECT_FALSE(f.CalTRL && f.CalUTFromTerms) << t.keyword;
+    // The flags left by a previous type do not survive.
+    CalFlags c;
+    c.CalS11 = c.CalS21 = c.CalS11S21 = c.Cal12Term = c.CalUT = c.CalTRL = true;
+    SetCalTypeFlags(c, t);
+    EXPECT_EQ(c.CalS11, f.CalS11) << t.keyword;
+    EXPECT_EQ(c.CalS21, f.CalS21) << t.keyword;
+    EXPECT_EQ(c.CalS11S21, f.CalS11S21) << t.keyword;
+    EXPECT_EQ(c.Cal12Term, f.Cal12Term) << t.keyword;
+    EXPECT_EQ(c.CalTRL, f.CalTRL) << t.keyword;
+    EXPECT_EQ(c.CalUT, f.CalUTFromTerms) << t.keyword;
+  }
+}
+
+TEST(CalTypes, EveryStepButtonHasACaptionATipAndADoneFlag) {
+  for (const CalTypeRow& t : CalTypes())
+    for (const CalStepButton* b : {&t.load, &t.shortStep, &t.open}) {
+      EXPECT_NE(b->caption, nullptr) << t.keyword;
+      EXPECT_NE(b->tip, nullptr) << t.keyword;
+      EXPECT_NE(b->done, nullptr) << t.keyword;
+      EXPECT_NE(b->done, b->alsoDone) << t.keyword;
+    }
+}
+
+bool Measures(const CalStepRoute& r) { return r.acquire || r.dialog || r.linesByBand || r.byModule; }
+
+TEST(CalTypes, EveryButtonATypeOffersMeasuresSomething) {
+  for (const CalTypeRow& t : CalTypes()) {
+    const std::pair<bool, const CalStepRoute*> steps[] = {
+        {t.loadEnabled, &t.loadRoute},
+        {t.shortEnabled, &t.shortRoute},
+        {t.openEnabled, &t.openRoute},
+        {t.thruEnabled, &t.thruRoute},
+        {t.isolation != IsolationButton::Never, &t.isoRoute}};
+    bool byModule = false;
+    for (const auto& [enabled, route] : steps) {
+      if (enabled) {
+        EXPECT_TRUE(Measures(*route)) << t.keyword;
+      }
+      byModule = byModule || route->byModule;
+    }
+    // A type that the module measures, or refuses, has a step that asks the module.
+    EXPECT_EQ(byModule, t.module != CalModule::None) << t.keyword;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
