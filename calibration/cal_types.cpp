@@ -2,7 +2,9 @@
 
 #include "calibration/cal_types.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace vorn {
 
@@ -15,6 +17,7 @@ using T = CalTermComputer;
 constexpr const char* kLoadTip = "Click to measure matched load Standard";
 constexpr const char* kShortTip = "Click to measure short (and open) circuit Standard";
 constexpr const char* kOpenTip = "Click to measure open circuit Standard";
+constexpr const char* kInvalid = "Invalid request";
 
 constexpr CalStepButton kLoad{"Load", kLoadTip, &S::CalLoadDone};
 constexpr CalStepButton kShort{"Short", kShortTip, &S::CalShortDone};
@@ -45,12 +48,18 @@ const std::array<CalTypeRow, 7> kRows = {{
      kLoad, kShort, kOpen, true, true, true, false, IsolationButton::Never, EnhancedIsoBox::Off,
      false, StepFlagsOnChoice::Cleared, false, false, false, false, CalModule::S11,
      kOwnOrModule<&C::Match_Cal>, kOwnOrModule<&C::Short_Cal>, kOwnOrModule<&C::Open_Cal>, kNothing, kNothing,
-     {&T::Compute_OnePortTerms}, true, false},
+     {&T::Compute_OnePortTerms}, {},
+     {.keyword = "S11", .standards = LibraryStandards::Named, .ecal = true, .refused = {"ISOLATION", "THRU"},
+      .refusal = kInvalid},
+     2, true, false},
     {CalKind::S21, &C::Option4, &C::Option4_Click, "S21", CalRequired::Thru, "Through Cal Not Done", true,
      {.CalS21 = true}, "S21", "S21", "S21 Cal", nullptr, kLoad, kShort, kOpen, false, false, false, true,
      IsolationButton::Always, EnhancedIsoBox::Off, false, StepFlagsOnChoice::Cleared, false, false, false,
      false, CalModule::None, kNothing, kNothing, kNothing, kOwn<&C::Isolation_Cal>, kOwn<&C::ThruCal>,
-     {&T::Compute_ResponseTerms}, true, false},
+     {&T::Compute_ResponseTerms}, {},
+     {.keyword = "S21", .standards = LibraryStandards::Named, .refused = {"SHORT", "OPEN", "LOAD"},
+      .refusal = kInvalid},
+     1, false, true},
     // The one-path terms: a completed load step counts as the isolation.
     {CalKind::S11S21, &C::Option6, &C::Option6_Click, "S11+S21", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", true, {.CalS11S21 = true}, "both", "both", "S11+S21 Cal", nullptr,
@@ -58,28 +67,38 @@ const std::array<CalTypeRow, 7> kRows = {{
      IsolationButton::Never, EnhancedIsoBox::On, false, StepFlagsOnChoice::Cleared, false, false, false,
      false, CalModule::Refused, kOwnOrModule<&C::Match_Cal3>, kOwnOrModule<&C::Short_Cal3>,
      kOwnOrModule<&C::Open_Cal3>, kOwnOrModule<&C::Isolation_Cal3>, kOwnOrModule<&C::ThruCal3>,
-     {.compute = &T::Compute_S11S21Terms, .onePortFirst = true}, true, false},
+     {.compute = &T::Compute_S11S21Terms, .onePortFirst = true}, {},
+     {.keyword = "S11+S21", .standards = LibraryStandards::Named}, 3, false, true},
     {CalKind::TwoKit, &C::Option5, &C::Option5_Click, "ALL", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "All", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShort, kOpen, true, true, true, true, IsolationButton::NotWithModule, EnhancedIsoBox::Free,
      true, StepFlagsOnChoice::Cleared, false, false, false, false, CalModule::Insertable,
      kOwnOrModule<&C::Match_Cal2>, kOwnOrModule<&C::Short_Cal2>, kOwnOrModule<&C::Open_Cal2>,
      kOwnOrModule<&C::Isolation_Cal4>, kOwnOrModule<&C::ThruCal2>,
-     {.compute = &T::Compute_TwoKitTerms, .unknownThruWithModule = true}, true, true},
+     {.compute = &T::Compute_TwoKitTerms, .unknownThruWithModule = true}, {},
+     {.keyword = "ALL", .standards = LibraryStandards::Named, .isoChoosesEnhanced = true}, 4, true, true},
     {CalKind::OneKit, &C::Option7, &C::Option7_Click, "ALLN", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
      false, StepFlagsOnChoice::Kept, true, true, false, false, CalModule::UnknownThru, kMatchDialog,
      kShortDialog, {.dialog = &CalOtherSteps::ShowOpenCal}, kOwn<&C::Isolation_Cal4>,
      kOwnOrModule<&C::ThruCal4>,
-     {.compute = &T::Compute_ThruStdTerms, .unknownThruWithModule = true, .enhancedIsoFromBox = true}, false, false},
+     {.compute = &T::Compute_ThruStdTerms, .unknownThruWithModule = true, .enhancedIsoFromBox = true},
+     {.match = &C::Match_Cal4, .shortOpen = &C::ShortOpen_Cal, .libraryDialogMatch = &C::Match_Cal4,
+      .libraryDialogShortOpen = &C::ShortOpen_Cal, .libraryMatch = &C::Match_Cal4,
+      .libraryShortOpen = &C::ShortOpen_Cal, .libraryThru = &C::ThruCal4, .libraryNeedsKitThru = true},
+     {.keyword = "ALLN", .standards = LibraryStandards::PortPairs}, 0, false, true},
     {CalKind::UnknownThru, &C::Option9, &C::Option9_Click, "ALLUT", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
      false, StepFlagsOnChoice::Kept, true, true, true, true, CalModule::UnknownThru, kMatchDialog,
      kShortDialog, kNothing, kOwn<&C::Isolation_Cal5>,
      {.dialog = &CalOtherSteps::ShowThruCalForm, .byModule = true},
-     {.compute = &T::Compute_UnknownThruTerms, .enhancedIsoFromBox = true}, false, false},
+     {.compute = &T::Compute_UnknownThruTerms, .enhancedIsoFromBox = true},
+     {.match = &C::Match_Cal5, .shortOpen = &C::ShortOpen_Cal2, .libraryDialogMatch = &C::Match_Cal4,
+      .libraryDialogShortOpen = &C::ShortOpen_Cal, .libraryMatch = &C::Match_Cal5,
+      .libraryShortOpen = &C::ShortOpen_Cal, .libraryThru = &C::ThruCal5},
+     {.keyword = "ALLUT", .standards = LibraryStandards::PortPairs, .ecal = true}, 0, false, true},
     // TRL / TRM: "Load" measures the lines, "Short" the reflect, "Open" the match.
     {CalKind::TRL, &C::Option10, &C::Option10_Click, "ALLTRL", CalRequired::TrlStandards, nullptr, false,
      {.Cal12Term = true, .CalTRL = true}, nullptr, nullptr, "12 Term Cal (TRL)", nullptr,
@@ -95,7 +114,10 @@ const std::array<CalTypeRow, 7> kRows = {{
        c.TRL_ThruCal("");
        c.State().cal.ThruCalDone = true;
      }},
-     {.compute = &T::Compute_TRLTerms, .factoryFirstInLibrary = true}, false, false},
+     {.compute = &T::Compute_TRLTerms, .factoryFirstInLibrary = true}, {},
+     {.keyword = "TRL", .standards = LibraryStandards::Trl, .refused = {"SHORT", "OPEN"},
+      .refusal = "Invalid Standard for TRL"},
+     0, false, true},
 }};
 
 }  // namespace
@@ -108,6 +130,29 @@ const CalTypeRow* CalTypeOfKeyword(const std::string& keyword) {
   for (const CalTypeRow& r : kRows)
     if (keyword == r.keyword) return &r;
   return nullptr;
+}
+
+const CalTypeRow* CalTypeMeasuredAs(const std::string& keyword) {
+  for (const CalTypeRow& r : kRows)
+    if (r.libraryMeasure.keyword && keyword == r.libraryMeasure.keyword) return &r;
+  return nullptr;
+}
+
+std::span<const CalTypeRow* const> CalTypesByFlagOrder() {
+  static const std::vector<const CalTypeRow*> order = [] {
+    std::vector<const CalTypeRow*> v;
+    for (const CalTypeRow& r : kRows)
+      if (r.flagOrder > 0) v.push_back(&r);
+    std::stable_sort(v.begin(), v.end(), [](const CalTypeRow* a, const CalTypeRow* b) { return a->flagOrder < b->flagOrder; });
+    return v;
+  }();
+  return order;
+}
+
+bool FlagsChoose(const CalFlags& c, const CalTypeRow& row) {
+  const CalTypeFlags& t = row.flags;
+  return (t.CalS11 && c.CalS11) || (t.CalS21 && c.CalS21) || (t.CalS11S21 && c.CalS11S21) ||
+         (t.Cal12Term && c.Cal12Term);
 }
 
 bool RequiredStepsDone(CalRequired required, const CalStepState& f) {
@@ -130,5 +175,7 @@ void SetCalTypeFlags(CalFlags& c, const CalTypeRow& row) {
   c.CalTRL = t.CalTRL;
   if (!t.CalUTFromTerms) c.CalUT = false;
 }
+
+void ClearCalTypeFlags(CalFlags& c) { c.Cal12Term = c.CalS21 = c.CalS11 = c.CalS11S21 = false; }
 
 }  // namespace vorn

@@ -91,6 +91,38 @@ struct CalTypeFlags {
   bool CalUTFromTerms = false;
 };
 
+// The one-kit pair's port-pair steps: each pair of standards (load/short, short/open) is
+// measured in two positions. The acquisition a position runs, in the program's step
+// dialogs, in the library's shown step dialogs and in the library's MeasCal.
+using CalPairStep = void (CalibrationController::*)(bool p1Flag);
+struct CalPairSteps {
+  CalPairStep match = nullptr, shortOpen = nullptr;                      // the program's dialogs
+  CalPairStep libraryDialogMatch = nullptr, libraryDialogShortOpen = nullptr;
+  CalPairStep libraryMatch = nullptr, libraryShortOpen = nullptr;        // MeasCal
+  void (CalibrationController::*libraryThru)() = nullptr;               // MeasCal "THRU"
+  bool libraryNeedsKitThru = false;  // MeasCal refuses while the kit has no calibrated thru
+};
+
+// How the library's MeasCal names a type's standards.
+enum class LibraryStandards {
+  None,       // the type measures nothing there ("ALLTRL" applies what "TRL" measured)
+  Named,      // "OPEN", "SHORT", "LOAD", "THRU", "ISOLATION": the routes' own acquisitions,
+              // each marking its step's flag
+  PortPairs,  // "SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1", "THRU"
+  Trl,        // "LINE1", "LINE2", "REFLECT", "LOAD", "THRU", "ISOLATION"
+};
+
+// The library's MeasCal for a type.
+struct CalLibraryMeasure {
+  const char* keyword = nullptr;  // the type's name there; nullptr: not measured
+  LibraryStandards standards = LibraryStandards::None;
+  // "ISOLATION0" / "ISOLATION1": the isolation without / with enhanced isolation.
+  bool isoChoosesEnhanced = false;
+  bool ecal = false;                    // the electronic module can measure the type
+  const char* refused[4] = {};          // standards refused before anything is measured
+  const char* refusal = nullptr;        // the answer to them
+};
+
 // One step button of a type: its caption and tip, and the step flags a completed step
 // sets.
 struct CalStepButton {
@@ -130,22 +162,37 @@ struct CalTypeRow {
   // The steps of "Load", "Short", "Open", "Isolation" and "Through".
   CalStepRoute loadRoute, shortRoute, openRoute, isoRoute, thruRoute;
   CalTermsRule terms;
-  // The library's standards ("OPEN", "SHORT", "LOAD", "THRU", "ISOLATION"): measured by
-  // the routes' own acquisitions, each marking its step's flag. Off for the types with
-  // standards of their own (the one-kit pair's port pairs, TRL's lines).
-  bool libraryNamedStandards;
-  bool libraryIsoChoosesEnhanced;  // "ISOLATION0" / "ISOLATION1": without / with enhanced isolation
+  CalPairSteps pairs;  // the one-kit pair only
+  CalLibraryMeasure libraryMeasure;
+  // Form_Load with the type chosen: when the type's flags are set, the type is chosen
+  // unless a set flag of a higher order chooses another (0: the flags never choose it;
+  // the 12-term types reload as the two-kit type). Afterwards the type's "Through" is as
+  // the row enables it and "Isolation" is locked, where formLoadLocksIsolation says so.
+  int flagOrder;
+  bool formLoadLocksIsolation;
+  // Unticking "Enhanced isolation" frees "Isolation"; ticking it locks "Isolation" where
+  // the type's isolation is NotEnhanced.
+  bool untickFreesIsolation;
 };
 
 std::span<const CalTypeRow> CalTypes();
 const CalTypeRow& CalTypeOf(CalKind kind);
 // The row with the library's keyword, nullptr for none.
 const CalTypeRow* CalTypeOfKeyword(const std::string& keyword);
+// The row the library's MeasCal measures under the keyword, nullptr for none.
+const CalTypeRow* CalTypeMeasuredAs(const std::string& keyword);
+// The rows the stored flags can choose, lowest flagOrder first.
+std::span<const CalTypeRow* const> CalTypesByFlagOrder();
+// Whether the stored flags choose the type (its own calibration flag is set).
+bool FlagsChoose(const CalFlags& c, const CalTypeRow& row);
 
 // Whether the steps a type requires are done (the TRL/TRM rule is Apply Cal's own).
 bool RequiredStepsDone(CalRequired required, const CalStepState& f);
 
 // The six calibration flags of the type: the row's set, the others cleared.
 void SetCalTypeFlags(CalFlags& c, const CalTypeRow& row);
+// No calibration in force: the four flags that say which is. CalUT and CalTRL, which the
+// sweep reads only under Cal12Term, stay.
+void ClearCalTypeFlags(CalFlags& c);
 
 }  // namespace vorn

@@ -221,14 +221,11 @@ void CalibrationController::Form_Load() {
       SelectType(this->*t.option);
       break;
     }
-  if (c.CalS21) SelectType(Option4);
-  if (c.CalS11) SelectType(Option3);
-  if (c.CalS11S21) SelectType(Option6);
-  if (c.Cal12Term) SelectType(Option5);
+  for (const CalTypeRow* t : CalTypesByFlagOrder())
+    if (FlagsChoose(c, *t)) SelectType(this->*t->option);
   SetStepCaptionsPlain();
-  if (Option3.Value) Thru_Cal.Enabled = Iso_Cal.Enabled = false;
-  if (Option5.Value) {
-    Thru_Cal.Enabled = true;
+  if (const CalTypeRow& t = CalTypeOf(SelectedKind()); t.formLoadLocksIsolation) {
+    Thru_Cal.Enabled = t.thruEnabled;
     Iso_Cal.Enabled = false;
   }
   ClearStepFlags();
@@ -389,10 +386,11 @@ void CalibrationController::Option7_Click() {
 }
 
 void CalibrationController::Check3_Click() {
+  const CalTypeRow& t = CalTypeOf(SelectedKind());
   if (Check3.Value) {
-    if (Option9.Value || Option7.Value) Iso_Cal.Enabled = false;
+    if (t.isolation == IsolationButton::NotEnhanced) Iso_Cal.Enabled = false;
   } else {
-    Iso_Cal.Enabled = !Option3.Value;
+    Iso_Cal.Enabled = t.untickFreesIsolation;
   }
 }
 
@@ -408,8 +406,7 @@ void CalibrationController::Cls_Cal_Click() {
 void CalibrationController::Form_QueryUnload() { Cls_Cal_Click(); }
 
 void CalibrationController::DelCal() {
-  CalFlags& c = state_.cal;
-  c.Cal12Term = c.CalS21 = c.CalS11 = c.CalS11S21 = false;
+  ClearCalTypeFlags(state_.cal);
   Panel(3, "UnCal");
 }
 

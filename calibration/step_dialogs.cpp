@@ -1,5 +1,7 @@
 #include "calibration/step_dialogs.h"
 
+#include "calibration/cal_types.h"
+
 namespace vorn {
 
 namespace {
@@ -69,7 +71,12 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
   StepDialogButtons& b = Buttons(d);
   DialogControl& btn = first ? b.Command1 : b.Command2;
   const bool lib = Lib();
-  const bool oneKit = cal_.SelectedKind() == CalKind::OneKit;
+  // The step dialogs belong to the one-kit pair; any other type measures as the unknown
+  // thru does.
+  const CalTypeRow* t = &CalTypeOf(cal_.SelectedKind());
+  if (!t->pairs.match) t = &CalTypeOf(CalKind::UnknownThru);
+  const CalPairStep match = lib ? t->pairs.libraryDialogMatch : t->pairs.match;
+  const CalPairStep shortOpen = lib ? t->pairs.libraryDialogShortOpen : t->pairs.shortOpen;
   VnaState& s = cal_.State();
   const std::string plain = first ? NotDoneCaptions(d, lib).first : NotDoneCaptions(d, lib).second;
   if (!lib) btn.Enabled = false;
@@ -79,16 +86,14 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
       btn.Caption = plain + " *";
       break;
     case StepDialog::ShortCal:
-      if (lib || oneKit) cal_.ShortOpen_Cal(first);
-      else cal_.ShortOpen_Cal2(first);
+      (cal_.*shortOpen)(first);
       if (lib || !cal_.TestAbortCal()) {
         btn.Caption = plain + " *";
         if (!lib) btn.Colour = SchemeColour::ButtonOn;
       }
       break;
     case StepDialog::MatchCal:
-      if (lib || oneKit) cal_.Match_Cal4(first);
-      else cal_.Match_Cal5(first);
+      (cal_.*match)(first);
       // Marked only when the step was not aborted, as the short/open dialog does.
       if (!cal_.TestAbortCal()) {
         btn.Caption = plain + " *";

@@ -98,86 +98,83 @@ std::string RemoteCalibration::RemoteMCal(const std::string& calType, const std:
     return r;
   };
 
-  if (const CalTypeRow* row = CalTypeOfKeyword(type); row && row->libraryNamedStandards) {
-    const bool iso = row->libraryIsoChoosesEnhanced ? st == "ISOLATION0" || st == "ISOLATION1" : st == "ISOLATION";
-    struct Standard {
-      bool named;
-      const CalStepRoute& route;
-      bool CalStepState::* done;
-    };
-    const Standard standards[] = {
-        {st == "OPEN", row->openRoute, row->open.done},
-        {st == "SHORT", row->shortRoute, row->shortStep.done},
-        {st == "LOAD", row->loadRoute, row->load.done},
-        {st == "THRU", row->thruRoute, &CalStepState::CalThruStepDone},
-        {iso, row->isoRoute, &CalStepState::CalIsoDone},
-    };
-    for (const Standard& m : standards) {
-      if (!m.named || !m.route.acquire) continue;
-      if (iso && row->libraryIsoChoosesEnhanced) enhancedIso(st == "ISOLATION1");
-      return measure([&] { m.route.acquire(d); }, {&(f.*m.done)});
+  const CalTypeRow* row = CalTypeMeasuredAs(type);
+  if (!row) return "Error";
+  const CalLibraryMeasure& lm = row->libraryMeasure;
+  switch (lm.standards) {
+    case LibraryStandards::None: return "Error";
+    case LibraryStandards::Named: {
+      const bool iso = lm.isoChoosesEnhanced ? st == "ISOLATION0" || st == "ISOLATION1" : st == "ISOLATION";
+      struct Standard {
+        bool named;
+        const CalStepRoute& route;
+        bool CalStepState::* done;
+      };
+      const Standard standards[] = {
+          {st == "OPEN", row->openRoute, row->open.done},
+          {st == "SHORT", row->shortRoute, row->shortStep.done},
+          {st == "LOAD", row->loadRoute, row->load.done},
+          {st == "THRU", row->thruRoute, &CalStepState::CalThruStepDone},
+          {iso, row->isoRoute, &CalStepState::CalIsoDone},
+      };
+      for (const Standard& m : standards) {
+        if (!m.named || !m.route.acquire) continue;
+        if (iso && lm.isoChoosesEnhanced) enhancedIso(st == "ISOLATION1");
+        return measure([&] { m.route.acquire(d); }, {&(f.*m.done)});
+      }
+      return "Error";
     }
-    return "Error";
-  }
-  if (type == "ALLN" || type == "ALLUT") {
-    const bool oneKit = type == "ALLN";
-    if (oneKit && !vna.kit.ThruDataAvail) return "Error";
-    enhancedIso(true);
-    // A pair counts once both of its positions are measured; a failed position undoes it.
-    auto pair = [&](auto&& step, bool& a, bool& b, bool otherA, bool otherB, bool& doneA, bool& doneB) {
-      const std::string r = RunStep(step);
-      a = b = r == "OK";
-      if (r != "OK") {
-        doneA = doneB = false;
+    case LibraryStandards::PortPairs: {
+      const CalPairSteps& ps = row->pairs;
+      if (ps.libraryNeedsKitThru && !vna.kit.ThruDataAvail) return "Error";
+      enhancedIso(true);
+      // A pair counts once both of its positions are measured; a failed position undoes it.
+      auto pair = [&](bool p1, bool& a, bool& b, bool otherA, bool otherB, bool& doneA, bool& doneB) {
+        const std::string r = RunStep([&] { (d.*ps.libraryShortOpen)(p1); });
+        a = b = r == "OK";
+        if (r != "OK") {
+          doneA = doneB = false;
+          return r;
+        }
+        if (otherA) doneA = true;
+        if (otherB) doneB = true;
+        return r;
+      };
+      if (st == "SHORTP1OPENP2")
+        return pair(true, p.ShortP1Done, p.OpenP2Done, p.ShortP2Done, p.OpenP1Done, f.CalShortDone, f.CalOpenDone);
+      if (st == "OPENP1SHORTP2")
+        return pair(false, p.ShortP2Done, p.OpenP1Done, p.ShortP1Done, p.OpenP2Done, f.CalShortDone, f.CalOpenDone);
+      if (st == "LOADP1SHORTP2" || st == "LOADP2SHORTP1") {
+        const bool p1 = st == "LOADP1SHORTP2";
+        bool& mine = p1 ? p.LoadP1Done : p.LoadP2Done;
+        const bool other = p1 ? p.LoadP2Done : p.LoadP1Done;
+        // The load and the isolation are measured together in the two load pairs.
+        const std::string r = RunStep([&] { (d.*ps.libraryMatch)(p1); });
+        mine = r == "OK";
+        if (r != "OK") f.CalLoadDone = f.CalIsoDone = false;
+        else if (other) f.CalLoadDone = f.CalIsoDone = true;
         return r;
       }
-      if (otherA) doneA = true;
-      if (otherB) doneB = true;
-      return r;
-    };
-    if (st == "SHORTP1OPENP2")
-      return pair([&] { d.ShortOpen_Cal(true); }, p.ShortP1Done, p.OpenP2Done, p.ShortP2Done, p.OpenP1Done,
-                  f.CalShortDone, f.CalOpenDone);
-    if (st == "OPENP1SHORTP2")
-      return pair([&] { d.ShortOpen_Cal(false); }, p.ShortP2Done, p.OpenP1Done, p.ShortP1Done, p.OpenP2Done,
-                  f.CalShortDone, f.CalOpenDone);
-    if (st == "LOADP1SHORTP2" || st == "LOADP2SHORTP1") {
-      const bool p1 = st == "LOADP1SHORTP2";
-      bool& mine = p1 ? p.LoadP1Done : p.LoadP2Done;
-      const bool other = p1 ? p.LoadP2Done : p.LoadP1Done;
-      // The load and the isolation are measured together in the two load pairs.
-      const std::string r = RunStep([&] {
-        if (oneKit) d.Match_Cal4(p1);
-        else d.Match_Cal5(p1);
-      });
-      mine = r == "OK";
-      if (r != "OK") f.CalLoadDone = f.CalIsoDone = false;
-      else if (other) f.CalLoadDone = f.CalIsoDone = true;
-      return r;
+      if (st == "THRU") return measure([&] { (d.*ps.libraryThru)(); }, {&f.CalThruStepDone});
+      return "Error";
     }
-    if (st == "THRU")
-      return measure(
-          [&] {
-            if (oneKit) d.ThruCal4();
-            else d.ThruCal5();
-          },
-          {&f.CalThruStepDone});
-    return "Error";
-  }
-  if (type == "TRL") {
-    enhancedIso(false);
-    const KitLineBands& k = vna.kitLines;
-    if (st == "LINE1") return TrlLine(k.KitLine1FMin, "Line 1");
-    if (st == "LINE2") return TrlLine(k.KitLine2FMin, "Line 2");
-    if (st == "REFLECT") return measure([&] { d.TRL_ReflectCal(""); }, {&f.CalReflectDone});
-    if (st == "LOAD") return measure([&] { d.TRL_LineCal("Match"); }, {&f.CalMatchDone});
-    if (st == "THRU") return measure([&] { d.TRL_ThruCal(""); }, {&c.ThruCalDone});
-    if (st == "ISOLATION") {
-      const std::string r = TrlIsolation();
-      f.CalIsoDone = r == "OK";
-      return r;
+    case LibraryStandards::Trl: {
+      // "REFLECT" and "LOAD" (the match) run the type's own steps; the lines are those the
+      // kit has, measured only where the plan reaches them.
+      enhancedIso(false);
+      const KitLineBands& k = vna.kitLines;
+      if (st == "LINE1") return TrlLine(k.KitLine1FMin, "Line 1");
+      if (st == "LINE2") return TrlLine(k.KitLine2FMin, "Line 2");
+      if (st == "REFLECT") return measure([&] { row->shortRoute.acquire(d); }, {&(f.*row->shortStep.done)});
+      if (st == "LOAD") return measure([&] { row->openRoute.acquire(d); }, {&f.CalMatchDone});
+      if (st == "THRU") return measure([&] { row->thruRoute.acquire(d); }, {&c.ThruCalDone});
+      if (st == "ISOLATION") {
+        const std::string r = TrlIsolation();
+        f.CalIsoDone = r == "OK";
+        return r;
+      }
+      return "Error";
     }
-    return "Error";
   }
   return "Error";
 }
@@ -223,11 +220,11 @@ std::string RemoteCalibration::RemoteApp(const std::string& calType) {
 std::string MeasCal(Session& s, const std::string& calType, const std::string& standard) {
   if (s.lib().InstrumentFound == 0) return "Error";
   const std::string type = Upper(calType), st = Upper(standard);
-  if (type == "TRL" && (st == "SHORT" || st == "OPEN")) return "Invalid Standard for TRL";
-  if ((type == "S11" && (st == "ISOLATION" || st == "THRU")) ||
-      (type == "S21" && (st == "SHORT" || st == "OPEN" || st == "LOAD")))
-    return "Invalid request";
-  if (s.state().ecal.UseEcal && type != "S11" && type != "ALLUT") return "ECal only supports ALLut and S11";
+  const CalTypeRow* row = CalTypeMeasuredAs(type);
+  if (row)
+    for (const char* refused : row->libraryMeasure.refused)
+      if (refused && st == refused) return row->libraryMeasure.refusal;
+  if (s.state().ecal.UseEcal && !(row && row->libraryMeasure.ecal)) return "ECal only supports ALLut and S11";
   return s.calibration().RemoteMCal(type, st);
 }
 

@@ -149,8 +149,8 @@ struct CalRig {
 
 // A dialog loaded on a started analyser with a 51-point plan from 10 MHz to 1 GHz
 // applied; prompts and commands so far cleared.
-inline std::unique_ptr<CalRig> RigWithPlan() {
-  auto rig = std::make_unique<CalRig>();
+inline std::unique_ptr<CalRig> RigWithPlan(BuildVariant variant = BuildVariant::Program) {
+  auto rig = std::make_unique<CalRig>(variant);
   rig->ir.StartUp();
   rig->cal->Form_Load();
   rig->ApplyPlan("10", "1000", 0);

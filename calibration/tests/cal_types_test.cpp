@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calibration/cal_types.h"
+#include "calibration/step_dialogs.h"
 #include "calibration/tests/cal_rig.h"
 
 namespace vorn {
@@ -109,6 +110,92 @@ TEST(CalTypes, EveryButtonATypeOffersMeasuresSomething) {
     }
     // A type that the module measures, or refuses, has a step that asks the module.
     EXPECT_EQ(byModule, t.module != CalModule::None) << t.keyword;
+  }
+}
+
+// The stored flags choose the type; the chosen two-kit type then offers "Through" with
+// "Isolation" locked until a type is chosen again, the one-port type neither.
+TEST(CalTypes, FormLoadLeavesTheStepButtonsOfTheTypeTheFlagsChose) {
+  struct Case {
+    void (*flag)(CalFlags&);
+    CalKind kind;
+    bool thru, iso;
+  } cases[] = {
+      {[](CalFlags& c) { c.CalS11 = true; }, CalKind::S11, false, false},
+      {[](CalFlags& c) { c.Cal12Term = true; }, CalKind::TwoKit, true, false},
+      {[](CalFlags& c) { c.CalS11S21 = true; }, CalKind::S11S21, true, false},
+      {[](CalFlags& c) { c.Cal12Term = c.CalUT = true; }, CalKind::TwoKit, true, false},
+  };
+  for (const Case& c : cases) {
+    CalRig rig;
+    rig.ir.state.cal.CalType = "";
+    c.flag(rig.ir.state.cal);
+    rig.cal->Form_Load();
+    EXPECT_EQ(rig.cal->SelectedKind(), c.kind);
+    EXPECT_EQ(rig.cal->Thru_Cal.Enabled, c.thru) << CalTypeOf(c.kind).keyword;
+    EXPECT_EQ(rig.cal->Iso_Cal.Enabled, c.iso) << CalTypeOf(c.kind).keyword;
+  }
+}
+
+// "Enhanced isolation" where the user can click it: for the two-port types, and for
+// S11+S21 once a calibration file has set the buttons. Unticking it frees "Isolation";
+// ticking it locks "Isolation" for the one-kit pair and leaves it as it was otherwise.
+TEST(CalTypes, TheEnhancedIsolationBoxFreesOrLocksIsolation) {
+  struct Case {
+    CalKind kind;
+    bool afterFile;
+    bool isoTicked, isoUnticked;
+  } cases[] = {
+      {CalKind::TwoKit, false, true, true},      {CalKind::OneKit, false, false, true},
+      {CalKind::UnknownThru, false, false, true}, {CalKind::S11S21, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CalTypeOf(c.kind).keyword);
+    CalRig rig;
+    rig.ir.state.kit.ThruDataAvail = true;
+    rig.cal->Select(c.kind == CalKind::S11 ? rig.cal->Option4 : rig.cal->Option3);
+    rig.cal->Select((*rig.cal).*CalTypeOf(c.kind).option);
+    if (c.afterFile) rig.cal->SetCalButtons();
+    ASSERT_TRUE(rig.cal->Check3.Enabled);
+    rig.cal->SetCheck(rig.cal->Check3, false);
+    rig.cal->SetCheck(rig.cal->Check3, true);
+    EXPECT_EQ(rig.cal->Iso_Cal.Enabled, c.isoTicked);
+    rig.cal->SetCheck(rig.cal->Check3, false);
+    EXPECT_EQ(rig.cal->Iso_Cal.Enabled, c.isoUnticked);
+  }
+}
+
+// The step dialogs of the one-kit pair measure each position with the type's own
+// acquisition; they differ in whether they ask for the standards while the electronic
+// module is in use and loaded. The library's dialogs measure as the one-kit type does.
+TEST(CalTypes, TheStepDialogsMeasureThePairsWithTheTypesAcquisitions) {
+  struct Case {
+    BuildVariant variant;
+    CalKind kind;
+    StepDialog dialog;
+    bool asks;
+  } cases[] = {
+      {BuildVariant::Program, CalKind::OneKit, StepDialog::MatchCal, true},
+      {BuildVariant::Program, CalKind::OneKit, StepDialog::ShortCal, true},
+      {BuildVariant::Program, CalKind::UnknownThru, StepDialog::MatchCal, false},
+      {BuildVariant::Program, CalKind::UnknownThru, StepDialog::ShortCal, false},
+      {BuildVariant::Library, CalKind::OneKit, StepDialog::MatchCal, true},
+      {BuildVariant::Library, CalKind::UnknownThru, StepDialog::MatchCal, true},
+      {BuildVariant::Library, CalKind::UnknownThru, StepDialog::ShortCal, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant == BuildVariant::Library ? "library " : "program ") +
+                 CalTypeOf(c.kind).keyword + (c.dialog == StepDialog::MatchCal ? " load/short" : " short/open"));
+    auto rig = cal_test::RigWithPlan(c.variant);
+    rig->ir.state.kit.ThruDataAvail = true;
+    rig->cal->Select((*rig->cal).*CalTypeOf(c.kind).option);
+    rig->ir.state.ecal.UseEcal = rig->ir.state.ecal.EcalLoaded = true;
+    StepDialogsController dialogs(*rig->cal, &rig->ir.ts.prompter);
+    dialogs.Show(c.dialog);
+    rig->ClearMessages();
+    dialogs.Click(c.dialog, 1);
+    EXPECT_EQ(!rig->Messages().empty(), c.asks);
+    EXPECT_NE(dialogs.Buttons(c.dialog).Command1.Caption.find('*'), std::string::npos);
   }
 }
 

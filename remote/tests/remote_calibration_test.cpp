@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -68,6 +69,38 @@ TEST(RemoteCalibration, MeasCalChecksItsArgumentsBeforeMeasuring) {
     const int sweeps = rig.sweep.sweeps;
     EXPECT_EQ(rig.MeasCal(c.type, c.standard), c.result);
     EXPECT_EQ(rig.sweep.sweeps > sweeps, c.measures);
+  }
+}
+
+// With the electronic module in use the unknown thru's standards are the module's: its
+// pair steps measure without asking for them. Without the module each position asks.
+TEST(RemoteCalibration, TheUnknownThrusPairStepsAskForStandardsOnlyWithoutTheModule) {
+  struct Case {
+    const char* type;
+    const char* standard;
+    bool module;
+    const char* prompt;  // nullptr: none
+  } cases[] = {
+      {"ALLUT", "LOADP1SHORTP2", true, nullptr},
+      {"ALLUT", "SHORTP1OPENP2", true, nullptr},
+      {"ALLUT", "LOADP2SHORTP1", false, "Load Cal: Matched Load on Port 2 / Short on Port 1"},
+      {"ALLN", "LOADP1SHORTP2", false, "Load Cal: Matched Load on Port 1 / Short on Port 2"},
+      {"ALLN", "OPENP1SHORTP2", false, "Short/Open Cal: Open on Port 1 / Short on Port 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " / " + c.standard);
+    RemoteCalRig rig;
+    GiveKitAFlushThru(rig.st());
+    rig.st().ecal.UseEcal = c.module;
+    rig.StandardsFor(c.standard);
+    rig.s().prompter().log.clear();
+    EXPECT_EQ(rig.MeasCal(c.type, c.standard), "OK");
+    const auto& log = rig.s().prompter().log;
+    if (c.prompt) {
+      EXPECT_NE(std::find(log.begin(), log.end(), c.prompt), log.end());
+    } else {
+      EXPECT_TRUE(log.empty()) << log.front();
+    }
   }
 }
 
