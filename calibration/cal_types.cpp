@@ -43,7 +43,7 @@ constexpr CalTypeFlags kTwelveTerm{.Cal12Term = true, .CalUTFromTerms = true};
 
 // In the order of CalKind; the columns in the order of CalTypeRow.
 const std::array<CalTypeRow, 7> kRows = {{
-    {CalKind::S11, &C::Option3, &C::Option3_Click, "S11", CalRequired::Reflections,
+    {CalKind::S11, &C::Option3, 3, &C::Option3_Click, "S11", CalRequired::Reflections,
      "S11 Calibration Not Complete", false, {.CalS11 = true}, "S11", "S11", "S11 Cal", nullptr,
      kLoad, kShort, kOpen, true, true, true, false, IsolationButton::Never, EnhancedIsoBox::Off,
      false, StepFlagsOnChoice::Cleared, false, false, false, false, CalModule::S11,
@@ -51,33 +51,33 @@ const std::array<CalTypeRow, 7> kRows = {{
      {&T::Compute_OnePortTerms}, {},
      {.keyword = "S11", .standards = LibraryStandards::Named, .ecal = true, .refused = {"ISOLATION", "THRU"},
       .refusal = kInvalid},
-     2, true, false},
-    {CalKind::S21, &C::Option4, &C::Option4_Click, "S21", CalRequired::Thru, "Through Cal Not Done", true,
+     2, true, false, false},
+    {CalKind::S21, &C::Option4, 4, &C::Option4_Click, "S21", CalRequired::Thru, "Through Cal Not Done", true,
      {.CalS21 = true}, "S21", "S21", "S21 Cal", nullptr, kLoad, kShort, kOpen, false, false, false, true,
      IsolationButton::Always, EnhancedIsoBox::Off, false, StepFlagsOnChoice::Cleared, false, false, false,
      false, CalModule::None, kNothing, kNothing, kNothing, kOwn<&C::Isolation_Cal>, kOwn<&C::ThruCal>,
      {&T::Compute_ResponseTerms}, {},
      {.keyword = "S21", .standards = LibraryStandards::Named, .refused = {"SHORT", "OPEN", "LOAD"},
       .refusal = kInvalid},
-     1, false, true},
+     1, false, true, false},
     // The one-path terms: a completed load step counts as the isolation.
-    {CalKind::S11S21, &C::Option6, &C::Option6_Click, "S11+S21", CalRequired::ReflectionsAndThru,
+    {CalKind::S11S21, &C::Option6, 6, &C::Option6_Click, "S11+S21", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", true, {.CalS11S21 = true}, "both", "both", "S11+S21 Cal", nullptr,
      {"Load", kLoadTip, &S::CalLoadDone, &S::CalIsoDone}, kShort, kOpen, true, true, true, true,
      IsolationButton::Never, EnhancedIsoBox::On, false, StepFlagsOnChoice::Cleared, false, false, false,
      false, CalModule::Refused, kOwnOrModule<&C::Match_Cal3>, kOwnOrModule<&C::Short_Cal3>,
      kOwnOrModule<&C::Open_Cal3>, kOwnOrModule<&C::Isolation_Cal3>, kOwnOrModule<&C::ThruCal3>,
      {.compute = &T::Compute_S11S21Terms, .onePortFirst = true}, {},
-     {.keyword = "S11+S21", .standards = LibraryStandards::Named}, 3, false, true},
-    {CalKind::TwoKit, &C::Option5, &C::Option5_Click, "ALL", CalRequired::ReflectionsAndThru,
+     {.keyword = "S11+S21", .standards = LibraryStandards::Named}, 3, false, true, false},
+    {CalKind::TwoKit, &C::Option5, 5, &C::Option5_Click, "ALL", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "All", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShort, kOpen, true, true, true, true, IsolationButton::NotWithModule, EnhancedIsoBox::Free,
      true, StepFlagsOnChoice::Cleared, false, false, false, false, CalModule::Insertable,
      kOwnOrModule<&C::Match_Cal2>, kOwnOrModule<&C::Short_Cal2>, kOwnOrModule<&C::Open_Cal2>,
      kOwnOrModule<&C::Isolation_Cal4>, kOwnOrModule<&C::ThruCal2>,
      {.compute = &T::Compute_TwoKitTerms, .unknownThruWithModule = true}, {},
-     {.keyword = "ALL", .standards = LibraryStandards::Named, .isoChoosesEnhanced = true}, 4, true, true},
-    {CalKind::OneKit, &C::Option7, &C::Option7_Click, "ALLN", CalRequired::ReflectionsAndThru,
+     {.keyword = "ALL", .standards = LibraryStandards::Named, .isoChoosesEnhanced = true}, 4, true, true, false},
+    {CalKind::OneKit, &C::Option7, 7, &C::Option7_Click, "ALLN", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
      false, StepFlagsOnChoice::Kept, true, true, false, false, CalModule::UnknownThru, kMatchDialog,
@@ -86,9 +86,9 @@ const std::array<CalTypeRow, 7> kRows = {{
      {.compute = &T::Compute_ThruStdTerms, .unknownThruWithModule = true, .enhancedIsoFromBox = true},
      {.match = &C::Match_Cal4, .shortOpen = &C::ShortOpen_Cal, .libraryDialogMatch = &C::Match_Cal4,
       .libraryDialogShortOpen = &C::ShortOpen_Cal, .libraryMatch = &C::Match_Cal4,
-      .libraryShortOpen = &C::ShortOpen_Cal, .libraryThru = &C::ThruCal4, .libraryNeedsKitThru = true},
-     {.keyword = "ALLN", .standards = LibraryStandards::PortPairs}, 0, false, true},
-    {CalKind::UnknownThru, &C::Option9, &C::Option9_Click, "ALLUT", CalRequired::ReflectionsAndThru,
+      .libraryShortOpen = &C::ShortOpen_Cal, .libraryThru = &C::ThruCal4},
+     {.keyword = "ALLN", .standards = LibraryStandards::PortPairs}, 0, false, true, true},
+    {CalKind::UnknownThru, &C::Option9, 9, &C::Option9_Click, "ALLUT", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
      false, StepFlagsOnChoice::Kept, true, true, true, true, CalModule::UnknownThru, kMatchDialog,
@@ -98,9 +98,9 @@ const std::array<CalTypeRow, 7> kRows = {{
      {.match = &C::Match_Cal5, .shortOpen = &C::ShortOpen_Cal2, .libraryDialogMatch = &C::Match_Cal4,
       .libraryDialogShortOpen = &C::ShortOpen_Cal, .libraryMatch = &C::Match_Cal5,
       .libraryShortOpen = &C::ShortOpen_Cal, .libraryThru = &C::ThruCal5},
-     {.keyword = "ALLUT", .standards = LibraryStandards::PortPairs, .ecal = true}, 0, false, true},
+     {.keyword = "ALLUT", .standards = LibraryStandards::PortPairs, .ecal = true}, 0, false, true, false},
     // TRL / TRM: "Load" measures the lines, "Short" the reflect, "Open" the match.
-    {CalKind::TRL, &C::Option10, &C::Option10_Click, "ALLTRL", CalRequired::TrlStandards, nullptr, false,
+    {CalKind::TRL, &C::Option10, 10, &C::Option10_Click, "ALLTRL", CalRequired::TrlStandards, nullptr, false,
      {.Cal12Term = true, .CalTRL = true}, nullptr, nullptr, "12 Term Cal (TRL)", nullptr,
      {"Line", "Click to measure delay line Standard(s)", &S::CalLoadDone},
      {"Reflect", "Click to measure Reflect Standard", &S::CalReflectDone},
@@ -117,7 +117,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      {.compute = &T::Compute_TRLTerms, .factoryFirstInLibrary = true}, {},
      {.keyword = "TRL", .standards = LibraryStandards::Trl, .refused = {"SHORT", "OPEN"},
       .refusal = "Invalid Standard for TRL"},
-     0, false, true},
+     0, false, true, false},
 }};
 
 }  // namespace
@@ -135,6 +135,12 @@ const CalTypeRow* CalTypeOfKeyword(const std::string& keyword) {
 const CalTypeRow* CalTypeMeasuredAs(const std::string& keyword) {
   for (const CalTypeRow& r : kRows)
     if (r.libraryMeasure.keyword && keyword == r.libraryMeasure.keyword) return &r;
+  return nullptr;
+}
+
+const CalTypeRow* CalTypeOfOptionNumber(int number) {
+  for (const CalTypeRow& r : kRows)
+    if (r.optionNumber == number) return &r;
   return nullptr;
 }
 

@@ -100,7 +100,6 @@ struct CalPairSteps {
   CalPairStep libraryDialogMatch = nullptr, libraryDialogShortOpen = nullptr;
   CalPairStep libraryMatch = nullptr, libraryShortOpen = nullptr;        // MeasCal
   void (CalibrationController::*libraryThru)() = nullptr;               // MeasCal "THRU"
-  bool libraryNeedsKitThru = false;  // MeasCal refuses while the kit has no calibrated thru
 };
 
 // How the library's MeasCal names a type's standards.
@@ -135,6 +134,7 @@ struct CalStepButton {
 struct CalTypeRow {
   CalKind kind;
   DialogControl CalibrationController::* option;  // the option button of the type frame
+  int optionNumber;                               // its number, as a calibration file's read names it
   void (CalibrationController::*click)();         // its click handler
   const char* keyword;                            // the library's calibration type ("ALLUT")
   CalRequired required;
@@ -173,6 +173,9 @@ struct CalTypeRow {
   // Unticking "Enhanced isolation" frees "Isolation"; ticking it locks "Isolation" where
   // the type's isolation is NotEnhanced.
   bool untickFreesIsolation;
+  // The type needs the kit's calibrated thru: a kit without one makes the two-kit type
+  // the chosen one, and the library's MeasCal refuses the type's steps.
+  bool needsKitThru;
 };
 
 std::span<const CalTypeRow> CalTypes();
@@ -181,6 +184,8 @@ const CalTypeRow& CalTypeOf(CalKind kind);
 const CalTypeRow* CalTypeOfKeyword(const std::string& keyword);
 // The row the library's MeasCal measures under the keyword, nullptr for none.
 const CalTypeRow* CalTypeMeasuredAs(const std::string& keyword);
+// The row of the option button with that number (Option9: 9), nullptr for none.
+const CalTypeRow* CalTypeOfOptionNumber(int number);
 // The rows the stored flags can choose, lowest flagOrder first.
 std::span<const CalTypeRow* const> CalTypesByFlagOrder();
 // Whether the stored flags choose the type (its own calibration flag is set).

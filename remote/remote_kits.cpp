@@ -4,6 +4,7 @@
 
 #include "base/text_file.h"
 #include "base/text_number.h"
+#include "calibration/cal_types.h"
 #include "calkit/kit_data_file.h"
 #include "instrument/factory_terms.h"
 #include "remote/remote_cal_files.h"
@@ -47,7 +48,7 @@ CalibrationKitLinks CalibrationLinks(Session& s) {
   CalibrationKitLinks l;
   l.Text4 = [&s](const std::string& t) { s.calibration().Dialog().Text4.Caption = t; };
   l.Text5 = [&s](const std::string& t) { s.calibration().Dialog().Text5.Caption = t; };
-  l.NonInsertable = [&s] { return s.calibration().Dialog().Option7.Value; };
+  l.NonInsertable = [&s] { return CalTypeOf(s.calibration().Dialog().SelectedKind()).needsKitThru; };
   l.SelectInsertable = [&s] {
     CalibrationController& d = s.calibration().Dialog();
     d.Select(d.Option5);

@@ -21,7 +21,7 @@ namespace vorn::remote {
 // empty entry is skipped.
 struct CalibrationKitLinks {
   std::function<void(const std::string&)> Text4, Text5;  // its port-1 and port-2 kit names
-  std::function<bool()> NonInsertable;        // "Non-insertable DUT (1 cal kit)" is selected
+  std::function<bool()> NonInsertable;        // the chosen type needs the kit's calibrated thru
   std::function<void()> SelectInsertable;     // select "Insertable DUT(2 cal kits)"
   std::function<void(bool)> EnhancedIsoEnabled;  // "Enhanced isolation" (Check3) enabled
   std::function<void()> LockEnhancedIso;      // Check3 ticked and disabled

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "app/gui/main_window.h"
+#include "calibration/cal_types.h"
 #include "calibration/calibration_controller.h"
 #include "calibration/ecal_steps.h"
 #include "calibration/gui/calibration_window.h"
@@ -75,9 +76,7 @@ CalibrationTools::CalibrationTools(ProgramParts parts, std::map<std::string, std
   CalFileHost& host = parts_.calHost;
   host.SelectCalTypeOption = [this](int option) {
     CalibrationController& d = LoadedController();
-    DialogControl* const byNumber[] = {nullptr, nullptr, nullptr, &d.Option3, &d.Option4, &d.Option5,
-                                       &d.Option6, nullptr, nullptr, &d.Option9, &d.Option10};
-    if (option >= 0 && option < static_cast<int>(std::size(byNumber)) && byNumber[option]) d.Select(*byNumber[option]);
+    if (const CalTypeRow* t = CalTypeOfOptionNumber(option)) d.Select(d.*t->option);
   };
   host.SetCalButtons = [this] { LoadedController().SetCalButtons(); };
   host.RefreshCalibrationDialog = [this] { SyncWindow(); };
@@ -111,8 +110,8 @@ void CalibrationTools::ShowLoadedControls(const LoadedControls& c) {
   }
   d.Text4.Caption = c.KitBoxP1;
   d.Text5.Caption = c.KitBoxP2;
-  if (c.CalTypeOption && *c.CalTypeOption == 9) d.Select(d.Option9);
-  if (c.CalTypeOption && *c.CalTypeOption == 10) d.Select(d.Option10);
+  if (const CalTypeRow* t = c.CalTypeOption ? CalTypeOfOptionNumber(*c.CalTypeOption) : nullptr)
+    d.Select(d.*t->option);
   d.Text6.Caption = c.LevelText;
   if (c.PointsListIndex) d.SelectPoints(*c.PointsListIndex);
   if (c.FreqTexts) {

@@ -5,6 +5,7 @@
 #include "app/gui/calibration_tools.h"
 #include "app/gui/marker_limit_tools.h"
 #include "app/gui/setup_output_tools.h"
+#include "calibration/cal_types.h"
 #include "calibration/calibration_controller.h"
 #include "calkit/gui/kit_dialogs.h"
 #include "setup/enhancement/enhancement_dialog.h"
@@ -91,7 +92,10 @@ void LinkToolDialogs(CalibrationTools& calibration, SetupOutputTools& setup, Mar
   KitFormLinks& k = kits.KitForm().Links();
   k.CalibrationText4 = [cal](const std::string& name) { cal->LoadedController().Text4.Caption = name; };
   k.CalibrationText5 = [cal](const std::string& name) { cal->LoadedController().Text5.Caption = name; };
-  k.CalibrationNonInsertable = [cal] { return cal->LoadedController().Option7.Value; };
+  k.CalibrationNonInsertable = [cal] {
+    const CalibrationController& d = cal->LoadedController();
+    return CalTypeOf(d.SelectedKind()).needsKitThru;
+  };
   k.CalibrationSelectInsertable = [cal] {
     CalibrationController& d = cal->LoadedController();
     d.Select(d.Option5);
