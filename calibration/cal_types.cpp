@@ -182,6 +182,6 @@ void SetCalTypeFlags(CalFlags& c, const CalTypeRow& row) {
   if (!t.CalUTFromTerms) c.CalUT = false;
 }
 
-void ClearCalTypeFlags(CalFlags& c) { c.Cal12Term = c.CalS21 = c.CalS11 = c.CalS11S21 = false; }
+void ClearCalTypeFlags(CalFlags& c) { c.Cal12Term = c.CalS21 = c.CalS11 = c.CalS11S21 = c.CalUT = c.CalTRL = false; }
 
 }  // namespace vorn

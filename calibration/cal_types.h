@@ -196,8 +196,7 @@ bool RequiredStepsDone(CalRequired required, const CalStepState& f);
 
 // The six calibration flags of the type: the row's set, the others cleared.
 void SetCalTypeFlags(CalFlags& c, const CalTypeRow& row);
-// No calibration in force: the four flags that say which is. CalUT and CalTRL, which the
-// sweep reads only under Cal12Term, stay.
+// No calibration in force: the six calibration flags cleared.
 void ClearCalTypeFlags(CalFlags& c);
 
 }  // namespace vorn

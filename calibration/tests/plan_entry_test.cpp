@@ -199,6 +199,23 @@ TEST_F(PlanWithCal, KeepRestoreOrInterpolate) {
   }
 }
 
+// A calibration given up for a new plan leaves nothing of itself: before, the unknown-thru
+// and TRL marks stayed, and the amplifier tests, the data comparison and a saved file
+// took them for a calibration in force.
+TEST_F(PlanWithCal, ACalibrationGivenUpLeavesNoMarks) {
+  for (bool trl : {false, true}) {
+    SetUp();
+    CalFlags& c = rig.ir.state.cal;
+    c.CalS11 = false;
+    c.Cal12Term = true;
+    (trl ? c.CalTRL : c.CalUT) = true;
+    rig.ir.ts.prompter.answers = {MsgResult::No};
+    rig.ApplyPlan("100", "200", 1);
+    EXPECT_FALSE(c.CalS11 || c.CalS21 || c.CalS11S21 || c.Cal12Term || c.CalUT || c.CalTRL) << trl;
+    EXPECT_EQ(rig.ir.ts.status.Panel(3), "UnCal");
+  }
+}
+
 TEST_F(PlanWithCal, ATimeDomainRefusalChangesNothing) {
   VnaState& s = rig.ir.state;
   s.display.DisplayChannels[2].GraphType = "TD";
