@@ -51,7 +51,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      {&T::Compute_OnePortTerms}, {},
      {.keyword = "S11", .standards = LibraryStandards::Named, .ecal = true, .refused = {"ISOLATION", "THRU"},
       .refusal = kInvalid},
-     2, true, false, false},
+     {.flagOrder = 2, .formLoadLocksIsolation = true, .untickFreesIsolation = false}},
     {CalKind::S21, &C::Option4, 4, &C::Option4_Click, "S21", CalRequired::Thru, "Through Cal Not Done", true,
      {.CalS21 = true}, "S21", "S21", "S21 Cal", nullptr, kLoad, kShort, kOpen, false, false, false, true,
      IsolationButton::Always, EnhancedIsoBox::Off, false, StepFlagsOnChoice::Cleared, false, false, false,
@@ -59,7 +59,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      {&T::Compute_ResponseTerms}, {},
      {.keyword = "S21", .standards = LibraryStandards::Named, .refused = {"SHORT", "OPEN", "LOAD"},
       .refusal = kInvalid},
-     1, false, true, false},
+     {.flagOrder = 1}},
     // The one-path terms: a completed load step counts as the isolation.
     {CalKind::S11S21, &C::Option6, 6, &C::Option6_Click, "S11+S21", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", true, {.CalS11S21 = true}, "both", "both", "S11+S21 Cal", nullptr,
@@ -68,7 +68,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      false, CalModule::Refused, kOwnOrModule<&C::Match_Cal3>, kOwnOrModule<&C::Short_Cal3>,
      kOwnOrModule<&C::Open_Cal3>, kOwnOrModule<&C::Isolation_Cal3>, kOwnOrModule<&C::ThruCal3>,
      {.compute = &T::Compute_S11S21Terms, .onePortFirst = true}, {},
-     {.keyword = "S11+S21", .standards = LibraryStandards::Named}, 3, false, true, false},
+     {.keyword = "S11+S21", .standards = LibraryStandards::Named}, {.flagOrder = 3}},
     {CalKind::TwoKit, &C::Option5, 5, &C::Option5_Click, "ALL", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "All", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShort, kOpen, true, true, true, true, IsolationButton::NotWithModule, EnhancedIsoBox::Free,
@@ -76,7 +76,8 @@ const std::array<CalTypeRow, 7> kRows = {{
      kOwnOrModule<&C::Match_Cal2>, kOwnOrModule<&C::Short_Cal2>, kOwnOrModule<&C::Open_Cal2>,
      kOwnOrModule<&C::Isolation_Cal4>, kOwnOrModule<&C::ThruCal2>,
      {.compute = &T::Compute_TwoKitTerms, .unknownThruWithModule = true}, {},
-     {.keyword = "ALL", .standards = LibraryStandards::Named, .isoChoosesEnhanced = true}, 4, true, true, false},
+     {.keyword = "ALL", .standards = LibraryStandards::Named, .isoChoosesEnhanced = true},
+     {.flagOrder = 4, .formLoadLocksIsolation = true}},
     {CalKind::OneKit, &C::Option7, 7, &C::Option7_Click, "ALLN", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
@@ -87,7 +88,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      {.match = &C::Match_Cal4, .shortOpen = &C::ShortOpen_Cal, .libraryDialogMatch = &C::Match_Cal4,
       .libraryDialogShortOpen = &C::ShortOpen_Cal, .libraryMatch = &C::Match_Cal4,
       .libraryShortOpen = &C::ShortOpen_Cal, .libraryThru = &C::ThruCal4},
-     {.keyword = "ALLN", .standards = LibraryStandards::PortPairs}, 0, false, true, true},
+     {.keyword = "ALLN", .standards = LibraryStandards::PortPairs}, {.needsKitThru = true}},
     {CalKind::UnknownThru, &C::Option9, 9, &C::Option9_Click, "ALLUT", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
@@ -98,7 +99,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      {.match = &C::Match_Cal5, .shortOpen = &C::ShortOpen_Cal2, .libraryDialogMatch = &C::Match_Cal4,
       .libraryDialogShortOpen = &C::ShortOpen_Cal, .libraryMatch = &C::Match_Cal5,
       .libraryShortOpen = &C::ShortOpen_Cal, .libraryThru = &C::ThruCal5},
-     {.keyword = "ALLUT", .standards = LibraryStandards::PortPairs, .ecal = true}, 0, false, true, false},
+     {.keyword = "ALLUT", .standards = LibraryStandards::PortPairs, .ecal = true}, {}},
     // TRL / TRM: "Load" measures the lines, "Short" the reflect, "Open" the match.
     {CalKind::TRL, &C::Option10, 10, &C::Option10_Click, "ALLTRL", CalRequired::TrlStandards, nullptr, false,
      {.Cal12Term = true, .CalTRL = true}, nullptr, nullptr, "12 Term Cal (TRL)", nullptr,
@@ -117,7 +118,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      {.compute = &T::Compute_TRLTerms, .factoryFirstInLibrary = true}, {},
      {.keyword = "TRL", .standards = LibraryStandards::Trl, .refused = {"SHORT", "OPEN"},
       .refusal = "Invalid Standard for TRL"},
-     0, false, true, false},
+     {.fileSetsButtons = false}},
 }};
 
 }  // namespace
@@ -148,8 +149,10 @@ std::span<const CalTypeRow* const> CalTypesByFlagOrder() {
   static const std::vector<const CalTypeRow*> order = [] {
     std::vector<const CalTypeRow*> v;
     for (const CalTypeRow& r : kRows)
-      if (r.flagOrder > 0) v.push_back(&r);
-    std::stable_sort(v.begin(), v.end(), [](const CalTypeRow* a, const CalTypeRow* b) { return a->flagOrder < b->flagOrder; });
+      if (r.dialogRules.flagOrder > 0) v.push_back(&r);
+    std::stable_sort(v.begin(), v.end(), [](const CalTypeRow* a, const CalTypeRow* b) {
+      return a->dialogRules.flagOrder < b->dialogRules.flagOrder;
+    });
     return v;
   }();
   return order;

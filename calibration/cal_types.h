@@ -131,6 +131,25 @@ struct CalStepButton {
   bool CalStepState::* alsoDone = nullptr;  // a second standard measured in the same step
 };
 
+// The dialog's smaller rules for a type.
+struct CalDialogRules {
+  // Form_Load: when the type's flags are set the type is chosen, unless a set flag of a
+  // higher order chooses another (0: the flags never choose it; the 12-term types reload
+  // as the two-kit type).
+  int flagOrder = 0;
+  // Form_Load with the type chosen: "Through" as the row enables it, "Isolation" locked.
+  bool formLoadLocksIsolation = false;
+  // Unticking "Enhanced isolation" frees "Isolation"; ticking it locks "Isolation" where
+  // the type's isolation is NotEnhanced.
+  bool untickFreesIsolation = true;
+  // The type needs the kit's calibrated thru: a kit without one makes the two-kit type
+  // the chosen one, and the library's MeasCal refuses the type's steps.
+  bool needsKitThru = false;
+  // A calibration file of the type sets the step buttons (SetCalButtons); a TRL file
+  // leaves them as they are.
+  bool fileSetsButtons = true;
+};
+
 struct CalTypeRow {
   CalKind kind;
   DialogControl CalibrationController::* option;  // the option button of the type frame
@@ -164,18 +183,7 @@ struct CalTypeRow {
   CalTermsRule terms;
   CalPairSteps pairs;  // the one-kit pair only
   CalLibraryMeasure libraryMeasure;
-  // Form_Load with the type chosen: when the type's flags are set, the type is chosen
-  // unless a set flag of a higher order chooses another (0: the flags never choose it;
-  // the 12-term types reload as the two-kit type). Afterwards the type's "Through" is as
-  // the row enables it and "Isolation" is locked, where formLoadLocksIsolation says so.
-  int flagOrder;
-  bool formLoadLocksIsolation;
-  // Unticking "Enhanced isolation" frees "Isolation"; ticking it locks "Isolation" where
-  // the type's isolation is NotEnhanced.
-  bool untickFreesIsolation;
-  // The type needs the kit's calibrated thru: a kit without one makes the two-kit type
-  // the chosen one, and the library's MeasCal refuses the type's steps.
-  bool needsKitThru;
+  CalDialogRules dialogRules;
 };
 
 std::span<const CalTypeRow> CalTypes();

@@ -224,7 +224,7 @@ void CalibrationController::Form_Load() {
   for (const CalTypeRow* t : CalTypesByFlagOrder())
     if (FlagsChoose(c, *t)) SelectType(this->*t->option);
   SetStepCaptionsPlain();
-  if (const CalTypeRow& t = CalTypeOf(SelectedKind()); t.formLoadLocksIsolation) {
+  if (const CalTypeRow& t = CalTypeOf(SelectedKind()); t.dialogRules.formLoadLocksIsolation) {
     Thru_Cal.Enabled = t.thruEnabled;
     Iso_Cal.Enabled = false;
   }
@@ -313,7 +313,7 @@ void CalibrationController::SetCalTypeButtons() {
 void CalibrationController::SetCalButtons() {
   CalStepState& f = state_.calStep;
   const CalTypeRow& t = CalTypeOf(SelectedKind());
-  if (t.kind == CalKind::TRL) return;  // a loaded TRL calibration leaves the buttons as they are
+  if (!t.dialogRules.fileSetsButtons) return;
   // The one-kit pair keeps its load and open captions and its step flags.
   if (!t.shortOpen) {
     M_Cal.Caption = t.load.caption;
@@ -390,7 +390,7 @@ void CalibrationController::Check3_Click() {
   if (Check3.Value) {
     if (t.isolation == IsolationButton::NotEnhanced) Iso_Cal.Enabled = false;
   } else {
-    Iso_Cal.Enabled = t.untickFreesIsolation;
+    Iso_Cal.Enabled = t.dialogRules.untickFreesIsolation;
   }
 }
 

@@ -126,7 +126,7 @@ std::string RemoteCalibration::RemoteMCal(const std::string& calType, const std:
     }
     case LibraryStandards::PortPairs: {
       const CalPairSteps& ps = row->pairs;
-      if (row->needsKitThru && !vna.kit.ThruDataAvail) return "Error";
+      if (row->dialogRules.needsKitThru && !vna.kit.ThruDataAvail) return "Error";
       enhancedIso(true);
       // A pair counts once both of its positions are measured; a failed position undoes it.
       auto pair = [&](bool p1, bool& a, bool& b, bool otherA, bool otherB, bool& doneA, bool& doneB) {

@@ -48,7 +48,7 @@ CalibrationKitLinks CalibrationLinks(Session& s) {
   CalibrationKitLinks l;
   l.Text4 = [&s](const std::string& t) { s.calibration().Dialog().Text4.Caption = t; };
   l.Text5 = [&s](const std::string& t) { s.calibration().Dialog().Text5.Caption = t; };
-  l.NonInsertable = [&s] { return CalTypeOf(s.calibration().Dialog().SelectedKind()).needsKitThru; };
+  l.NonInsertable = [&s] { return CalTypeOf(s.calibration().Dialog().SelectedKind()).dialogRules.needsKitThru; };
   l.SelectInsertable = [&s] {
     CalibrationController& d = s.calibration().Dialog();
     d.Select(d.Option5);

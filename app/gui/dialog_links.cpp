@@ -94,7 +94,7 @@ void LinkToolDialogs(CalibrationTools& calibration, SetupOutputTools& setup, Mar
   k.CalibrationText5 = [cal](const std::string& name) { cal->LoadedController().Text5.Caption = name; };
   k.CalibrationNonInsertable = [cal] {
     const CalibrationController& d = cal->LoadedController();
-    return CalTypeOf(d.SelectedKind()).needsKitThru;
+    return CalTypeOf(d.SelectedKind()).dialogRules.needsKitThru;
   };
   k.CalibrationSelectInsertable = [cal] {
     CalibrationController& d = cal->LoadedController();

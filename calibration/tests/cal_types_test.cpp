@@ -165,6 +165,18 @@ TEST(CalTypes, TheEnhancedIsolationBoxFreesOrLocksIsolation) {
   }
 }
 
+// A TRL calibration file leaves the buttons as the type's choice set them: the program
+// measures no TRL isolation, and "Enhanced isolation" stays locked.
+TEST(CalTypes, ATrlFileLeavesTheStepButtonsAsTheyAre) {
+  CalRig rig;
+  rig.cal->Select(rig.cal->Option10);
+  ASSERT_FALSE(rig.cal->Iso_Cal.Enabled);
+  rig.cal->SetCalButtons();
+  EXPECT_FALSE(rig.cal->Iso_Cal.Enabled);
+  EXPECT_FALSE(rig.cal->Check3.Enabled);
+  EXPECT_EQ(rig.cal->M_Cal.Caption, "Line");
+}
+
 // The step dialogs of the one-kit pair measure each position with the type's own
 // acquisition; they differ in whether they ask for the standards while the electronic
 // module is in use and loaded. The library's dialogs measure as the one-kit type does.
