@@ -1,10 +1,12 @@
 #pragma once
 // The seven calibration types, one row each: the option button that selects the type,
 // the remote library's keyword for it, the steps Apply Cal requires, the term
-// computation, the calibration flags and texts Apply Cal leaves, and the step buttons the
-// type offers with their captions, done flags and acquisitions. The dialog, Apply Cal and
-// the library's calibration commands read the row of the selected type rather than
-// asking which type it is; where the program and the library differ, the row has a
+// computation, the calibration flags and texts Apply Cal leaves, the step buttons the
+// type offers with their captions, done flags and acquisitions, the one-kit pair's
+// port-pair acquisitions, how the library's MeasCal names the type's standards, and the
+// dialog's smaller rules. The dialog, its step dialogs, Apply Cal, a calibration file's
+// read and the library's calibration commands read the row of the selected type rather
+// than asking which type it is; where the program and the library differ, the row has a
 // column for each.
 
 #include <span>
