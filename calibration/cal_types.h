@@ -94,12 +94,12 @@ struct CalTypeFlags {
 };
 
 // The one-kit pair's port-pair steps: each pair of standards (load/short, short/open) is
-// measured in two positions. The acquisition a position runs, in the program's step
-// dialogs, in the library's shown step dialogs and in the library's MeasCal.
+// measured in two positions. The acquisition a position runs in the program's step
+// dialogs and in the library's MeasCal; the library's shown step dialogs measure as the
+// program's do for the one-kit type.
 using CalPairStep = void (CalibrationController::*)(bool p1Flag);
 struct CalPairSteps {
   CalPairStep match = nullptr, shortOpen = nullptr;                      // the program's dialogs
-  CalPairStep libraryDialogMatch = nullptr, libraryDialogShortOpen = nullptr;
   CalPairStep libraryMatch = nullptr, libraryShortOpen = nullptr;        // MeasCal
   void (CalibrationController::*libraryThru)() = nullptr;               // MeasCal "THRU"
 };

@@ -71,12 +71,12 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
   StepDialogButtons& b = Buttons(d);
   DialogControl& btn = first ? b.Command1 : b.Command2;
   const bool lib = Lib();
-  // The step dialogs belong to the one-kit pair; any other type measures as the unknown
-  // thru does.
-  const CalTypeRow* t = &CalTypeOf(cal_.SelectedKind());
+  // The step dialogs belong to the one-kit pair; in the program any other type measures as
+  // the unknown thru does, in the library every type as the one-kit type does.
+  const CalTypeRow* t = &CalTypeOf(lib ? CalKind::OneKit : cal_.SelectedKind());
   if (!t->pairs.match) t = &CalTypeOf(CalKind::UnknownThru);
-  const CalPairStep match = lib ? t->pairs.libraryDialogMatch : t->pairs.match;
-  const CalPairStep shortOpen = lib ? t->pairs.libraryDialogShortOpen : t->pairs.shortOpen;
+  const CalPairStep match = t->pairs.match;
+  const CalPairStep shortOpen = t->pairs.shortOpen;
   VnaState& s = cal_.State();
   const std::string plain = first ? NotDoneCaptions(d, lib).first : NotDoneCaptions(d, lib).second;
   if (!lib) btn.Enabled = false;
