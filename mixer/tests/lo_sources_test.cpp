@@ -157,7 +157,9 @@ TEST(LoSources, ApplyOutcomes) {
     EXPECT_EQ(rig.ext.ExtInstrFound, c.found);
     EXPECT_EQ(rig.sel->ApplyButton.Colour, c.colour);
     EXPECT_FALSE(rig.sel->Hourglass);
-    if (c.cause) EXPECT_TRUE(Logged(rig.svc.log.lines, c.cause)) << ::testing::PrintToString(rig.svc.log.lines);
+    if (c.cause) {
+      EXPECT_TRUE(Logged(rig.svc.log.lines, c.cause)) << ::testing::PrintToString(rig.svc.log.lines);
+    }
   }
 }
 
