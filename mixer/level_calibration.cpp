@@ -73,21 +73,13 @@ void MixerLevelCalibration::Command11_Click() {
   const bool high = state_.plan.Port1Level > -5.0;
   g.MixGraph1YMin = g.MixGraph2YMin = high ? -15 : -25;
   g.MixGraph1YMax = g.MixGraph2YMax = high ? 10 : 0;
-  if (ifVaries) {
-    g1_.Clear();
-    g1_.Captions("Freq (MHz)", "Meas pwr (dBm)");
-    g1_.Ranges(g.MixGraphXMin, g.MixGraphXMax, g.MixGraph1YMin, g.MixGraph1YMax);
-    g.MixLOText = '-';
-    g1_.TraceLabel(g.MixLOText);
-  }
-  g2_.Clear();
-  g2_.Captions("Freq (MHz)", "Meas pwr (dBm)");
-  g2_.Ranges(g.MixGraph2XMin, g.MixGraph2XMax, g.MixGraph2YMin, g.MixGraph2YMax);
+  ClearGraphs(ifVaries);
 
-  // A reading that fails (a time-out, a lost sensor) stops the calibration with the
-  // instrument message; the levels of the last calibration stay as they were.
-  const auto savedPoints = dlg_.plan.MixPlan;
-  const MixLevelCal savedLevel = level_;
+  // A reading that fails (a time-out, a lost sensor, a reply with no number, an analyser
+  // that does not answer) stops the calibration with the instrument message; the levels
+  // of the last calibration stay as they were, and only they are put back: a plan
+  // applied meanwhile keeps its own frequencies.
+  const SavedLevels saved = Save();
   bool warn = false;
   float last = 0.0f;
   try {
@@ -119,8 +111,8 @@ void MixerLevelCalibration::Command11_Click() {
       }
     }
   } catch (const std::exception& e) {
-    dlg_.plan.MixPlan = savedPoints;
-    level_ = savedLevel;
+    Restore(saved);
+    ShowLevelsInForce();
     instruments_.ReadingFailed(e);
     return;
   }
@@ -129,6 +121,57 @@ void MixerLevelCalibration::Command11_Click() {
   dlg_.LevelCalButton.Colour = SchemeColour::ButtonOn;
   dlg_.flags.MixLevelCalDone = true;
   level_.TakenWithIgnore = ignore;
+}
+
+void MixerLevelCalibration::ClearGraphs(bool ifVaries) {
+  const MixGraphState& g = dlg_.graph;
+  if (ifVaries) {
+    g1_.Clear();
+    g1_.Captions("Freq (MHz)", "Meas pwr (dBm)");
+    g1_.Ranges(g.MixGraphXMin, g.MixGraphXMax, g.MixGraph1YMin, g.MixGraph1YMax);
+    dlg_.graph.MixLOText = '-';
+    g1_.TraceLabel(g.MixLOText);
+  }
+  g2_.Clear();
+  g2_.Captions("Freq (MHz)", "Meas pwr (dBm)");
+  g2_.Ranges(g.MixGraph2XMin, g.MixGraph2XMax, g.MixGraph2YMin, g.MixGraph2YMax);
+}
+
+void MixerLevelCalibration::ShowLevelsInForce() {
+  const MixPlanState& plan = dlg_.plan;
+  const bool ifVaries = !plan.MixModeSweep;
+  ClearGraphs(ifVaries);
+  if (!dlg_.flags.MixLevelCalDone) return;
+  const float zo = state_.enh.SystemZo;
+  const int n = std::clamp<int>(plan.MixNumPoints, 0, kMixMaxPoints);
+  for (int k = 1; k <= n; ++k) {
+    const MixPlanPoint& p = plan.MixPlan[static_cast<std::size_t>(k)];
+    const double rf = VoltsToDBm(zo, p.RFVolts);
+    g2_.Plot(p.MeasRFFreq / 1e6, rf);
+    if (plan.MixModeVarLO) g2_.Plot(1.005 * p.MeasRFFreq / 1e6, rf);
+    if (ifVaries) g1_.Plot(p.IFFreq / 1e6, VoltsToDBm(zo, p.IFVolts));
+  }
+}
+
+MixerLevelCalibration::SavedLevels MixerLevelCalibration::Save() const {
+  SavedLevels s;
+  for (std::size_t k = 0; k < s.points.size(); ++k) {
+    const MixPlanPoint& p = dlg_.plan.MixPlan[k];
+    s.points[k] = {p.RFVolts, p.IFVolts, p.LevelRefRe, p.LevelRefIm};
+  }
+  s.level = level_;
+  return s;
+}
+
+void MixerLevelCalibration::Restore(const SavedLevels& s) {
+  for (std::size_t k = 0; k < s.points.size(); ++k) {
+    MixPlanPoint& p = dlg_.plan.MixPlan[k];
+    p.RFVolts = s.points[k].rfVolts;
+    p.IFVolts = s.points[k].ifVolts;
+    p.LevelRefRe = s.points[k].refRe;
+    p.LevelRefIm = s.points[k].refIm;
+  }
+  level_ = s.level;
 }
 
 }  // namespace vorn

@@ -4,6 +4,8 @@
 // receiver), stored as amplitudes, with the level path's reflection when the reflection
 // calibration is in use.
 
+#include <array>
+
 #include "mixer/conversion_loss_measurement.h"
 
 namespace vorn {
@@ -22,6 +24,22 @@ private:
   float RfReading(int k, bool ignore);
   float IfReading(int k, bool ignore);
   void Message(const std::string& text);
+  // The graphs cleared, with the calibration's captions and ranges.
+  void ClearGraphs(bool ifVaries);
+  // The graphs redrawn with the levels in force (none without a finished calibration).
+  void ShowLevelsInForce();
+
+  // What a calibration writes: each point's levels and reference, and the meter's
+  // reflections.
+  struct PointLevels {
+    double rfVolts = 0.0, ifVolts = 0.0, refRe = 0.0, refIm = 0.0;
+  };
+  struct SavedLevels {
+    std::array<PointLevels, kMixMaxPoints + 1> points{};
+    MixLevelCal level;
+  };
+  SavedLevels Save() const;
+  void Restore(const SavedLevels& saved);
 
   VnaState& state_;
   ExtInstrumentState& ext_;

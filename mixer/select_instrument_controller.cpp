@@ -1,6 +1,7 @@
 #include "mixer/select_instrument_controller.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/number_text.h"
 #include "base/text_number.h"
@@ -22,6 +23,62 @@ std::string Mid(const std::string& s, std::size_t from, std::size_t n) {
 
 // A number as the legacy Str() writes it: a leading blank for a positive value.
 std::string StrText(double v) { return v >= 0 ? ' ' + GeneralText(v) : GeneralText(v); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the text begins with a number as Val reads one (blanks passed over, a sign,
+// then a digit, or a point and a digit): otherwise Val gives 0 for a text with none.
+bool BeginsWithNumber(const std::string& s) {
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < s.size() && IsBlank(s[i])) ++i;
+  };
+  skip();
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    ++i;
+    skip();
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    skip();
+  }
+  return i < s.size() && IsDigit(s[i]);
+}
+
+// The first bytes of a reply as the log shows them, quoted, with line ends and other
+// control bytes escaped.
+std::string ReplyExcerpt(const std::string& reply) {
+  constexpr std::size_t kShown = 24;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < reply.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(reply[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  out += reply.size() > kShown ? "\"..." : "\"";
+  return out;
+}
+
+// A sensor's reply as a level in dBm. A reply with no finite number in it (text, an
+// empty line, "NAN") is a failed reading, not 0 dBm.
+float SensorLevel(const std::string& reply) {
+  const Converted<double> v = ValChecked(reply);
+  const Converted<float> level = CSng(v.value);
+  if (!BeginsWithNumber(reply) || !v.ok() || !level.ok())
+    throw VisaError("power sensor reply holds no number: " + ReplyExcerpt(reply) + " (" +
+                    std::to_string(reply.size()) + " bytes)");
+  return level.value;
+}
 
 }  // namespace
 
@@ -173,7 +230,11 @@ int16_t SelectInstrumentController::FindSynth() {
     synth_ = links_.makeSynth();
     if (!synth_) throw std::runtime_error("no synthesizer library");
     const int16_t sn = synth_->FND();
-    if (sn == 0) return -1;
+    if (sn == 0) {
+      LogCause("LO source (synthesizer library): no synthesizer found (the library's search returned no serial "
+               "number)");
+      return -1;
+    }
     LoFoundText = "VornSource WS506, SN:" + std::to_string(sn);
     return 1;
   } catch (const std::exception& e) {
@@ -389,13 +450,15 @@ float SelectInstrumentController::GetPowerLev(double freqHz, int16_t lowFreq) {
     meterIO_->WriteString("Freq " + GeneralText(freqHz / 1e6) + "MHz");
     meterIO_->WriteString("READ?");
   }
-  return static_cast<float>(Val(meterIO_->ReadString()));
+  return SensorLevel(meterIO_->ReadString());
 }
 
 float SelectInstrumentController::GetPowerLev_Int(double freqHz, int16_t lowFreq) {
   double re = 0.0, im = 0.0;
   lastReadingFailed_ = !(links_.receiver && links_.receiver->ReadPort2(state_.plan.BandwidthIndex, lowFreq, re, im));
-  if (lastReadingFailed_) re = im = 0.0;
+  if (lastReadingFailed_)
+    throw std::runtime_error("internal power meter: the analyser did not answer the port 2 reading at " +
+                             GeneralText(freqHz / 1e6) + " MHz");
   return InternalLevel(IntLevel, freqHz, InternalLimit(), std::hypot(re, im), P2CableLoss);
 }
 

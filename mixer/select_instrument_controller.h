@@ -66,13 +66,15 @@ public:
 
   // Power meter
   int16_t FindPowerMeter();
+  // A level in dBm. A reading that fails throws: a time-out, a lost sensor, a reply with
+  // no finite number in it, an internal reading the analyser does not answer.
   float GetPowerLev(double freqHz, int16_t lowFreq);
   float GetPowerLev_Int(double freqHz, int16_t lowFreq);
   bool Init_Int_PwrMeter();
   void Set_P2_CableLoss(double dB);
   double Get_P2_CableLoss() const { return P2CableLoss; }
   const std::string& Get_PwrMeter_adrs() const { return ext_.PwrMeterAdrs; }
-  // True when the last internal reading got no answer from the analyser.
+  // True when the last internal reading got no answer from the analyser (and threw).
   bool LastReadingFailed() const { return lastReadingFailed_; }
   // A reading that threw (a time-out, a lost sensor): the cause to the log and the
   // instrument message to the user. The caller stops its measurement.

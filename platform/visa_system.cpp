@@ -53,6 +53,7 @@ const char* StatusMeaning(ViStatus status) {
     case 0xBFFF003Eu: return "I/O error";
     case 0xBFFF0072u: return "resource busy";
     case 0xBFFF00A6u: return "connection lost";
+    case 0x3FFF0006u: return "max count reached";
     default: return nullptr;
   }
 }
@@ -132,6 +133,9 @@ public:
       ViUInt32 got = 0;
       const ViStatus s = api_->read(vi_, buf, sizeof buf, &got);
       if (s < 0) throw VisaError(StatusText("viRead", s));
+      // "More to come" with nothing given: asking again would not end.
+      if (s == kViSuccessMaxCount && got == 0)
+        throw VisaError(StatusText("viRead", s) + " with no bytes: the reply would never end");
       out.append(reinterpret_cast<const char*>(buf), std::min<std::size_t>(got, sizeof buf));
       if (s != kViSuccessMaxCount || out.size() >= kMaxReply) return out;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mixer/tests/mixer_rig.h"
+#include "mixer/tests/test_libraries.h"
 
 namespace vorn::test {
 namespace {
@@ -112,6 +113,7 @@ TEST(LoSources, ApplyOutcomes) {
     int16_t ready;
     std::array<int16_t, 2> found;
     SchemeColour colour;
+    const char* cause = nullptr;  // in the log: what failed
   } cases[] = {
       {"ready", 3, kInternalMeter, nullptr,
        {"Remember to set the port 2 cable loss value. See the Instrument drop down menu."}, -1, {-1, -1},
@@ -122,11 +124,11 @@ TEST(LoSources, ApplyOutcomes) {
       {"generator absent", 3, kInternalMeter, [](MixerRig& r) { r.generator.present = false; }, {kNoLo}, 0,
        {0, 0}, SchemeColour::Button},
       {"generator software missing", 0, kInternalMeter, [](MixerRig& r) { r.generatorInstalled = false; },
-       {kDllError, kNoLo}, 0, {0, 0}, SchemeColour::Button},
+       {kDllError, kNoLo}, 0, {0, 0}, SchemeColour::Button, ": class not registered"},
       {"synth library missing", 4, kInternalMeter, [](MixerRig& r) { r.synthInstalled = false; },
-       {kDllError, kNoLo}, 0, {0, 0}, SchemeColour::Button},
+       {kDllError, kNoLo}, 0, {0, 0}, SchemeColour::Button, "LO source (synthesizer library): library not found"},
       {"synth not connected", 4, kInternalMeter, [](MixerRig& r) { r.synth.serial = 0; }, {kNoLo}, 0, {0, 0},
-       SchemeColour::Button},
+       SchemeColour::Button, "LO source (synthesizer library): no synthesizer found"},
       {"GPIB driver missing", 6, kInternalMeter,
        [](MixerRig& r) {
          static MissingGpibDriver none;
@@ -137,7 +139,7 @@ TEST(LoSources, ApplyOutcomes) {
        },
        {kIoError, kNoLo}, 0, {0, 0}, SchemeColour::Button},
       {"GPIB wrong identity", 6, kInternalMeter, [](MixerRig& r) { r.sel->LOGpibAddress = 12; }, {kNoLo}, 0,
-       {0, 0}, SchemeColour::Button},
+       {0, 0}, SchemeColour::Button, "LO source on GPIB: no TGR6000 answered at address 12"},
       {"sensor absent", 3, kKeysightU2000, [](MixerRig& r) { r.visa = SimVisa{}; },
        {kIoError, "No power meter found. Check selection / connection. Ensure correct driver software is installed."},
        0, {-1, 0}, SchemeColour::Button},
@@ -155,6 +157,9 @@ TEST(LoSources, ApplyOutcomes) {
     EXPECT_EQ(rig.ext.ExtInstrFound, c.found);
     EXPECT_EQ(rig.sel->ApplyButton.Colour, c.colour);
     EXPECT_FALSE(rig.sel->Hourglass);
+    if (c.cause) {
+      EXPECT_TRUE(Logged(rig.svc.log.lines, c.cause)) << ::testing::PrintToString(rig.svc.log.lines);
+    }
   }
 }
 

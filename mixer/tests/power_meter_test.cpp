@@ -81,11 +81,11 @@ TEST(InternalLevel, FloorsAndFailures) {
   EXPECT_EQ(rig.sel->IntLevel[1749].Sensitivity, before[1749].Sensitivity);
   EXPECT_EQ(rig.svc.prompter.MessageTexts(),
             Strings{"No power meter found. Check selection / connection. Ensure correct driver software is installed."});
-  // A lost analyser reading is flagged.
+  // A lost analyser reading is flagged and fails: it is no level.
   MixerRig lost;
   lost.Apply(3, kInternalMeter);
   lost.receiver.answers = false;
-  lost.sel->GetPowerLev(1e9, 0);
+  EXPECT_THROW(lost.sel->GetPowerLev(1e9, 0), std::runtime_error);
   EXPECT_TRUE(lost.sel->LastReadingFailed());
 }
 

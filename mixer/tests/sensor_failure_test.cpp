@@ -1,7 +1,8 @@
-// A power sensor that stops answering (a time-out, a lost connection) during a level
-// calibration or a compression power calibration, through the test VISA library the
-// program loads and the dialogs' own buttons: the measurement stops with the instrument
-// message, the cause goes to the log, and the plan and the last calibration stay.
+// A power sensor that stops answering (a time-out, a lost connection) or answers with no
+// number, and an analyser whose port-2 reading goes unanswered, during a level
+// calibration or a compression calibration, through the test VISA library the program
+// loads and the dialogs' own buttons: the measurement stops with the instrument message,
+// the cause goes to the log, and the plan and the last calibration stay.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "mixer/tests/mixer_bench.h"
 #include "mixer/tests/mixer_dialogs_rig.h"
 #include "mixer/tests/mixer_rig.h"
+#include "mixer/tests/simulated_mixer_rig.h"
 #include "mixer/tests/test_libraries.h"
 #include "platform/tests/qt_test_app.h"
 #include "platform/visa_system.h"
@@ -64,6 +66,17 @@ struct LevelRig {
   void Calibrate() {
     rig.svc.prompter.shown.clear();
     Button(view, "Calibrate power level")->click();
+  }
+  // The plan's levels, point by point.
+  std::vector<double> RfVolts() const {
+    std::vector<double> v;
+    for (int k = 1; k <= dlg.plan.MixNumPoints; ++k) v.push_back(dlg.plan.MixPlan[static_cast<std::size_t>(k)].RFVolts);
+    return v;
+  }
+  int Reads() const {
+    int n = 0;
+    for (const std::string& l : lib.Log()) n += l.rfind("viRead ", 0) == 0;
+    return n;
   }
   TestVisaLibrary lib;
   ScopedEnv env;
@@ -164,6 +177,241 @@ TEST(SensorFailure, CompressionPowerCalibrationStopsAndTheDialogGoesOn) {
     through->click();
     EXPECT_TRUE(r.compDlg.comp.CompThruDone);
   }
+}
+
+// Replies that hold no level: each is a failed reading, never 0 dBm.
+struct BadReply {
+  const char* what;
+  std::string bytes;
+  uint32_t status;
+  const char* cause;  // in the logged line
+};
+const BadReply kBadReplies[] = {
+    {"garbage", "W\x01rx?\n", kVisaSuccess, R"(power sensor reply holds no number: "W\x01rx?\n" (6 bytes))"},
+    {"empty", "", kVisaSuccess, R"(power sensor reply holds no number: "" (0 bytes))"},
+    {"line feed", "\n", kVisaSuccess, R"(power sensor reply holds no number: "\n" (1 bytes))"},
+    {"NAN", "NAN\n", kVisaSuccess, R"(power sensor reply holds no number: "NAN\n" (4 bytes))"},
+    {"beyond a single", "1E39\n", kVisaSuccess, R"(power sensor reply holds no number: "1E39\n" (5 bytes))"},
+    {"zero-byte max count", "", kVisaMaxCount,
+     "viRead failed (VISA status 0x3FFF0006: max count reached) with no bytes: the reply would never end"},
+};
+
+TEST(SensorFailure, AReplyWithNoLevelFailsTheLevelCalibration) {
+  TestApp();
+  for (const BadReply& c : kBadReplies) {
+    SCOPED_TRACE(c.what);
+    LevelRig r;
+    ASSERT_EQ(r.rig.ext.ExtInstrReady, -1) << ::testing::PrintToString(r.rig.svc.prompter.MessageTexts());
+
+    // The first calibration gets the reply at once: none is done, the button stays plain.
+    const int before = r.Reads();
+    r.lib.CannedReads(0, c.bytes, c.status);
+    r.Calibrate();
+    EXPECT_EQ(r.rig.svc.prompter.MessageTexts(),
+              (std::vector<std::string>{"Connect cable that connects to the RF port of the mixer to the power meter.",
+                                        kMsgIoError}));
+    EXPECT_FALSE(r.dlg.flags.MixLevelCalDone);
+    EXPECT_NE(r.dlg.LevelCalButton.Colour, SchemeColour::ButtonOn);
+    EXPECT_TRUE(Logged(r.rig.svc.log.lines, "Power meter reading failed: " + std::string(c.cause)))
+        << ::testing::PrintToString(r.rig.svc.log.lines);
+    // One read: the reading stops there (a read that never ends would ask again and again).
+    EXPECT_EQ(r.Reads() - before, 1);
+    EXPECT_EQ(r.RfVolts(), std::vector<double>(51, 0.0));
+
+    // A good one, then one that gets the reply half-way at another level: the good
+    // levels stay at every point, the calibration stays done.
+    r.lib.CannedReads(-1, "", 0);
+    r.Calibrate();
+    ASSERT_TRUE(r.dlg.flags.MixLevelCalDone);
+    const std::vector<double> good = r.RfVolts();
+    ASSERT_NEAR(good[29], 0.5, 1e-6);
+    r.lib.SetPower(DBmOf(0.25));
+    r.lib.CannedReads(20, c.bytes, c.status);
+    r.rig.svc.log.lines.clear();
+    r.Calibrate();
+    EXPECT_EQ(r.rig.svc.prompter.MessageTexts().back(), kMsgIoError);
+    EXPECT_EQ(r.RfVolts(), good);
+    EXPECT_TRUE(Logged(r.rig.svc.log.lines, c.cause)) << ::testing::PrintToString(r.rig.svc.log.lines);
+    EXPECT_TRUE(r.dlg.flags.MixLevelCalDone);
+    EXPECT_EQ(r.dlg.LevelCalButton.Colour, SchemeColour::ButtonOn);
+  }
+}
+
+TEST(SensorFailure, AReplyWithNoLevelFailsTheCompressionPowerCalibration) {
+  TestApp();
+  for (const BadReply& c : kBadReplies) {
+    SCOPED_TRACE(c.what);
+    TestVisaLibrary lib;
+    ScopedEnv env(kVisaLibraryVariable, lib.Path());
+    lib.Attach("useries", kSensor, -5.0);
+    MixerDialogsRig r;
+    r.rig.visaBackEnd = [] { return OpenVisa(SystemVisaLocations()); };
+    r.rig.Apply(MixerDialogRig::kSynthLo, kKeysightU2000);
+    ASSERT_EQ(r.rig.ext.ExtInstrReady, -1) << ::testing::PrintToString(r.rig.svc.prompter.MessageTexts());
+    r.compDlg.Command1_Click();
+    ASSERT_TRUE(r.compDlg.comp.CompPlanSet);
+    lib.CannedReads(0, c.bytes, c.status);
+    r.rig.svc.prompter.shown.clear();
+    r.compDlg.Command2_Click();
+    EXPECT_EQ(r.Messages(), std::vector<std::string>{kMsgIoError});
+    EXPECT_TRUE(Logged(r.rig.svc.log.lines, c.cause)) << ::testing::PrintToString(r.rig.svc.log.lines);
+    EXPECT_FALSE(r.compDlg.comp.CompPowerDone);
+    EXPECT_NE(r.compDlg.Command2.Colour, SchemeColour::ButtonOn);
+    EXPECT_EQ(r.compDlg.comp.MeterVolts, 0.0);
+  }
+}
+
+// A plan applied while the calibration yields, then a reading that fails: the plan keeps
+// its own points; only the calibration's levels are put back.
+TEST(SensorFailure, APlanAppliedDuringTheCalibrationKeepsItsFrequencies) {
+  TestApp();
+  LevelRig r;
+  r.Calibrate();
+  ASSERT_TRUE(r.dlg.flags.MixLevelCalDone);
+  int yields = 0;
+  r.rig.svc.pump.onYield = [&r, &yields](long) {
+    if (++yields != 5) return;
+    r.dlg.SetBox(1, "100");
+    r.dlg.SetBox(2, "3000");
+    r.dlg.SetBox(7, "21");
+    r.dlg.Command2_Click();
+  };
+  r.lib.FailReads(10, kVisaTimeout);
+  r.Calibrate();
+  r.rig.svc.pump.onYield = nullptr;
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts().back(), kMsgIoError);
+  ASSERT_EQ(r.dlg.plan.MixNumPoints, 21);
+  EXPECT_EQ(r.dlg.plan.MixPlan[1].RFFreq, 100e6);
+  EXPECT_EQ(r.dlg.plan.MixPlan[1].MeasRFFreq, 100e6);
+  EXPECT_EQ(r.dlg.plan.MixPlan[11].RFFreq, 1550e6);
+  EXPECT_EQ(r.dlg.plan.MixPlan[21].RFFreq, 3000e6);
+  EXPECT_EQ(r.dlg.plan.MixPlan[21].LOFreq, 3010e6);
+  // The new plan has no level calibration yet.
+  EXPECT_FALSE(r.dlg.flags.MixLevelCalDone);
+  EXPECT_NE(r.dlg.LevelCalButton.Colour, SchemeColour::ButtonOn);
+}
+
+// After a failed calibration the graph shows the levels in force, in each sweep mode.
+TEST(SensorFailure, AfterAFailureTheGraphShowsTheCalibrationInForce) {
+  TestApp();
+  struct Case {
+    int option;  // 1 sweep, 2 var RF, 3 var LO
+    const char* ifStop;
+    bool ifGraph;
+  } cases[] = {{1, "", false}, {2, "60", true}, {3, "60", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    LevelRig r;
+    // Nothing in force: a failure leaves the graph empty.
+    r.lib.FailReads(3, kVisaTimeout);
+    r.Calibrate();
+    EXPECT_TRUE(r.g2->Points().empty());
+    EXPECT_TRUE(r.g1->Points().empty());
+    r.lib.FailReads(-1, 0);
+
+    r.dlg.Option_Click(c.option);
+    if (c.option == 3) r.dlg.SetBox(3, "1000");
+    r.dlg.SetBox(6, c.ifStop);
+    r.dlg.SetBox(7, "21");
+    r.dlg.Command2_Click();
+    ASSERT_EQ(r.dlg.plan.MixNumPoints, 21) << ::testing::PrintToString(r.rig.svc.prompter.MessageTexts());
+    r.Calibrate();
+    ASSERT_TRUE(r.dlg.flags.MixLevelCalDone);
+    const auto rf = r.g2->Points();
+    const auto ifs = r.g1->Points();
+    ASSERT_EQ(rf.size(), c.option == 3 ? 42u : 21u);
+    ASSERT_EQ(ifs.size(), c.ifGraph ? 21u : 0u);
+
+    r.lib.SetPower(DBmOf(0.25));
+    r.lib.FailReads(7, kVisaTimeout);
+    r.Calibrate();
+    ASSERT_EQ(r.rig.svc.prompter.MessageTexts().back(), kMsgIoError);
+    auto same = [](const std::vector<std::pair<double, double>>& got,
+                   const std::vector<std::pair<double, double>>& want) {
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_DOUBLE_EQ(got[i].first, want[i].first) << i;
+        EXPECT_NEAR(got[i].second, want[i].second, 1e-4) << i;
+      }
+    };
+    same(r.g2->Points(), rf);
+    same(r.g1->Points(), ifs);
+  }
+}
+
+// The internal meter on the simulated analyser, which falls silent: a reading it does
+// not answer fails the compression through calibration and the level calibration.
+struct SilentAnalyserRig : SimulatedMixerRig {
+  SilentAnalyserRig() : comp(ir.state, ext, *sel, readings, compGraph, svc) {
+    // A smooth receiver table (not scaled to the simulated receiver), so every good reading
+    // is a finite level that differs from point to point.
+    ir.state.tables.RXSensitivityData = MakeSensitivityBlock();
+    sel->MeterIndex = kInternalMeter;
+    sel->Apply_Click();
+    comp.Form_Load();
+  }
+  void Silent(bool on) { ir.driver.SetSilent(ir.sim, on); }
+  const std::vector<std::string>& Log() const { return ir.ts.log.lines; }
+  TraceGraph compGraph;
+  CompressionController comp;
+};
+
+TEST(SensorFailure, AnUnansweredInternalReadingFailsTheCalibrations) {
+  SilentAnalyserRig r;
+  ASSERT_EQ(r.ext.ExtInstrReady, -1) << ::testing::PrintToString(r.prompter.shown);
+  ASSERT_EQ(r.sel->MeterFoundText, "Internal");
+  // Port 1 to port 2 through the cables.
+  r.bench.fitted = sim::MixerSetupSim::Fitted::Cables;
+  r.bench.cables = sim::ConnectDevice([](double) { return sim::Thru(); });
+
+  // Compression: a good through calibration, then one with the analyser silent.
+  r.comp.Text[4] = "-17";
+  r.comp.Text[5] = "+3";
+  r.comp.Command1_Click();
+  ASSERT_TRUE(r.comp.comp.CompPlanSet);
+  r.comp.SetSkip(true);
+  r.comp.Command5_Click();
+  ASSERT_TRUE(r.comp.comp.CompThruDone);
+  const auto goodPlan = r.comp.comp.CompPlan;
+  ASSERT_GT(goodPlan[1].RFVolts, 1e-4);
+  r.comp.comp.CompThruDone = false;
+  r.comp.Command5.Colour = SchemeColour::Button;
+  r.prompter.shown.clear();
+  r.Silent(true);
+  r.comp.Command5_Click();
+  r.Silent(false);
+  EXPECT_FALSE(r.comp.comp.CompThruDone);
+  EXPECT_NE(r.comp.Command5.Colour, SchemeColour::ButtonOn);
+  EXPECT_EQ(r.prompter.shown.back(), kMsgIoError);
+  for (int i = 1; i <= r.comp.comp.CompNumLevels; ++i)
+    EXPECT_EQ(r.comp.comp.CompPlan[static_cast<std::size_t>(i)].RFVolts, goodPlan[static_cast<std::size_t>(i)].RFVolts)
+        << i;
+  EXPECT_TRUE(Logged(r.Log(), "Power meter reading failed: internal power meter: the analyser did not answer"))
+      << ::testing::PrintToString(r.Log());
+
+  // Level calibration: a good one, then one with the analyser silent.
+  r.dlg->SetBox(7, "21");
+  r.dlg->Command2_Click();
+  ASSERT_TRUE(r.dlg->plan.MixPlanSet);
+  r.cal->Check2 = true;
+  r.levelCal->Command11_Click();
+  ASSERT_TRUE(r.dlg->flags.MixLevelCalDone);
+  std::vector<double> good;
+  for (int k = 1; k <= 21; ++k) good.push_back(r.dlg->plan.MixPlan[static_cast<std::size_t>(k)].RFVolts);
+  ASSERT_GT(good[10], 1e-4) << ::testing::PrintToString(good) << ::testing::PrintToString(r.prompter.shown);
+  r.prompter.shown.clear();
+  r.ir.ts.log.lines.clear();
+  r.Silent(true);
+  r.levelCal->Command11_Click();
+  r.Silent(false);
+  EXPECT_EQ(r.prompter.shown.back(), kMsgIoError);
+  for (const std::string& m : r.prompter.shown)
+    EXPECT_NE(m, "Warning, at least one measured level outside expected limits.");
+  for (int k = 1; k <= 21; ++k)
+    EXPECT_EQ(r.dlg->plan.MixPlan[static_cast<std::size_t>(k)].RFVolts, good[static_cast<std::size_t>(k - 1)]) << k;
+  EXPECT_TRUE(r.dlg->flags.MixLevelCalDone);
+  EXPECT_TRUE(Logged(r.Log(), "internal power meter: the analyser did not answer"))
+      << ::testing::PrintToString(r.Log());
 }
 
 }  // namespace

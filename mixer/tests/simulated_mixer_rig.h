@@ -107,6 +107,7 @@ struct SimulatedMixerRig {
     InstrumentLinks links;
     links.makeSynth = [l = lib] { return l->CreateObject(); };
     links.makeVisa = [this]() -> std::unique_ptr<VisaResourceManager> { return std::make_unique<SimVisaRef>(visa); };
+    links.receiver = &receiver;
     sel = std::make_unique<SelectInstrumentController>(s, ext, links, svc);
     sel->Form_Load();
     dlg = std::make_unique<ConversionLossController>(s, ext, *sel, svc);
@@ -142,6 +143,7 @@ struct SimulatedMixerRig {
   UsbLinkStream stream{*ir.link};
   PointReaders readers{ir.state, stream, ir.svc};
   AnalyserMixReadings readings{*ir.uploader, stream, readers};
+  AnalyserReceiver receiver{stream, readers};
   sim::MixerSetupSim bench{ir.sim, *ir.side.plan};
   ConnectingPrompter prompter{bench};
   sim::PowerSensorSim rawSensor{sim::PowerSensorSim::Kind::USeries, &ir.ts.clock};

@@ -88,6 +88,12 @@ public:
   void FailReads(int after, uint32_t status) const {
     if (auto f = Fn<void (*)(int, unsigned)>("vorn_visa_sim_fail_reads")) f(after, status);
   }
+  // After `after` more reads every read returns `bytes` with the VISA status (negative:
+  // reads are answered again); past 1000 such reads they time out.
+  void CannedReads(int after, const std::string& bytes, uint32_t status) const {
+    if (auto f = Fn<void (*)(int, const char*, int, unsigned)>("vorn_visa_sim_canned_reads"))
+      f(after, bytes.data(), static_cast<int>(bytes.size()), status);
+  }
   void SetPower(double dBm) const {
     if (auto f = Fn<void (*)(double)>("vorn_visa_sim_power")) f(dBm);
   }
@@ -95,6 +101,8 @@ public:
 
 inline constexpr uint32_t kVisaTimeout = 0xBFFF0015u;
 inline constexpr uint32_t kVisaConnectionLost = 0xBFFF00A6u;
+inline constexpr uint32_t kVisaSuccess = 0;
+inline constexpr uint32_t kVisaMaxCount = 0x3FFF0006u;
 
 class TestGpibLibrary : public TestLibrary {
 public:

@@ -37,6 +37,14 @@ struct Sim {
   // Reads still answered before every read fails with failStatus (-1: never).
   int readsBeforeFailure = -1;
   ViStatus failStatus = kTimeout;
+  // Reads still answered before every read gets the canned reply (-1: never).
+  int readsBeforeCanned = -1;
+  std::string cannedBytes;
+  ViStatus cannedStatus = kSuccess;
+  // Canned replies given; past kCannedLimit reads time out, so a caller that never stops
+  // asking still ends and the test can count its reads.
+  int cannedGiven = 0;
+  static constexpr int kCannedLimit = 1000;
   void Log(const std::string& line) { log += line + "\n"; }
 };
 
@@ -122,6 +130,15 @@ ViStatus viRead(ViSession vi, unsigned char* buf, ViUInt32 count, ViUInt32* got)
     return s.failStatus;
   }
   if (s.readsBeforeFailure > 0) --s.readsBeforeFailure;
+  if (s.readsBeforeCanned == 0) {
+    if (got) *got = 0;
+    if (++s.cannedGiven > Sim::kCannedLimit) return kTimeout;
+    const std::size_t n = std::min<std::size_t>(s.cannedBytes.size(), count);
+    std::memcpy(buf, s.cannedBytes.data(), n);
+    if (got) *got = static_cast<ViUInt32>(n);
+    return s.cannedStatus;
+  }
+  if (s.readsBeforeCanned > 0) --s.readsBeforeCanned;
   std::string& p = s.pending[vi];
   if (p.empty() && !s.silent) {
     const std::string r = it->second->OnRead();
@@ -171,6 +188,7 @@ void vorn_visa_sim_reset(int silent) {
   s.log.clear();
   s.silent = silent != 0;
   s.readsBeforeFailure = -1;
+  s.readsBeforeCanned = -1;
 }
 
 // After `after` more reads every read fails with `status` (a time-out, a lost
@@ -179,6 +197,18 @@ void vorn_visa_sim_fail_reads(int after, unsigned status) {
   Sim& s = S();
   s.readsBeforeFailure = after < 0 ? -1 : after;
   s.failStatus = static_cast<ViStatus>(status);
+}
+
+// After `after` more reads every read returns these bytes (length of them, none for 0)
+// with `status`, whatever was asked: a reply that is no number, an empty one, a library
+// that says "max count reached" and gives nothing. A negative count: reads are answered
+// again.
+void vorn_visa_sim_canned_reads(int after, const char* bytes, int length, unsigned status) {
+  Sim& s = S();
+  s.readsBeforeCanned = after < 0 ? -1 : after;
+  s.cannedBytes = bytes && length > 0 ? std::string(bytes, static_cast<std::size_t>(length)) : std::string();
+  s.cannedStatus = static_cast<ViStatus>(status);
+  s.cannedGiven = 0;
 }
 
 // The power every attached sensor reads from now on.
