@@ -144,6 +144,8 @@ void RunCollector(benchmark::State& state, bool (*collect)(CollectorContext&)) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The whole point path of each collector; the corrections on their own (with the 12-term
+// isolation update) are timed by the BM_Correct... benchmarks below.
 void BM_CollectAll12Term_10001(benchmark::State& state) { RunCollector(state, CollectAll12Term); }
 BENCHMARK(BM_CollectAll12Term_10001)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
