@@ -1,8 +1,9 @@
 // The 12-term and unknown-thru collectors over a 10001-point two-direction sweep from an
 // in-memory point stream, with averaging (four moving averages), enhanced isolation,
 // reference planes on all four parameters with losses, de-embedding and impedance
-// conversion switched on, and four parameters handed to formatting; and the unknown-thru
-// correction on its own. The enhancement and formatting ports here do a small fixed
+// conversion switched on, and four parameters handed to formatting; and the corrections
+// on their own: unknown thru, 12 term with the per-point enhanced-isolation update, one
+// port and TRL. The enhancement and formatting ports here do a small fixed
 // amount of arithmetic in place of the real routines, so the figure is the collector's
 // own cost: frame, reading from memory, averaging, isolation update, correction and the
 // reference-plane arithmetic. collectors_full_bench runs the same sweep on the real parts.
@@ -16,6 +17,7 @@
 
 #include "sweep/collectors.h"
 #include "sweep/moving_average.h"
+#include "sweep/trl_convert.h"
 
 namespace vorn {
 namespace {
@@ -142,6 +144,8 @@ void RunCollector(benchmark::State& state, bool (*collect)(CollectorContext&)) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The whole point path of each collector; the corrections on their own (with the 12-term
+// isolation update) are timed by the BM_Correct... benchmarks below.
 void BM_CollectAll12Term_10001(benchmark::State& state) { RunCollector(state, CollectAll12Term); }
 BENCHMARK(BM_CollectAll12Term_10001)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -168,6 +172,73 @@ void BM_CorrectUnknownThru_10001(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CorrectUnknownThru_10001)->Unit(benchmark::kMicrosecond);
+
+void PerPoint(benchmark::State& state) {
+  state.counters["ns_per_point"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kPoints,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The 12-term correction over the 10001 points as the collector forms it: the
+// enhanced-isolation update of the point, then the correction with the point's terms
+// read from the term arrays.
+void BM_Correct12TermIsolation_10001(benchmark::State& state) {
+  auto vna = BenchState(1);
+  MemoryStream stream(kPoints);
+  ErrorTermSet& e = vna->err;
+  const IsolationSettings iso{1, true, BuildVariant::Program, nullptr};
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int k = 0; k < kPoints; ++k) {
+      const SPoint& m = stream.pts[k];
+      UpdateIsolation2Port(e, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
+      const SPoint s = Correct12Term(m, TwelveTermsAt(e, k));
+      sum += s.s11.re + s.s12.im + s.s21.re + s.s22.im;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  PerPoint(state);
+}
+BENCHMARK(BM_Correct12TermIsolation_10001)->Unit(benchmark::kMicrosecond);
+
+// The one-port correction over the 10001 points.
+void BM_CorrectOnePort_10001(benchmark::State& state) {
+  auto vna = BenchState(1);
+  MemoryStream stream(kPoints);
+  const ErrorTermSet& e = vna->err;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int k = 0; k < kPoints; ++k) {
+      const CPair s = CorrectOnePort(stream.pts[k].s11, At(e.ErrDfRe, e.ErrDfIm, k),
+                                     At(e.ErrRfRe, e.ErrRfIm, k), At(e.ErrSfRe, e.ErrSfIm, k));
+      sum += s.re + s.im;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  PerPoint(state);
+}
+BENCHMARK(BM_CorrectOnePort_10001)->Unit(benchmark::kMicrosecond);
+
+// The TRL correction over the 10001 points, line 1 converting the lower half of the band
+// to 52 ohm.
+void BM_CorrectTRL_10001(benchmark::State& state) {
+  auto vna = BenchState(1);
+  MemoryStream stream(kPoints);
+  const ErrorTermSet& e = vna->err;
+  const TrlLine line1{-1, 52.0, 0.3, 0.0, 3e9};
+  const TrlLine line2{0, 50.0, 0.0, 0.0, 0.0};
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int k = 0; k < kPoints; ++k) {
+      const double f = vna->plan.StartFreq + k * vna->plan.StepFreq;
+      const SPoint s = CorrectTRL(stream.pts[k], TwelveTermsAt(e, k), f, line1, line2, 50.0);
+      sum += s.s11.re + s.s12.im + s.s21.re + s.s22.im;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  PerPoint(state);
+}
+BENCHMARK(BM_CorrectTRL_10001)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vorn
