@@ -6,9 +6,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
+#include "base/text_file.h"
 #include "setup/enhancement/enhancement_dialog.h"
 #include "trigger_capture/save_on_trigger_controller.h"
 
@@ -51,9 +52,13 @@ std::string ExpandHome(const std::string& value, const std::string& home) {
 }
 
 // The XDG_DOCUMENTS_DIR line of a user-dirs file, unquoted; empty when there is none.
+// Read through the bounded reader: a pipe or a device at the name, or a file larger than
+// any settings file, is no user-dirs file (the documents folder falls back to
+// ~/Documents).
 std::string UserDirsDocuments(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) return {};
+  std::string bytes;
+  if (!ReadWholeFile(file, bytes, kMaxSmallFileBytes).ok) return {};
+  std::istringstream in(bytes);
   std::string line, found;
   const std::string key = "XDG_DOCUMENTS_DIR";
   while (std::getline(in, line)) {

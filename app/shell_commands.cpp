@@ -1,7 +1,6 @@
 #include "app/shell_commands.h"
 
-#include <filesystem>
-
+#include "base/text_file.h"
 #include "instrument/usb_link.h"
 
 namespace vorn {
@@ -36,11 +35,9 @@ void ShellCommands::ShutDownProgram() {
   const auto [date, time] = dateTime_ ? dateTime_() : LocalDateTime();
   const std::string panel5 = svc_.status ? svc_.status->Panel(5) : std::string();
   const std::string line = ShutdownLogLine(panel5, date, time);
-  if (!AppendToFile(logFile, line)) {
-    std::error_code ec;
-    std::filesystem::create_directories(state_.folders.DiagnosticFolder, ec);
-    AppendToFile(logFile, line);  // a second failure loses the line; the program ends all the same
-  }
+  // The Diagnostic folder is made when it has gone; a second failure loses the line
+  // (said on stderr) and the program ends all the same.
+  AppendToLogFile(logFile, line, true);
   Call(hooks_.endProgram);
 }
 

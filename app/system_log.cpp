@@ -1,9 +1,8 @@
 #include "app/system_log.h"
 
-#include <fstream>
-
 #include "base/format_mask.h"
 #include "base/print_line.h"
+#include "base/text_file.h"
 
 namespace vorn {
 
@@ -32,12 +31,6 @@ void ProgramLog::Write(const std::string& line) {
   AppendToFile(path, CauseLogLine(line, date, time));  // stderr has it when the file cannot be written
 }
 
-bool AppendToFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out << text;
-  out.flush();
-  return static_cast<bool>(out);
-}
+bool AppendToFile(const std::string& path, const std::string& text) { return AppendToLogFile(path, text).ok; }
 
 }  // namespace vorn

@@ -24,7 +24,8 @@ std::string StartupLogEntry(const std::string& panel5, const std::string& date, 
 // "Shut down. " + panel 5 + ". " + date, zone, time, as one line.
 std::string ShutdownLogLine(const std::string& panel5, const std::string& date, const std::string& time);
 
-// Appends text to a file, creating it when missing. False when it cannot be written.
+// Appends text to a log file, creating it when missing (AppendToLogFile: a regular file
+// only, opened without blocking). False when it cannot be written.
 bool AppendToFile(const std::string& path, const std::string& text);
 
 // The line of a failure's cause: the cause, then date, zone, time.

@@ -229,6 +229,49 @@ FileResult ReadWholeFile(const fs::path& path, std::string& bytes, std::size_t m
   return {true, {}};
 }
 
+namespace {
+
+FileResult AppendOnce(const fs::path& path, std::string_view bytes) {
+  // Without blocking: a pipe that nobody reads fails the open, one that somebody reads
+  // is refused below, as is any other file that is not a regular one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return Failed(errno);
+  struct stat st {};
+  const int status = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+  if (status != 0) {
+    ::close(fd);
+    return Failed(status);
+  }
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      return Failed(e);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && errno != EINTR) return Failed(errno);
+  return {true, {}};
+}
+
+}  // namespace
+
+FileResult AppendToLogFile(const fs::path& path, std::string_view bytes, bool makeFolder) {
+  FileResult r = AppendOnce(path, bytes);
+  if (!r.ok && makeFolder && r.error == ErrnoText(ENOENT)) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    r = AppendOnce(path, bytes);
+  }
+  if (!r.ok) std::fprintf(stderr, "VornVNA3: %s not written: %s\n", path.c_str(), r.error.c_str());
+  return r;
+}
+
 void SetWriteFaultHookForTests(WriteFaultHook hook) { gFaultHook = hook; }
 
 FileResult WriteFileReplacing(const fs::path& path, std::string_view bytes) {

@@ -49,6 +49,15 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
 // Creates or replaces `path` with `bytes`.
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
+// Appends `bytes` at the end of the log file `path`, creating it when missing (a log is
+// only ever added to, never replaced). Only a regular file is written: the name is
+// opened without blocking, so a pipe, a device or a folder there fails at once
+// ("Path/File access error", or the open's own failure for a pipe nobody reads) instead
+// of waiting for a reader. With `makeFolder` a missing folder is made once and the
+// append tried again. A failure is also said on stderr, since the line it would have
+// kept is lost; the caller goes on either way.
+FileResult AppendToLogFile(const std::filesystem::path& path, std::string_view bytes, bool makeFolder = false);
+
 // Whether WriteFileReplacing could write `path` now: its temporary file is created
 // (exclusively, under a name no other file has) and removed again. No other file,
 // `path` included, is touched.

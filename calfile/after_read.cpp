@@ -122,6 +122,7 @@ LoadedControls ComputeLoadedControls(const VnaState& s) {
     c.RefPlaneValueText = GeneralText(Val(shown) / std::sqrt(static_cast<double>(e.EffDielectric)));
   }
   c.EffDielectricText = FormatMask(e.EffDielectric, "#0.00");
+  c.VelocityFactorText = FormatMask(1 / std::sqrt(static_cast<double>(e.EffDielectric)), "#0.00");
   c.SystemZoText = FormatMask(e.SystemZo, "##0");
   c.ConvertZoCheck = e.ZoConversionOn;
   c.ExternalZoCheck = e.ExternalZoMatch;

@@ -192,10 +192,16 @@ void CalFileCommands::AfterLoad(bool startUp) {
   Call(host_.SetCalButtons);
 }
 
+std::string LastCalUnreadableText(const std::string& path, const std::string& reason) {
+  return "Last Cal could not be read (" + reason + "): " + path +
+         ". The file is kept as it is and is not replaced at exit. Carry out a calibration and display set up first.";
+}
+
 std::string CalFileCommands::LoadLastCal() {
   const std::string path = LastCalFileName(s_);
   std::string bytes;
   FileResult f = ReadWholeFile(path, bytes);
+  defCalUnreadable_.clear();
   if (!f.ok) {
     if (s_.run.InDemoMode) {
       const std::string text = "No demo mode '" + s_.folders.DemoFolder +
@@ -204,13 +210,17 @@ std::string CalFileCommands::LoadLastCal() {
       Call(host_.EndProgram);
       return text;
     }
-    svc_.prompter->Message(kLastCalNotFound, "VNA Initialisation", MsgButtons::OK, MsgIcon::Information);
+    // A file that is there but cannot be read is the user's: say why, and keep it.
+    if (f.error != "Path not found" && path == s_.folders.DataPath + "DefCal.cal") defCalUnreadable_ = f.error;
+    const std::string text = defCalUnreadable_.empty() ? kLastCalNotFound : LastCalUnreadableText(path, f.error);
+    svc_.prompter->Message(text, "VNA Initialisation", MsgButtons::OK,
+                           defCalUnreadable_.empty() ? MsgIcon::Information : MsgIcon::Exclamation);
     Call(host_.SetDefaultVariables);
     s_.display.DisplayChannels[0].IsActive = true;
     s_.display.ActiveChannel = 1;
     s_.display.ChannelLayout = "one";
     Call(host_.RedrawGraph, true);
-    return kLastCalNotFound;
+    return text;
   }
   if (svc_.pump) svc_.pump->ProcessEvents();
   CalParseResult r = ReadCalFile(s_, bytes, host_, svc_);
@@ -286,6 +296,8 @@ std::string CalFileCommands::SaveStatus_Click() { return Save(false); }
 
 std::string CalFileCommands::SaveDefaultCal() {
   const std::string path = s_.folders.DataPath + "DefCal.cal";
+  // The user was told at start-up that this file is kept.
+  if (!defCalUnreadable_.empty()) return "DefCal.cal kept: it could not be read (" + defCalUnreadable_ + ")";
   const std::string bytes = WriteCalFile(s_);
   FileResult w = WriteFileReplacing(path, bytes);
   if (w.ok) return "OK";

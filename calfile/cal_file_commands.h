@@ -7,6 +7,9 @@
 //   start-up, after the calibration flags are cleared:  LoadLastCal()
 //   File > Exit (not in demo mode), after "Sweep Off":   SaveDefaultCal(), which returns
 //                                                        "OK" or the failure to log
+// A "DefCal.cal" that is there but cannot be read (no read permission, a folder or pipe
+// at the name, too large) is reported at start-up with the reason and kept: the exit
+// does not replace it, so the user's file is never overwritten with the defaults.
 // Each returns "OK" or the text of the failure that was shown.
 
 #include <string>
@@ -25,6 +28,8 @@ inline constexpr const char* kLoadFileFilter =
     "All Files (*.*)|*.*|cal_files(*.cal)|*.cal|sta_files(*.sta)|*.sta|";
 inline constexpr const char* kLastCalNotFound =
     "Last Cal Not Found (DefCal.cal file missing or corrupt). Carry out a calibration and display set up first.";
+// A "DefCal.cal" that exists but cannot be read: LastCalUnreadableText(path, reason).
+std::string LastCalUnreadableText(const std::string& path, const std::string& reason);
 
 // Reads a calibration or status file held in `bytes` into the state: on success the
 // whole state is replaced at once and the after-read processing runs; on any failure
@@ -55,6 +60,9 @@ private:
   Services svc_;
   CalFileHost& host_;
   std::string lastFileName_;  // the shared file dialog keeps the last name chosen
+  // Why the start-up could not read the "DefCal.cal" that is there; empty when it was
+  // read or missing. Such a file is not replaced at exit.
+  std::string defCalUnreadable_;
 };
 
 }  // namespace vorn

@@ -59,6 +59,7 @@ struct LoadedControls {
   std::optional<int> RefPlaneUnitsIndex;  // "cm" 0, "mm" 1, "ns" 2, "ps" 3
   std::string RefPlaneValueText;
   std::string EffDielectricText;       // "#0.00"; the "Eff dielectric" option is selected
+  std::string VelocityFactorText;      // 1 / sqrt(EffDielectric), "#0.00"
   std::string SystemZoText;            // "##0"
   bool ConvertZoCheck = false;
   bool ExternalZoCheck = false;

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 #include <vector>
 
 #include "base/date_time_text.h"
 #include "base/format_mask.h"
 #include "base/print_line.h"
+#include "base/text_file.h"
 #include "base/text_number.h"
 #include "calibration/cal_types.h"
 #include "calibration/calibration_controller.h"
@@ -22,14 +22,6 @@ namespace vorn {
 namespace {
 
 constexpr const char* kApplyTitle = "Apply Calibration";
-
-bool AppendText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out << text;
-  out.flush();
-  return static_cast<bool>(out);
-}
 
 }  // namespace
 
@@ -50,10 +42,7 @@ void CalibrationController::AppendCalLog(const std::string& panel3) {
   const auto [date, time] = LocalDateTime();
   const std::string line = CalLogLine(panel3, panel5, date, time);
   const std::filesystem::path path = std::filesystem::path(f.DataPath + CalLogFileName(state_.id.SerialNumber));
-  if (AppendText(path, line)) return;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(f.DataFolder), ec);
-  if (AppendText(path, line)) return;
+  if (AppendToLogFile(path, line, true).ok) return;
   // The calibration is applied either way; only the log line is lost, and the user is told.
   Say("Calibration log could not be written: " + path.string(), kApplyTitle, MsgButtons::OK,
       MsgIcon::Exclamation);

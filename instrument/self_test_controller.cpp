@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <system_error>
 
@@ -260,15 +259,9 @@ void DiagnosticsTestsController::AppendLog() {
   lines += PrintLine().Text("RX Levels: ").Text(Text4.Caption).Line();
   lines += PrintLine().Text("RX xTalk: ").Text(Text5.Caption).Line();
 
-  const std::string path = LogFilePath();
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) {
-    std::error_code ec;
-    std::filesystem::create_directories(state_.folders.DiagnosticFolder, ec);
-    out.open(path, std::ios::binary | std::ios::app);
-  }
-  // A log that still cannot be opened is left out: the verdicts stay on the dialog.
-  if (out) out << lines;
+  // A log that still cannot be written is left out (said on stderr): the verdicts stay
+  // on the dialog.
+  AppendToLogFile(LogFilePath(), lines, true);
 }
 
 bool DiagnosticsTestsController::DiagnosticFolderReady() {

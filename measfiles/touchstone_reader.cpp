@@ -178,6 +178,7 @@ TouchstoneOptions PositionalOptions(std::string_view line) {
   if (r == std::string_view::npos) return o;
   r += 1;
   skipBlanks(r);
+  o.refGiven = true;
   o.refOhms = Val(word(r));
   return o;
 }
@@ -212,6 +213,7 @@ bool OptionWords(std::string_view line, TouchstoneOptions& out) {
       const std::string n = next();
       if (ref || n.empty()) return false;
       ref = true;
+      o.refGiven = true;
       o.refOhms = Val(n);
     } else {
       return false;
@@ -281,6 +283,8 @@ TouchstoneReadResult TouchstoneReader(std::string_view bytes) {
     }
   }
   if (!found) return fail("The file has no option line (# ...).");
+  if (t.options.refGiven && !(std::isfinite(t.options.refOhms) && t.options.refOhms > 0.0))
+    return fail("The reference resistance (R) of the option line is not a positive number.");
 
   // The data lines.
   t.rows.reserve(static_cast<size_t>(kTouchstoneMaxRows));
@@ -348,15 +352,15 @@ TouchstoneReadResult TouchstoneReader(std::string_view bytes) {
     }
   }
 
-  // To 50 ohms.
+  // To 50 ohms, from whatever positive reference the file gives.
   const double ref = t.options.refOhms;
   const int vc = t.valueCount;
-  if (ref != 50.0 && ref >= 10.0 && ref <= 200.0 && (vc == 2 || vc == 4 || vc == 6 || vc == 8)) {
+  if (ref != 50.0 && t.options.refGiven && (vc == 2 || vc == 4 || vc == 6 || vc == 8)) {
     for (TouchstoneRow& r : t.rows) {
       auto part = [&](int k) { return k < vc ? static_cast<double>(r.v[static_cast<size_t>(k)]) : (k % 2 == 0 ? 1e-6 : 0.0); };
       double o[8];
       // Inputs in the order S11, S12, S21, S22; the table holds S11, S21, S12, S22.
-      RenormaliseZ0(static_cast<float>(ref), 50.0f, part(0), part(1), part(4), part(5), part(2),
+      RenormaliseZ0(ref, 50.0, part(0), part(1), part(4), part(5), part(2),
                     part(3), part(6), part(7), o[0], o[1], o[4], o[5], o[2], o[3], o[6], o[7]);
       for (int k = 0; k < vc; ++k) {
         if (!FitsSingle(o[k])) return fail("Overflow while renormalising to 50 ohms.");

@@ -15,6 +15,9 @@
 //    frequency that is no number, a value beyond the 32-bit range and keyword lines in
 //    square brackets ("[Version] 2.0") fail it too.
 //  - The value count of the last row kept decides the file's kind for the whole table.
+//  - Data given at a reference resistance other than 50 ohms ("R 75", "R 5", "R 300":
+//    any positive number) are renormalised to 50 ohms; a line without "R" is 50-ohm
+//    data. An "R" whose number is 0, negative, not finite or no number fails the read.
 //
 // A failed read gives its description and no table.
 
@@ -32,6 +35,7 @@ struct TouchstoneOptions {
   float freqFactor = 1.0f;  // 1e9 GHZ, 1e6 MHZ, 1000 KHZ, else 1
   std::string format;       // upper case: "MA", "DB" convert; anything else is RI
   double refOhms = 0.0;     // 0 when the line gives none
+  bool refGiven = false;    // the line has an "R" (its number may still be no number)
 };
 
 // The option line, from its "#" on. A line of S-parameter option words only (a unit,

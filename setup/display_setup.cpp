@@ -188,6 +188,15 @@ void DisplaySetupController::SetCheck2(bool ticked) {
   if (!text.empty() && svc_.prompter) svc_.prompter->Message(text, "Display setup", MsgButtons::OK);
 }
 
+namespace {
+
+// Whether a pane's header and scale can print the number: at most 15 whole digits, as
+// the program's number texts write them ("1e309" reads as the largest double, whose 309
+// digits would cover the graph).
+bool ShownOnAPane(double v) { return std::fabs(v) < 1e15; }
+
+}  // namespace
+
 void DisplaySetupController::Refuse(const std::string& text, int channel) {
   if (svc_.prompter) svc_.prompter->Message(text, {}, MsgButtons::OK);
   RestoreDisplay(channel);
@@ -212,6 +221,8 @@ void DisplaySetupController::ApplyDisplay_Click() {
       return Refuse("Warning: TD Only with calibration using even number of Sweep points", e);
   }
   if (g != "Smith (S11, S22)" && !(Val(SensInput.Caption) > 0.0)) return Refuse("Invalid Y-axis Scale", e);
+  if (!ShownOnAPane(Val(SensInput.Caption)) || !ShownOnAPane(Val(REFinput.Caption)))
+    return Refuse("Invalid Y-axis Scale", e);
   bool unitsOk = true;
   if (g == "LogMag") unitsOk = u == "dB";
   if (g == "Phase") unitsOk = u == "deg";

@@ -107,7 +107,7 @@ void ZToS(float zr, double z11Re, double z11Im, double z12Re, double z12Im, doub
   s21Re = s21.re, s21Im = s21.im, s22Re = s22.re, s22Im = s22.im;
 }
 
-void RenormaliseZ0(float oldZ, float newZ, double s11Re, double s11Im, double s12Re,
+void RenormaliseZ0(double oldZ, double newZ, double s11Re, double s11Im, double s12Re,
                    double s12Im, double s21Re, double s21Im, double s22Re, double s22Im,
                    double& o11Re, double& o11Im, double& o12Re, double& o12Im, double& o21Re,
                    double& o21Im, double& o22Re, double& o22Im) {

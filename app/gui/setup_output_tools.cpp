@@ -163,6 +163,7 @@ void SetupOutputTools::ShowLoadedControls(const LoadedControls& c) {
     e.Ref.TimeInput = c.RefPlaneValueText;
   }
   e.Ref.Text4 = c.EffDielectricText;
+  e.Ref.Text6 = c.VelocityFactorText;
   e.Option3_Click();
   e.Text1 = c.SystemZoText;
   e.Check3.Value = c.ConvertZoCheck;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -122,6 +123,31 @@ TEST_F(DialogLinks, TdrOptsOpensTheSweepCalculatorWhosePlanTheCalibrationDialogA
   td.Command1_Click();
   EXPECT_EQ(s.td.TDStartNs, -5.0);
   EXPECT_EQ(s.td.TDStopNs, 50.0);
+}
+
+// The TDR calculator writes a dielectric of 4 into the enhancement dialog (4.00, velocity
+// 0.50); a load of a file at another dielectric shows that file's in both boxes, so
+// that "Velocity factor" and Apply keep the loaded dielectric.
+TEST_F(DialogLinks, AfterALoadTheVelocityBoxAgreesWithTheLoadedDielectric) {
+  auto p = StartUncalibrated();
+  VnaState& s = p->State();
+  TdrSweepController& tdr = GroupOf<SetupOutputTools>(*p).TdrSweep();
+  EnhancementController& enh = Enhancement(*p);
+  tdr.DielectricText = "4";
+  tdr.CalculateRange_Click();
+  tdr.ApplyParameters_Click();
+  ASSERT_EQ(enh.Ref.Text4, "4.00");
+  ASSERT_EQ(enh.Ref.Text6, "0.50");
+
+  prompter.files = {(BuiltDemoFolder() / "DefCal4.cal").string()};
+  p->OnCommand("LoadCal");
+  const float loaded = s.enh.EffDielectric;
+  ASSERT_NE(loaded, 4.0f);
+  EXPECT_EQ(enh.Ref.Text4, FormatMask(loaded, "#0.00"));
+  EXPECT_EQ(enh.Ref.Text6, FormatMask(1 / std::sqrt(static_cast<double>(loaded)), "#0.00"));
+  enh.Option4_Click();
+  enh.ApplyEnhance_Click();
+  EXPECT_NEAR(s.enh.EffDielectric, loaded, 0.03 * loaded) << "the velocity box's two decimals only";
 }
 
 TEST_F(DialogLinks, ALevelChangedInOneDialogSurvivesTheOthersApply) {

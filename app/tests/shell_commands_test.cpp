@@ -3,8 +3,10 @@
 #include "app/shell_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/main_timers.h"
+#include "sim/child_run.h"
 #include "startup_rig.h"
 
 namespace vorn::test {
@@ -121,6 +123,20 @@ TEST_F(Shell, ShutDownWithoutSerialNumberLogsUnder0000) {
   std::ofstream(dir / "Diagnostic" / "0000-logfile.txt", std::ios::binary) << "earlier\r\n";
   shell->ShutDownProgram();
   EXPECT_EQ(ShutdownLog("0000-logfile.txt"), std::string("earlier\r\n") + kShutdownLine);
+}
+
+// A pipe at the shut-down log's name (nobody reads it) loses the line and the program
+// still ends, without waiting for a reader; the run is a child that an alarm ends
+// should it block.
+TEST_F(Shell, APipeAtTheShutDownLogStillEndsTheProgram) {
+  fs::create_directories(dir / "Diagnostic");
+  ASSERT_EQ(::mkfifo((dir / "Diagnostic" / "0678-logfile.txt").c_str(), 0644), 0);
+  EXPECT_EQ(RunInChild([&]() -> std::string {
+              shell->ShutDownProgram();
+              return events.size() == 1 && events[0].rfind("end, link closed", 0) == 0 ? "" : "did not end";
+            }),
+            "");
+  EXPECT_TRUE(fs::is_fifo(dir / "Diagnostic" / "0678-logfile.txt"));
 }
 
 TEST_F(Shell, ClosingTheWindowAsksOnlyOutsideDemoModeAndSavesNothing) {

@@ -4,9 +4,13 @@
 #include "app/startup_sequence.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "app/identity.h"
 #include "instrument/low_freq_demod.h"
+#include "sim/child_run.h"
 #include "startup_rig.h"
 
 namespace vorn::test {
@@ -287,6 +291,44 @@ TEST_F(Startup, LogThatCannotBeWrittenIsLeftOutAfterOneRetry) {
   EXPECT_EQ(ts.prompter.MessageTexts(), (std::vector<std::string>{kLastCalNotFoundText}));
   EXPECT_EQ(Received(a.sim, "Yk"), 1);
   EXPECT_EQ(window.Count("markers"), 1);
+}
+
+// Files another program can put in the place of the user-dirs file and of the log: the
+// start-up into demo mode neither waits on a pipe nor reads a device without end. Each
+// start runs in a child that an alarm ends should it block.
+TEST_F(Startup, PipesAndDevicesAtTheUserDirsFileAndTheLogDoNotStopDemoMode) {
+  driver.Detach(a.sim);
+  WriteDemoData("0000201234 ");
+  const fs::path userDirs = root / "config" / "user-dirs.dirs";
+  const fs::path log = DataFolder() / "1234-logfile.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> place;
+  };
+  const Case cases[] = {
+      {"a pipe nobody writes at user-dirs.dirs", [&] { ::mkfifo(userDirs.c_str(), 0644); }},
+      {"a link to /dev/zero at user-dirs.dirs", [&] { fs::create_symlink("/dev/zero", userDirs); }},
+      {"a pipe nobody reads at the log", [&] { ::mkfifo(log.c_str(), 0644); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::remove_all(root / "config");
+    fs::create_directories(DataFolder());
+    fs::create_directories(root / "config");
+    c.place();
+    ts.prompter.answers = {MsgResult::Ignore};
+    EXPECT_EQ(RunInChild([&]() -> std::string {
+                if (Run() != StartupOutcome::Ready) return "not ready";
+                if (!state.run.InDemoMode) return "not in demo mode";
+                if (state.folders.DataFolder != DataFolder().string()) return "data folder " + state.folders.DataFolder;
+                if (ts.prompter.MessageTexts() !=
+                    std::vector<std::string>{kNoInstrumentText, kGoingDemoText, kLastCalNotFoundText})
+                  return "other messages";
+                return "";
+              }),
+              "");
+  }
 }
 
 TEST_F(Startup, FolderThatCannotBeMadeAbortsTheLoad) {

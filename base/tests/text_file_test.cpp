@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -350,6 +351,75 @@ TEST_F(TextFileTest, LinksInSharedStickyFoldersAreFollowedOnlyAsTheKernelWould) 
     EXPECT_EQ(Names(d / "home"), std::set<std::string>{"kit.cal"});
     EXPECT_EQ(Names(d / "shared"), std::set<std::string>{"f.cal"});
   }
+}
+
+// The log appender adds to regular files only and never waits: a pipe (read by somebody
+// or by nobody), a device or a folder at a log's name fails at once and gets nothing.
+// The cases run in a child that an alarm ends should an open block.
+TEST_F(TextFileTest, LogAppendsGoOnlyToRegularFilesAndNeverWait) {
+  ASSERT_EQ(::mkfifo((dir_ / "unread").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "read").c_str(), 0644), 0);
+  const int reader = ::open((dir_ / "read").c_str(), O_RDONLY | O_NONBLOCK);  // somebody reads this one
+  ASSERT_GE(reader, 0);
+  fs::create_directory(dir_ / "folder");
+  Put(dir_ / "log.txt", "earlier\r\n");
+  fs::create_symlink("log.txt", dir_ / "link.txt");
+  fs::create_symlink("/dev/null", dir_ / "null.txt");
+  struct Case {
+    fs::path path;
+    bool makeFolder;
+    std::string error;  // "" for an append
+  };
+  const std::vector<Case> cases = {
+      {dir_ / "log.txt", false, ""},
+      {dir_ / "link.txt", false, ""},  // through the link, which stays
+      {dir_ / "new.txt", false, ""},
+      {dir_ / "gone" / "new.txt", false, "Path not found"},
+      {dir_ / "made" / "new.txt", true, ""},  // the folder is made once
+      {dir_ / "unread", false, "Device I/O error"},
+      {dir_ / "read", true, "Path/File access error"},
+      {dir_ / "null.txt", false, "Path/File access error"},
+      {dir_ / "folder", true, "Path/File access error"},
+  };
+  ::testing::internal::CaptureStderr();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(5);
+    bool all = true;
+    for (const Case& c : cases) all = AppendToLogFile(c.path, "line\r\n", c.makeFolder).error == c.error && all;
+    _exit(all ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(WIFSIGNALED(status)) << "an append blocked";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "an append gave another result";
+  char buf[16];
+  EXPECT_LT(::read(reader, buf, sizeof buf), 1) << "the pipe got the line";
+  ::close(reader);
+  EXPECT_EQ(Slurp(dir_ / "log.txt"), "earlier\r\nline\r\nline\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+  EXPECT_EQ(Slurp(dir_ / "new.txt"), "line\r\n");
+  EXPECT_EQ(Slurp(dir_ / "made" / "new.txt"), "line\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "unread") && fs::is_fifo(dir_ / "read") && fs::is_directory(dir_ / "folder"));
+  // Each lost line is said on stderr with the file and the reason.
+  for (const Case& c : cases) {
+    if (c.error.empty()) continue;
+    EXPECT_NE(err.find("VornVNA3: " + c.path.string() + " not written: " + c.error + "\n"), std::string::npos)
+        << c.path << "\n" << err;
+  }
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
+
+  // A log the user may not write keeps its bytes.
+  Put(dir_ / "locked.txt", "kept", fs::perms(0444));
+  EXPECT_EQ(AsUnprivileged([&]() -> std::string {
+              const FileResult r = AppendToLogFile(dir_ / "locked.txt", "line\r\n");
+              return r.error == "Permission denied" ? "" : "gave \"" + r.error + "\"";
+            }),
+            "");
+  EXPECT_EQ(Slurp(dir_ / "locked.txt"), "kept");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "base/text_file.h"
@@ -9,6 +11,7 @@
 #include "calfile/cal_file_commands.h"
 #include "calfile/cal_file_writer.h"
 #include "calfile/tools/demo_cal_sets.h"
+#include "sim/child_run.h"
 #include "sim/demo_devices.h"
 #include "cal_file_fixtures.h"
 #include "cal_file_text.h"
@@ -303,6 +306,68 @@ TEST_F(CalFileCommandsTest, SaveCommandsWriteWhatIsInForceWhereTheUserChose) {
   EXPECT_EQ(svc_->prompter.shown.back().title, "Save Status");
   EXPECT_EQ(svc_->prompter.shown.back().icon, MsgIcon::Exclamation);
   EXPECT_FALSE(fs::exists(root_ / "no"));
+}
+
+// A "DefCal.cal" that is there but cannot be read is the user's file: the start-up says
+// why it could not be read and goes on with the defaults, and the exit leaves it as it
+// is. Each case runs as a user that file modes apply to (a child of root drops to
+// "nobody"), who places the file; an alarm ends the child should a read block.
+TEST_F(CalFileCommandsTest, ADefCalThatCannotBeReadIsReportedAndKeptAtExit) {
+  fs::permissions(root_, fs::perms::all);
+  fs::permissions(root_ / "data", fs::perms::all);
+  const fs::path def = root_ / "data" / "DefCal.cal";
+  const std::string mine = "my own cal file\r\n";  // 17 bytes
+  auto writeMine = [&] { std::ofstream(def, std::ios::binary) << mine; };
+  struct Case {
+    const char* what;
+    std::function<void()> place;
+    const char* reason;
+    std::function<bool()> kept;
+  };
+  const Case cases[] = {
+      {"no read permission (mode 0200)",
+       [&] {
+         writeMine();
+         fs::permissions(def, fs::perms::owner_write);
+       },
+       "Permission denied",
+       [&] {
+         fs::permissions(def, fs::perms::owner_read | fs::perms::owner_write);
+         return Get("data/DefCal.cal") == mine;
+       }},
+      {"larger than any calibration file",
+       [&] {
+         writeMine();
+         fs::resize_file(def, kMaxUserFileBytes + 1);
+       },
+       "File too large", [&] { return fs::file_size(def) == kMaxUserFileBytes + 1; }},
+      {"a folder at the name", [&] { fs::create_directory(def); }, "Path/File access error",
+       [&] { return fs::is_directory(def); }},
+      {"a pipe at the name", [&] { ::mkfifo(def.c_str(), 0644); }, "Path/File access error",
+       [&] { return fs::is_fifo(def); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(def);
+    EXPECT_EQ(test::RunInChild(
+                  [&]() -> std::string {
+                    c.place();
+                    NewProgram();
+                    state_->id.FirmwareVersion = "3.0";
+                    const std::string r = cmd_->LoadLastCal();
+                    if (r != LastCalUnreadableText(def.string(), c.reason)) return "start-up said: " + r;
+                    if (Messages() != r + "|" || svc_->prompter.shown[0].icon != MsgIcon::Exclamation)
+                      return "shown: " + Messages();
+                    if (!host_->Called("SetDefaultVariables")) return "no defaults";
+                    if (cmd_->SaveDefaultCal() == "OK") return "the exit wrote DefCal.cal";
+                    if (svc_->prompter.shown.size() != 1) return "the exit said more: " + Messages();
+                    if (std::distance(fs::directory_iterator(root_ / "data"), fs::directory_iterator()) != 1)
+                      return "another file beside it";
+                    return c.kept() ? "" : "DefCal.cal changed";
+                  },
+                  5, true),
+              "");
+  }
 }
 
 TEST_F(CalFileCommandsTest, AutosaveRecreatesTheDataFolderAndReportsASecondFailure) {

@@ -3,6 +3,7 @@
 // the calibration log line, and a refused Apply that changes nothing.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "base/date_time_text.h"
 #include "calibration/tests/cal_rig.h"
 #include "calibration/tests/cal_type_table.h"
+#include "sim/child_run.h"
 
 namespace vorn {
 namespace {
@@ -243,6 +245,24 @@ TEST_F(ApplyCal, AnUnwritableLogStillStoresTheCalibration) {
   EXPECT_EQ(rig->hides, 1);
   ASSERT_EQ(rig->Messages().size(), 1u);
   EXPECT_EQ(rig->Messages()[0].rfind("Calibration log could not be written", 0), 0u);
+}
+
+TEST_F(ApplyCal, APipeAtTheLogsNameDoesNotHoldTheApply) {
+  // Nobody reads the pipe: the line is lost at once (no wait for a reader), the user is
+  // told, and the calibration is stored. The apply runs in a child that an alarm ends
+  // should it block.
+  std::filesystem::create_directories(dir / "data");
+  ASSERT_EQ(::mkfifo((dir / "data" / "0007-log.txt").c_str(), 0644), 0);
+  rig->cal->Select(rig->cal->Option4);
+  SetSteps(rig->ir.state.calStep, {false, false, false, true, true});
+  EXPECT_EQ(test::RunInChild([&]() -> std::string {
+              rig->cal->App_Cal_Click();
+              if (!rig->ir.state.cal.CalS21) return "not stored";
+              if (rig->Messages().size() != 1 || rig->Messages()[0].rfind("Calibration log could not be written", 0) != 0)
+                return "not told";
+              return "";
+            }),
+            "");
 }
 
 TEST_F(ApplyCal, ARefusedOrInterruptedApplyChangesNothing) {

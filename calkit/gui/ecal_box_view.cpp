@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/text_file.h"
 #include "instrument/gui/service_widgets.h"
 
 namespace vorn {
@@ -94,8 +95,12 @@ void EcalBoxView::Sync() {
   bind_.Sync();
   const DialogControl* pics[3] = {&c_.Picture1, &c_.Picture2, &c_.Picture3};
   for (int k = 0; k < 3; ++k) {
+    // Through the bounded reader: a pipe or a device that took the picture's place since
+    // the identity read is drawn as a missing picture, without waiting.
     QPixmap pm;
-    if (!pics[k]->Caption.empty()) pm.load(QString::fromStdString(pics[k]->Caption));
+    std::string bytes;
+    if (!pics[k]->Caption.empty() && ReadWholeFile(pics[k]->Caption, bytes, kMaxSmallFileBytes).ok)
+      pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
     if (pm.isNull()) pm = QPixmap::fromImage(DrawEcalOrientation(k + 1));
     pictures_[k]->setPixmap(pm);
     pictures_[k]->setToolTip(QString::fromStdString(pics[k]->ToolTip));

@@ -123,8 +123,11 @@ TEST_F(KitViewsTest, EditorBoxesClearTheReadFlag) {
 }  // namespace
 }  // namespace vorn
 
+#include <sys/stat.h>
+
 #include "calkit/gui/ecal_box_view.h"
 #include "platform/usb/sim_driver.h"
+#include "sim/child_run.h"
 #include "sim/ecal_sim.h"
 
 namespace vorn {
@@ -163,6 +166,17 @@ TEST_F(KitViewsTest, ModuleDialogLoadsAndDraws) {
     EXPECT_GT(InkShare(image), 0.05);
     Button(view, "Exit")->click();
     EXPECT_FALSE(view.isVisible());
+
+    // A picture that became a pipe after the identity read (nobody writes it) is drawn
+    // in its place without waiting; the window is synced in a child that an alarm ends
+    // should the read block.
+    std::filesystem::remove(dir_ / "UT_MM.bmp");
+    ASSERT_EQ(::mkfifo((dir_ / "UT_MM.bmp").c_str(), 0644), 0);
+    EXPECT_EQ(test::RunInChild([&]() -> std::string {
+                view.Sync();
+                return "";
+              }),
+              "");
 
     // The calibration-file reader's load ends with a box that closes itself.
     ASSERT_EQ(dialogs.EcalBox()->Load_Ecal(2), "OK");

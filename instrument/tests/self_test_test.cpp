@@ -2,6 +2,7 @@
 // into its models.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "instrument/self_test_controller.h"
 #include "instrument/table_reader.h"
 #include "instrument/tests/service_sim_fixture.h"
+#include "sim/child_run.h"
 
 namespace vorn {
 namespace {
@@ -182,6 +184,20 @@ TEST_F(SelfTestFixture, LevelFaults) {
     Run();
     EXPECT_EQ(Verdicts(), c.verdicts);
   }
+}
+
+TEST_F(SelfTestFixture, APipeAtTheLogsNameLeavesTheLogOutWithoutWaiting) {
+  // Nobody reads the pipe: the verdicts stay on the dialog and the test ends; it runs in
+  // a child that an alarm ends should it block.
+  const std::filesystem::path log = dialog->LogFilePath();
+  std::filesystem::create_directories(log.parent_path());
+  ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+  EXPECT_EQ(test::RunInChild([&]() -> std::string {
+              Run();
+              return Verdicts() == std::vector<std::string>{"OK", " OK", " OK", " OK"} ? "" : "other verdicts";
+            }),
+            "");
+  EXPECT_TRUE(std::filesystem::is_fifo(log));
 }
 
 TEST_F(SelfTestFixture, ASilentAnalyserStopsTheTestWithNoResponse) {

@@ -1,6 +1,6 @@
 // scikit-rf as the independent reader and writer of Touchstone files: it reads our
-// exports to the patterns' precision, and we read its files (every form, unit and a
-// 75-ohm reference) to its values renormalised to 50 ohms.
+// exports to the patterns' precision, and we read its files (every form, unit and the
+// references 5, 75 and 300 ohms besides 50) to its values renormalised to 50 ohms.
 //
 // The script is measfiles/tests/data/skrf_oracle.py, run with /usr/bin/python3.
 
@@ -128,7 +128,7 @@ TEST(SkrfOracle, WeReadItsFilesInEveryFormUnitAndReference) {
   for (int ports : {1, 2})
     for (const char* form : {"ma", "db", "ri"})
       for (const char* unit : {"hz", "khz", "mhz", "ghz"})
-        for (int z0 : {50, 75}) {
+        for (int z0 : {5, 50, 75, 300}) {
           const std::string name = 'n' + std::to_string(ports) + "_" + form + "_" + unit + "_" + std::to_string(z0);
           const std::string ext = ports == 1 ? ".s1p" : ".s2p";
           const TouchstoneReadResult rd = TouchstoneReader(test::ReadFile(folder.Path(name + ext)));
@@ -136,7 +136,7 @@ TEST(SkrfOracle, WeReadItsFilesInEveryFormUnitAndReference) {
           EXPECT_EQ(rd.table.valueCount, ports == 1 ? 2 : 8) << name;
           ++files;
         }
-  EXPECT_EQ(files, 48);
+  EXPECT_EQ(files, 96);
 }
 
 // Its files with the option words moved about ("# GHz S MA R 75.0" as "# S MA R 75.0

@@ -81,6 +81,12 @@ TEST(TouchstoneReader, MalformedFilesFailWithADescription) {
       {"version keyword", "[Version] 2.0\r\n# GHz S MA R 50\r\n1 0.5 0\r\n", "[Version] 2.0"},
       {"keyword after options", "# GHz S MA R 50\r\n[Number of Ports] 2\r\n1 0.5 0\r\n",
        "Touchstone 2 keyword"},
+      // A reference that is no positive number: no reference the data could be at.
+      {"reference 0", "# MHZ S RI R 0\r\n1 0.5 0\r\n", "reference resistance (R)"},
+      {"negative reference", "# MHZ S RI R -50\r\n1 0.5 0\r\n", "reference resistance (R)"},
+      {"reference no number", "# MHZ S MA R abc\r\n1 0.5 0\r\n", "reference resistance (R)"},
+      {"R without its number", "# MHZ S DB R\r\n1 0.5 0\r\n", "reference resistance (R)"},
+      {"reference not finite", "# MHZ S RI R nan\r\n1 0.5 0\r\n", "reference resistance (R)"},
   };
   for (const Case& c : cases) {
     const TouchstoneReadResult r = TouchstoneReader(c.text);
@@ -172,15 +178,18 @@ TEST(TouchstoneReader, MaDbAndRiGiveTheSameComplexValues) {
   }
 }
 
-TEST(TouchstoneReader, RenormalisesFrom10To200OhmsOnly) {
+TEST(TouchstoneReader, RenormalisesFromAnyPositiveReference) {
   // A matched load of the file's reference: S11 = 0 there, (R - 50) / (R + 50) at 50 ohms.
+  // A line without "R" gives 50-ohm data.
   struct Case {
     const char* ref;
     double s11;
   };
   const Case cases[] = {
-      {" R 75", 0.2}, {" R 10", -40.0 / 60.0}, {" R 200", 150.0 / 250.0},
-      {" R 50", 0.0}, {" R 250", 0.0},         {" R 9.9", 0.0},          {"", 0.0},
+      {" R 75", 0.2},         {" R 10", -40.0 / 60.0},     {" R 200", 150.0 / 250.0},
+      {" R 50", 0.0},         {" R 250", 200.0 / 300.0},   {" R 9.9", -40.1 / 59.9},
+      {" R 5", -45.0 / 55.0}, {" R 300", 250.0 / 350.0},   {" R 0.001", -49.999 / 50.001},
+      {" R 1e6", (1e6 - 50) / (1e6 + 50)}, {"", 0.0},
   };
   for (const Case& c : cases) {
     const TouchstoneTable t = Read(std::string("# MHZ S RI") + c.ref + "\r\n1 0 0\r\n");

@@ -61,7 +61,7 @@ float ReadDielectricBoxes(bool dielectricSelected, std::string& dielectricBox, s
   if (dielectricSelected) {
     double v = Val(dielectricBox);
     if (!(v >= 1.0)) v = 1.0;
-    if (v > 625.0) v = 625.0;
+    if (v > kMaxEffDielectric) v = kMaxEffDielectric;
     er = static_cast<float>(v);
     dielectricBox = FormatMask(er, "#0.00");
     velocityBox = FormatMask(1.0 / std::sqrt(static_cast<double>(er)), "#0.00");

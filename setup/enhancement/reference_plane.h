@@ -58,6 +58,9 @@ ParamPlane PlaneOf(EnhancementState& e, std::string_view parameter);
 // IsActive is set; empty when none is.
 std::string ActiveParameter(const DisplayState& d);
 
+// The largest effective dielectric constant the dielectric boxes take.
+inline constexpr double kMaxEffDielectric = 625.0;
+
 // Dielectric entry as Apply and Auto Ref read it ("Eff dielectric" 1..625 or
 // "Velocity factor" 0.04..1); both boxes rewritten.
 void ReadDielectric(EnhancementState& e, RefPlaneFrame& f);

@@ -186,8 +186,10 @@ void TdrSweepController::CalculateRange_Click() {
   StopText = FormatMask(StopHz / 1e6, "0.000000");
   state_.td.TDMaxSpanNs = static_cast<float>((points - 1) / (StopHz - StartHz) / 1e-9);
   RangeNs = FormatMask(state_.td.TDMaxSpanNs, "0.000");
+  // The dielectric box's limits, as its Apply takes it (ReadDielectricBoxes).
   double er = Val(DielectricText);
   if (!(er >= 1)) er = 1;
+  if (er > kMaxEffDielectric) er = kMaxEffDielectric;
   DielectricText = FormatMask(er, "0.00");
   Metres = FormatMask(state_.td.TDMaxSpanNs * (2.998e8 / std::sqrt(er)) * 1e-9, "0.000");
   ResolutionPs = FormatMask(1 / (StartHz * 2 * points) / 1e-12, "0.00");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_number.h"
 #include "platform/services.h"
 #include "setup/display_setup.h"
 
@@ -69,6 +70,47 @@ TEST(DisplayApply, TheSevenRefusalsRestoreTheStoredChannel) {
     EXPECT_EQ(after.Units, before.Units);
     EXPECT_EQ(rig.d.REFinput.Caption, "-7");  // the stored setting shown again
     EXPECT_TRUE(rig.calls.empty());
+  }
+}
+
+// A reference or sensitivity with more than 15 whole digits is no scale a pane can print
+// ("1e309" reads as the largest double, whose 309 digits would cover the graph): refused
+// as any invalid scale, the stored channel kept.
+TEST(DisplayApply, ScalesNoPaneCanPrintAreRefused) {
+  struct {
+    const char *graph, *units, *sens, *ref;
+    bool refused;
+  } cases[] = {
+      {"LogMag", "dB", "1e309", "0", true},
+      {"LogMag", "dB", "1", "1e309", true},
+      {"LogMag", "dB", "1", "-1e309", true},
+      {"LogMag", "dB", "1e15", "0", true},
+      {"LogMag", "dB", "1", "-1e15", true},
+      {"Smith (S11, S22)", "U", "1e309", "0", true},  // Smith needs no sensitivity, but stores it
+      {"LogMag", "dB", "999999999999999", "-999999999999999", false},
+      {"Group Delay", "ps", "5e14", "1e14", false},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(std::string(c.sens) + " " + c.ref);
+    DisplayRig rig;
+    rig.s.display.DisplayChannels[0].RefValue = -7;
+    rig.s.display.DisplayChannels[0].ScalePerDiv = 10;
+    rig.d.SelectChannel(1);
+    rig.Pick(c.graph, "S11", c.units);
+    rig.d.SensInput.Caption = c.sens;
+    rig.d.REFinput.Caption = c.ref;
+    rig.d.ApplyDisplay_Click();
+    const DisplayChannel& after = rig.s.display.DisplayChannels[0];
+    if (c.refused) {
+      EXPECT_EQ(rig.ts.prompter.MessageTexts(), std::vector<std::string>{"Invalid Y-axis Scale"});
+      EXPECT_EQ(after.RefValue, -7);
+      EXPECT_EQ(after.ScalePerDiv, 10);
+      EXPECT_TRUE(rig.calls.empty());
+    } else {
+      EXPECT_TRUE(rig.ts.prompter.MessageTexts().empty());
+      EXPECT_EQ(after.ScalePerDiv, Val(c.sens));
+      EXPECT_EQ(after.RefValue, Val(c.ref));
+    }
   }
 }
 

@@ -5,7 +5,7 @@
                                    (a one-port file prints re11 im11 only)
   skrf_oracle.py write DIR         writes a two-port and a one-port network in every form
                                    (ma, db, ri), unit (Hz, kHz, MHz, GHz) and reference
-                                   (50, 75 ohms) into DIR, each NAME.sNp with NAME.truth
+                                   (5, 50, 75, 300 ohms) into DIR, each NAME.sNp with NAME.truth
                                    beside it: the same network renormalised to 50 ohms,
                                    one line per point as above.
 
@@ -61,7 +61,7 @@ def main():
     for nports in (1, 2):
         for form in ("ma", "db", "ri"):
             for unit in ("Hz", "kHz", "MHz", "GHz"):
-                for z0 in (50, 75):
+                for z0 in (5, 50, 75, 300):
                     name = "n%d_%s_%s_%d" % (nports, form, unit.lower(), z0)
                     net = network(nports, unit.lower(), z0)
                     net.write_touchstone(os.path.join(out_dir, name), form=form)

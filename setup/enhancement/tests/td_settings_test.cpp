@@ -144,6 +144,28 @@ TEST_F(TdrSweep, RangeOfAThousandPointsFromTenMegahertz) {
   EXPECT_EQ(dlg.ResolutionPs, "58.82");
 }
 
+// The range's dielectric within the box's limits, 1 to 625, as its Apply takes it: a
+// dielectric of "1e309" (the largest double) no longer fills the box with 309 digits.
+TEST_F(TdrSweep, TheRangesDielectricKeepsTheBoxsLimits) {
+  struct {
+    const char *typed, *shown, *metres;
+  } cases[] = {
+      {"1e309", "625.00", "1.445"}, {"700", "625.00", "1.445"}, {"625", "625.00", "1.445"},
+      {"4", "4.00", "18.059"},      {"0.5", "1.00", "36.117"},
+  };
+  for (auto c : cases) {
+    dlg.StartText = "10";
+    dlg.DielectricText = c.typed;
+    dlg.CalculateRange_Click();
+    EXPECT_EQ(dlg.DielectricText, c.shown) << c.typed;
+    EXPECT_EQ(dlg.Metres, c.metres) << c.typed;
+  }
+  dlg.DielectricText = "1e309";
+  dlg.ApplyParameters_Click();
+  EXPECT_EQ(state.enh.EffDielectric, 625.0f);
+  EXPECT_EQ(enhancementBoxes, (std::vector<std::string>{"625.00", "0.04"}));
+}
+
 TEST_F(TdrSweep, AdjustedStartsPerPointCount) {
   for (auto [points, start] : {std::pair{512, "16.601562"}, std::pair{1024, "8.300781"},
                                std::pair{2048, "4.150390"}, std::pair{4096, "2.075195"}}) {
