@@ -225,7 +225,7 @@ void CalibrationController::FinishStep(DialogControl& button, int which) {
   switch (which) {
     case kIso: button.Caption = "Isolation"; break;
     case kLoad: button.Caption = t.load.caption; break;
-    case kOpen: button.Caption = "Open"; break;  // "Open" for every type
+    case kOpen: button.Caption = t.open.caption; break;
     default:
       button.Caption = t.shortStep.caption;
       button.Colour = SchemeColour::Button;
