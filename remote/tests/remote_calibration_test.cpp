@@ -413,10 +413,11 @@ TEST(RemoteCalibration, AppCalAppliesSetsTheFlagsAndStartsTheNextCalibrationAfre
 }
 
 TEST(RemoteCalibration, AppCalWithARefusedComputationAnswersTheRefusalAndChangesNothing) {
-  // One reading at point 21 (406 MHz) not a number. Before, "S21" and "S11+S21" answered
+  // One reading at point 21 (406 MHz) not a number: the refusal in "Error (...)", so that a
+  // client testing for "Error" sees it. Before, "S21" and "S11+S21" answered
   // "OK" with the calibration applied, and "ALLUT" left CalUT set.
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const char* thru = "Thru reading at 406 MHz is not a number: repeat cal step";
+  const char* thru = "Error (Thru reading at 406 MHz is not a number: repeat cal step)";
   const std::vector<const char*> oneKit = {"SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1",
                                            "THRU"};
   struct Case {
@@ -428,7 +429,7 @@ TEST(RemoteCalibration, AppCalWithARefusedComputationAnswersTheRefusalAndChanges
   };
   const Case cases[] = {
       {"S11", "S11", {"OPEN", "SHORT", "LOAD"}, [nan](VnaState& v) { v.calStd.CalOpenP1.Im[20] = nan; },
-       "Port 1 Open reading at 406 MHz is not a number: repeat cal step"},
+       "Error (Port 1 Open reading at 406 MHz is not a number: repeat cal step)"},
       {"S21", "S21", {"THRU"}, [nan](VnaState& v) { v.err.ErrTfRe[20] = nan; }, thru},
       {"S11+S21", "S11+S21", {"OPEN", "SHORT", "LOAD", "THRU"},
        [nan](VnaState& v) { v.calStd.CalThruS11.Re[20] = nan; }, thru},
