@@ -151,13 +151,10 @@ bool CalibrationController::RouteStep(int which) {
   if (r.linesByBand) return LineSteps();
   if (r.acquire) r.acquire(*this);
   if (r.dialog) other([&r](CalOtherSteps& o) { (o.*r.dialog)(); });
-  // A step dialog left with a combination unmeasured: the step is not complete.
-  if (r.bothPairs) {
-    const StepDialogButtons& d = which == kLoad ? MatchCal : ShortCal;
-    if (d.Command1.Caption == (which == kLoad ? "Port 1 Load, Port 2 Short" : "Port 1 Short, Port 2 Open") ||
-        d.Command2.Caption == (which == kLoad ? "Port 1 Short, Port 2 Load" : "Port 1 Open, Port 2 Short"))
-      f.AbortCal = true;
-  }
+  // A step dialog left with a position unmeasured: the step is not complete. The dialog
+  // says so itself; its captions differ between the program, the library and after an
+  // Apply Cal.
+  if (r.bothPairs && !(which == kLoad ? MatchCal : ShortCal).BothMeasured()) f.AbortCal = true;
   return true;
 }
 
