@@ -51,6 +51,9 @@ TEST_F(StepDialogs, MeasureButtonsRunTheirStepsAndMarkThemselves) {
     StepDialogButtons& b = dialogs->Buttons(c.d);
     const DialogControl& btn = c.button == 1 ? b.Command1 : b.Command2;
     EXPECT_EQ(btn.Caption, c.done);
+    EXPECT_TRUE(dialogs->Measured(c.d, c.button));
+    EXPECT_FALSE(dialogs->Measured(c.d, 3 - c.button));
+    EXPECT_FALSE(dialogs->Complete(c.d));
     EXPECT_TRUE(btn.Enabled);
     EXPECT_EQ(rig->Messages(), std::vector<std::string>{c.prompt});
   }
