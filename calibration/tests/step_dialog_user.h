@@ -5,6 +5,7 @@
 // dialog, answering the prompter's questions as the test scripted them (by default the
 // first button: "Yes" to "... not complete. Exit anyway?").
 
+#include <functional>
 #include <vector>
 
 #include "calibration/step_dialogs.h"
@@ -19,16 +20,24 @@ struct StepDialogUser final : CalOtherSteps {
   // when the list is not empty.
   std::vector<int> measure{1, 2};
   std::vector<StepDialog> shown;
+  // What the user connects before measuring a position, when the test cares.
+  std::function<void(StepDialog, int position)> connect;
 
   void Use(StepDialog d) {
     shown.push_back(d);
     dialogs.Show(d);
     if (d == StepDialog::ThruCalForm) {
-      if (!measure.empty()) dialogs.Click(d, 1);
+      if (!measure.empty()) {
+        if (connect) connect(d, 1);
+        dialogs.Click(d, 1);
+      }
       dialogs.Click(d, 2);
       return;
     }
-    for (int position : measure) dialogs.Click(d, position);
+    for (int position : measure) {
+      if (connect) connect(d, position);
+      dialogs.Click(d, position);
+    }
     dialogs.Click(d, 3);
     // A dialog the user kept open after "No" is closed by its close box.
     if (dialogs.Visible(d)) dialogs.Form_QueryUnload(d);
