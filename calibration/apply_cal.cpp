@@ -182,6 +182,8 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   ShortCal.Command2.Caption = "Port 2 Short";
   MatchCal.Command1.Caption = "Port 1 Load / Port 2 Short";
   MatchCal.Command2.Caption = "Port 2 Load / Port 1 Short";
+  // The step dialogs start afresh for the next calibration.
+  for (StepDialogButtons* d : {&OpenCal, &ShortCal, &MatchCal, &ThruCalForm}) d->Afresh();
   if (t.shortOpen) {
     ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
     ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";

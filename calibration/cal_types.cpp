@@ -41,6 +41,9 @@ constexpr CalStepRoute kShortDialog{.dialog = &CalOtherSteps::ShowShortCal, .bot
 
 constexpr CalTypeFlags kTwelveTerm{.Cal12Term = true, .CalUTFromTerms = true};
 
+// The one-kit isolation: a plain one is kept as the base terms too.
+void OneKitIsolation(CalibrationController& c) { c.Isolation_Cal4(true); }
+
 // In the order of CalKind; the columns in the order of CalTypeRow.
 const std::array<CalTypeRow, 7> kRows = {{
     {CalKind::S11, &C::Option3, 3, &C::Option3_Click, "S11", CalRequired::Reflections,
@@ -82,7 +85,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
      false, StepFlagsOnChoice::Kept, true, true, false, false, CalModule::UnknownThru, kMatchDialog,
-     kShortDialog, {.dialog = &CalOtherSteps::ShowOpenCal}, kOwn<&C::Isolation_Cal4>,
+     kShortDialog, {.dialog = &CalOtherSteps::ShowOpenCal}, {&OneKitIsolation},
      kOwnOrModule<&C::ThruCal4>,
      {.compute = &T::Compute_ThruStdTerms, .unknownThruWithModule = true, .enhancedIsoFromBox = true},
      {.match = &C::Match_Cal4, .shortOpen = &C::ShortOpen_Cal, .libraryMatch = &C::Match_Cal4,

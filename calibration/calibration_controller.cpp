@@ -262,13 +262,18 @@ void CalibrationController::SetCalTypeButtons() {
   if (!Lib()) {
     MatchCal.Command1.Caption = "Port 1 Load, Port 2 Short";
     MatchCal.Command2.Caption = "Port 1 Short, Port 2 Load";
+    MatchCal.Afresh();
   }
   const CalTypeRow& t = CalTypeOf(SelectedKind());
   if (t.pairedShortDialog) {
     ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
     ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
+    ShortCal.Afresh();
   }
-  if (t.plainThruDialog) ThruCalForm.Command1.Caption = "Through";
+  if (t.plainThruDialog) {
+    ThruCalForm.Command1.Caption = "Through";
+    ThruCalForm.Afresh();
+  }
   if (t.forgetsThru) state_.cal.ThruCalDone = false;
   M_Cal.ToolTip = t.load.tip;
   S_Cal.ToolTip = t.shortStep.tip;
@@ -336,6 +341,7 @@ void CalibrationController::SetCalButtons() {
   if (t.shortOpen) {
     ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
     ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
+    ShortCal.Afresh();
   }
   f.CalZoWarnPending = true;
 }

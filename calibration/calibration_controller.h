@@ -175,6 +175,10 @@ public:
   void Isolation_Cal();
   void Isolation_Cal3();
   void Isolation_Cal4();
+  // plainIsBase: without enhanced isolation the readings are kept as the base terms too
+  // (the one-kit type, whose base terms nothing else measures), so that the isolation
+  // stays in force after its thru step and after its calibration file is read.
+  void Isolation_Cal4(bool plainIsBase);
   void Isolation_Cal5();
   // The TRL/TRM standards (the argument of the thru and the reflect is not used).
   void TRL_ThruCal(const std::string& arg);

@@ -111,9 +111,16 @@ public:
 };
 
 // One of the small step dialogs (MatchCal, ShortCal, OpenCal, ThruCalForm): its two
-// buttons as the calibration dialog reads them after it closed.
+// buttons, and which of its two positions were measured since the dialog last started
+// afresh. The step dialogs' controller sets and answers the marks; the captions only show
+// them (their texts differ between the program, the library and after an Apply Cal), so
+// nothing reads "measured or not" from a caption. Kept with the calibration dialog, as the
+// library's shown window makes its step dialogs anew at every showing.
 struct StepDialogButtons {
   DialogControl Command1, Command2;
+  bool Measured1 = false, Measured2 = false;
+  bool BothMeasured() const { return Measured1 && Measured2; }
+  void Afresh() { Measured1 = Measured2 = false; }
 };
 
 // The step dialogs, the module's sequence and the remote library's TRL isolation step.

@@ -151,13 +151,10 @@ bool CalibrationController::RouteStep(int which) {
   if (r.linesByBand) return LineSteps();
   if (r.acquire) r.acquire(*this);
   if (r.dialog) other([&r](CalOtherSteps& o) { (o.*r.dialog)(); });
-  // A step dialog left with a combination unmeasured: the step is not complete.
-  if (r.bothPairs) {
-    const StepDialogButtons& d = which == kLoad ? MatchCal : ShortCal;
-    if (d.Command1.Caption == (which == kLoad ? "Port 1 Load, Port 2 Short" : "Port 1 Short, Port 2 Open") ||
-        d.Command2.Caption == (which == kLoad ? "Port 1 Short, Port 2 Load" : "Port 1 Open, Port 2 Short"))
-      f.AbortCal = true;
-  }
+  // A step dialog left with a position unmeasured: the step is not complete. The dialog
+  // says so itself; its captions differ between the program, the library and after an
+  // Apply Cal.
+  if (r.bothPairs && !(which == kLoad ? MatchCal : ShortCal).BothMeasured()) f.AbortCal = true;
   return true;
 }
 
@@ -225,7 +222,7 @@ void CalibrationController::FinishStep(DialogControl& button, int which) {
   switch (which) {
     case kIso: button.Caption = "Isolation"; break;
     case kLoad: button.Caption = t.load.caption; break;
-    case kOpen: button.Caption = "Open"; break;  // "Open" for every type
+    case kOpen: button.Caption = t.open.caption; break;
     default:
       button.Caption = t.shortStep.caption;
       button.Colour = SchemeColour::Button;

@@ -24,7 +24,7 @@ NotDone NotDoneCaptions(StepDialog d, bool lib) {
 
 }  // namespace
 
-StepDialogButtons& StepDialogsController::Buttons(StepDialog d) {
+StepDialogButtons& StepDialogsController::Buttons(StepDialog d) const {
   switch (d) {
     case StepDialog::OpenCal: return cal_.OpenCal;
     case StepDialog::ShortCal: return cal_.ShortCal;
@@ -44,10 +44,16 @@ const char* StepDialogsController::Caption(StepDialog d) const {
   return "Through Cal (unknown thru calibration)";
 }
 
+bool StepDialogsController::Measured(StepDialog d, int position) const {
+  const StepDialogButtons& b = Buttons(d);
+  return position == 1 ? b.Measured1 : b.Measured2;
+}
+
 void StepDialogsController::Form_Load(StepDialog d) {
   loaded_[Index(d)] = true;
   const NotDone n = NotDoneCaptions(d, Lib());
   StepDialogButtons& b = Buttons(d);
+  b.Afresh();
   b.Command1.Caption = n.first;
   if (d != StepDialog::ThruCalForm) b.Command2.Caption = n.second;
 }
@@ -70,6 +76,7 @@ void StepDialogsController::Click(StepDialog d, int button) {
 void StepDialogsController::Measure(StepDialog d, bool first) {
   StepDialogButtons& b = Buttons(d);
   DialogControl& btn = first ? b.Command1 : b.Command2;
+  bool& measured = first ? b.Measured1 : b.Measured2;
   const bool lib = Lib();
   // The step dialogs belong to the one-kit pair; in the program any other type measures as
   // the unknown thru does, in the library every type as the one-kit type does.
@@ -84,10 +91,13 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
     case StepDialog::OpenCal:
       cal_.Open_Cal4(first);
       btn.Caption = plain + " *";
+      measured = true;
       break;
     case StepDialog::ShortCal:
       (cal_.*shortOpen)(first);
-      if (lib || !cal_.TestAbortCal()) {
+      // An aborted position is not measured, though the library's caption marks it.
+      measured = !cal_.TestAbortCal();
+      if (lib || measured) {
         btn.Caption = plain + " *";
         if (!lib) btn.Colour = SchemeColour::ButtonOn;
       }
@@ -95,7 +105,8 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
     case StepDialog::MatchCal:
       (cal_.*match)(first);
       // Marked only when the step was not aborted, as the short/open dialog does.
-      if (!cal_.TestAbortCal()) {
+      measured = !cal_.TestAbortCal();
+      if (measured) {
         btn.Caption = plain + " *";
         if (!lib) btn.Colour = SchemeColour::ButtonOn;
       }
@@ -105,6 +116,7 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
       s.ut.UTEpsEff = 1.0;
       if (!lib) s.cal.ThruCalDone = false;
       cal_.ThruCal5();
+      measured = s.cal.ThruCalDone;
       if (s.cal.ThruCalDone) {
         btn.Caption = "Measure *";
         if (!lib) btn.Colour = SchemeColour::ButtonOn;
@@ -115,10 +127,7 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
 }
 
 void StepDialogsController::Close(StepDialog d) {
-  const NotDone n = NotDoneCaptions(d, Lib());
-  const StepDialogButtons& b = Buttons(d);
-  const bool incomplete = b.Command1.Caption == n.first || b.Command2.Caption == n.second;
-  if (incomplete) {
+  if (!Complete(d)) {
     const char* text = d == StepDialog::OpenCal    ? "Open cal not complete. Exit anyway?"
                        : d == StepDialog::ShortCal ? "Open/Short cal not complete. Exit anyway?"
                                                    : "Match load cal not complete. Exit anyway?";

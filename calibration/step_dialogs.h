@@ -22,8 +22,12 @@ public:
   // Shows the dialog: loads it on first use.
   void Show(StepDialog d);
   bool Visible(StepDialog d) const { return visible_[Index(d)]; }
-  StepDialogButtons& Buttons(StepDialog d);
+  StepDialogButtons& Buttons(StepDialog d) const;
   const char* Caption(StepDialog d) const;
+  // Whether position 1 or 2 of the dialog was measured since it last started afresh, and
+  // whether both were (the unknown-thru dialog has position 1 only).
+  bool Measured(StepDialog d, int position) const;
+  bool Complete(StepDialog d) const { return Measured(d, 1) && (d == StepDialog::ThruCalForm || Measured(d, 2)); }
   // The close button's caption ("Close"; "Exit" in the remote library).
   const char* CloseCaption() const { return cal_.State().IsLibrary() ? "Exit" : "Close"; }
 

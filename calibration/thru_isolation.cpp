@@ -12,6 +12,16 @@ Dest ToPair(PointArray& re, PointArray& im) { return {&re, &im}; }
 
 constexpr const char* kTermsPrompt = "Termination or DUT on Port 1, Termination or DUT on Port 2 ";
 
+// The isolation of a point just measured kept as the base terms too (If0 = If, Ir0 = Ir):
+// the isolation in force whenever no isolation step is marked measured, that is after a
+// thru step and after a calibration file is read.
+void KeepAsBase(ErrorTermSet& e, std::size_t j) {
+  e.ErrIf0Re[j] = e.ErrIfRe[j];
+  e.ErrIf0Im[j] = e.ErrIfIm[j];
+  e.ErrIr0Re[j] = e.ErrIrRe[j];
+  e.ErrIr0Im[j] = e.ErrIrIm[j];
+}
+
 }  // namespace
 
 namespace {
@@ -99,7 +109,9 @@ void CalibrationController::Isolation_Cal3() {
   RunAcquisition(m);
 }
 
-void CalibrationController::Isolation_Cal4() {
+void CalibrationController::Isolation_Cal4() { Isolation_Cal4(false); }
+
+void CalibrationController::Isolation_Cal4(bool plainIsBase) {
   // The prompt follows the box, read as the step starts.
   const bool enhanced = Check3.Value;
   Member m{enhanced ? "Short on Port 1, Open on Port 2 " : kTermsPrompt, "Iso Cal", "Iso Cal"};
@@ -120,6 +132,8 @@ void CalibrationController::Isolation_Cal4() {
       c.CalIsoSOS12.Re[j] = state_.err.ErrIrRe[j];
       c.CalIsoSOS12.Im[j] = state_.err.ErrIrIm[j];
     };
+  else if (plainIsBase)
+    m.perPoint = [this](std::size_t j) { KeepAsBase(state_.err, j); };
   m.completed = [this] { state_.cal.EnhIsoMeasured = true; };
   RunAcquisition(m);
 }
@@ -134,13 +148,7 @@ void CalibrationController::Isolation_Cal5() {
   m.averaged = kAv21 | kAv12;
   m.alive = Alive::None;
   m.enhancedIsoFromBox = true;
-  m.perPoint = [this](std::size_t j) {
-    ErrorTermSet& e = state_.err;
-    e.ErrIf0Re[j] = e.ErrIfRe[j];
-    e.ErrIf0Im[j] = e.ErrIfIm[j];
-    e.ErrIr0Re[j] = e.ErrIrRe[j];
-    e.ErrIr0Im[j] = e.ErrIrIm[j];
-  };
+  m.perPoint = [this](std::size_t j) { KeepAsBase(state_.err, j); };
   m.completed = [this] { state_.cal.EnhIsoMeasured = true; };
   RunAcquisition(m);
 }

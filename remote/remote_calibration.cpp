@@ -212,7 +212,8 @@ std::string RemoteCalibration::RemoteApp(const std::string& calType) {
       c.TrlReflS21 = kept[0];
       c.TrlReflS12 = kept[1];
     }
-    return terms_->LastRefusal().empty() ? std::string("Error") : terms_->LastRefusal();
+    // A refusal begins with "Error", as every other failure of the method does.
+    return terms_->LastRefusal().empty() ? std::string("Error") : "Error (" + terms_->LastRefusal() + ")";
   }
   return "OK";
 }

@@ -59,8 +59,8 @@ public:
   // one of the two TRL line texts.
   std::string RemoteMCal(const std::string& calType, const std::string& standard);
   // Applies the calibration of an apply keyword (compared as given): "OK",
-  // kIncompleteCal, "Error" for a keyword that is none of the seven, or the reason the
-  // computation refused. Nothing changes unless it answers "OK".
+  // kIncompleteCal, "Error" for a keyword that is none of the seven, or "Error (" + the
+  // reason the computation refused + ")". Nothing changes unless it answers "OK".
   std::string RemoteApp(const std::string& calType);
 
   // The TRL isolation step (the dialog's TRL_IsolationCal): "OK" or the failure shown.

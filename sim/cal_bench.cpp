@@ -238,7 +238,7 @@ void CalBench::ResponseIsolationStep(VnaState& vna, const StandardTruthFn& t) {
   vna.calStep.CalIsoDone = true;
 }
 
-void CalBench::TwoPortIsolationStep(VnaState& vna, const StandardTruthFn& t, bool enhanced) {
+void CalBench::TwoPortIsolationStep(VnaState& vna, const StandardTruthFn& t, bool enhanced, bool keepsAsBase) {
   vna.cal.EnhancedIso = enhanced ? 1 : 0;
   CalStandards& c = vna.calStd;
   ErrorTermSet& e = vna.err;
@@ -254,6 +254,9 @@ void CalBench::TwoPortIsolationStep(VnaState& vna, const StandardTruthFn& t, boo
     if (enhanced) {
       Put(c.CalIsoSOS21, k, m.s21);
       Put(c.CalIsoSOS12, k, m.s12);
+    } else if (keepsAsBase) {
+      Put(e.ErrIf0Re, e.ErrIf0Im, k, m.s21);
+      Put(e.ErrIr0Re, e.ErrIr0Im, k, m.s12);
     }
   }
   vna.cal.EnhIsoMeasured = true;

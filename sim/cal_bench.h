@@ -81,8 +81,9 @@ public:
   void ResponseIsolationStep(VnaState& vna, const StandardTruthFn& truth);
   // The two-port isolation: with enhanced isolation a short on port 1 and an open on
   // port 2 (also kept as the short/open crosstalk), else loads; S21 / S12 into ErrIf /
-  // ErrIr. EnhancedIso is set from enhanced.
-  void TwoPortIsolationStep(VnaState& vna, const StandardTruthFn& truth, bool enhanced);
+  // ErrIr. EnhancedIso is set from enhanced. keepsAsBase: the readings of a plain isolation
+  // are the base terms ErrIf0 / ErrIr0 too (the one-kit and unknown-thru steps).
+  void TwoPortIsolationStep(VnaState& vna, const StandardTruthFn& truth, bool enhanced, bool keepsAsBase = false);
   // A device measured at every point into the raw arrays.
   void MeasureDevice(VnaState& vna, const PointTwoPortFn& device);
   // What is connected measured at every point into four measured-standard arrays (the

@@ -44,12 +44,18 @@ struct RecordingOtherSteps final : CalOtherSteps {
   std::vector<std::string> calls;
   CalibrationController* cal = nullptr;
   bool measureBothInDialogs = true;
+  // The real step dialogs, when a test runs them; the showings are recorded all the same.
+  CalOtherSteps* dialogs = nullptr;
   void TRL_IsolationCal() override { calls.push_back("TRL_IsolationCal"); }
-  void ShowThruCalForm() override { calls.push_back("ThruCalForm"); }
-  // The dialog's two buttons as the user leaves them: both measured or neither.
+  void ShowThruCalForm() override {
+    calls.push_back("ThruCalForm");
+    if (dialogs) dialogs->ShowThruCalForm();
+  }
+  // The dialog as the user leaves it: both positions measured or neither.
   void LeaveDialog(StepDialogButtons& d, const char* first, const char* second) {
     d.Command1.Caption = first;
     d.Command2.Caption = second;
+    d.Measured1 = d.Measured2 = measureBothInDialogs;
     if (measureBothInDialogs) {
       d.Command1.Caption += " *";
       d.Command2.Caption += " *";
@@ -57,13 +63,18 @@ struct RecordingOtherSteps final : CalOtherSteps {
   }
   void ShowMatchCal() override {
     calls.push_back("MatchCal");
+    if (dialogs) return dialogs->ShowMatchCal();
     LeaveDialog(cal->MatchCal, "Port 1 Load, Port 2 Short", "Port 1 Short, Port 2 Load");
   }
   void ShowShortCal() override {
     calls.push_back("ShortCal");
+    if (dialogs) return dialogs->ShowShortCal();
     LeaveDialog(cal->ShortCal, "Port 1 Short, Port 2 Open", "Port 1 Open, Port 2 Short");
   }
-  void ShowOpenCal() override { calls.push_back("OpenCal"); }
+  void ShowOpenCal() override {
+    calls.push_back("OpenCal");
+    if (dialogs) dialogs->ShowOpenCal();
+  }
   void ConnectEcalWarning() override {
     calls.push_back("ConnectEcalWarning");
     if (onConnectEcalWarning) onConnectEcalWarning();

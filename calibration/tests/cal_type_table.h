@@ -189,7 +189,7 @@ inline const std::vector<CalType>& CalTypes() {
            const ThruSParams s = kit.Models().Thru(f);
            return sim::SMatrix{Cx(s.s11), Cx(s.s12), Cx(s.s21), Cx(s.s22)};
          }, true, true);
-         b.TwoPortIsolationStep(v, t, false);
+         b.TwoPortIsolationStep(v, t, false, true);
        },
        [](VnaState& v, Prompter& p) { return Compute_ThruStdTerms(v, p, false); }, asIs, twelveTerm, all, Device,
        [](VnaState& v, int k, double x) { v.err.ErrTrRe[k] = x; }, "Thru", twelveTermFlags},
@@ -198,7 +198,7 @@ inline const std::vector<CalType>& CalTypes() {
          v.ut.UTLength = 30;
          b.OneKitSteps(v, t);
          b.ThruStep(v, lossyThru, true, true);
-         b.TwoPortIsolationStep(v, t, false);
+         b.TwoPortIsolationStep(v, t, false, true);
        },
        [](VnaState& v, Prompter& p) { return Compute_UnknownThruTerms(v, p, false); }, asIs,
        [](VnaState& v, SPoint& m, int k) {

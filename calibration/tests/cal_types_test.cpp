@@ -208,6 +208,7 @@ TEST(CalTypes, TheStepDialogsMeasureThePairsWithTheTypesAcquisitions) {
     dialogs.Click(c.dialog, 1);
     EXPECT_EQ(!rig->Messages().empty(), c.asks);
     EXPECT_NE(dialogs.Buttons(c.dialog).Command1.Caption.find('*'), std::string::npos);
+    EXPECT_TRUE(dialogs.Measured(c.dialog, 1));
   }
 }
 

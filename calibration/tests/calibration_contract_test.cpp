@@ -143,10 +143,8 @@ TEST_P(CalibrationContract, TheCalibrationFileCorrectsTheSame) {
   auto read = std::make_unique<VnaState>();
   const CalParseResult r = ParseCalFile(bytes, *read);
   ASSERT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
-  // Whether an isolation step ran since the last thru is the session's, not the file's:
-  // in a fresh session a one-kit or unknown-thru calibration measured with plain
-  // isolation sweeps with the base isolation terms instead.
-  read->cal.EnhIsoMeasured = c.vna->cal.EnhIsoMeasured;
+  // Nothing but the file: whether an isolation step ran since the last thru is not in it,
+  // so the isolation a calibration measured must be in its terms.
   c.Measure(GetParam().device);
   // The file keeps fifteen significant digits.
   const double apart = c.Worst(*read, [&](int k) {

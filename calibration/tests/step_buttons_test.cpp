@@ -113,15 +113,34 @@ TEST_F(StepButtons, AbortCalStopsTheStepAndLeavesItUndone) {
   EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "O"), 1);
 }
 
+// A reply cut short: the step is not done and its button goes back to the type's own
+// caption (TRL's match step is "Load", not "Open").
 TEST_F(StepButtons, ACommsErrorLeavesTheStepUndone) {
-  rig->cal->Select(rig->cal->Option3);
-  const std::string part = rig->sweep.ForwardSweep().substr(0, 100);
-  rig->ir.sim.AddCommand({"F", 0, {}, [part](AnalyserSim& a, std::string_view) { a.Reply(part); }});
-  rig->cal->M_Cal_Click();
-  EXPECT_EQ(rig->cal->M_Cal.Caption, "Load");
-  EXPECT_FALSE(rig->ir.state.calStep.CalLoadDone);
-  EXPECT_EQ(rig->ir.ts.status.Panel(9), "Comms error, repeat cal step");
-  EXPECT_EQ(rig->cal->App_Cal.Caption, "Apply Cal");
+  struct Case {
+    DialogControl C::*option;
+    void (C::*button)();
+    DialogControl C::*control;
+    const char* sweep;    // the acquisition's sweep command
+    const char* caption;  // the button after the failed step
+    bool CalStepState::*done;
+  } cases[] = {
+      {&C::Option3, &C::M_Cal_Click, &C::M_Cal, "F", "Load", &CalStepState::CalLoadDone},
+      {&C::Option5, &C::O_Cal_Click, &C::O_Cal, "A", "Open", &CalStepState::CalOpenDone},
+      {&C::Option10, &C::O_Cal_Click, &C::O_Cal, "A", "Load", &CalStepState::CalMatchDone},
+      {&C::Option10, &C::S_Cal_Click, &C::S_Cal, "A", "Reflect", &CalStepState::CalReflectDone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    SetUp();
+    rig->cal->Select((*rig->cal).*c.option);
+    const std::string part = rig->sweep.ForwardSweep().substr(0, 100);
+    rig->ir.sim.AddCommand({c.sweep, 0, {}, [part](AnalyserSim& a, std::string_view) { a.Reply(part); }});
+    ((*rig->cal).*c.button)();
+    EXPECT_EQ(((*rig->cal).*c.control).Caption, c.caption);
+    EXPECT_FALSE(rig->ir.state.calStep.*c.done);
+    EXPECT_EQ(rig->ir.ts.status.Panel(9), "Comms error, repeat cal step");
+    EXPECT_EQ(rig->cal->App_Cal.Caption, "Apply Cal");
+  }
 }
 
 TEST_F(StepButtons, RoutingByType) {

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "calibration/cal_types.h"
 #include "calibration/step_dialogs.h"
 #include "calibration/tests/cal_rig.h"
+#include "calibration/tests/step_dialog_user.h"
 
 namespace vorn {
 namespace {
 
 using cal_test::CalRig;
+using C = CalibrationController;
 
 class StepDialogs : public ::testing::Test {
 protected:
@@ -46,6 +51,9 @@ TEST_F(StepDialogs, MeasureButtonsRunTheirStepsAndMarkThemselves) {
     StepDialogButtons& b = dialogs->Buttons(c.d);
     const DialogControl& btn = c.button == 1 ? b.Command1 : b.Command2;
     EXPECT_EQ(btn.Caption, c.done);
+    EXPECT_TRUE(dialogs->Measured(c.d, c.button));
+    EXPECT_FALSE(dialogs->Measured(c.d, 3 - c.button));
+    EXPECT_FALSE(dialogs->Complete(c.d));
     EXPECT_TRUE(btn.Enabled);
     EXPECT_EQ(rig->Messages(), std::vector<std::string>{c.prompt});
   }
@@ -59,6 +67,20 @@ TEST_F(StepDialogs, AnAbortedMeasurementIsNotMarked) {
     dialogs->Click(d, 1);
     rig->onYield = nullptr;
     EXPECT_EQ(dialogs->Buttons(d).Command1.Caption.find('*'), std::string::npos);
+    EXPECT_FALSE(dialogs->Measured(d, 1));
+  }
+  // The library's short/open caption marks an aborted position; it still is not measured.
+  for (StepDialog d : {StepDialog::ShortCal, StepDialog::MatchCal}) {
+    auto lib = cal_test::RigWithPlan(BuildVariant::Library);
+    lib->ir.state.kit.ThruDataAvail = true;
+    lib->cal->Select(lib->cal->Option7);
+    StepDialogsController steps(*lib->cal, &lib->ir.ts.prompter);
+    steps.Show(d);
+    lib->onYield = [&](long) { lib->ir.state.calStep.AbortCal = true; };
+    steps.Click(d, 1);
+    lib->onYield = nullptr;
+    EXPECT_FALSE(steps.Measured(d, 1));
+    EXPECT_FALSE(steps.Complete(d));
   }
 }
 
@@ -118,6 +140,83 @@ TEST_F(StepDialogs, TheUnknownThruStartsFromItsEstimates) {
   EXPECT_EQ(rig->cal->ThruCalForm.Command1.Colour, SchemeColour::ButtonOn);
   dialogs->Click(StepDialog::ThruCalForm, 2);
   EXPECT_FALSE(dialogs->Visible(StepDialog::ThruCalForm));
+}
+
+// A pair dialog closed with a position unmeasured asks before it closes, leaves its step
+// undone, and Apply Cal asks for it; measured afterwards, the step is done and Apply Cal goes on. For every
+// type whose steps use the pair dialogs, in the program and in the library (whose
+// dialogs label their positions differently), on a first calibration and on a second
+// one (Apply Cal relabels the dialogs' positions). Before, the step learned it from the
+// captions and took both of the latter for measured.
+TEST(StepDialogsInUse, ADialogLeftUnmeasuredLeavesItsStepUndone) {
+  struct Step {
+    DialogControl C::*button;
+    void (C::*click)();
+    CalStepButton CalTypeRow::*row;
+    CalStepRoute CalTypeRow::*route;
+  };
+  const Step steps[] = {{&C::M_Cal, &C::M_Cal_Click, &CalTypeRow::load, &CalTypeRow::loadRoute},
+                        {&C::S_Cal, &C::S_Cal_Click, &CalTypeRow::shortStep, &CalTypeRow::shortRoute},
+                        {&C::O_Cal, &C::O_Cal_Click, &CalTypeRow::open, &CalTypeRow::openRoute}};
+  std::vector<std::string> covered;
+  for (BuildVariant variant : {BuildVariant::Program, BuildVariant::Library})
+    for (const CalTypeRow& t : CalTypes())
+      for (const Step& step : steps) {
+        if (!(t.*step.route).bothPairs) continue;
+        covered.push_back(std::string(t.keyword) + " " + (t.*step.row).caption);
+        for (bool second : {false, true})
+          for (const std::vector<int>& left : {std::vector<int>{}, {1}, {2}}) {
+            SCOPED_TRACE(std::string(variant == BuildVariant::Library ? "library " : "program ") + t.keyword + " " +
+                         (t.*step.row).caption + (second ? ", second calibration" : ", first calibration") +
+                         ", positions measured: " + std::to_string(left.size() == 1 ? left[0] : 0));
+            auto rig = cal_test::RigWithPlan(variant);
+            rig->ir.state.kit.ThruDataAvail = true;
+            cal_test::StepDialogUser user(*rig->cal, &rig->ir.ts.prompter);
+            rig->others.dialogs = &user;
+            C& cal = *rig->cal;
+            cal.Select(cal.*t.option);
+            const CalStepState& f = rig->ir.state.calStep;
+            // Every step the type offers, each dialog position measured.
+            auto others = [&](const Step* except) {
+              user.measure = {1, 2};
+              for (const Step& o : steps)
+                if (&o != except && (cal.*o.button).Enabled) (cal.*o.click)();
+              if (cal.Thru_Cal.Enabled) cal.Thru_Cal_Click();
+            };
+            if (second) {
+              others(nullptr);
+              cal.App_Cal_Click();
+              ASSERT_EQ(rig->terms.calls.size(), 1u);
+            }
+            const std::size_t computed = rig->terms.calls.size();
+            user.measure = left;
+            rig->ClearMessages();
+            (cal.*step.click)();
+            const auto asked = rig->Messages();
+            EXPECT_NE(std::find(asked.begin(), asked.end(),
+                                step.click == &C::M_Cal_Click ? "Match load cal not complete. Exit anyway?"
+                                                              : "Open/Short cal not complete. Exit anyway?"),
+                      asked.end());
+            others(&step);
+            EXPECT_FALSE(f.*(t.*step.row).done);
+            EXPECT_EQ((cal.*step.button).Caption, (t.*step.row).caption);
+            rig->ClearMessages();
+            cal.App_Cal_Click();
+            EXPECT_EQ(rig->terms.calls.size(), computed);
+            const auto msgs = rig->Messages();
+            EXPECT_NE(std::find(msgs.begin(), msgs.end(), t.incomplete), msgs.end());
+            // Measured now: the step is done and the calibration applies.
+            user.measure = {1, 2};
+            (cal.*step.click)();
+            EXPECT_TRUE(f.*(t.*step.row).done);
+            EXPECT_EQ((cal.*step.button).Caption, std::string((t.*step.row).caption) + " *");
+            cal.App_Cal_Click();
+            EXPECT_EQ(rig->terms.calls.size(), computed + 1);
+          }
+      }
+  const std::vector<std::string> expected = {"ALLN Load", "ALLN Short/Open", "ALLUT Load", "ALLUT Short/Open",
+                                             "ALLN Load", "ALLN Short/Open", "ALLUT Load", "ALLUT Short/Open"};
+  EXPECT_EQ(covered, expected);
 }
 
 }  // namespace

@@ -304,6 +304,81 @@ TEST(RemoteCalibrationSim, UnknownThruMeasuresDevicesThatPassNothing) {
   }
 }
 
+// A one-kit calibration made with plain isolation in the library's shown calibration
+// window (its "Isolation" button with "Enhanced isolation" unticked), the isolation
+// measured after and before the thru: a 100 dB attenuator and an open/short pair read the
+// same in the session and in a fresh session that loaded its file. The analyser leaks
+// about -100 dB between its ports; before, the fresh session (and, with the isolation
+// first, the session itself) swept with base isolation terms the calibration never
+// measured and read the attenuator about 2e-5 off.
+TEST(RemoteCalibrationSim, APlainOneKitIsolationStaysInForceAfterTheThruAndThroughTheFile) {
+  for (bool isolationFirst : {false, true}) {
+    SCOPED_TRACE(isolationFirst ? "isolation before the thru" : "isolation after the thru");
+    RemoteCalRig rig;
+    // The narrowest bandwidth keeps the receivers' rounding below 1e-8 of a reading.
+    ASSERT_EQ(Call(rig.s(), "SetFreqPlan", {D(10), D(19.8), D(51), D(0), D(10)}), "OK");
+    KitState& k = rig.st().kit;
+    k.ThruDataAvail = true;
+    for (int r = 0; r < kKitTableRows; ++r) {
+      k.ThruData.Freq[r] = static_cast<float>(300e3 + r * 42.5e6);
+      k.ThruData.S21Re[r] = k.ThruData.S12Re[r] = 1.0f;
+    }
+    CalibrationController& dialog = rig.s().calibration().Dialog();
+    auto isolation = [&] {
+      dialog.Select(dialog.Option7);
+      dialog.SetCheck(dialog.Check3, false);
+      rig.Standards(Kind::Load, Kind::Load);
+      dialog.Iso_Cal_Click();
+      EXPECT_EQ(dialog.Iso_Cal.Caption, "Isolation *");
+    };
+    for (const char* m : {"SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1"}) {
+      rig.StandardsFor(m);
+      ASSERT_EQ(rig.MeasCal("ALLN", m), "OK") << m;
+    }
+    if (isolationFirst) isolation();
+    rig.Device(FlushThru);
+    ASSERT_EQ(rig.MeasCal("ALLN", "THRU"), "OK");
+    if (!isolationFirst) isolation();
+    dialog.SetCheck(dialog.Check3, false);  // MeasCal ticks it for its own pairs
+    ASSERT_EQ(rig.AppCal("ALLN"), "OK");
+    ASSERT_EQ(rig.st().cal.EnhancedIso, 0);
+    const std::string path = (rig.docs.Path() / "plain.cal").string();
+    ASSERT_EQ(Call(rig.s(), "SaveCal", {T(path.c_str())}), "OK");
+    RemoteCalRig fresh;
+    ASSERT_EQ(Call(fresh.s(), "SetFreqPlan", {D(10), D(19.8), D(51), D(0), D(10)}), "OK");
+    ASSERT_EQ(Call(fresh.s(), "LoadCal", {T(path.c_str())}), "OK");
+
+    const KitState& kit = rig.st().kit;
+    const std::pair<const char*, std::function<sim::SMatrix(double)>> devices[] = {
+        {"100 dB attenuator", [](double) { return sim::Attenuator(100.0); }},
+        {"open on port 1, short on port 2",
+         [&kit](double f) {
+           return sim::SMatrix{sim::StandardGamma(KitStandard(kit.P1(), Kind::Open), f), 0.0, 0.0,
+                               sim::StandardGamma(KitStandard(kit.P1(), Kind::Short), f)};
+         }},
+    };
+    for (RemoteCalRig* session : {&rig, &fresh})
+      for (const auto& [name, device] : devices) {
+        SCOPED_TRACE(std::string(name) + (session == &rig ? ", in the session" : ", after the file"));
+        session->Device(device);
+        ASSERT_EQ(Call(session->s(), "Measure", {T("ALL")}), "OK");
+        const VnaState& v = session->st();
+        const PointData& d = v.data;
+        double worst = 0.0;
+        for (int p = 0; p < v.plan.NumPoints; ++p) {
+          const size_t i = static_cast<size_t>(p);
+          const sim::SMatrix t = device(v.plan.FreqOfPoint(p + 1));
+          for (auto [got, want] : {std::pair{sim::Cplx(d.CorrS11Re[i], d.CorrS11Im[i]), t.s11},
+                                   {sim::Cplx(d.CorrS21Re[i], d.CorrS21Im[i]), t.s21},
+                                   {sim::Cplx(d.CorrS12Re[i], d.CorrS12Im[i]), t.s12},
+                                   {sim::Cplx(d.CorrS22Re[i], d.CorrS22Im[i]), t.s22}})
+            worst = std::max(worst, std::abs(got - want));
+        }
+        EXPECT_LT(worst, 1e-6);
+      }
+  }
+}
+
 // A matched line of `metres` (free-space electrical length) ending in a reflection of 0.5:
 // the reflections see the line twice, the transmissions once.
 sim::SMatrix DelayLine(double f, double metres) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "calibration/cal_types.h"
+#include "calibration/tests/step_dialog_user.h"
 #include "remote/tests/remote_calibration_rig.h"
 
 namespace vorn::remote::test {
@@ -413,10 +415,11 @@ TEST(RemoteCalibration, AppCalAppliesSetsTheFlagsAndStartsTheNextCalibrationAfre
 }
 
 TEST(RemoteCalibration, AppCalWithARefusedComputationAnswersTheRefusalAndChangesNothing) {
-  // One reading at point 21 (406 MHz) not a number. Before, "S21" and "S11+S21" answered
+  // One reading at point 21 (406 MHz) not a number: the refusal in "Error (...)", so that a
+  // client testing for "Error" sees it. Before, "S21" and "S11+S21" answered
   // "OK" with the calibration applied, and "ALLUT" left CalUT set.
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const char* thru = "Thru reading at 406 MHz is not a number: repeat cal step";
+  const char* thru = "Error (Thru reading at 406 MHz is not a number: repeat cal step)";
   const std::vector<const char*> oneKit = {"SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1",
                                            "THRU"};
   struct Case {
@@ -428,7 +431,7 @@ TEST(RemoteCalibration, AppCalWithARefusedComputationAnswersTheRefusalAndChanges
   };
   const Case cases[] = {
       {"S11", "S11", {"OPEN", "SHORT", "LOAD"}, [nan](VnaState& v) { v.calStd.CalOpenP1.Im[20] = nan; },
-       "Port 1 Open reading at 406 MHz is not a number: repeat cal step"},
+       "Error (Port 1 Open reading at 406 MHz is not a number: repeat cal step)"},
       {"S21", "S21", {"THRU"}, [nan](VnaState& v) { v.err.ErrTfRe[20] = nan; }, thru},
       {"S11+S21", "S11+S21", {"OPEN", "SHORT", "LOAD", "THRU"},
        [nan](VnaState& v) { v.calStd.CalThruS11.Re[20] = nan; }, thru},
@@ -544,6 +547,78 @@ TEST(RemoteCalibration, TrlWithoutItsIsolationStepTakesNoStaleIsolation) {
     EXPECT_NEAR(rig.st().err.ErrIfRe[0], isolationStep ? leak.real() : 0.0, 1e-7);
     EXPECT_EQ(c.TrlReflS21.Re[60], isolationStep ? 0.0 : 0.3);  // beyond the plan: kept
   }
+}
+
+// The shown calibration window: its step dialogs lent to the library's dialog as the shown
+// view lends them. A Load or Short/Open dialog closed with a position unmeasured asks
+// before it closes, leaves its step undone, and Apply Cal asks for it; on the first
+// calibration and after one made with MeasCal and AppCal. Before, the Load step read the
+// program's captions, which the library's dialog never shows, and was marked done.
+TEST(RemoteCalibration, TheShownWindowsStepDialogsLeftUnmeasuredLeaveTheStepUndone) {
+  using C = CalibrationController;
+  struct Step {
+    DialogControl C::*button;
+    void (C::*click)();
+    CalStepButton CalTypeRow::*row;
+    CalStepRoute CalTypeRow::*route;
+    const char* question;
+  };
+  const Step steps[] = {
+      {&C::M_Cal, &C::M_Cal_Click, &CalTypeRow::load, &CalTypeRow::loadRoute,
+       "Match Cal: Match load cal not complete. Exit anyway?"},
+      {&C::S_Cal, &C::S_Cal_Click, &CalTypeRow::shortStep, &CalTypeRow::shortRoute,
+       "Open/Short Cal: Open/Short cal not complete. Exit anyway?"}};
+  const std::vector<const char*> pairs = {"SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1",
+                                          "THRU"};
+  int covered = 0;
+  for (const CalTypeRow& t : CalTypes())
+    for (const Step& step : steps) {
+      if (!(t.*step.route).bothPairs) continue;
+      ++covered;
+      for (bool second : {false, true}) {
+        SCOPED_TRACE(std::string(t.keyword) + " " + (t.*step.row).caption + (second ? ", second" : ", first"));
+        RemoteCalRig rig(TwoBoxErrorModel());
+        GiveKitAFlushThru(rig.st());
+        if (second) {
+          for (const char* m : pairs) {
+            if (std::string(m) == "THRU") rig.Device([](double) { return sim::Thru(); });
+            else rig.StandardsFor(m);
+            ASSERT_EQ(rig.MeasCal(t.keyword, m), "OK") << m;
+          }
+          ASSERT_EQ(rig.AppCal(t.keyword), "OK");
+        }
+        RemoteCalibration& remote = rig.s().calibration();
+        C& cal = remote.Dialog();
+        cal_test::StepDialogUser user(cal, &rig.s().prompter());
+        remote.view.steps = &user;
+        cal.Select(cal.*t.option);
+        rig.Standards(Kind::Load, Kind::Load);
+        user.measure = {};
+        rig.s().prompter().log.clear();
+        (cal.*step.click)();
+        const auto& log = rig.s().prompter().log;
+        EXPECT_NE(std::find(log.begin(), log.end(), step.question), log.end());
+        // The other steps, each dialog position measured.
+        user.measure = {1, 2};
+        for (const Step& o : steps)
+          if (&o != &step) (cal.*o.click)();
+        cal.Thru_Cal_Click();
+        const CalStepState& f = rig.st().calStep;
+        EXPECT_FALSE(f.*(t.*step.row).done);
+        EXPECT_EQ((cal.*step.button).Caption, (t.*step.row).caption);
+        const ErrorTermSet terms = rig.st().err;
+        rig.s().prompter().log.clear();
+        cal.App_Cal_Click();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& m) { return m.ends_with(t.incomplete); }))
+            << (log.empty() ? std::string("nothing shown") : log.back());
+        for (const TermArrayRef& a : TermArrayOrder)
+          EXPECT_EQ(std::memcmp((rig.st().err.*a.working).data(), (terms.*a.working).data(), kMaxPoints * sizeof(double)),
+                    0)
+              << a.name;
+        remote.view = {};
+      }
+    }
+  EXPECT_EQ(covered, 4);  // the load and short/open steps of the one-kit and unknown-thru types
 }
 
 }  // namespace
