@@ -143,6 +143,8 @@ TEST_P(CalibrationContract, TheCalibrationFileCorrectsTheSame) {
   auto read = std::make_unique<VnaState>();
   const CalParseResult r = ParseCalFile(bytes, *read);
   ASSERT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
+  // The file read back puts the type's calibration in force: the sweep corrects by it.
+  EXPECT_EQ(CalInForceOf(read->cal), GetParam().inForce);
   // Whether an isolation step ran since the last thru is the session's, not the file's:
   // in a fresh session a one-kit or unknown-thru calibration measured with plain
   // isolation sweeps with the base isolation terms instead.
