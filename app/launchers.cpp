@@ -9,6 +9,7 @@
 #include "instrument/self_test_controller.h"
 #include "measfiles/compare_data.h"
 #include "measfiles/load_meas.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -25,8 +26,7 @@ bool RefuseDuringSweep(const VnaState& state, Prompter& prompter, const char* ti
 // The amplifier tests need a calibration that measures S21.
 bool MayOpenAmplifierTest(const VnaState& state, Prompter& prompter, const char* title) {
   if (!RefuseDuringSweep(state, prompter, title)) return false;
-  const CalFlags& c = state.cal;
-  if (c.CalS21 || c.Cal12Term || c.CalUT || c.CalS11S21) return true;
+  if (MeasuredBy(CalInForceOf(state.cal)).S21) return true;
   prompter.Message("No S21 Calibration", title, MsgButtons::OK, MsgIcon::Exclamation);
   return false;
 }

@@ -6,6 +6,7 @@
 #include "base/format_mask.h"
 #include "base/text_number.h"
 #include "instrument/settings_commands.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -34,18 +35,7 @@ void Timer1_Timer(VnaState& s, SettingsCommands& settings, const Services& svc) 
 }
 
 std::string OverloadResetText(const CalFlags& c) {
-  std::string t = "UNCAL";
-  if (c.CalS21) t = "S21 Cal";
-  if (c.CalS11) t = "S11 Cal";
-  if (c.CalUT) {
-    if (c.Cal12Term) t = "12 Term Cal (U/T)";
-  } else if (c.Cal12Term) {
-    t = "12 Term Cal";
-    if (c.CalTRL) t = "12 Term Cal (TRL) ";
-  }
-  if (c.CalS11S21) t = "S11+S21 Cal";
-  if (c.InterpolateCal) t += "?";
-  return t;
+  return CalInForceText(CalInForceOf(c), CalTextStyle::OverloadReset, c.InterpolateCal);
 }
 
 void Timer2_Timer(VnaState& s, const Services& svc) {

@@ -81,8 +81,9 @@ LoadedControls ComputeLoadedControls(const VnaState& s) {
   c.EnhancedIsoCheck = s.cal.EnhancedIso == 1;
   c.KitBoxP1 = s.kit.P1().Name;
   c.KitBoxP2 = s.kit.P2().Name;
-  if (s.cal.CalUT) c.CalTypeOption = 9;
-  if (s.cal.CalTRL) c.CalTypeOption = 10;
+  // The two-port types of their own: the others are chosen after the load.
+  if (const CalInForce k = CalInForceOf(s.cal); k == CalInForce::UnknownThru || k == CalInForce::TRL)
+    c.CalTypeOption = CalTypeOptionOf(k);
   c.LevelText = FormatMask(p.Port1Level, "#0.0");
   c.PointsListIndex = PointsListIndex(p.NumPoints);
   if (p.FreqUnit == 1000) {
@@ -149,12 +150,13 @@ LoadedControls ComputeLoadedControls(const VnaState& s) {
 void AfterCalFileRead(VnaState& s, CalFileHost& host, const Services& svc, bool pointCountWarning) {
   auto& p = s.plan;
   auto& cal = s.cal;
-  if (cal.CalOn) cal.ThruCalDone = cal.CalS21 || cal.Cal12Term || cal.CalS11S21;
+  const CalInForce inForce = CalInForceOf(cal);
+  if (cal.CalOn) cal.ThruCalDone = MeasuredBy(inForce).S21;
   for (CalKitDef& k : s.kit.Port) {
     k.ShortDelay = k.ShortOffset / kSpeedOfLight;
     k.OpenDelay = k.OpenOffset / kSpeedOfLight;
   }
-  if (cal.CalUT || cal.CalTRL) Call(host.InterpolateFactoryTerms, p.StartFreq, p.StepFreq, p.NumPoints);
+  if (inForce == CalInForce::UnknownThru || inForce == CalInForce::TRL) Call(host.InterpolateFactoryTerms, p.StartFreq, p.StepFreq, p.NumPoints);
 
   if (s.ecal.UseEcal) {
     const std::string r = host.LoadEcal ? host.LoadEcal(s.ecal.EcalMode) : std::string();

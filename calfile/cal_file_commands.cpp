@@ -155,27 +155,14 @@ void CalFileCommands::StepPanel() {
 }
 
 void CalFileCommands::LevelAndTypeTexts() {
-  const auto& c = s_.cal;
+  const CalFlags& c = s_.cal;
   if (svc_.status) svc_.status->SetPanel(4, "P1 Level: " + FormatMask(s_.plan.Port1Level, "#0") + "dBm");
   const bool doubt = static_cast<float>(s_.plan.Port1Level) != static_cast<float>(c.CalLevel) || c.InterpolateCal;
-  struct Row {
-    bool applies;
-    const char* text;
-    int option;
-  };
-  const Row rows[] = {
-      {c.Cal12Term && c.CalUT, "12 Term Cal (U/T)", 9},
-      {c.Cal12Term && !c.CalUT && c.CalTRL, "12 Term Cal (TRL)", 10},
-      {c.Cal12Term && !c.CalUT && !c.CalTRL, "12 Term Cal", 5},
-      {c.CalS11, "S11 Cal", 3},
-      {c.CalS21, "S21 Cal", 4},
-      {c.CalS11S21, "S11+S21 Cal", 6},
-  };
-  for (const Row& r : rows) {
-    if (!r.applies) continue;
-    if (svc_.status) svc_.status->SetPanel(3, std::string(r.text) + (doubt ? "?" : ""));
-    Call(host_.SelectCalTypeOption, r.option);
-  }
+  // With no calibration panel 3 and the dialog's type stay as they are.
+  const CalInForce k = CalInForceOf(c);
+  if (k == CalInForce::None) return;
+  if (svc_.status) svc_.status->SetPanel(3, CalInForceText(k, CalTextStyle::StatusPanel, doubt));
+  Call(host_.SelectCalTypeOption, CalTypeOptionOf(k));
 }
 
 void CalFileCommands::AfterLoad(bool startUp) {

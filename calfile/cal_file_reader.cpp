@@ -10,6 +10,7 @@
 #include "base/text_number.h"
 #include "calfile/cal_file_layout.h"
 #include "instrument/numeric.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -79,6 +80,9 @@ public:
       }
       if (!ok) return Failed(res);
     }
+    // Contradictory flags (S11 with 12 terms, say) mean the one calibration the
+    // precedence picks; the file's sections were read by the flags as they stood.
+    NormaliseCalFlags(s_.cal);
     res.outcome = CalReadOutcome::Read;
     res.stage = stage_;
     res.pointCountWarning = warn_;

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "state/cal_in_force.h"
+
 namespace vorn {
 
 struct KitPortControls {
@@ -31,6 +33,21 @@ struct DisplayParaLists {
   int RefPositionIndex = 0;           // the list's entries 0..9
   std::optional<int> LayoutOption;    // 1 "ALL", 2 "CH1", 3 "CH1, CH2", 4 "CH3, CH4"
 };
+
+// The calibration dialog's type option that a loaded calibration chooses: 3 S11, 4 S21,
+// 6 S11+S21, 5 the two-kit type for 12 terms, 9 unknown thru, 10 TRL; 0 for none.
+constexpr int CalTypeOptionOf(CalInForce k) {
+  switch (k) {
+    case CalInForce::None: return 0;
+    case CalInForce::S11: return 3;
+    case CalInForce::S21: return 4;
+    case CalInForce::S11S21: return 6;
+    case CalInForce::TwelveTerm: return 5;
+    case CalInForce::UnknownThru: return 9;
+    case CalInForce::TRL: return 10;
+  }
+  return 0;
+}
 
 struct LoadedControls {
   // Calibration dialog.

@@ -164,7 +164,7 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   c.CalOn = true;
   SetCalTypeFlags(c, t);
   if (const char* type = lib ? t.calTypeLibrary : t.calType) c.CalType = type;
-  const std::string text = c.CalUT && t.textUT ? t.textUT : t.text;
+  const std::string text = CalInForceOf(c) == CalInForce::UnknownThru && t.textUT ? t.textUT : t.text;
   Panel(3, text);
   Panel(4, "P1 Level: " + FormatMask(p.Port1Level, "#0") + "dBm");
   // 7, 8. Buttons and step state.

@@ -2,9 +2,7 @@
 
 #include "calibration/cal_types.h"
 
-#include <algorithm>
 #include <array>
-#include <vector>
 
 namespace vorn {
 
@@ -54,7 +52,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      {&T::Compute_OnePortTerms}, {},
      {.keyword = "S11", .standards = LibraryStandards::Named, .ecal = true, .refused = {"ISOLATION", "THRU"},
       .refusal = kInvalid},
-     {.flagOrder = 2, .formLoadLocksIsolation = true, .untickFreesIsolation = false}},
+     {.chosenOnLoad = true, .formLoadLocksIsolation = true, .untickFreesIsolation = false}},
     {CalKind::S21, &C::Option4, 4, &C::Option4_Click, "S21", CalRequired::Thru, "Through Cal Not Done", true,
      {.CalS21 = true}, "S21", "S21", "S21 Cal", nullptr, kLoad, kShort, kOpen, false, false, false, true,
      IsolationButton::Always, EnhancedIsoBox::Off, false, StepFlagsOnChoice::Cleared, false, false, false,
@@ -62,7 +60,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      {&T::Compute_ResponseTerms}, {},
      {.keyword = "S21", .standards = LibraryStandards::Named, .refused = {"SHORT", "OPEN", "LOAD"},
       .refusal = kInvalid},
-     {.flagOrder = 1}},
+     {.chosenOnLoad = true}},
     // The one-path terms: a completed load step counts as the isolation.
     {CalKind::S11S21, &C::Option6, 6, &C::Option6_Click, "S11+S21", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", true, {.CalS11S21 = true}, "both", "both", "S11+S21 Cal", nullptr,
@@ -71,7 +69,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      false, CalModule::Refused, kOwnOrModule<&C::Match_Cal3>, kOwnOrModule<&C::Short_Cal3>,
      kOwnOrModule<&C::Open_Cal3>, kOwnOrModule<&C::Isolation_Cal3>, kOwnOrModule<&C::ThruCal3>,
      {.compute = &T::Compute_S11S21Terms, .onePortFirst = true}, {},
-     {.keyword = "S11+S21", .standards = LibraryStandards::Named}, {.flagOrder = 3}},
+     {.keyword = "S11+S21", .standards = LibraryStandards::Named}, {.chosenOnLoad = true}},
     {CalKind::TwoKit, &C::Option5, 5, &C::Option5_Click, "ALL", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "All", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShort, kOpen, true, true, true, true, IsolationButton::NotWithModule, EnhancedIsoBox::Free,
@@ -80,7 +78,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      kOwnOrModule<&C::Isolation_Cal4>, kOwnOrModule<&C::ThruCal2>,
      {.compute = &T::Compute_TwoKitTerms, .unknownThruWithModule = true}, {},
      {.keyword = "ALL", .standards = LibraryStandards::Named, .isoChoosesEnhanced = true},
-     {.flagOrder = 4, .formLoadLocksIsolation = true}},
+     {.chosenOnLoad = true, .formLoadLocksIsolation = true}},
     {CalKind::OneKit, &C::Option7, 7, &C::Option7_Click, "ALLN", CalRequired::ReflectionsAndThru,
      "Calibration Not Complete", false, kTwelveTerm, "All", "Alln", "12 Term Cal", "12 Term Cal (U/T)",
      kLoad, kShortOpen, kOpen, true, true, false, true, IsolationButton::NotEnhanced, EnhancedIsoBox::Free,
@@ -146,23 +144,15 @@ const CalTypeRow* CalTypeOfOptionNumber(int number) {
   return nullptr;
 }
 
-std::span<const CalTypeRow* const> CalTypesByFlagOrder() {
-  static const std::vector<const CalTypeRow*> order = [] {
-    std::vector<const CalTypeRow*> v;
-    for (const CalTypeRow& r : kRows)
-      if (r.dialogRules.flagOrder > 0) v.push_back(&r);
-    std::stable_sort(v.begin(), v.end(), [](const CalTypeRow* a, const CalTypeRow* b) {
-      return a->dialogRules.flagOrder < b->dialogRules.flagOrder;
-    });
-    return v;
-  }();
-  return order;
-}
-
-bool FlagsChoose(const CalFlags& c, const CalTypeRow& row) {
-  const CalTypeFlags& t = row.flags;
-  return (t.CalS11 && c.CalS11) || (t.CalS21 && c.CalS21) || (t.CalS11S21 && c.CalS11S21) ||
-         (t.Cal12Term && c.Cal12Term);
+const CalTypeRow* CalTypeChosenOnLoad(CalInForce k) {
+  for (const CalTypeRow& r : kRows) {
+    if (!r.dialogRules.chosenOnLoad) continue;
+    const CalTypeFlags& t = r.flags;
+    if ((t.CalS11 && k == CalInForce::S11) || (t.CalS21 && k == CalInForce::S21) ||
+        (t.CalS11S21 && k == CalInForce::S11S21) || (t.Cal12Term && IsTwoPort(k)))
+      return &r;
+  }
+  return nullptr;
 }
 
 bool RequiredStepsDone(CalRequired required, const CalStepState& f) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "calibration/calibration_controller.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -135,10 +136,10 @@ struct CalStepButton {
 
 // The dialog's smaller rules for a type.
 struct CalDialogRules {
-  // Form_Load: when the type's flags are set the type is chosen, unless a set flag of a
-  // higher order chooses another (0: the flags never choose it; the 12-term types reload
-  // as the two-kit type).
-  int flagOrder = 0;
+  // Form_Load: the type is chosen when its flags are those of the calibration in force
+  // (false: never chosen so; the 12-term, unknown-thru and TRL calibrations reload as
+  // the two-kit type).
+  bool chosenOnLoad = false;
   // Form_Load with the type chosen: "Through" as the row enables it, "Isolation" locked.
   bool formLoadLocksIsolation = false;
   // Unticking "Enhanced isolation" frees "Isolation"; ticking it locks "Isolation" where
@@ -196,10 +197,8 @@ const CalTypeRow* CalTypeOfKeyword(const std::string& keyword);
 const CalTypeRow* CalTypeMeasuredAs(const std::string& keyword);
 // The row of the option button with that number (Option9: 9), nullptr for none.
 const CalTypeRow* CalTypeOfOptionNumber(int number);
-// The rows the stored flags can choose, lowest flagOrder first.
-std::span<const CalTypeRow* const> CalTypesByFlagOrder();
-// Whether the stored flags choose the type (its own calibration flag is set).
-bool FlagsChoose(const CalFlags& c, const CalTypeRow& row);
+// The row Form_Load chooses for the calibration in force, nullptr for none.
+const CalTypeRow* CalTypeChosenOnLoad(CalInForce k);
 
 // Whether the steps a type requires are done (the TRL/TRM rule is Apply Cal's own).
 bool RequiredStepsDone(CalRequired required, const CalStepState& f);

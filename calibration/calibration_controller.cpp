@@ -215,14 +215,14 @@ void CalibrationController::Form_Load() {
     Text3.Caption = "29.970";
   }
   const CalFlags& c = state_.cal;
-  // The first type that stores the text (the two-kit type for "All"); the flags then win.
+  // The first type that stores the text (the two-kit type for "All"); the calibration in
+  // force then wins.
   for (const CalTypeRow& t : CalTypes())
     if (t.calType && c.CalType == t.calType) {
       SelectType(this->*t.option);
       break;
     }
-  for (const CalTypeRow* t : CalTypesByFlagOrder())
-    if (FlagsChoose(c, *t)) SelectType(this->*t->option);
+  if (const CalTypeRow* t = CalTypeChosenOnLoad(CalInForceOf(c))) SelectType(this->*t->option);
   SetStepCaptionsPlain();
   if (const CalTypeRow& t = CalTypeOf(SelectedKind()); t.dialogRules.formLoadLocksIsolation) {
     Thru_Cal.Enabled = t.thruEnabled;

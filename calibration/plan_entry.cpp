@@ -9,6 +9,7 @@
 #include "base/text_number.h"
 #include "calibration/calibration_controller.h"
 #include "calibration/stored_terms.h"
+#include "state/cal_in_force.h"
 #include "sweep/graph_port.h"
 
 namespace vorn {
@@ -17,8 +18,6 @@ namespace {
 
 constexpr const char* kSweepFreqSet = "Sweep Freq Set";
 constexpr const char* kTestSignals = "Test Signals";
-
-bool AnyCal(const CalFlags& c) { return c.Cal12Term || c.CalS21 || c.CalS11 || c.CalS11S21; }
 
 double Int(double x) { return std::floor(x); }
 
@@ -62,7 +61,7 @@ void CalibrationController::Check1_Click() {
 }
 
 void CalibrationController::Check2_Click() {
-  const bool calInForce = AnyCal(state_.cal);
+  const bool calInForce = AnyCalInForce(state_.cal);
   if (Check2.Value) {
     Text7.Enabled = true;
     if (cwWarnArmed_ && !state_.plan.CWMode && calInForce)
@@ -178,7 +177,7 @@ void CalibrationController::Command1_Click() {
   }
   // 2. The calibration in force.
   c.InterpolateCal = false;
-  if (AnyCal(c)) {
+  if (AnyCalInForce(c)) {
     if (Check2.Value == p.CWMode) {
       if (Say("Keep existing Cal (interpolate new points)?", kTestSignals, MsgButtons::YesNo) ==
           MsgResult::No) {

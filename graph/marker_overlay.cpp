@@ -9,6 +9,7 @@
 #include "graph/marker_readout.h"
 #include "graph/pane_layout.h"
 #include "graph/trace_plot.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -29,10 +30,13 @@ void SelectDataPenOfChannel1(GraphCanvas& canvas, const GraphState& g) {
 int SweepTickPoint(const VnaState& s, const std::string& parameter) {
   int p = 1;
   bool flag = false;
-  if (s.cal.CalS21 && parameter == "S21") flag = true, p = s.run.PointCountS21;
-  if (s.cal.CalS11 && parameter == "S11") flag = true, p = s.run.PointCountS11;
-  if (s.cal.CalS11S21 && (parameter == "S11" || parameter == "S21")) flag = true, p = s.run.PointCountAll;
-  if (s.cal.Cal12Term) flag = true, p = s.run.PointCountAll;
+  switch (CalInForceOf(s.cal)) {
+    case CalInForce::None: break;
+    case CalInForce::S11: flag = parameter == "S11", p = s.run.PointCountS11; break;
+    case CalInForce::S21: flag = parameter == "S21", p = s.run.PointCountS21; break;
+    case CalInForce::S11S21: flag = parameter == "S11" || parameter == "S21", p = s.run.PointCountAll; break;
+    default: flag = true, p = s.run.PointCountAll; break;
+  }
   return flag && p < s.plan.NumPoints ? p : 0;
 }
 

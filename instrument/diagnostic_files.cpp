@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/print_line.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -47,16 +48,20 @@ std::vector<std::string> CalTermsLines(const VnaState& state) {
       ex{e.ErrIfRe, e.ErrIfIm}, ett{e.ErrTfRe, e.ErrTfIm}, el{e.ErrLfRe, e.ErrLfIm},
       edr{e.ErrDrRe, e.ErrDrIm}, ertr{e.ErrRrRe, e.ErrRrIm}, esr{e.ErrSrRe, e.ErrSrIm},
       exr{e.ErrIrRe, e.ErrIrIm}, ettr{e.ErrTrRe, e.ErrTrIm}, elr{e.ErrLrRe, e.ErrLrIm};
-  if (state.cal.Cal12Term)
-    AddSection(lines,
-               "EDr EDi   ERTr  ERTi  ESr  ESi  EXr  EXi  ETTr  ETTi  ELr  ELi EDr' EDi'   ERTr'  "
-               "ERTi'  ESr'  ESi'  EXr'  EXi'  ETTr'  ETTi'  ELr'  ELi'",
-               {ed, ert, es, ex, ett, el, edr, ertr, esr, exr, ettr, elr}, n);
-  if (state.cal.CalS21) AddSection(lines, "EXr  EXi  ETTr  ETTi", {ex, ett}, n);
-  if (state.cal.CalS11S21)
-    AddSection(lines, "EDr EDi   ERTr  ERTi  ESr  ESi  EXr  EXi  ETTr  ETTi", {ed, ert, es, ex, ett},
-               n);
-  if (state.cal.CalS11) AddSection(lines, "EDr EDi   ERTr  ERTi  ESr  ESi", {ed, ert, es}, n);
+  switch (CalInForceOf(state.cal)) {
+    case CalInForce::None: break;
+    case CalInForce::S11: AddSection(lines, "EDr EDi   ERTr  ERTi  ESr  ESi", {ed, ert, es}, n); break;
+    case CalInForce::S21: AddSection(lines, "EXr  EXi  ETTr  ETTi", {ex, ett}, n); break;
+    case CalInForce::S11S21:
+      AddSection(lines, "EDr EDi   ERTr  ERTi  ESr  ESi  EXr  EXi  ETTr  ETTi", {ed, ert, es, ex, ett}, n);
+      break;
+    default:
+      AddSection(lines,
+                 "EDr EDi   ERTr  ERTi  ESr  ESi  EXr  EXi  ETTr  ETTi  ELr  ELi EDr' EDi'   ERTr'  "
+                 "ERTi'  ESr'  ESi'  EXr'  EXi'  ETTr'  ETTi'  ELr'  ELi'",
+                 {ed, ert, es, ex, ett, el, edr, ertr, esr, exr, ettr, elr}, n);
+      break;
+  }
   return lines;
 }
 

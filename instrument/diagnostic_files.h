@@ -17,8 +17,8 @@ namespace vorn {
 // a0, b0, a3, b3 (forward) then a0', b0', a3', b3', each real then imaginary.
 using RawPoint16 = std::array<double, 16>;
 
-// Every line of the Cal Terms file (without line ends): the seven header lines and one
-// section per calibration flag that is set (Cal12Term, CalS21, CalS11S21, CalS11).
+// Every line of the Cal Terms file (without line ends): the seven header lines and the
+// section of the calibration in force (12-term, S21, S11+S21 or S11; none without one).
 std::vector<std::string> CalTermsLines(const VnaState& state);
 
 // The header lines of the Receiver data file: two lines a point in the program, one line

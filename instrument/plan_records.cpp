@@ -7,6 +7,7 @@
 
 #include "instrument/instrument_tables.h"
 #include "instrument/plan_words.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -121,16 +122,10 @@ std::optional<std::string> PlanStatusText(const VnaState& state) {
   // The calibration's level is stored rounded to whole dBm; the level in force is compared
   // rounded the same way.
   const bool q = RoundHalfEven(state.plan.Port1Level) != static_cast<double>(c.CalLevel) || c.InterpolateCal;
-  std::optional<std::string> text;
-  if (c.CalS11) text = q ? "S11 Cal ?" : "S11 Cal";
-  if (c.CalS21) text = q ? "S21 Cal ?" : "S21 Cal";
-  if (c.Cal12Term) {
-    if (c.CalUT) text = q ? "12 Term Cal (U/T)?" : "12 Term Cal (U/T)";
-    else if (c.CalTRL) text = q ? "12 Term Cal (TRL)?" : "12 Term Cal (TRL)";
-    else text = q ? "12 Term Cal ?" : "12 Term Cal";
-  }
-  if (c.CalS11S21) text = q ? "S11+S21 Cal ?" : "S11+S21 Cal";
-  return text;
+  // With no calibration the panel is left as it is.
+  const CalInForce k = CalInForceOf(c);
+  if (k == CalInForce::None) return std::nullopt;
+  return CalInForceText(k, CalTextStyle::PlanUpload, q);
 }
 
 PlanEncoder::PlanEncoder(PlanUploadState& plan, const InstrumentTablesState& tables, int base, int points,

@@ -7,6 +7,7 @@
 #include "instrument/numeric.h"
 #include "base/date_time_text.h"
 #include "measfiles/file_dialog_request.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -146,7 +147,7 @@ std::string CompareDataController::ResultLine(int p, double freqMHz, double mRe,
 }
 
 void CompareDataController::Command3_Click() {
-  if (!state_.cal.Cal12Term && !state_.cal.CalUT) {
+  if (!IsTwoPort(CalInForceOf(state_.cal))) {
     prompter_.Message("This utility requires a full s-parameter calibration. Aborting.");
     return;
   }

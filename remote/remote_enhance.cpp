@@ -9,6 +9,7 @@
 #include "remote/remote_call.h"
 #include "remote/remote_embedding.h"
 #include "remote/remote_plan.h"
+#include "state/cal_in_force.h"
 
 namespace vorn::remote {
 namespace {
@@ -154,7 +155,7 @@ std::string SetEnhance(Session& s, const VornVariant& keyword, const VornVariant
 std::string SetRXQ(Session& s) {
   if (s.link().CheckInstrument() == "E") return kNoResponse;
   if (!s.state().run.SweepSet) return "No sweep set";
-  s.link().SendUSB(s.state().cal.Cal12Term ? "YE" : "Ye");
+  s.link().SendUSB(IsTwoPort(CalInForceOf(s.state().cal)) ? "YE" : "Ye");
   return "OK";
 }
 

@@ -11,6 +11,7 @@
 #include "remote/remote_call.h"
 #include "remote/remote_connection.h"
 #include "remote/remote_plan.h"
+#include "state/cal_in_force.h"
 
 namespace vorn::remote {
 namespace {
@@ -175,15 +176,7 @@ const std::vector<Row>& Rows() {
 }  // namespace
 
 std::string CalTypeText(const VnaState& st) {
-  const CalFlags& c = st.cal;
-  std::string t = "UnCal";
-  if (c.Cal12Term && !c.CalUT && !c.CalTRL) t = "12 Term";
-  if (c.Cal12Term && c.CalUT) t = "12 Term (U/T)";
-  if (c.Cal12Term && c.CalTRL) t = "TRL";
-  if (c.CalS11S21) t = "S11+S21";
-  if (c.CalS11) t = "S11";
-  if (c.CalS21) t = "S21";
-  return t;
+  return CalInForceText(CalInForceOf(st.cal), CalTextStyle::Library);
 }
 
 std::vector<std::string_view> InfoKeywords() {

@@ -3,6 +3,7 @@
 #include "base/text_file.h"
 #include "calkit/kit_file.h"
 #include "remote/remote_kits.h"
+#include "state/cal_in_force.h"
 
 namespace vorn::remote {
 
@@ -17,7 +18,7 @@ std::string StoreKit(Session& s, const std::string& path, int16_t port) {
   f.UseEcal = st.ecal.UseEcal;
   f.EcalMode = st.ecal.EcalMode;
   f.Port1Name = st.kit.P1().Name;
-  f.TrlInForce = st.cal.CalTRL;
+  f.TrlInForce = CalInForceOf(st.cal) == CalInForce::TRL;
   f.Trl.Line1FMin = st.kitLines.KitLine1FMin;
   f.Trl.Line1FMax = st.kitLines.KitLine1FMax;
   f.Trl.Line2FMin = st.kitLines.KitLine2FMin;

@@ -4,6 +4,7 @@
 
 #include "remote/remote_call.h"
 #include "remote/remote_process.h"
+#include "state/cal_in_force.h"
 #include "sweep/measurement_loops.h"
 
 namespace vorn::remote {
@@ -42,17 +43,19 @@ Traits TraitsOf(Sequence q) {
 // The processor of one call; the two-direction sequence chooses by the calibration each
 // time bytes are waiting.
 bool Process(Session& s, Sequence q) {
-  const CalFlags& cal = s.state().cal;
   switch (q) {
     case Sequence::S11: return ProcessPointsS11(s);
     case Sequence::S21: return ProcessPointsS21(s);
     case Sequence::S11S21: return ProcessPointsS11S21(s);
     case Sequence::All: break;
   }
+  // Raw mode before any calibration.
   if (s.lib().RawMode) return ProcessPointsRaw(s);
-  if (cal.CalUT) return ProcessPointsAllUT(s);
-  if (cal.CalTRL) return ProcessPointsAllTRL(s);
-  return ProcessPointsAll(s);
+  switch (CalInForceOf(s.state().cal)) {
+    case CalInForce::UnknownThru: return ProcessPointsAllUT(s);
+    case CalInForce::TRL: return ProcessPointsAllTRL(s);
+    default: return ProcessPointsAll(s);
+  }
 }
 
 // The averagers the sequence sizes: S11 uses A; S21 and S11+S21 A and B; the
@@ -199,34 +202,35 @@ std::string MeasureDispatch(Session& s) {
   if (!st.run.MeasIdle || st.run.Measuring) return "";
   // The traces derived from whole parameters are computed again from this measurement.
   for (TimeDomainCache& td : s.traces().TimeDomain) td.valid = false;
-  const CalFlags& cal = st.cal;
-  if (!cal.CalS11 && !cal.CalS21 && !cal.Cal12Term && !cal.CalS11S21 && !lib.RawMode) return kNoCal;
+  const CalInForce cal = CalInForceOf(st.cal);
+  if (cal == CalInForce::None && !lib.RawMode) return kNoCal;
   st.run.MeasIdle = false;
-  std::string result;
+  // Raw mode first: the two-direction sweep without a calibration.
   if (lib.RawMode) {
-    result = RemoteSweepAll(s);
+    std::string result = RemoteSweepAll(s);
     lib.RawMode = false;
-  } else if (cal.Cal12Term) {
-    result = RemoteSweepAll(s);
-  } else if (cal.CalS11) {
-    result = MeasureS11(s);
-  } else if (cal.CalS21) {
-    result = MeasureS21(s);
-  } else {
-    result = MeasureS11S21(s);
+    return result;
   }
-  return result;
+  switch (cal) {
+    case CalInForce::S11: return MeasureS11(s);
+    case CalInForce::S21: return MeasureS21(s);
+    case CalInForce::S11S21: return MeasureS11S21(s);
+    default: return RemoteSweepAll(s);
+  }
 }
 
 std::string Measure(Session& s, const VornVariant& para) {
   if (s.lib().InstrumentFound == 0) return "Error";
   const std::string p = Upper(ToText(para));
-  const CalFlags& cal = s.state().cal;
+  // A parameter the calibration in force does not give is refused; with none in force
+  // S11, S21 and S11+S21 go on to the "No cal" answer, the two-port names are refused.
+  const CalInForce cal = CalInForceOf(s.state().cal);
+  const CalMeasures m = MeasuredOrForward(cal);
   bool valid = true;
-  if (p == "S11") valid = !cal.CalS21;
-  else if (p == "S21") valid = !cal.CalS11;
-  else if (p == "S11+S21") valid = !cal.CalS11 && !cal.CalS21;
-  else if (p == "S12" || p == "S22" || p == "ALL") valid = cal.Cal12Term;
+  if (p == "S11") valid = m.S11;
+  else if (p == "S21") valid = m.S21;
+  else if (p == "S11+S21") valid = m.S11 && m.S21;
+  else if (p == "S12" || p == "S22" || p == "ALL") valid = IsTwoPort(cal);
   // A call while a measurement runs changes nothing, raw mode included.
   else if (p == "RAW" && s.state().run.MeasIdle && !s.state().run.Measuring) s.lib().RawMode = true;
   if (!valid) return kNoValidCal;

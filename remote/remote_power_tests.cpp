@@ -6,6 +6,7 @@
 #include "base/number_text.h"
 #include "remote/remote_call.h"
 #include "remote/remote_methods.h"
+#include "state/cal_in_force.h"
 
 namespace vorn::remote {
 namespace {
@@ -45,7 +46,8 @@ std::string RemoteAmpTests::RemP1dBCal(float loss1, float loss2, double fTestMHz
   VnaState& st = s_.state();
   Prompter& ask = *ports_.svc.prompter;
   GainCompressionController& gc = *p1dB_;
-  if (!((st.cal.CalS21 || st.cal.Cal12Term) && !st.cal.CalUT)) {
+  // An S21 or a two-port calibration other than the unknown thru.
+  if (const CalInForce k = CalInForceOf(st.cal); !(k == CalInForce::S21 || (IsTwoPort(k) && k != CalInForce::UnknownThru))) {
     ask.Message(kP1dBCalRefusal);
     return "Error";
   }

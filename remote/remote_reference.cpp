@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "instrument/numeric.h"
 #include "remote/remote_call.h"
+#include "state/cal_in_force.h"
 #include "state/kit_state.h"
 #include "sweep/enhancements.h"
 
@@ -35,11 +36,8 @@ RefPlane Select(VnaState& st, const std::string& param) {
 // calibration does not measure enter as 1e-6 + j0 when `measuredOnly`.
 void ConvertData(VnaState& st, float from, float to, bool measuredOnly) {
   PointData& d = st.data;
-  const CalFlags& c = st.cal;
-  bool s11 = true, s21 = true, two = true;
-  if (measuredOnly && c.CalS11) s21 = two = false;
-  else if (measuredOnly && c.CalS21) s11 = two = false;
-  else if (measuredOnly && c.CalS11S21) two = false;
+  const CalMeasures m = measuredOnly ? MeasuredOrAll(CalInForceOf(st.cal)) : CalMeasures{true, true, true, true};
+  const bool s11 = m.S11, s21 = m.S21, two = m.S12;
   for (int k = 0; k < st.plan.NumPoints && k < kMaxPoints; ++k) {
     const size_t i = static_cast<size_t>(k);
     auto in = [i](bool measured, const PointArray& a, double fill) { return measured ? a[i] : fill; };
@@ -81,8 +79,7 @@ std::string SetRef(Session& s, const std::string& param, const VornVariant& valu
 }
 
 std::string AutoReference(VnaState& st, const std::string& param) {
-  const CalFlags& c = st.cal;
-  if (!(c.CalS11 || c.Cal12Term || c.CalS21 || c.CalS11S21)) return "No Cal";
+  if (!AnyCalInForce(st.cal)) return "No Cal";
   const RefPlane r = Select(st, param);
   if (!r.length) return "Error";
   const int n = st.plan.NumPoints;

@@ -9,8 +9,8 @@
 namespace vorn {
 
 // "UNCAL", "S21 Cal", "S11 Cal", "12 Term Cal", "12 Term Cal (U/T)",
-// "12 Term Cal (TRL)" or "S11+S21 Cal" from the calibration flags (the last set flag
-// in that order wins), with "?" appended while InterpolateCal is set.
+// "12 Term Cal (TRL)" or "S11+S21 Cal" for the calibration in force, with "?" appended
+// while InterpolateCal is set.
 std::string CalStatusString(const CalFlags& cal);
 
 // Clears the limit-failure flags, writes CalStatusString into status panel 3,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sweep/trl_convert.h"
+#include "sweep/correct_in_force.h"
 
 namespace vorn {
 
@@ -184,16 +184,6 @@ void TwoPortPlanes(CollectorContext& c, PlaneRule rule, int k, SPoint& s) {
   if (s22.Loss != 0.0) s.s22 = Lose(c, s22, 2.0, k, rootGHz, s.s22);
 }
 
-// The TRL lines of the enhancement settings with the kit's bands.
-TrlLine Line1(const VnaState& v) {
-  return {v.enh.TrlLine1ZOn ? -1 : 0, v.enh.TrlLine1ZRe, v.enh.TrlLine1ZIm,
-          v.kitLines.KitLine1FMin, v.kitLines.KitLine1FMax};
-}
-TrlLine Line2(const VnaState& v) {
-  return {v.enh.TrlLine2ZOn ? -1 : 0, v.enh.TrlLine2ZRe, v.enh.TrlLine2ZIm,
-          v.kitLines.KitLine2FMin, v.kitLines.KitLine2FMax};
-}
-
 void PutCorrected(PointData& d, int k, const SPoint& s) {
   Put(d.CorrS11Re, d.CorrS11Im, k, s.s11);
   Put(d.CorrS12Re, d.CorrS12Im, k, s.s12);
@@ -250,10 +240,6 @@ bool ReadForward(CollectorContext& c, int k, bool lowFreq) {
                          c.vna.plan.BandwidthIndex, lowFreq);
 }
 
-IsolationSettings Isolation(const CollectorContext& c) {
-  return {c.vna.cal.EnhancedIso, c.vna.cal.EnhIsoMeasured, c.vna.Variant, c.calLoads};
-}
-
 // Reading and averaging of a two-direction point by ReadPointBoth.
 bool ReadBothAveraged(CollectorContext& c, int k, bool lowFreq) {
   PointData& d = c.vna.data;
@@ -290,15 +276,14 @@ void FinishTwoPort(CollectorContext& c, int k, SPoint s, PlaneRule rule) {
 bool CollectS11(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountS11, false, BatchLimit(c));
   PointData& d = c.vna.data;
-  const ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
     if (!ReadForward(c, k, batch.LowFreq())) return batch.Short(k);
     if (Averaging(c)) {
       Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
       ShowAverages(c, AverSlot::A, k);
     }
-    CPair s11 = CorrectOnePort(Get(d.RawS11Re, d.RawS11Im, k), Get(e.ErrDfRe, e.ErrDfIm, k),
-                               Get(e.ErrRfRe, e.ErrRfIm, k), Get(e.ErrSfRe, e.ErrSfIm, k));
+    SPoint m = RawPoint(d, k);
+    CPair s11 = CorrectInForce(CalInForce::S11, c.vna, m, k).s11;
     s11 = OnePortPlane(c, PlaneS11(c.vna.enh), 2.0, k, s11);
     Put(d.CorrS11Re, d.CorrS11Im, k, s11);
     if (c.vna.enh.DeembedOn) c.enhancement.DeembedS11(k);
@@ -312,7 +297,6 @@ bool CollectS11(CollectorContext& c) {
 bool CollectS21(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountS21, false, BatchLimit(c));
   PointData& d = c.vna.data;
-  const ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
     if (!ReadForward(c, k, batch.LowFreq())) return batch.Short(k);
     if (Averaging(c)) {
@@ -320,8 +304,8 @@ bool CollectS21(CollectorContext& c) {
       Average(c, AverSlot::A, k, d.RawS21Re, d.RawS21Im);
       ShowAverages(c, AverSlot::A, k);
     }
-    CPair s21 = CorrectResponse(Get(d.RawS21Re, d.RawS21Im, k), Get(e.ErrIfRe, e.ErrIfIm, k),
-                                Get(e.ErrTfRe, e.ErrTfIm, k));
+    SPoint m = RawPoint(d, k);
+    CPair s21 = CorrectInForce(CalInForce::S21, c.vna, m, k).s21;
     s21 = IsLibrary(c) ? ResponsePlane(c, PlaneS21(c.vna.enh), k, s21)
                        : OnePortPlane(c, PlaneS21(c.vna.enh), 1.0, k, s21);
     Put(d.CorrS21Re, d.CorrS21Im, k, s21);
@@ -338,20 +322,17 @@ bool CollectS11S21(CollectorContext& c) {
   int& counter = IsLibrary(c) ? c.vna.run.PointCountS21 : c.vna.run.PointCountAll;
   Batch batch(c, counter, false, BatchLimit(c));
   PointData& d = c.vna.data;
-  ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
     if (!ReadForward(c, k, batch.LowFreq())) return batch.Short(k);
-    if (Averaging(c)) Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
-    const CPair s11c = CorrectOnePort(Get(d.RawS11Re, d.RawS11Im, k), Get(e.ErrDfRe, e.ErrDfIm, k),
-                                      Get(e.ErrRfRe, e.ErrRfIm, k), Get(e.ErrSfRe, e.ErrSfIm, k));
-    Put(d.CorrS11Re, d.CorrS11Im, k, OnePortPlane(c, PlaneS11(c.vna.enh), 2.0, k, s11c));
     if (Averaging(c)) {
+      Average(c, AverSlot::A, k, d.RawS11Re, d.RawS11Im);
       Average(c, AverSlot::B, k, d.RawS21Re, d.RawS21Im);
       ShowAverages(c, AverSlot::B, k);
     }
-    UpdateIsolation1Path(e, c.vna.cal.EnhancedIso, d.RawS11Re[k], d.RawS11Im[k], k + 1);
-    CPair s21 = CorrectOnePath(Get(d.RawS21Re, d.RawS21Im, k), s11c, Get(e.ErrIfRe, e.ErrIfIm, k),
-                               Get(e.ErrSfRe, e.ErrSfIm, k), Get(e.ErrTfRe, e.ErrTfIm, k));
+    SPoint m = RawPoint(d, k);
+    const SPoint s = CorrectInForce(CalInForce::S11S21, c.vna, m, k);
+    Put(d.CorrS11Re, d.CorrS11Im, k, OnePortPlane(c, PlaneS11(c.vna.enh), 2.0, k, s.s11));
+    CPair s21 = s.s21;
     s21 = OnePortPlane(c, PlaneS21(c.vna.enh), 1.0, k, s21);
     Put(d.CorrS21Re, d.CorrS21Im, k, s21);
     if (c.vna.enh.DeembedOn) c.enhancement.DeembedS11S21(k);
@@ -367,7 +348,6 @@ bool CollectS11S21(CollectorContext& c) {
 bool CollectAll12Term(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountAll, true, BatchLimit(c));
   PointData& d = c.vna.data;
-  ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
     if (!ReadForward(c, k, batch.LowFreq())) return batch.Short(k);
     if (Averaging(c)) {
@@ -382,9 +362,8 @@ bool CollectAll12Term(CollectorContext& c) {
       Average(c, AverSlot::D, k, d.RawS12Re, d.RawS12Im);
       ShowAverages(c, AverSlot::D, k);
     }
-    UpdateIsolation2Port(e, Isolation(c), d.RawS11Re[k], d.RawS11Im[k], d.RawS22Re[k],
-                         d.RawS22Im[k], k + 1);
-    FinishTwoPort(c, k, Correct12Term(RawPoint(d, k), TwelveTermsAt(e, k)), PlaneRule::WithLoss);
+    SPoint m = RawPoint(d, k);
+    FinishTwoPort(c, k, CorrectInForce(CalInForce::TwelveTerm, c.vna, m, k, c.calLoads), PlaneRule::WithLoss);
   }
   return true;
 }
@@ -392,14 +371,10 @@ bool CollectAll12Term(CollectorContext& c) {
 bool CollectAllUT(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountAll, true, BatchLimit(c));
   PointData& d = c.vna.data;
-  ErrorTermSet& e = c.vna.err;
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
     if (!ReadBothAveraged(c, k, batch.LowFreq())) return batch.Short(k);
-    UpdateIsolation2Port(e, Isolation(c), d.RawS11Re[k], d.RawS11Im[k], d.RawS22Re[k],
-                         d.RawS22Im[k], k + 1);
     SPoint m = RawPoint(d, k);
-    const SPoint s = CorrectUnknownThru(m, Get(e.ErrIfRe, e.ErrIfIm, k),
-                                        Get(e.ErrIrRe, e.ErrIrIm, k), BoxTermsAt(e, k));
+    const SPoint s = CorrectInForce(CalInForce::UnknownThru, c.vna, m, k, c.calLoads);
     // The raw transmissions keep the isolation-corrected values.
     Put(d.RawS21Re, d.RawS21Im, k, m.s21);
     Put(d.RawS12Re, d.RawS12Im, k, m.s12);
@@ -411,12 +386,10 @@ bool CollectAllUT(CollectorContext& c) {
 bool CollectAllTRL(CollectorContext& c) {
   Batch batch(c, c.vna.run.PointCountAll, true, BatchLimit(c));
   PointData& d = c.vna.data;
-  const ErrorTermSet& e = c.vna.err;
-  const TrlLine line1 = Line1(c.vna), line2 = Line2(c.vna);
   for (int k = batch.Next(); k >= 0; k = batch.Next()) {
     if (!ReadBothAveraged(c, k, batch.LowFreq())) return batch.Short(k);
-    const SPoint s = CorrectTRL(RawPoint(d, k), TwelveTermsAt(e, k), PointFreq(c, k), line1,
-                                line2, static_cast<double>(c.vna.enh.SystemZo));
+    SPoint m = RawPoint(d, k);
+    const SPoint s = CorrectInForce(CalInForce::TRL, c.vna, m, k);
     FinishTwoPort(c, k, s, PlaneRule::ScalarDelayOnly);
   }
   return true;

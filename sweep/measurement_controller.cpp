@@ -1,5 +1,7 @@
 #include "sweep/measurement_controller.h"
 
+#include "state/cal_in_force.h"
+
 namespace vorn {
 
 MeasurementController::MeasurementController(VnaState& state, const MeasurementPorts& ports,
@@ -19,8 +21,8 @@ void MeasurementController::StartMeasurement_Click() {
     t4->SetInterval(kRedrawTimerMs);
     t4->SetEnabled(true);
   }
-  const CalFlags& cal = state_.cal;
-  if (!cal.CalS11 && !cal.CalS21 && !cal.Cal12Term && !cal.CalS11S21) {
+  const CalInForce cal = CalInForceOf(state_.cal);
+  if (cal == CalInForce::None) {
     svc_.prompter->Message("No Calibration", "Start Measurement");
     return;
   }
@@ -33,14 +35,11 @@ void MeasurementController::StartMeasurement_Click() {
   hooks_.ControlsChanged();
   if (state_.sot.SaveOnTrigArmed == 1 && state_.plan.TrigMode > 0) sot_.CaptureSweepInit();
 
-  if (cal.CalS11) {
-    loops_.SweepLoopS11();
-  } else if (cal.CalS21) {
-    loops_.SweepLoopS21();
-  } else if (cal.CalS11S21) {
-    loops_.SweepLoopS11S21();
-  } else {
-    loops_.SweepLoopAll();
+  switch (cal) {
+    case CalInForce::S11: loops_.SweepLoopS11(); break;
+    case CalInForce::S21: loops_.SweepLoopS21(); break;
+    case CalInForce::S11S21: loops_.SweepLoopS11S21(); break;
+    default: loops_.SweepLoopAll(); break;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "sweep/measurement_loops.h"
 
+#include "state/cal_in_force.h"
 #include "state/point_array.h"
 
 namespace vorn {
@@ -294,9 +295,11 @@ CollectorKind MeasurementLoops::Collector(const Traits& t) const {
     case SweepLoopKind::S11S21: return CollectorKind::S11S21;
     case SweepLoopKind::All: break;
   }
-  if (state_.cal.CalUT) return CollectorKind::AllUT;
-  if (state_.cal.CalTRL) return CollectorKind::AllTRL;
-  return CollectorKind::All12Term;
+  switch (CalInForceOf(state_.cal)) {
+    case CalInForce::UnknownThru: return CollectorKind::AllUT;
+    case CalInForce::TRL: return CollectorKind::AllTRL;
+    default: return CollectorKind::All12Term;
+  }
 }
 
 void MeasurementLoops::SweepStatus(const std::string& text) {

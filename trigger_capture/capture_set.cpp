@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
+#include "state/cal_in_force.h"
 #include "state/point_array.h"
 
 namespace vorn {
 
+namespace {
+
+CaptParams ParamsOf(const CalMeasures& m) { return {m.S11, m.S21, m.S12, m.S22}; }
+
+}  // namespace
+
 CaptParams CaptureParams(const CalFlags& cal) {
-  if (cal.Cal12Term) return {true, true, true, true};
-  if (cal.CalS11S21) return {true, true, false, false};
-  if (cal.CalS21) return {false, true, false, false};
-  return {true, false, false, false};
+  const CalInForce k = CalInForceOf(cal);
+  // With no calibration the capture keeps S11.
+  return k == CalInForce::None ? CaptParams{true, false, false, false} : ParamsOf(MeasuredBy(k));
 }
 
-CaptParams CopyBackParams(const CalFlags& cal) {
-  if (cal.Cal12Term) return {true, true, true, true};
-  if (cal.CalS21) return {false, true, false, false};
-  if (cal.CalS11S21) return {true, true, false, false};
-  if (cal.CalS11) return {true, false, false, false};
-  return {};
-}
+CaptParams CopyBackParams(const CalFlags& cal) { return ParamsOf(MeasuredBy(CalInForceOf(cal))); }
 
 int ClampCaptureTarget(long long n) {
   return static_cast<int>(std::clamp<long long>(n, kCaptureMinTarget, kCaptureSweeps));
@@ -59,9 +59,13 @@ std::size_t CaptureSet::ReservedBytes() const {
 
 void RecordCalType(CaptureSet& set, const CalFlags& cal) {
   set.CalAllSet = set.CalS11Set = set.CalS21Set = set.CalS121Set = false;
-  if (cal.Cal12Term) set.CalAllSet = true;
-  else if (cal.CalS11) set.CalS11Set = true;
-  else set.CalS21Set = true;
+  switch (CalInForceOf(cal)) {
+    case CalInForce::S11: set.CalS11Set = true; break;
+    case CalInForce::TwelveTerm:
+    case CalInForce::UnknownThru:
+    case CalInForce::TRL: set.CalAllSet = true; break;
+    default: set.CalS21Set = true; break;  // S21, S11+S21 and none
+  }
 }
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 
 #include "base/text_file.h"
 #include "base/text_number.h"
+#include "state/cal_in_force.h"
 #include "state/point_array.h"
 
 namespace vorn {
@@ -303,15 +304,15 @@ void SaveOnTriggerController::Command4_Click() {
 }
 
 void SaveOnTriggerController::UntickUncalibrated(std::array<int, 4>& box) {
-  const CalFlags& cal = state_.cal;
+  const CalMeasures m = MeasuredOrForward(CalInForceOf(state_.cal));
   const struct {
     int index;
     bool missing;
     const char* text;
-  } checks[] = {{0, cal.CalS21, "No data for S11 - see current calibration."},
-                {1, cal.CalS11, "No data for S21 - see current calibration."},
-                {2, !cal.Cal12Term, "No data for S12 - see current calibration."},
-                {3, !cal.Cal12Term, "No data for S22 - see current calibration."}};
+  } checks[] = {{0, !m.S11, "No data for S11 - see current calibration."},
+                {1, !m.S21, "No data for S21 - see current calibration."},
+                {2, !m.S12, "No data for S12 - see current calibration."},
+                {3, !m.S22, "No data for S22 - see current calibration."}};
   for (const auto& c : checks) {
     if (box[static_cast<std::size_t>(c.index)] == 1 && c.missing) {
       svc_.prompter->Message(c.text);

@@ -10,6 +10,7 @@
 #include "instrument/settings_commands.h"
 #include "instrument/single_readings.h"
 #include "instrument/usb_link.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -100,8 +101,7 @@ bool AmpTestMenuAllowed(const VnaState& state, Prompter& ask, const std::string&
     ask.Message("Stop Sweep First", title, MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }
-  const CalFlags& c = state.cal;
-  if (!(c.CalS21 || c.Cal12Term || c.CalUT || c.CalS11S21)) {
+  if (!MeasuredBy(CalInForceOf(state.cal)).S21) {
     ask.Message("No S21 Calibration", title, MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }

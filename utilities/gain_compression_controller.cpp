@@ -7,6 +7,7 @@
 #include "base/text_number.h"
 #include "instrument/numeric.h"
 #include "instrument/usb_link.h"
+#include "state/cal_in_force.h"
 #include "utilities/amp_result_files.h"
 
 namespace vorn {
@@ -71,7 +72,8 @@ bool GainCompressionController::EntryChecks(bool calibrate) {
   const bool lib = Library();
   if (calibrate) {
     const char* refusal = nullptr;
-    if (!(s.cal.CalS21 || s.cal.Cal12Term || s.cal.CalUT))
+    // An S21 or a two-port calibration; S11+S21 is not enough.
+    if (const CalInForce k = CalInForceOf(s.cal); !(k == CalInForce::S21 || IsTwoPort(k)))
       refusal = lib ? "This utility requires valid S21 or full calibration (not Unknown-Thru). Aborting."
                     : "This utility requires valid S21 or full calibration. Aborting.";
     else if (Check1 && s.plan.NumPoints > 201)

@@ -16,6 +16,7 @@
 
 #include "app/gui/main_window.h"
 #include "app/launchers.h"
+#include "state/cal_in_force.h"
 #include "qt_app.h"
 
 namespace vorn {
@@ -133,10 +134,11 @@ TEST(Launchers, EveryCheckRefusesWithItsTextTitleAndIcon) {
 }
 
 TEST(Launchers, AmplifierTestsOpenWithEveryCalibrationThatMeasuresS21) {
-  for (bool CalFlags::*flag : {&CalFlags::CalS21, &CalFlags::Cal12Term, &CalFlags::CalUT, &CalFlags::CalS11S21}) {
+  for (CalInForce k : {CalInForce::S21, CalInForce::TwelveTerm, CalInForce::UnknownThru, CalInForce::TRL,
+                       CalInForce::S11S21}) {
     VnaState s = Ready();
     s.cal = CalFlags{};
-    s.cal.*flag = true;
+    SetCalInForce(s.cal, k);
     for (const char* l : {"P1dB", "AMtoPMConversion"}) {
       ScriptedPrompter p;
       EXPECT_TRUE(MayLaunch(l, s, p, Firmware48)) << l;

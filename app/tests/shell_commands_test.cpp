@@ -235,7 +235,8 @@ TEST(MainTimers, TemperatureScheduleAndOverloadText) {
       {false, false, false, true, false, true, false, "12 Term Cal (TRL) "},
       {false, false, false, true, true, false, false, "12 Term Cal (U/T)"},
       {true, false, false, false, true, false, false, "S11 Cal"},  // U/T without 12-term
-      {true, true, true, false, false, false, true, "S11+S21 Cal?"},
+      {false, false, true, false, false, false, true, "S11+S21 Cal?"},
+      {true, true, true, false, false, false, true, "S11 Cal?"},  // the calibration in force
   };
   for (const Case& c : cases) {
     CalFlags f;

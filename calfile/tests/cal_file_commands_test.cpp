@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "sim/demo_devices.h"
 #include "cal_file_fixtures.h"
 #include "cal_file_text.h"
+#include "contradictory_cal_sets.h"
 
 namespace vorn {
 namespace {
@@ -554,6 +556,38 @@ TEST(AfterRead, DerivedValuesAndDialogTexts) {
   EXPECT_EQ(s->plan.SpanFreq, 0);
   EXPECT_EQ(svc.status.Panel(7), "Pts: 1");
   EXPECT_FALSE(s->smoothing.SmoothOn);
+}
+
+// A file whose flags contradict each other loads as the one calibration the precedence
+// picks: the flags in force are that calibration's alone, status panel 3 names it and
+// the calibration dialog is given its type once.
+TEST_F(CalFileCommandsTest, ContradictoryFlagsLoadAsTheCalibrationInForce) {
+  for (const test::ContradictorySet& c : test::kContradictorySets) {
+    SCOPED_TRACE(c.name);
+    test::FullStateOptions o;
+    o.points = 11;
+    o.storedPoints = 11;
+    o.unknownThru = c.ut;
+    auto s = test::FullState(o);
+    c.SetFlags(s->cal);
+    s->cal.InterpolateCal = false;
+    s->cal.CalLevel = 0;
+    s->plan.Port1Level = 0;
+    Put("data/DefCal.cal", WriteCalFile(*s));
+    NewProgram();
+    ASSERT_EQ(cmd_->LoadLastCal(), "OK");
+    EXPECT_EQ(test::FlagsText(state_->cal), test::FlagsText(c.inForce));
+    std::vector<std::string> options;
+    for (const std::string& call : host_->calls)
+      if (call.rfind("Option", 0) == 0) options.push_back(call);
+    if (c.inForce == CalInForce::None) {
+      EXPECT_EQ(options, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(svc_->status.Panel(3), CalInForceText(c.inForce, CalTextStyle::StatusPanel));
+      EXPECT_EQ(options.back(), "Option" + std::to_string(CalTypeOptionOf(c.inForce)));
+      EXPECT_EQ(std::count(options.begin(), options.end(), options.back()), static_cast<long>(options.size()));
+    }
+  }
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ namespace {
 TEST(CalFileWriter, ALargeFileFormattedInPartsReadsBackPointForPoint) {
   auto s = std::make_unique<VnaState>();
   s->plan.NumPoints = s->err.OrigNumPoints = 10001;
-  s->cal.CalUT = s->enh.EnhancedRefPlane = true;
+  s->cal.Cal12Term = s->cal.CalUT = s->enh.EnhancedRefPlane = true;  // an unknown-thru calibration
   const CalFileLoops& L = Loops();
   const PointLoop* loops[] = {&L.EnhancedRefPlane, &L.SystemImpedance, &L.ErrorTerms1, &L.ErrorTerms2,
                               &L.ErrorBoxes,       &L.ErrorBoxK,       &L.StoredTerms, &L.StoredBoxes,

@@ -11,6 +11,7 @@
 
 #include "base/text_file.h"
 #include "calfile/cal_file_reader.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 namespace {
@@ -57,8 +58,11 @@ TEST_F(IndependentFileTest, CalibrationFileReadsIntoTheExpectedState) {
   EXPECT_EQ(s.plan.StopFreq, 2e9);
   EXPECT_EQ(s.plan.StepFreq, 5e8);
   EXPECT_TRUE(s.run.SweepSet);
-  EXPECT_TRUE(s.cal.CalOn && s.cal.Cal12Term && s.cal.CalUT && s.cal.CalTRL);
-  EXPECT_FALSE(s.cal.CalS11 || s.cal.CalS21 || s.cal.CalS11S21);
+  // The file sets CalUT and CalTRL with Cal12Term: the unknown thru is in force, and the
+  // TRL section is read all the same.
+  EXPECT_TRUE(s.cal.CalOn && s.cal.Cal12Term && s.cal.CalUT);
+  EXPECT_FALSE(s.cal.CalS11 || s.cal.CalS21 || s.cal.CalS11S21 || s.cal.CalTRL);
+  EXPECT_EQ(CalInForceOf(s.cal), CalInForce::UnknownThru);
 
   EXPECT_EQ(s.plan.BandwidthIndex, 5);
   EXPECT_EQ(s.plan.TrigModeApplied, 1);

@@ -13,6 +13,8 @@
 
 #include "calibration/tests/cal_test_support.h"
 #include "sim/cal_bench.h"
+#include "state/cal_in_force.h"
+#include "sweep/correct_in_force.h"
 
 namespace vorn::test {
 
@@ -73,15 +75,6 @@ inline void TrlSteps(VnaState& vna, sim::CalBench& bench, const sim::StandardTru
   vna.calStep.CalReflectDone = true;
 }
 
-// The two-port isolation brought up to date from the point's reflections, as the
-// collectors do before the correction.
-inline void UpdateIsolation(VnaState& vna, const SPoint& m, int k) {
-  const CalLoadReadings loads{vna.calStd.CalLoadP1.Re, vna.calStd.CalLoadP1.Im, vna.calStd.CalLoadP2.Re,
-                              vna.calStd.CalLoadP2.Im};
-  const IsolationSettings iso{vna.cal.EnhancedIso, vna.cal.EnhIsoMeasured, vna.Variant, &loads};
-  UpdateIsolation2Port(vna.err, iso, m.s11.re, m.s11.im, m.s22.re, m.s22.im, k + 1);
-}
-
 using BenchSteps = std::function<void(VnaState&, sim::CalBench&, const sim::StandardTruthFn&)>;
 
 struct CalType {
@@ -95,8 +88,8 @@ struct CalType {
   std::function<std::string(VnaState&, Prompter&)> compute;
   // What is connected to measure the two-port d: the type's view of it.
   std::function<sim::SMatrix(const sim::SMatrix&)> connect;
-  // The corrected point from the measured m at index k.
-  std::function<SPoint(VnaState&, SPoint&, int)> correct;
+  // The calibration the type puts in force: the sweep engine corrects by it.
+  CalInForce inForce;
   std::array<bool, 4> recovers;  // S11, S21, S12, S22
   // The two-port the type recovers exactly (the response calibration only its thru).
   std::function<sim::SMatrix(double)> device = Device;
@@ -105,6 +98,14 @@ struct CalType {
   const char* spoiltReading;
   // The flags Apply Cal sets for the type (a calibration file keeps what they select).
   std::function<void(CalFlags&)> applied;
+
+  // The corrected point from the measured m at index k with the terms of v, as the
+  // sweep loops correct it (the library's load readings for its isolation model).
+  SPoint correct(VnaState& v, SPoint& m, int k) const {
+    const CalLoadReadings loads{v.calStd.CalLoadP1.Re, v.calStd.CalLoadP1.Im, v.calStd.CalLoadP2.Re,
+                                v.calStd.CalLoadP2.Im};
+    return CorrectInForce(inForce, v, m, k, &loads);
+  }
 };
 
 inline const std::vector<CalType>& CalTypes() {
@@ -112,10 +113,6 @@ inline const std::vector<CalType>& CalTypes() {
   static const auto flushThru = [](int, double) { return sim::Thru(); };
   static const auto lossyThru = [](int, double f) { return LossyThru(f); };
   static const auto asIs = [](const sim::SMatrix& d) { return d; };
-  static const auto twelveTerm = [](VnaState& v, SPoint& m, int k) {
-    UpdateIsolation(v, m, k);
-    return Correct12Term(m, TwelveTermsAt(v.err, k));
-  };
   static const std::array<bool, 4> all{true, true, true, true};
   static const auto twelveTermFlags = [](CalFlags& f) { f.CalOn = f.Cal12Term = true, f.CalType = "All"; };
   static const std::vector<CalType> types = {
@@ -123,10 +120,7 @@ inline const std::vector<CalType>& CalTypes() {
        [](VnaState& v, sim::CalBench& b, const Truth& t) { b.OnePortSteps(v, t); },
        [](VnaState& v, Prompter& p) { return Compute_OnePortTerms(v, p); },
        [](const sim::SMatrix& d) { return sim::SMatrix{d.s11, 0.0, 0.0, 0.0}; },
-       [](VnaState& v, SPoint& m, int k) {
-         const TwelveTerms t = TwelveTermsAt(v.err, k);
-         return SPoint{CorrectOnePort(m.s11, t.Df, t.Rf, t.Sf), {}, {}, {}};
-       },
+       CalInForce::S11,
        {true, false, false, false}, Device,
        [](VnaState& v, int k, double x) { v.calStd.CalShortP1.Re[k] = x; }, "Port 1 Short",
        [](CalFlags& f) { f.CalOn = f.CalS11 = true, f.CalType = "S11"; }},
@@ -136,12 +130,7 @@ inline const std::vector<CalType>& CalTypes() {
          b.ResponseIsolationStep(v, t);
        },
        [](VnaState& v, Prompter&) { return Compute_ResponseTerms(v); }, asIs,
-       [](VnaState& v, SPoint& m, int k) {
-         const TwelveTerms t = TwelveTermsAt(v.err, k);
-         SPoint s{};
-         s.s21 = CorrectResponse(m.s21, t.If, t.Tf);
-         return s;
-       },
+       CalInForce::S21,
        {false, true, false, false}, [](double) { return sim::Thru(); },
        [](VnaState& v, int k, double x) { v.err.ErrTfIm[k] = x; }, "Thru",
        [](CalFlags& f) { f.CalOn = f.CalS21 = true, f.CalType = "S21"; }},
@@ -156,14 +145,7 @@ inline const std::vector<CalType>& CalTypes() {
        },
        // Port 2 matched.
        [](const sim::SMatrix& d) { return sim::SMatrix{d.s11, 0.0, d.s21, 0.0}; },
-       [](VnaState& v, SPoint& m, int k) {
-         UpdateIsolation1Path(v.err, v.cal.EnhancedIso, m.s11.re, m.s11.im, k + 1);
-         const TwelveTerms t = TwelveTermsAt(v.err, k);
-         SPoint s{};
-         s.s11 = CorrectOnePort(m.s11, t.Df, t.Rf, t.Sf);
-         s.s21 = CorrectOnePath(m.s21, s.s11, t.If, t.Sf, t.Tf);
-         return s;
-       },
+       CalInForce::S11S21,
        {true, true, false, false}, Device,
        // A reading the one-port terms need: the one-path terms' own refusal, after the
        // one-port terms, is Apply Cal's to undo.
@@ -175,7 +157,7 @@ inline const std::vector<CalType>& CalTypes() {
          b.ThruStep(v, flushThru, true, false);
          b.TwoPortIsolationStep(v, t, false);
        },
-       [](VnaState& v, Prompter& p) { return Compute_TwoKitTerms(v, p); }, asIs, twelveTerm, all, Device,
+       [](VnaState& v, Prompter& p) { return Compute_TwoKitTerms(v, p); }, asIs, CalInForce::TwelveTerm, all, Device,
        [](VnaState& v, int k, double x) { v.calStd.CalOpenP2.Im[k] = x; }, "Port 2 Open", twelveTermFlags},
       {"calibrated thru", false, true, {0, 0},
        [](VnaState& v, sim::CalBench& b, const Truth& t) {
@@ -191,7 +173,7 @@ inline const std::vector<CalType>& CalTypes() {
          }, true, true);
          b.TwoPortIsolationStep(v, t, false, true);
        },
-       [](VnaState& v, Prompter& p) { return Compute_ThruStdTerms(v, p, false); }, asIs, twelveTerm, all, Device,
+       [](VnaState& v, Prompter& p) { return Compute_ThruStdTerms(v, p, false); }, asIs, CalInForce::TwelveTerm, all, Device,
        [](VnaState& v, int k, double x) { v.err.ErrTrRe[k] = x; }, "Thru", twelveTermFlags},
       {"unknown thru", true, true, {0, 0},
        [](VnaState& v, sim::CalBench& b, const Truth& t) {
@@ -201,16 +183,12 @@ inline const std::vector<CalType>& CalTypes() {
          b.TwoPortIsolationStep(v, t, false, true);
        },
        [](VnaState& v, Prompter& p) { return Compute_UnknownThruTerms(v, p, false); }, asIs,
-       [](VnaState& v, SPoint& m, int k) {
-         UpdateIsolation(v, m, k);
-         const ErrorTermSet& e = v.err;
-         return CorrectUnknownThru(m, {e.ErrIfRe[k], e.ErrIfIm[k]}, {e.ErrIrRe[k], e.ErrIrIm[k]}, BoxTermsAt(e, k));
-       },
+       CalInForce::UnknownThru,
        all, Device, [](VnaState& v, int k, double x) { v.calStd.CalThruS22.Re[k] = x; }, "Thru",
        [](CalFlags& f) { twelveTermFlags(f), f.CalUT = true; }},
       // TRL holds its crosstalk in the terms: no isolation update.
       {"TRL / TRM", true, true, {0, 0}, TrlSteps, [](VnaState& v, Prompter& p) { return Compute_TRLTerms(v, p); },
-       asIs, [](VnaState& v, SPoint& m, int k) { return Correct12Term(m, TwelveTermsAt(v.err, k)); }, all, Device,
+       asIs, CalInForce::TRL, all, Device,
        [](VnaState& v, int k, double x) { v.calStd.TrlLine1S12.Im[k] = x; }, "Line 1",
        [](CalFlags& f) { f.CalOn = f.Cal12Term = f.CalTRL = true; }},
   };

@@ -143,6 +143,8 @@ TEST_P(CalibrationContract, TheCalibrationFileCorrectsTheSame) {
   auto read = std::make_unique<VnaState>();
   const CalParseResult r = ParseCalFile(bytes, *read);
   ASSERT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
+  // The file read back puts the type's calibration in force: the sweep corrects by it.
+  EXPECT_EQ(CalInForceOf(read->cal), GetParam().inForce);
   // Nothing but the file: whether an isolation step ran since the last thru is not in it,
   // so the isolation a calibration measured must be in its terms.
   c.Measure(GetParam().device);

@@ -36,10 +36,11 @@ TEST(CalibrationDialog, LoadStepSelectsTheTypeFromCalTypeThenTheFlags) {
       {"S21", false, false, false, false, CalKind::S21},
       {"S11", false, false, false, false, CalKind::S11},
       {"All", false, false, false, false, CalKind::TwoKit},
-      {"S11", false, false, false, true, CalKind::TwoKit},  // the last flag that is set wins
+      {"S11", false, false, false, true, CalKind::TwoKit},  // the calibration in force wins
       {"All", true, false, false, false, CalKind::S21},
       {"S21", true, true, false, false, CalKind::S11},
-      {"S21", false, true, true, false, CalKind::S11S21},
+      {"S21", false, false, true, false, CalKind::S11S21},
+      {"S21", false, true, true, false, CalKind::S11},  // S11 before S11+S21
       {"Alln", false, false, false, false, CalKind::S21},  // as designed: S21
   };
   for (const Case& c : cases) {

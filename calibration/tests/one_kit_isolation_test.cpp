@@ -105,8 +105,7 @@ double DeviceError(VnaState& v, const std::vector<SPoint>& raw, const sim::TwoPo
   double worst = 0.0;
   for (int k = 0; k < v.plan.NumPoints; ++k) {
     SPoint m = raw[static_cast<std::size_t>(k)];
-    UpdateIsolation(v, m, k);
-    const SPoint c = Correct12Term(m, TwelveTermsAt(v.err, k));
+    const SPoint c = CorrectInForce(CalInForce::TwelveTerm, v, m, k);
     const sim::SMatrix d = device(v.plan.FreqOfPoint(k + 1));
     for (auto [got, want] : {std::pair{c.s11, d.s11}, {c.s21, d.s21}, {c.s12, d.s12}, {c.s22, d.s22}})
       worst = std::max(worst, std::abs(Cx(got) - want));

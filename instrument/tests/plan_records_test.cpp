@@ -225,7 +225,9 @@ TEST(PlanStatus, TextsByCalibrationFlags) {
       // The calibration's level is held in whole dBm: a level that rounds to it is no change.
       {false, false, true, false, false, false, false, 0.5, "12 Term Cal"},
       {false, false, true, false, false, false, false, -0.4, "12 Term Cal"},
-      {true, false, false, false, false, true, false, 0, "S11+S21 Cal"},
+      {false, false, false, false, false, true, false, 0, "S11+S21 Cal"},
+      // Flags of several calibrations: the one in force (S11 before S11+S21).
+      {true, false, false, false, false, true, false, 0, "S11 Cal"},
   };
   for (const Case& c : cases) {
     VnaState s;

@@ -127,7 +127,9 @@ TEST(CompareData, RefusalsChangeNothing) {
   const Case cases[] = {
       {"no full calibration", [](Rig& r) { r.st->cal.Cal12Term = false; },
        "This utility requires a full s-parameter calibration. Aborting."},
-      {"unknown thru is full", [](Rig& r) { r.st->cal.Cal12Term = false; r.st->cal.CalUT = true; }, nullptr},
+      {"unknown thru is full", [](Rig& r) { r.st->cal.CalUT = true; }, nullptr},
+      {"unknown thru without 12 terms is none", [](Rig& r) { r.st->cal.Cal12Term = false; r.st->cal.CalUT = true; },
+       "This utility requires a full s-parameter calibration. Aborting."},
       {"no uncertainty", [](Rig& r) { r.c.InstUncertaintyLoaded = false; },
        "No uncerrtainty data has been loaded. Aborting."},
       {"channel 3 without memory", [](Rig& r) { r.st->display.DisplayChannels[2].MemoryStored = false; },

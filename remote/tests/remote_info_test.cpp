@@ -122,7 +122,7 @@ TEST(RemoteInfo, PlansDelaysAndTimeDomainForms) {
   EXPECT_EQ(Call(s, "GetInfo", {T("TDP")}), "0,10.23,0.01,Res,37.5,KaiserB,6");
 }
 
-TEST(RemoteInfo, CalibrationTypeLaterFlagsWin) {
+TEST(RemoteInfo, CalibrationTypeNamesTheCalibrationInForce) {
   struct Case {
     bool twelve, ut, trl, s11s21, s11, s21;
     const char* text;
@@ -134,7 +134,9 @@ TEST(RemoteInfo, CalibrationTypeLaterFlagsWin) {
       {true, false, true, false, false, false, "TRL"},
       {false, false, false, true, false, false, "S11+S21"},
       {true, false, false, false, true, false, "S11"},
-      {false, false, false, false, true, true, "S21"},
+      {false, false, false, false, false, true, "S21"},
+      {false, false, false, false, true, true, "S11"},  // S11 before S21
+      {true, true, true, false, false, false, "12 Term (U/T)"},  // unknown thru before TRL
       {false, true, true, false, false, false, "UnCal"},  // U/T and TRL mean nothing alone
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "base/text_file.h"
+#include "state/cal_in_force.h"
 #include "calkit/kit_file.h"
 #include "calkit/tests/kit_test_data.h"
 #include "remote/remote_kit_store.h"
@@ -202,7 +203,7 @@ TEST(RemoteKitFiles, TheLibraryDialectMatchesTheGoldenFile) {
   st.kitLines.KitLine1FMax = 2.4e9;
   st.kitLines.KitLine2FMin = 2.4e9;
   st.kitLines.KitLine2FMax = 8.5e9;
-  st.cal.CalTRL = true;
+  SetCalInForce(st.cal, CalInForce::TRL);
   st.ecal.UseEcal = true;
   st.ecal.EcalMode = 2;
   const std::string out = Path(r, "golden.kit");

@@ -12,6 +12,7 @@
 #include "remote/remote_power_tests.h"
 #include "remote/tests/remote_rig.h"
 #include "sim/amplifier_model.h"
+#include "state/cal_in_force.h"
 #include "utilities/tests/amp_rig.h"
 
 namespace vorn::remote::test {
@@ -165,12 +166,12 @@ TEST(RemotePowerTests, RefusalsAndASilentAnalyserAnswerTheirTexts) {
   EXPECT_TRUE(r.Messages().empty());
 
   // Without a transmission calibration, or with one by unknown thru.
-  st.cal.CalUT = true;
+  SetCalInForce(st.cal, CalInForce::UnknownThru);
   EXPECT_EQ(r.Cal("DoP1dBCal", 1050), "Error");
-  st.cal.CalUT = st.cal.CalS21 = false;
+  SetCalInForce(st.cal, CalInForce::None);
   EXPECT_EQ(r.Cal("DoP1dBCal", 1050), "Error");
   EXPECT_EQ(r.Messages(), (std::vector<std::string>(2, kP1dBCalRefusal)));
-  st.cal.CalS21 = true;
+  SetCalInForce(st.cal, CalInForce::S21);
 
   // A test level that is no number fails the call.
   VornCallStatus status = VORN_CALL_OK;

@@ -10,6 +10,7 @@
 #include "instrument/settings_commands.h"
 #include "setup/display_setup.h"
 #include "setup/enhancement/deembed_loader.h"
+#include "state/cal_in_force.h"
 #include "sweep/enhancements.h"
 
 namespace vorn {
@@ -261,7 +262,7 @@ bool EnhancementController::SystemImpedance() {
       Check3.Value = false;
       Text1 = FormatMask(50, "##0");
     } else {
-      if (!state_.cal.Cal12Term)
+      if (!IsTwoPort(CalInForceOf(state_.cal)))
         svc_.prompter->Message(kPartialZoText, kPartialZoTitle, MsgButtons::OK, MsgIcon::Information);
       if (z != e.SystemZo) ConvertTo(z);
       e.ZoConversionOn = true;
@@ -346,14 +347,8 @@ void EnhancementController::ConvertTo(float z) {
   PointArray* mem[8] = {&m.MemS11Re, &m.MemS11Im, &m.MemS12Re, &m.MemS12Im,
                         &m.MemS21Re, &m.MemS21Im, &m.MemS22Re, &m.MemS22Im};
   // The parameters the calibration measures; the others start as 1e-6 + j0.
-  bool measured[4] = {true, true, true, true};  // S11, S12, S21, S22
-  if (s.cal.CalS11) {
-    measured[1] = measured[2] = measured[3] = false;
-  } else if (s.cal.CalS21) {
-    measured[0] = measured[1] = measured[3] = false;
-  } else if (s.cal.CalS11S21) {
-    measured[1] = measured[3] = false;
-  }
+  const CalMeasures given = MeasuredOrAll(CalInForceOf(s.cal));
+  const bool measured[4] = {given.S11, given.S12, given.S21, given.S22};
   const int n = Points(s.plan);
   for (int i = 1; i <= n; ++i) {
     const size_t k = static_cast<size_t>(i - 1);

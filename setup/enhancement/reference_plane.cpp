@@ -6,6 +6,7 @@
 #include "base/number_text.h"
 #include "base/text_number.h"
 #include "instrument/numeric.h"
+#include "state/cal_in_force.h"
 #include "sweep/enhancements.h"
 
 namespace vorn {
@@ -131,8 +132,8 @@ double GetEnRefPlane(const VnaState& s, int j, std::string_view p, double L) {
 
 void AutoRef(VnaState& s, RefPlaneFrame& f, Prompter& prompter) {
   EnhancementState& e = s.enh;
-  const CalFlags& cal = s.cal;
-  if (!cal.CalS11 && !cal.Cal12Term && !cal.CalS21 && !cal.CalS11S21) {
+  const CalInForce cal = CalInForceOf(s.cal);
+  if (cal == CalInForce::None) {
     prompter.Message(kNoCalibrationText, kAutoRefTitle, MsgButtons::OK, MsgIcon::Exclamation);
     return;
   }
@@ -140,7 +141,8 @@ void AutoRef(VnaState& s, RefPlaneFrame& f, Prompter& prompter) {
   const std::string p = ActiveParameter(s.display);
   const ParamPlane pp = PlaneOf(e, p);
   e.RefPlaneLength = pp.valid() ? static_cast<float>(*pp.length) : 0.0f;
-  if ((cal.CalS21 && p != "S21") || (cal.CalS11 && p != "S11") || !pp.valid()) {
+  // A one-parameter calibration has a plane for its own parameter only.
+  if ((cal == CalInForce::S21 && p != "S21") || (cal == CalInForce::S11 && p != "S11") || !pp.valid()) {
     prompter.Message(kNoCalForGraphText, kAutoRefTitle, MsgButtons::OK, MsgIcon::Exclamation);
     return;
   }

@@ -190,8 +190,9 @@ TEST(CalStatusText, EveryFlagCombination) {
       {0, 0, 1, 1, 1, 0, 1, "12 Term Cal (U/T)?"},
       {0, 0, 0, 1, 1, 0, 0, "UNCAL"},  // U/T and TRL only qualify a 12-term calibration
       {0, 0, 0, 0, 0, 1, 0, "S11+S21 Cal"},
-      {1, 1, 1, 0, 0, 1, 0, "S11+S21 Cal"},
-      {1, 0, 1, 0, 1, 0, 1, "12 Term Cal (TRL)?"},
+      // Flags of several calibrations: the one in force (S11, S21, S11+S21, then two-port).
+      {1, 1, 1, 0, 0, 1, 0, "S11 Cal"},
+      {1, 0, 1, 0, 1, 0, 1, "S21 Cal?"},
       {0, 1, 0, 0, 0, 0, 1, "S11 Cal?"},
   };
   for (const Case& c : cases) {
