@@ -148,6 +148,8 @@ std::string ReadModelName(Session& s) {
   if (link.CheckInstrument() == "E") return "";
   link.SendUSB("*IDN?");
   std::string model = link.ReadUSB(10);
+  // The reply may be longer: what is left of it would come before the next reply.
+  link.PurgeUSB();
   const std::string first = model.substr(0, 10);
   if (first == "KT52-70-61" || first == "VornVNA 50") model = kAnalyserModel;
   return model;

@@ -249,5 +249,34 @@ TEST(RemoteConnection, ModelNameAndHardwareSerial) {
   EXPECT_EQ(ReadModelName(s), "");
 }
 
+// The model read takes the first 10 bytes of the identity reply and drops the rest of
+// it, however long: the temperature read after it is the temperature read before it.
+// (GetInfo answers the model's first 10 characters.)
+TEST(RemoteConnection, TheModelReadLeavesNothingOfTheIdentityReplyQueued) {
+  struct Case {
+    const char* reply;
+    const char* model;
+  };
+  const Case cases[] = {
+      {kSimModelText, "VornVNA 50"},
+      {"KT52-70-61,rev B,firmware 2.04", "VornVNA 50"},
+      {"SomeOther 1234567", "SomeOther "},
+      {"0123456789", "0123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    RemoteRig r;
+    const std::string reply = c.reply;
+    r.sim.AddCommand({"*IDN?", 0, {}, [reply](AnalyserSim& a, std::string_view) { a.Reply(reply); }});
+    Session& s = *r.session;
+    ASSERT_EQ(FND(s), 123);
+    const std::string temperature = Call(s, "GetInfo", {T("TEMP")});
+    ASSERT_NE(temperature, "Error");
+    EXPECT_EQ(Call(s, "GetInfo", {T("MODEL")}), c.model);
+    EXPECT_EQ(Call(s, "GetInfo", {T("TEMP")}), temperature);
+    EXPECT_EQ(Call(s, "GetInfo", {T("MODEL")}), c.model);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::remote::test
