@@ -2,6 +2,8 @@
 // through the C interface alone, with the simulated synthesizer of the test host.
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -315,6 +317,29 @@ TEST_F(DlopenClient, MultiModeScript) {
   EXPECT_NEAR(State().f1, 193e6, 1.0);
   std::filesystem::remove_all(dir);
   EXPECT_EQ(Invoke(object, "ShowUI").text, "OK");  // no window system here: stays hidden
+}
+
+// A client whose threads still call the library while the process ends (the exit
+// handlers run meanwhile) ends cleanly every time.
+TEST(DlopenLibrary, AClientEndingWhileItsThreadsCallEndsCleanly) {
+  constexpr int kRuns = 40;
+  int clean = 0;
+  std::string failures;
+  for (int run = 0; run < kRuns; ++run) {
+    char path[] = SYNVEX_EXIT_CLIENT;
+    char* argv[] = {path, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path, nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      ++clean;
+    } else {
+      failures += WIFSIGNALED(status) ? " signal " + std::to_string(WTERMSIG(status))
+                                      : " status " + std::to_string(WEXITSTATUS(status));
+    }
+  }
+  EXPECT_EQ(clean, kRuns) << failures;
 }
 
 TEST(DlopenLibrary, ExportsOnlyItsInterface) {
