@@ -51,8 +51,13 @@ function(vorn_area_tests name)
 endfunction()
 
 # A pkg-config file for one of the client libraries, installed beside it: relative to
-# its own folder, so that the installed tree may be moved.
-function(vorn_library_pkgconfig name description version)
+# its own folder, so that the installed tree may be moved. Its version is the library's
+# own (the target's VERSION).
+function(vorn_library_pkgconfig name description)
+  get_target_property(version ${name} VERSION)
+  if(NOT version)
+    message(FATAL_ERROR "vorn_library_pkgconfig: ${name} has no VERSION")
+  endif()
   set(PC_NAME ${name})
   set(PC_DESCRIPTION "${description}")
   set(PC_VERSION ${version})

@@ -73,9 +73,11 @@ std::string UsbLink::CloseUSB() {
 }
 
 std::string UsbLink::CloseUSBForClient() {
-  closedForClient_ = true;
+  reopenable_ = false;
   return CloseUSB();
 }
+
+void UsbLink::ForgetAnalyser() { reopenable_ = false; }
 
 std::string UsbLink::ReopenAnalyser(const std::string& description) {
   const std::string serial = openSerial_;
@@ -83,7 +85,7 @@ std::string UsbLink::ReopenAnalyser(const std::string& description) {
 }
 
 void UsbLink::RecordSerial() {
-  closedForClient_ = false;
+  reopenable_ = true;
   if (driver_.GetSerialNumber(handle_, &openSerial_) != FT_OK) openSerial_.clear();
 }
 std::string UsbLink::CloseUSB2() { return ClosePort(handle2_); }
@@ -240,20 +242,31 @@ std::string UsbLink::PurgeUSB2() { return Purge(handle2_); }
 // ---------------------------------------------------------------------------------
 // Alive test, recovery, acknowledgement, wait
 
+bool UsbLink::ReopenLost() {
+  // The remote library opens only an analyser this state opened, and none after the
+  // client closed it.
+  if (state_.IsLibrary() && !reopenable_) return false;
+  if (ReopenAnalyser("VornVNA 506") != kUsbOk) return false;
+  WaitMs(500);
+  PurgeUSB();
+  return true;
+}
+
 std::string UsbLink::CheckInstrument() {
   state_.run.NoResponse = false;
   if (Demo()) return {};
   SendUSB("Q");
   if (IsAliveAnswer(ReadUSB(1))) return {};
-  // None after the client closed it.
-  if (!closedForClient_ && ReopenAnalyser("VornVNA 506") == kUsbOk) {
-    WaitMs(500);
-    PurgeUSB();
+  if (ReopenLost()) {
     SendUSB("Q");
     if (IsAliveAnswer(ReadUSB(1))) return {};
   }
   state_.run.NoResponse = true;
   return state_.IsLibrary() ? "E" : "";
+}
+
+void UsbLink::ReconnectIfLost() {
+  if (NoAnalyserOpen()) ReopenLost();
 }
 
 void UsbLink::RecoverUSB() {

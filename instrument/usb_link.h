@@ -87,6 +87,9 @@ public:
   // The client closed the analyser (remote library): the alive test reopens nothing
   // until an open succeeds again.
   std::string CloseUSBForClient();
+  // The client's open found no analyser (remote library): as after its close, the alive
+  // test reopens nothing until an open succeeds.
+  void ForgetAnalyser();
   std::string CyclePortUSB();
   std::string SendUSB(const std::string& command);
   std::string SendUSBBlock(const std::string& command);
@@ -96,9 +99,14 @@ public:
   std::string PurgeUSB();
   // Sets NoResponse; returns "E" in the library build when it sets it, else "". The
   // re-opens of the alive test and the recovery reach only the analyser that was open:
-  // by its USB serial number when the driver told it, else by the description. After the
-  // client's close the alive test opens nothing.
+  // by its USB serial number when the driver told it, else by the description. In the
+  // library build the alive test opens nothing in a state that never opened an analyser,
+  // after the client's close, or after the client's open failed.
   std::string CheckInstrument();
+  // Remote library, for the calls that run no alive test: an analyser this state opened
+  // and lost (a failed recovery) is opened again as the alive test does; otherwise
+  // nothing happens.
+  void ReconnectIfLost();
   void RecoverUSB();
   std::string ReadBlock128();
   std::string AdoptSecondDevice();
@@ -146,6 +154,9 @@ private:
   // The alive test's and the recovery's open: never another analyser than the one that
   // was open (its serial number), by the description only when the driver did not tell.
   std::string ReopenAnalyser(const std::string& description);
+  // The alive test's reopen with its settling wait and purge; false when it opened
+  // nothing.
+  bool ReopenLost();
 
   VnaState& state_;
   FtDriver& driver_;
@@ -158,7 +169,9 @@ private:
   std::string usbDescription_;
   // The USB serial number of the analyser last opened ("" when the driver did not tell).
   std::string openSerial_;
-  bool closedForClient_ = false;
+  // An analyser this state opened and may open again (remote library: none before the
+  // client's first open, after its close or after its failed open).
+  bool reopenable_ = false;
 };
 
 }  // namespace vorn

@@ -93,6 +93,9 @@ int16_t FND(Session& s) {
     s.link().WaitMs(500);
     s.link().PurgeUSB();
     if (ModelChecked(s, true)) result = PrepareOpenedAnalyser(s);
+    else s.link().ForgetAnalyser();
+  } else {
+    s.link().ForgetAnalyser();
   }
   SetRange(lib);
   return result;
@@ -112,6 +115,9 @@ int16_t FNDSN(Session& s, const std::string& serial) {
     // Any FTDI device may carry that serial number: it gets analyser commands only
     // once it has said it is the analyser.
     if (ModelChecked(s, false)) result = PrepareOpenedAnalyser(s);
+    else s.link().ForgetAnalyser();
+  } else {
+    s.link().ForgetAnalyser();
   }
   SetRange(lib);
   return result;
@@ -142,6 +148,8 @@ std::string ReadModelName(Session& s) {
   if (link.CheckInstrument() == "E") return "";
   link.SendUSB("*IDN?");
   std::string model = link.ReadUSB(10);
+  // The reply may be longer: what is left of it would come before the next reply.
+  link.PurgeUSB();
   const std::string first = model.substr(0, 10);
   if (first == "KT52-70-61" || first == "VornVNA 50") model = kAnalyserModel;
   return model;

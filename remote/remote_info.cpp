@@ -81,6 +81,7 @@ std::string Temperature(Session& s) {
   float& t = s.state().settings.InstTemperature;
   const float before = t;
   t = std::numeric_limits<float>::quiet_NaN();
+  s.link().ReconnectIfLost();
   s.settings().ReadTemperature();
   if (std::isnan(t)) {
     t = before;

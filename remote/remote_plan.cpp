@@ -141,6 +141,7 @@ std::string SetTrig(Session& s, const std::string& mode, const VornVariant& time
 }
 
 std::string PulseTrigOut(Session& s) {
+  s.link().ReconnectIfLost();
   // Nothing sent is no pulse.
   return s.link().SendUSB(std::string("Ys") + ByteString({3}));
 }

@@ -146,8 +146,10 @@ std::string ZConversion(const VornVariant& zoOld, const VornVariant& zoNew, cons
   }
   // Arguments and answer in the order 11, 21, 12, 22.
   double o[8];
-  RenormaliseZ0(from.value, to.value, a[0], a[1], a[4], a[5], a[2], a[3], a[6], a[7], o[0], o[1], o[4], o[5],
-                o[2], o[3], o[6], o[7]);
+  // Parameters so large that the conversion overflows have no answer.
+  if (!RenormaliseZ0(from.value, to.value, a[0], a[1], a[4], a[5], a[2], a[3], a[6], a[7], o[0], o[1], o[4],
+                     o[5], o[2], o[3], o[6], o[7]))
+    return "Error";
   std::string t;
   for (int k = 0; k < 8; ++k) {
     if (k) t += ',';

@@ -20,9 +20,10 @@ using vorn::SynvexMethod;
 
 // The objects handed out; a handle that is not among them is refused.
 vorn::LiveHandles<Synvex01Object>& LiveObjects() {
-  // Ends with the library (its objects hold nothing that outlives it).
-  static vorn::LiveHandles<Synvex01Object> live;
-  return live;
+  // Never ended: a client thread may still call while the process ends, after the exit
+  // handlers would have taken down a table that ends with the library.
+  static auto* live = new vorn::LiveHandles<Synvex01Object>;
+  return *live;
 }
 
 int Invoke(Synvex01Object* handle, const SynvexMethod* method, const Synvex01Arg* args,

@@ -107,10 +107,18 @@ void ZToS(float zr, double z11Re, double z11Im, double z12Re, double z12Im, doub
   s21Re = s21.re, s21Im = s21.im, s22Re = s22.re, s22Im = s22.im;
 }
 
-void RenormaliseZ0(double oldZ, double newZ, double s11Re, double s11Im, double s12Re,
+bool RenormaliseZ0(double oldZ, double newZ, double s11Re, double s11Im, double s12Re,
                    double s12Im, double s21Re, double s21Im, double s22Re, double s22Im,
                    double& o11Re, double& o11Im, double& o12Re, double& o12Im, double& o21Re,
                    double& o21Im, double& o22Re, double& o22Im) {
+  // Every result is a quotient: an overflow or non-number on the way shows in one.
+  bool exact = true;
+  const auto quotient = [&exact](Cplx a, Cplx b) {
+    Cplx r;
+    if (CplxDivNoFallback(a.re, a.im, b.re, b.im, r.re, r.im)) return r;
+    exact = false;
+    return Div(a, b);
+  };
   // In the S domain, with g the reflection of the new reference in the old one:
   // S' = (S - g)(1 - g S)^-1. Unlike a road through Z it holds for networks without a
   // Z matrix (a thru stays a thru in any reference).
@@ -126,12 +134,13 @@ void RenormaliseZ0(double oldZ, double newZ, double s11Re, double s11Im, double 
   const Cplx through = Sub(one, Mul(g, g));  // 1 - g^2
   const Cplx n11 = Add(Mul(Sub(s11, g), d), gp);
   const Cplx n22 = Add(Mul(Sub(s22, g), a), gp);
-  const Cplx r11 = Div(n11, det);
-  const Cplx r12 = Div(Mul(s12, through), det);
-  const Cplx r21 = Div(Mul(s21, through), det);
-  const Cplx r22 = Div(n22, det);
+  const Cplx r11 = quotient(n11, det);
+  const Cplx r12 = quotient(Mul(s12, through), det);
+  const Cplx r21 = quotient(Mul(s21, through), det);
+  const Cplx r22 = quotient(n22, det);
   o11Re = r11.re, o11Im = r11.im, o12Re = r12.re, o12Im = r12.im;
   o21Re = r21.re, o21Im = r21.im, o22Re = r22.re, o22Im = r22.im;
+  return exact;
 }
 
 void PrepareDeembedding(EnhancementState& e) {

@@ -22,8 +22,9 @@ void ZToS(float z, double z11Re, double z11Im, double z12Re, double z12Im, doubl
           double& s12Im, double& s21Re, double& s21Im, double& s22Re, double& s22Im);
 
 // S-parameters from reference oldZ to reference newZ (any positive finite references).
-// Outputs may alias the inputs.
-void RenormaliseZ0(double oldZ, double newZ, double s11Re, double s11Im, double s12Re,
+// Outputs may alias the inputs. False when the arithmetic overflowed: a quotient then
+// took the engine's fallback value (CplxDiv).
+bool RenormaliseZ0(double oldZ, double newZ, double s11Re, double s11Im, double s12Re,
                    double s12Im, double s21Re, double s21Im, double s22Re, double s22Im,
                    double& o11Re, double& o11Im, double& o12Re, double& o12Im, double& o21Re,
                    double& o21Im, double& o22Re, double& o22Im);

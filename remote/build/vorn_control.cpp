@@ -12,12 +12,11 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "base/live_handles.h"
+#include "base/per_thread_values.h"
 #include "remote/remote_methods.h"
 #include "remote/remote_session.h"
 
@@ -39,25 +38,20 @@ struct ThreadResults {
 };
 
 // An object of the class or of the C interface: the library state it works on and,
-// per calling thread, its results.
+// per calling thread, its results (freed when that thread ends).
 struct ObjectCore {
   std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
 
   // The calling thread's results; only that thread reads or writes them.
-  ThreadResults& Mine() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return perThread_[std::this_thread::get_id()];
-  }
+  ThreadResults& Mine() { return results_->Mine(); }
   VornCallStatus LastStatus() const {
-    std::lock_guard<std::mutex> hold(mutex_);
-    const auto it = perThread_.find(std::this_thread::get_id());
-    return it == perThread_.end() ? VORN_CALL_OK : it->second.status;
+    const ThreadResults* mine = results_->FindMine();
+    return mine ? mine->status : VORN_CALL_OK;
   }
 
 private:
-  mutable std::mutex mutex_;
-  // Elements keep their place when others are added.
-  std::unordered_map<std::thread::id, ThreadResults> perThread_;
+  std::shared_ptr<vorn::PerThreadValues<ThreadResults>> results_ =
+      std::make_shared<vorn::PerThreadValues<ThreadResults>>();
 };
 
 ObjectCore& Core(const std::shared_ptr<void>& core) { return *static_cast<ObjectCore*>(core.get()); }

@@ -29,7 +29,8 @@ enum VornVariantType {
 
 /* A value of the C interface. A text passed in is read during the call only; a text
    handed back (a result, or a by-reference argument changed to a text) stays valid until
-   the calling thread's next call on the same object, or the object's release. */
+   the calling thread's next call on the same object, the object's release, or the end of
+   the calling thread. */
 typedef struct VornCVariant {
   int32_t type;
   int32_t i;

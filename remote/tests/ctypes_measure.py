@@ -111,7 +111,13 @@ def calibrate(folder, name, path):
     c = CASES[name]
     s = Simulated(folder, c["two_box"])
     s.b.dll.VornSim_Truth.argtypes = [ctypes.c_double, ctypes.POINTER(ctypes.c_double)]
+    # Before FND the state has opened no analyser and opens none by itself.
+    expect("GetInfo STAT before FND", s.call("GetInfo", text("STAT")), "E")
     expect("FND", s.call("FND") != 0, True)
+    # The model read leaves nothing of its reply for the temperature read after it.
+    temperature = s.call("GetInfo", text("TEMP"))
+    s.call("GetInfo", text("MODEL"))
+    expect("GetInfo TEMP after MODEL", s.call("GetInfo", text("TEMP")), temperature)
     s.b.dll.VornSim_FactoryOff()
     # The module's data are stored every 42.5 MHz from 300 kHz: its plan meets them.
     start, step = (0.3, 85) if name == "module" else (10, 19.8)

@@ -221,6 +221,88 @@ TEST(RemoteBuilds, HandlesThatAreNotLiveAreRefused) {
   b.release(live);
 }
 
+// A handle is live only in the table that made it. Every build and the signal
+// generator's library hand out several objects, so that tables numbering alike would
+// hand out the same handles: another build's, the other library's and made-up small
+// numbers are refused by each, their release ends nothing, and a call with them
+// changes nothing.
+TEST(RemoteBuilds, HandlesOfAnotherBuildOrLibraryAreRefused) {
+  Build b0("VornControl3", "VornVNA_3"), b2("VornControl3_2", "VornVNA_3_2");
+  ASSERT_TRUE(b0.Ok() && b2.Ok()) << dlerror();
+  void* synth = dlopen(SYNVEX01_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(synth, nullptr) << dlerror();
+  auto synthCreate = reinterpret_cast<void* (*)()>(dlsym(synth, "Synvex01_Create"));
+  auto synthRelease = reinterpret_cast<void (*)(void*)>(dlsym(synth, "Synvex01_Release"));
+  auto synthInvoke = reinterpret_cast<int (*)(void*, const char*, const void*, int, char*, int)>(
+      dlsym(synth, "Synvex01_Invoke"));
+  ASSERT_TRUE(synthCreate && synthRelease && synthInvoke);
+  auto synthVersion = [&](void* o) {
+    char text[32] = "";
+    const int st = synthInvoke(o, "DLLVer", nullptr, 0, text, sizeof text);
+    return st >= 0 ? std::string(text) : "status " + std::to_string(st);
+  };
+  auto setSysZo = [](Build& b, void* o, int ohms) {
+    VornCVariant set[2] = {{VORN_VT_I2, ohms, 0.0, nullptr}, {VORN_VT_BOOL, 0, 0.0, nullptr}};
+    VornCVariant r{};
+    const int32_t st = b.invoke(o, "SetSysZo", set, 2, &r);
+    return st == VORN_CALL_OK && r.text ? std::string(r.text) : "status " + std::to_string(st);
+  };
+  auto sysZo = [](Build& b, void* o) {
+    VornCVariant para{VORN_VT_BSTR, 0, 0.0, "SYSZO"};
+    VornCVariant r{};
+    const int32_t st = b.invoke(o, "GetInfo", &para, 1, &r);
+    return st == VORN_CALL_OK && r.text ? std::string(r.text) : "status " + std::to_string(st);
+  };
+
+  std::vector<void*> of0, of2, ofSynth;
+  for (int k = 0; k < 4; ++k) {
+    of0.push_back(b0.create());
+    of2.push_back(b2.create());
+    ofSynth.push_back(synthCreate());
+  }
+  const std::string zo2 = sysZo(b2, of2[0]);
+  ASSERT_EQ(zo2, "50");
+  std::vector<void*> madeUp;
+  for (uintptr_t n = 1; n <= 64; ++n) madeUp.push_back(reinterpret_cast<void*>(n * 16));
+
+  struct Foreign {
+    const char* what;
+    Build* b;  // the remote build asked, else the signal generator
+    std::vector<void*> handles;
+  };
+  std::vector<void*> remotes = of0;
+  remotes.insert(remotes.end(), of2.begin(), of2.end());
+  const Foreign cases[] = {
+      {"build 0's handles in build 2", &b2, of0},
+      {"build 2's handles in build 0", &b0, of2},
+      {"the signal generator's handles in build 2", &b2, ofSynth},
+      {"made-up numbers in build 2", &b2, madeUp},
+      {"the remote builds' handles in the signal generator", nullptr, remotes},
+      {"made-up numbers in the signal generator", nullptr, madeUp},
+  };
+  for (const Foreign& c : cases) {
+    for (void* h : c.handles) {
+      if (c.b) {
+        EXPECT_EQ(setSysZo(*c.b, h, 66), "status " + std::to_string(VORN_CALL_BAD_HANDLE)) << c.what;
+        EXPECT_EQ(c.b->Call(h, "DLLVer"), "status " + std::to_string(VORN_CALL_BAD_HANDLE)) << c.what;
+        c.b->release(h);
+      } else {
+        EXPECT_EQ(synthVersion(h), "status -1") << c.what;
+        synthRelease(h);
+      }
+    }
+  }
+  // Nothing changed and every object is still live in its own table.
+  EXPECT_EQ(sysZo(b2, of2[0]), zo2);
+  EXPECT_EQ(sysZo(b0, of0[0]), "50");
+  for (void* o : of0) EXPECT_EQ(b0.Call(o, "DLLVer"), "V1.5 Oct 2021");
+  for (void* o : of2) EXPECT_EQ(b2.Call(o, "DLLVer"), "V1.5 Oct 2021");
+  for (void* o : ofSynth) EXPECT_EQ(synthVersion(o), "V1.0 Jan 2019");
+  for (void* o : of0) b0.release(o);
+  for (void* o : of2) b2.release(o);
+  for (void* o : ofSynth) synthRelease(o);
+}
+
 // The test build whose link reaches the simulated analyser sweeps with the plan of the
 // object called: from a worker thread an object of the main thread measures as it does
 // on the main thread.

@@ -164,6 +164,70 @@ TEST(RemoteConnection, TheAliveTestReopensOnlyTheAnalyserThatWasOpen) {
   EXPECT_FALSE(s.state().run.NoResponse);
 }
 
+// A state that opened no analyser (none asked for yet, or its FNDSN failed) opens none
+// by itself while one is on the bus: its calls answer as they do with no analyser at
+// all, nothing is opened, and another state then opens the analyser by its serial.
+TEST(RemoteConnection, AStateThatOpenedNoAnalyserOpensNone) {
+  const std::vector<std::pair<const char*, std::vector<VornVariant>>> calls = {
+      {"GetInfo", {T("STAT")}},          {"SetTrig", {T("Free"), D(1000)}}, {"GetInfo", {T("TEMP")}},
+      {"GetInfo", {T("MODEL")}},         {"GetInfo", {T("HWSN")}},         {"PulseTrigOut", {}},
+      {"Measure", {T("S21")}},           {"CloseVNA", {}},
+  };
+  auto answers = [&](Session& s) {
+    std::string all;
+    for (const auto& [method, args] : calls) all += std::string(method) + " " + Call(s, method, args) + "|";
+    return all;
+  };
+  RemoteRig none;
+  none.driver.Detach(none.sim);
+  const std::string noAnalyser = answers(*none.session);
+  EXPECT_NE(noAnalyser.find("GetInfo E|"), std::string::npos) << noAnalyser;
+
+  for (const bool failedFndsn : {false, true}) {
+    SCOPED_TRACE(failedFndsn ? "after a failed FNDSN" : "in a new state");
+    RemoteRig r;
+    r.sim.SetUsbSerialNumber("AB12");
+    Session& s = *r.session;
+    if (failedFndsn) {
+      ASSERT_EQ(FNDSN(s, "NOPE"), 0);
+    }
+    r.driver.ClearCalls();
+    EXPECT_EQ(answers(s), noAnalyser);
+    EXPECT_EQ(CountOpens(r.driver, kAnalyserDescription) + CountOpens(r.driver, "VornVNA 506") +
+                  CountOpens(r.driver, "AB12"),
+              0);
+    EXPECT_EQ(r.driver.OpenHandles(), 0u);
+    // The analyser is free for the state that asks for it.
+    Session other(r.driver, r.clock);
+    EXPECT_EQ(FNDSN(other, "AB12"), 123);
+  }
+}
+
+// After a failed recovery, with the analyser plugged in again, the methods that run no
+// alive test (the temperature read, the trigger-out pulse) open it again as the others
+// do, and answer as before it was lost.
+TEST(RemoteConnection, TemperatureAndTriggerPulseReconnectAfterAFailedRecovery) {
+  const std::vector<std::pair<const char*, std::vector<VornVariant>>> calls = {
+      {"GetInfo", {T("TEMP")}},
+      {"PulseTrigOut", {}},
+  };
+  for (const auto& [method, args] : calls) {
+    SCOPED_TRACE(method);
+    RemoteRig r;
+    r.sim.SetUsbSerialNumber("AB12");
+    Session& s = *r.session;
+    ASSERT_EQ(FNDSN(s, "AB12"), 123);
+    const std::string before = Call(s, method, args);
+    ASSERT_NE(before, "Error");
+    r.driver.Unplug(r.sim);
+    s.link().CheckInstrument();
+    ASSERT_TRUE(s.link().NoAnalyserOpen());
+    r.driver.Plug(r.sim);
+    EXPECT_EQ(Call(s, method, args), before);
+    EXPECT_FALSE(s.link().NoAnalyserOpen());
+  }
+}
+
 TEST(RemoteConnection, ASerialNumberBeyondSixteenBitsGivesNoConnectedValue) {
   RemoteRig r;
   r.sim.SetBatchAndSerial(1, 40000);
@@ -183,6 +247,35 @@ TEST(RemoteConnection, ModelNameAndHardwareSerial) {
   r.driver.Detach(r.sim);
   EXPECT_EQ(ReadHardwareSerial(s), "0");
   EXPECT_EQ(ReadModelName(s), "");
+}
+
+// The model read takes the first 10 bytes of the identity reply and drops the rest of
+// it, however long: the temperature read after it is the temperature read before it.
+// (GetInfo answers the model's first 10 characters.)
+TEST(RemoteConnection, TheModelReadLeavesNothingOfTheIdentityReplyQueued) {
+  struct Case {
+    const char* reply;
+    const char* model;
+  };
+  const Case cases[] = {
+      {kSimModelText, "VornVNA 50"},
+      {"KT52-70-61,rev B,firmware 2.04", "VornVNA 50"},
+      {"SomeOther 1234567", "SomeOther "},
+      {"0123456789", "0123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    RemoteRig r;
+    const std::string reply = c.reply;
+    r.sim.AddCommand({"*IDN?", 0, {}, [reply](AnalyserSim& a, std::string_view) { a.Reply(reply); }});
+    Session& s = *r.session;
+    ASSERT_EQ(FND(s), 123);
+    const std::string temperature = Call(s, "GetInfo", {T("TEMP")});
+    ASSERT_NE(temperature, "Error");
+    EXPECT_EQ(Call(s, "GetInfo", {T("MODEL")}), c.model);
+    EXPECT_EQ(Call(s, "GetInfo", {T("TEMP")}), temperature);
+    EXPECT_EQ(Call(s, "GetInfo", {T("MODEL")}), c.model);
+  }
 }
 
 }  // namespace

@@ -161,6 +161,13 @@ TEST(RemotePowerTests, RefusalsAndASilentAnalyserAnswerTheirTexts) {
       {"DoP1dBCal", {D(0), D(std::nan("")), D(0)}, "Error"},
       {"DoAMPMCal", {D(std::nan("")), D(0), D(1050)}, "Error"},
       {"DoAMPMCal", {D(0), D(std::nan("")), D(1050)}, "Error"},
+      // Nor does a test frequency that is no number: never the calibration of all points
+      // that a frequency of 0 asks for.
+      {"DoP1dBCal", {D(0), D(0), D(std::nan(""))}, "Error (invalid freq)"},
+      {"DoP1dBCal", {D(0), D(0), D(-HUGE_VAL)}, "Error (invalid freq)"},
+      {"DoP1dBCal", {D(0), D(0), D(HUGE_VAL)}, "Error (invalid freq)"},
+      {"DoAMPMCal", {D(0), D(0), D(std::nan(""))}, "Error"},
+      {"DoAMPMCal", {D(0), D(0), D(-HUGE_VAL)}, "Error"},
   };
   for (const Case& c : refusals) EXPECT_EQ(Call(r.s(), c.method, c.args), c.result) << c.method;
   EXPECT_TRUE(r.Messages().empty());

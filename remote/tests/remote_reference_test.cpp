@@ -131,6 +131,13 @@ TEST(RemoteReference, ZConversionMatchesTheOracleAndKeepsAThru) {
   EXPECT_EQ(args[9].d, -0.125);
   EXPECT_EQ(convert(50, 75, {0, 0, 0, 0, 0, 0, 0, 0}).find("Error"), std::string::npos);
   EXPECT_EQ(Call(s, "ZConversion", {T("x"), D(75), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0)}), "Error");
+
+  // Finite parameters whose conversion overflows: an error, never numbers.
+  const std::vector<std::vector<double>> overflowing = {
+      {1e155, 0, 0.5, 0, 0.5, 0, 0, 0},  {0, 0, 0.5, 0, 0.5, 0, 0, -1e155}, {0, 0, 1e160, 0, 1e160, 0, 0, 0},
+      {0, 1e200, 0, 0, 0, 0, 0, 0},       {0, 0, 0.5, 0, 0.5, 0, 1.7e308, 0},
+  };
+  for (const std::vector<double>& parts : overflowing) EXPECT_EQ(convert(50, 75, parts), "Error") << parts[0];
 }
 
 TEST(RemoteReference, SystemImpedanceConvertsTheDataInHand) {

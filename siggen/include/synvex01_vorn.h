@@ -50,7 +50,8 @@ typedef struct Synvex01Arg {
 #define SYNVEX01_DISPID_BASE 0x60030000L
 
 /* A new object; null when none could be made. A handle that is not live (released,
- * never created) is answered SYNVEX01_E_NULL and released again without effect. */
+ * never created, or made by another library) is answered SYNVEX01_E_NULL and released
+ * again without effect. */
 SYNVEX01_API Synvex01Object* Synvex01_Create(void);
 SYNVEX01_API void Synvex01_Release(Synvex01Object* object);
 /* The dispatch id of a method name (letter case ignored), -1 when unknown. */

@@ -116,7 +116,21 @@ int main(int argc, char** argv) {
            shared.LastCallStatus() == VORN_CALL_TYPE_MISMATCH;
   });
 
-  std::printf("shared object: %ld calls through C, %ld wrong; %ld calls through C++, %ld wrong\n",
-              calls / kThreads * kThreads, wrongC, callsCpp / kThreads * kThreads, wrongCpp);
-  return wrongC == 0 && wrongCpp == 0 ? 0 : 1;
+  // Short-lived threads one after the other (a new one mostly gets the id of the one
+  // before): each starts with a clean status, whatever its predecessor's last call was.
+  constexpr int kBriefThreads = 200;
+  int unclean = 0;
+  for (int t = 0; t < kBriefThreads; ++t) {
+    std::thread brief([&] {
+      if (shared.LastCallStatus() != VORN_CALL_OK) ++unclean;
+      shared.GetData(VornVariant::Text("S21"), VornVariant::Text("DB"), VornVariant::Text("abc"));
+      if (shared.LastCallStatus() != VORN_CALL_TYPE_MISMATCH) ++unclean;
+    });
+    brief.join();
+  }
+
+  std::printf("shared object: %ld calls through C, %ld wrong; %ld calls through C++, %ld wrong; "
+              "%d short-lived threads, %d wrong statuses\n",
+              calls / kThreads * kThreads, wrongC, callsCpp / kThreads * kThreads, wrongCpp, kBriefThreads, unclean);
+  return wrongC == 0 && wrongCpp == 0 && unclean == 0 ? 0 : 1;
 }

@@ -2,9 +2,14 @@
 // through the C interface alone, with the simulated synthesizer of the test host.
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +320,65 @@ TEST_F(DlopenClient, MultiModeScript) {
   EXPECT_NEAR(State().f1, 193e6, 1.0);
   std::filesystem::remove_all(dir);
   EXPECT_EQ(Invoke(object, "ShowUI").text, "OK");  // no window system here: stays hidden
+}
+
+// Waits for a child process, at most limitSeconds (SIGCHLD blocked by the caller); a
+// child that has not ended by then is killed and false returned.
+bool WaitBounded(pid_t pid, int& status, int limitSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+  sigset_t child;
+  sigemptyset(&child);
+  sigaddset(&child, SIGCHLD);
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    sigtimedwait(&child, nullptr, &wait);  // returns when a child ends
+  }
+}
+
+// A client whose threads still call the library while the process ends (the exit
+// handlers run meanwhile) ends cleanly every time, and never hangs.
+TEST(DlopenLibrary, AClientEndingWhileItsThreadsCallEndsCleanly) {
+  constexpr int kRuns = 40;
+  constexpr int kLimitSeconds = 60;  // a run takes well under a second, also instrumented
+  sigset_t child, before, none;
+  sigemptyset(&child);
+  sigaddset(&child, SIGCHLD);
+  sigemptyset(&none);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &child, &before), 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setsigmask(&attr, &none);
+  int clean = 0;
+  std::string failures;
+  for (int run = 0; run < kRuns; ++run) {
+    char path[] = SYNVEX_EXIT_CLIENT;
+    char* argv[] = {path, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path, nullptr, &attr, argv, environ), 0);
+    int status = 0;
+    if (!WaitBounded(pid, status, kLimitSeconds)) {
+      failures += " hung";
+      break;  // the next runs would hang as well
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      ++clean;
+    } else {
+      failures += WIFSIGNALED(status) ? " signal " + std::to_string(WTERMSIG(status))
+                                      : " status " + std::to_string(WEXITSTATUS(status));
+    }
+  }
+  posix_spawnattr_destroy(&attr);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  EXPECT_EQ(clean, kRuns) << failures;
 }
 
 TEST(DlopenLibrary, ExportsOnlyItsInterface) {
