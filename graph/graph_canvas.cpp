@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "graph/colour_value.h"
+#include "controls/colour_value.h"
 
 namespace vorn {
 
