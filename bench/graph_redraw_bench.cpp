@@ -73,6 +73,20 @@ void BM_RedrawGraphFourChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawGraphFourChannels)->Unit(benchmark::kMillisecond);
 
+// The redraw during a sweep on the same picture: the picture cleared back to its
+// background (the channels' frames, memory and limit traces), then the data traces and
+// the markers drawn over it.
+void BM_SweepRedrawFourChannels(benchmark::State& state) {
+  EnsureGuiApplication();
+  Fixture fx;
+  for (auto _ : state) {
+    fx.display->ClearPicture();
+    fx.display->DrawTracesAndMarkers();
+    benchmark::DoNotOptimize(fx.display->Picture().constBits());
+  }
+}
+BENCHMARK(BM_SweepRedrawFourChannels)->Unit(benchmark::kMillisecond);
+
 // The formatting pass alone (every channel's data formatted and mapped anew, as the
 // redraw ends with), for telling the drawing apart from the formatting.
 void BM_FormattingPassOnly(benchmark::State& state) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calibration/calibration_ports.h"
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "platform/progress.h"
 #include "platform/services.h"
 #include "state/vna_state.h"

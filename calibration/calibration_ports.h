@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 
 namespace vorn {
 

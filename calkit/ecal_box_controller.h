@@ -12,8 +12,8 @@
 
 #include "calkit/ecal_link.h"
 #include "calkit/kit_form_controller.h"
-#include "instrument/dialog_control.h"
-#include "instrument/service_controls.h"
+#include "controls/dialog_control.h"
+#include "controls/service_controls.h"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "calkit/kit_file.h"
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "platform/aux_graph.h"
 #include "platform/services.h"
 #include "state/vna_state.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "calkit/kit_file.h"
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
 

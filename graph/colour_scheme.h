@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "state/colour_state.h"
 
 namespace vorn {

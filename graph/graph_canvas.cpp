@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "graph/colour_value.h"
+#include "controls/colour_value.h"
 
 namespace vorn {
 
@@ -41,9 +41,13 @@ void GraphCanvas::Resize(int width, int height) {
   image_.setDotsPerMeterY(kDotsPerMeter96);
   image_.fill(Qt::white);
   background_ = image_.copy();
-  drawnOver_.clear();
+  tileCols_ = (width_ + kTile - 1) / kTile;
+  tileRows_ = (height_ + kTile - 1) / kTile;
+  const std::size_t tiles = static_cast<std::size_t>(tileCols_) * static_cast<std::size_t>(tileRows_);
+  drawnOver_.assign(tiles, 0);
+  drawnTiles_ = 0;
   allDrawnOver_ = false;
-  changed_.clear();
+  changed_.assign(tiles, 0);
   allChanged_ = true;
 }
 
@@ -193,28 +197,31 @@ int ThinPolyline(const QPoint* points, int count, QPoint* out) {
 void GraphCanvas::Polyline(const QPoint* points, int count) {
   if (count < 2 || points == nullptr) return;
   QPainter& painter = Pen();
-  // Drawn over in pieces (at most kPolylinePieces), whose boxes hug a steep trace far
-  // more closely than one box round the whole of it.
-  const int piece = std::max(16, (count + kPolylinePieces - 1) / kPolylinePieces);
-  for (int from = 0; from + 1 < count; from += piece) {
-    const int to = std::min(from + piece, count - 1);  // pieces share their end points
-    int left = points[from].x(), right = left, top = points[from].y(), bottom = top;
-    for (int i = from + 1; i <= to; ++i) {
-      left = std::min(left, points[i].x()), right = std::max(right, points[i].x());
-      top = std::min(top, points[i].y()), bottom = std::max(bottom, points[i].y());
-    }
-    DrawnOver(left, top, right, bottom, PenMargin());
-  }
   // A thin solid line draws the same pixels without its repeated points and with its
   // straight vertical and horizontal runs as one segment each; traces of many points
   // on a pane a few hundred pixels wide hold mostly such points.
+  const QPoint* drawn = points;
+  int n = count;
   if (lineWidth_ <= 1 && lineStyle_ != 2) {
     if (thinned_.size() < static_cast<std::size_t>(count)) thinned_.resize(static_cast<std::size_t>(count));
     const int m = ThinPolyline(points, count, thinned_.data());
-    painter.drawPolyline(m >= 2 ? thinned_.data() : points, m >= 2 ? m : 2);
-  } else {
-    painter.drawPolyline(points, count);
+    if (m >= 2) drawn = thinned_.data(), n = m;
+    else n = 2;
   }
+  // Drawn over in pieces (at most kPolylinePieces), whose boxes hug a steep trace far
+  // more closely than one box round the whole of it. The points drawn reach as far as
+  // those given: the thinning keeps the ends of every run.
+  const int piece = std::max(16, (n + kPolylinePieces - 1) / kPolylinePieces);
+  for (int from = 0; !allDrawnOver_ && from + 1 < n; from += piece) {
+    const int to = std::min(from + piece, n - 1);  // pieces share their end points
+    int left = drawn[from].x(), right = left, top = drawn[from].y(), bottom = top;
+    for (int i = from + 1; i <= to; ++i) {
+      left = std::min(left, drawn[i].x()), right = std::max(right, drawn[i].x());
+      top = std::min(top, drawn[i].y()), bottom = std::max(bottom, drawn[i].y());
+    }
+    DrawnOver(left, top, right, bottom, PenMargin());
+  }
+  painter.drawPolyline(drawn, n);
   moveX_ = points[count - 1].x();
   moveY_ = points[count - 1].y();
 }
@@ -243,7 +250,7 @@ void GraphCanvas::Print(std::string_view text) {
   p.drawText(QPointF(CurrentX, CurrentY + metrics_->ascent()), Text(text));
   // A text's glyphs stay within a line's height of its advance box.
   const double h = metrics_->height();
-  DrawnOver(CurrentX, CurrentY, CurrentX + TextWidth(text), CurrentY + h, h);
+  if (!allDrawnOver_) DrawnOver(CurrentX, CurrentY, CurrentX + TextWidth(text), CurrentY + h, h);
   if (printLog_) printLog_->push_back({std::string(text), CurrentX, CurrentY, foreColour_, fontSize_, bold_});
   CurrentX = 0.0;
   CurrentY += metrics_->height();
@@ -275,30 +282,47 @@ void GraphCanvas::DrawnOver(double left, double top, double right, double bottom
     allDrawnOver_ = true;
     return;
   }
-  const double l = std::max(std::floor(std::min(left, right) - margin), 0.0);
-  const double t = std::max(std::floor(std::min(top, bottom) - margin), 0.0);
-  const double r = std::min(std::ceil(std::max(left, right) + margin), width_ - 1.0);
-  const double b = std::min(std::ceil(std::max(top, bottom) + margin), height_ - 1.0);
-  if (l > r || t > b) return;  // wholly outside the picture
-  AddRect(drawnOver_,
-          QRect(QPoint(static_cast<int>(l), static_cast<int>(t)), QPoint(static_cast<int>(r), static_cast<int>(b))));
-}
-
-namespace {
-bool Holds(const QRect& a, const QRect& b) {
-  return a.left() <= b.left() && a.top() <= b.top() && a.right() >= b.right() && a.bottom() >= b.bottom();
-}
-}  // namespace
-
-void GraphCanvas::AddRect(std::vector<QRect>& rects, const QRect& r) {
-  for (const QRect& d : rects)
-    if (Holds(d, r)) return;
-  std::erase_if(rects, [&r](const QRect& d) { return Holds(r, d); });
-  if (rects.size() < kMaxRects) {
-    rects.push_back(r);
-  } else {
-    rects.back() |= r;  // most often the piece drawn just before
+  // The box widened by the margin, out to whole pixels and clipped to the picture, by
+  // comparison and truncation: calls of the maths library's floor and ceil for every
+  // shape made the trace formatting of the redraw that follows them a tenth slower.
+  const double l = std::min(left, right) - margin, r = std::max(left, right) + margin;
+  const double t = std::min(top, bottom) - margin, b = std::max(top, bottom) + margin;
+  if (r <= -1.0 || b <= -1.0 || l >= width_ || t >= height_) return;  // wholly outside the picture
+  const auto low = [](double v) { return v <= 0.0 ? 0 : static_cast<int>(v); };  // floor, at least 0
+  const auto high = [](double v, int last) {  // ceil, at most last, for v > -1
+    if (v >= last) return last;
+    if (v <= 0.0) return 0;
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+  };
+  const int tx0 = low(l) / kTile, tx1 = high(r, width_ - 1) / kTile;
+  const int ty0 = low(t) / kTile, ty1 = high(b, height_ - 1) / kTile;
+  for (int ty = ty0; ty <= ty1; ++ty) {
+    uint8_t* row = drawnOver_.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tileCols_);
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      drawnTiles_ += row[tx] == 0;
+      row[tx] = 1;
+    }
   }
+  if (drawnTiles_ == drawnOver_.size()) allDrawnOver_ = true;
+}
+
+std::vector<QRect> GraphCanvas::TileRuns(const std::vector<uint8_t>& tiles) const {
+  std::vector<QRect> runs;
+  for (int ty = 0; ty < tileRows_; ++ty) {
+    const uint8_t* row = tiles.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tileCols_);
+    for (int tx = 0; tx < tileCols_;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      const int from = tx;
+      while (tx < tileCols_ && row[tx]) ++tx;
+      runs.emplace_back(QPoint(from * kTile, ty * kTile),
+                        QPoint(std::min(tx * kTile, width_) - 1, std::min((ty + 1) * kTile, height_) - 1));
+    }
+  }
+  return runs;
 }
 
 QRegion GraphCanvas::TakeChanged() {
@@ -306,30 +330,12 @@ QRegion GraphCanvas::TakeChanged() {
   if (allChanged_ || allDrawnOver_) {
     out = QRegion(0, 0, width_, height_);
   } else {
-    // The changed tiles, as runs of whole tiles along each row of them: rectangles that
-    // make a region without merging.
-    const int cols = (width_ + kTile - 1) / kTile, rows = (height_ + kTile - 1) / kTile;
-    tiles_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
-    for (const std::vector<QRect>* list : {&changed_, &drawnOver_})
-      for (const QRect& r : *list)
-        for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
-          for (int tx = r.left() / kTile; tx <= r.right() / kTile; ++tx)
-            tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(tx)] = 1;
-    std::vector<QRect> runs;
-    for (int ty = 0; ty < rows; ++ty)
-      for (int tx = 0; tx < cols;) {
-        if (!tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(tx)]) {
-          ++tx;
-          continue;
-        }
-        const int from = tx;
-        while (tx < cols && tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(tx)]) ++tx;
-        runs.emplace_back(QPoint(from * kTile, ty * kTile),
-                          QPoint(std::min(tx * kTile, width_) - 1, std::min((ty + 1) * kTile, height_) - 1));
-      }
+    // What a save or clear put back and what is drawn over now.
+    for (std::size_t i = 0; i < changed_.size(); ++i) changed_[i] |= drawnOver_[i];
+    const std::vector<QRect> runs = TileRuns(changed_);
     out.setRects(runs.data(), static_cast<int>(runs.size()));
   }
-  changed_.clear();
+  std::fill(changed_.begin(), changed_.end(), uint8_t{0});
   allChanged_ = false;
   return out;
 }
@@ -339,15 +345,16 @@ void GraphCanvas::CopyDrawnOver(const QImage& from, QImage& to) {
                      to.bytesPerLine() == from.bytesPerLine();
   if (!alike) {
     to = from.copy();
-  } else if (allDrawnOver_) {
-    // Reuses to's buffer: no allocation on the redraw path.
+  } else if (allDrawnOver_ || 2 * drawnTiles_ >= drawnOver_.size()) {
+    // One copy of the whole picture, in to's buffer (no allocation on the redraw path),
+    // costs less than the runs of tiles over half of it.
     std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
   } else {
     const qsizetype line = from.bytesPerLine();
     const int pixelBytes = from.depth() / 8;
     uchar* out = to.bits();
     const uchar* in = from.constBits();
-    for (const QRect& d : drawnOver_) {
+    for (const QRect& d : TileRuns(drawnOver_)) {
       const std::size_t bytes = static_cast<std::size_t>(d.width()) * static_cast<std::size_t>(pixelBytes);
       for (int y = d.top(); y <= d.bottom(); ++y) {
         const qsizetype at = y * line + static_cast<qsizetype>(d.left()) * pixelBytes;
@@ -358,9 +365,10 @@ void GraphCanvas::CopyDrawnOver(const QImage& from, QImage& to) {
   if (!alike || allDrawnOver_) {
     allChanged_ = true;
   } else if (!allChanged_) {
-    for (const QRect& d : drawnOver_) AddRect(changed_, d);
+    for (std::size_t i = 0; i < changed_.size(); ++i) changed_[i] |= drawnOver_[i];
   }
-  drawnOver_.clear();
+  std::fill(drawnOver_.begin(), drawnOver_.end(), uint8_t{0});
+  drawnTiles_ = 0;
   allDrawnOver_ = false;
 }
 

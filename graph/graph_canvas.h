@@ -89,8 +89,9 @@ public:
   // The current image becomes the background picture.
   void SaveBackground();
   // The image goes back to the background picture; the text position to 0, 0. Both
-  // copy only what was drawn over since the image was last the background: the
-  // canvas's shapes and texts note the rectangles they may touch.
+  // copy only what was drawn over since the image was last the background (the
+  // canvas's shapes and texts mark the tiles they may touch), each pixel once at most:
+  // never more than one whole copy.
   void Clear();
 
   // Where the image changed since the last call: what was drawn over and what a clear
@@ -116,13 +117,13 @@ private:
   // How far the current pen's pixels reach beyond a shape's corners: its width (the
   // miter of a join) and a pixel.
   double PenMargin() const { return std::max(1, lineWidth_) + 2.0; }
-  bool AnyDrawnOver() const { return allDrawnOver_ || !drawnOver_.empty(); }
+  bool AnyDrawnOver() const { return allDrawnOver_ || drawnTiles_ > 0; }
   // Copies what was drawn over from `from` into `to` (all of it when the two differ in
   // size or layout); nothing counts as drawn over afterwards.
   void CopyDrawnOver(const QImage& from, QImage& to);
-  // Adds a rectangle to a list of them: left out when one holds it, replacing those it
-  // holds, merged into the last one when the list has kMaxRects.
-  static void AddRect(std::vector<QRect>& rects, const QRect& r);
+  // The runs of marked tiles along each row of them, as pixel rectangles clipped to the
+  // picture: rectangles that neither overlap nor need merging.
+  std::vector<QRect> TileRuns(const std::vector<uint8_t>& tiles) const;
 
   void End();
   void ApplyPen();
@@ -149,17 +150,18 @@ private:
   // Measured text widths by pixel size, weight and text; emptied when full.
   static constexpr std::size_t kMaxKeptWidths = 1024;
   std::unordered_map<std::string, double> widths_;
-  static constexpr std::size_t kMaxRects = 160;
   static constexpr int kPolylinePieces = 32;
-  // The repainted region is made of square tiles of this size (pixels).
+  // What was drawn over, copied and repainted is kept in square tiles of this size
+  // (pixels), tileCols_ x tileRows_ of them, row by row.
   static constexpr int kTile = 16;
-  std::vector<uint8_t> tiles_;
-  // Where the image may differ from the background picture: the rectangles drawn over
-  // since the last save or clear, or anywhere.
-  std::vector<QRect> drawnOver_;
+  int tileCols_ = 0, tileRows_ = 0;
+  // Where the image may differ from the background picture: the tiles drawn over since
+  // the last save or clear (drawnTiles_ of them), or anywhere.
+  std::vector<uint8_t> drawnOver_;
+  std::size_t drawnTiles_ = 0;
   bool allDrawnOver_ = false;
   // What a save or clear took off drawnOver_ since TakeChanged, or everything.
-  std::vector<QRect> changed_;
+  std::vector<uint8_t> changed_;
   bool allChanged_ = true;
 };
 

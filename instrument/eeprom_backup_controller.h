@@ -5,7 +5,7 @@
 #include <string>
 
 #include "instrument/eeprom_backup.h"
-#include "instrument/service_controls.h"
+#include "controls/service_controls.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
 

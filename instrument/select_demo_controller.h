@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "state/vna_state.h"
 
 namespace vorn {

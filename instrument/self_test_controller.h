@@ -12,7 +12,7 @@
 
 #include "instrument/diagnostic_files.h"
 #include "instrument/self_test.h"
-#include "instrument/service_controls.h"
+#include "controls/service_controls.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
 

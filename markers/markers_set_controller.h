@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "markers/marker_links.h"
 #include "state/vna_state.h"
 #include "sweep/graph_port.h"

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "markers/pointer_state.h"
 #include "state/vna_state.h"
 #include "sweep/graph_port.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "measfiles/meas_export.h"
 #include "measfiles/uncertainty_file.h"
 #include "platform/prompter.h"

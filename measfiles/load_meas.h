@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "measfiles/touchstone_reader.h"
 #include "platform/prompter.h"
 #include "state/vna_state.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "measfiles/meas_export.h"
 #include "platform/prompter.h"
 #include "state/vna_state.h"

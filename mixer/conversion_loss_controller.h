@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "mixer/instrument_lists.h"
 #include "mixer/mix_plan.h"
 #include "mixer/select_instrument_controller.h"

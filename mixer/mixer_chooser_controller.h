@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "mixer/select_instrument_controller.h"
 
 namespace vorn {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "mixer/instrument_lists.h"
 #include "mixer/internal_level.h"
 #include "platform/gpib.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "siggen/synth_modulation.h"
 #include "siggen/synth_panel.h"
 #include "siggen/synth_session.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "platform/services.h"
 #include "state/vna_state.h"
 #include "sweep/loop_ports.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/gui/program_tools.h"
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
 
 #include "app/gui/main_window.h"
 #include "app/main_window_controller.h"
-#include "graph/gui/scheme_apply.h"
+#include "controls/gui/scheme_apply.h"
 #include "platform/qt/screen_fit.h"
 #include "state/vna_state.h"
 #include "trigger_capture/gui/chart_aux_graph.h"

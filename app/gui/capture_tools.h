@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/gui/program_tools.h"
-#include "graph/gui/scheme_apply.h"
+#include "controls/gui/scheme_apply.h"
 
 namespace vorn {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "app/gui/scheme_colours.h"
+#include "controls/gui/scheme_colours.h"
 #include "app/window_layout.h"
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "platform/qt/qt_status_bar.h"
 
 class QAction;

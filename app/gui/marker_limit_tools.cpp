@@ -9,7 +9,7 @@
 #include "calfile/cal_file_host.h"
 #include "calfile/loaded_controls.h"
 #include "graph/graph_display.h"
-#include "graph/gui/scheme_apply.h"
+#include "controls/gui/scheme_apply.h"
 #include "markers/gui/limits_view.h"
 #include "markers/gui/marker_views.h"
 #include "setup/gui/setup_views.h"

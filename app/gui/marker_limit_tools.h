@@ -12,7 +12,7 @@
 #include "markers/marker_tools.h"
 #include "setup/display_setup.h"
 #include "setup/memory_traces.h"
-#include "graph/gui/scheme_apply.h"
+#include "controls/gui/scheme_apply.h"
 
 class QWidget;
 

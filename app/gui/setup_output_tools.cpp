@@ -10,7 +10,7 @@
 #include "graph/graph_label_dialog.h"
 #include "graph/graph_print.h"
 #include "graph/gui/print_devices.h"
-#include "graph/gui/scheme_apply.h"
+#include "controls/gui/scheme_apply.h"
 #include "graph/gui/scheme_dialog_views.h"
 #include "graph/image_writer.h"
 #include "instrument/dialog_fields.h"

@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "app/gui/main_window.h"
-#include "app/gui/scheme_colours.h"
+#include "controls/gui/scheme_colours.h"
 #include "demo_program_rig.h"
 #include "graph/colour_scheme.h"
-#include "graph/colour_value.h"
+#include "controls/colour_value.h"
 #include "markers/gui/limits_view.h"
 
 namespace vorn::test {

@@ -31,7 +31,7 @@
 
 #include "app/gui/main_window.h"
 #include "app/gui/program.h"
-#include "app/gui/scheme_colours.h"
+#include "controls/gui/scheme_colours.h"
 #include "app/main_timers.h"
 #include "graph/graph_display.h"
 #include "app/launchers.h"

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "calibration/calibration_controller.h"
-#include "calkit/gui/control_binder.h"
-#include "graph/colour_value.h"
-#include "instrument/gui/service_widgets.h"
+#include "controls/gui/control_binder.h"
+#include "controls/colour_value.h"
+#include "controls/gui/service_widgets.h"
 #include "state/colour_state.h"
 
 namespace vorn {

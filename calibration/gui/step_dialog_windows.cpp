@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "graph/colour_value.h"
-#include "graph/gui/scheme_apply.h"
-#include "instrument/gui/service_widgets.h"
+#include "controls/colour_value.h"
+#include "controls/gui/scheme_apply.h"
+#include "controls/gui/service_widgets.h"
 #include "state/colour_state.h"
 
 namespace vorn {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "base/text_file.h"
-#include "instrument/gui/service_widgets.h"
+#include "controls/gui/service_widgets.h"
 
 namespace vorn {
 

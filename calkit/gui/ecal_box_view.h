@@ -9,8 +9,8 @@
 #include <string>
 
 #include "calkit/ecal_box_controller.h"
-#include "calkit/gui/control_binder.h"
-#include "calkit/gui/hidden_dialog.h"
+#include "controls/gui/control_binder.h"
+#include "controls/gui/hidden_dialog.h"
 
 class QLabel;
 class QProgressBar;

@@ -10,7 +10,7 @@
 #include "calkit/ecal_link.h"
 #include "calkit/kit_editor_controller.h"
 #include "calkit/kit_form_controller.h"
-#include "graph/gui/scheme_apply.h"
+#include "controls/gui/scheme_apply.h"
 
 class QWidget;
 

@@ -2,8 +2,8 @@
 // The "Cal Kit Editor" window: mirrors NewCalKitController's fields into widgets, hands
 // edits and clicks to it and holds the thru-loss plot. No logic of its own.
 
-#include "calkit/gui/control_binder.h"
-#include "calkit/gui/hidden_dialog.h"
+#include "controls/gui/control_binder.h"
+#include "controls/gui/hidden_dialog.h"
 #include "calkit/kit_editor_controller.h"
 
 namespace vorn {

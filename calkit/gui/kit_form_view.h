@@ -2,8 +2,8 @@
 // The "Calibration Kit Parameters" window: mirrors CalKitFormController's fields into
 // widgets and hands edits and clicks to it. No logic of its own.
 
-#include "calkit/gui/control_binder.h"
-#include "calkit/gui/hidden_dialog.h"
+#include "controls/gui/control_binder.h"
+#include "controls/gui/hidden_dialog.h"
 #include "calkit/kit_form_controller.h"
 
 namespace vorn {

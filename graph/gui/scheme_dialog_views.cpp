@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "graph/colour_value.h"
+#include "controls/colour_value.h"
 
 namespace vorn {
 

@@ -72,6 +72,59 @@ TEST(GraphCanvas, TextSizeFollowsTheFontSize) {
   EXPECT_NEAR(c.CurrentY, 5 + c.TextHeight("x"), 1e-9);
 }
 
+// What a shape draws over is noted in tiles, its box found from its coordinates. Shapes
+// anywhere around the picture's edges (partly outside, at fractional positions, with
+// wide pens, thinned polylines along an edge, texts): every pixel they change lies in
+// the region the view repaints, and a clear gives back the background pixel for pixel,
+// on a picture whose size is no whole number of tiles.
+TEST(GraphCanvas, ShapesAroundTheEdgesAreClearedAndRepainted) {
+  test::EnsureGuiApp();
+  std::mt19937 rng(11);
+  const int W = 97, H = 61;
+  std::uniform_int_distribution<int> x(-25, W + 25), y(-25, H + 25), pen(1, 3), style(0, 2), colour(0, 0xFFFFFF);
+  std::uniform_real_distribution<double> fx(-30.0, W + 5.0), fy(-15.0, H + 5.0);
+  GraphCanvas c(W, H);
+  for (int i = 0; i < W; i += 3) c.FillRect(i, 0, i + 2, H, 0x00101010 * (i % 7));  // stripes, so copies show
+  c.SaveBackground();
+  const QImage background = c.Image().copy();
+  c.TakeChanged();
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    c.SetForeColour(colour(rng));
+    c.SetLineWidth(pen(rng));
+    c.SetLineStyle(style(rng) == 2 ? 2 : 0);
+    switch (trial % 6) {
+      case 0: c.Line(x(rng), y(rng), x(rng), y(rng)); break;
+      case 1: c.Rectangle(x(rng), y(rng), x(rng), y(rng)); break;
+      case 2: c.Ellipse(x(rng), y(rng), x(rng), y(rng)); break;
+      case 3: c.Arc(fx(rng), fy(rng), 1.0 + (trial % 40), 0.3, 4.0); break;
+      case 4: {
+        // Along an edge and across it, with runs the thinning joins.
+        std::vector<QPoint> pts;
+        const int edge = trial % 4 == 0 ? 0 : W - 1;
+        for (int k = 0; k < 60; ++k) pts.push_back(QPoint(edge + (k % 5 == 0 ? x(rng) % 4 : 0), -5 + k));
+        c.Polyline(pts.data(), static_cast<int>(pts.size()));
+        break;
+      }
+      default:
+        c.SetFontSize(6 + trial % 10);
+        c.CurrentX = fx(rng);
+        c.CurrentY = fy(rng);
+        c.Print("Marker 1: -12.5 dB");
+    }
+    if (trial % 3 != 0) continue;  // some rounds draw several shapes before the clear
+    const QRegion shown = c.TakeChanged();
+    const QImage& now = c.Image();
+    long unshown = 0;
+    for (int py = 0; py < H; ++py)
+      for (int px = 0; px < W; ++px)
+        if (now.pixel(px, py) != background.pixel(px, py) && !shown.contains(QPoint(px, py))) ++unshown;
+    EXPECT_EQ(unshown, 0);
+    c.Clear();
+    ASSERT_TRUE(c.Image() == background);
+  }
+}
+
 // A thin solid polyline drawn without its repeated points and with its straight runs
 // joined must give exactly the pixels of the polyline of every point.
 TEST(GraphCanvas, ThinnedPolylinesDrawTheSamePixels) {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "instrument/gui/service_widgets.h"
+#include "controls/gui/service_widgets.h"
 
 namespace vorn {
 

@@ -28,16 +28,6 @@ void Mirror(QWidget* w, const DialogControl& c, const SchemeColours& colours) {
 
 }  // namespace
 
-QColor SchemeColours::Of(SchemeColour c, const QColor& fallback) const {
-  switch (c) {
-    case SchemeColour::Back: return back;
-    case SchemeColour::Button: return button;
-    case SchemeColour::ButtonOn: return buttonOn;
-    case SchemeColour::Default: break;
-  }
-  return fallback;
-}
-
 SelectDemoView::SelectDemoView(SelectDemoController& controller, const SchemeColours& colours,
                                QWidget* parent)
     : QDialog(parent), c_(controller), colours_(colours) {

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "controls/gui/scheme_colours.h"
 #include "instrument/select_demo_controller.h"
 
 class QGroupBox;
@@ -14,14 +15,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace vorn {
-
-// The colours of the colour scheme, by role.
-struct SchemeColours {
-  QColor back{0xE0, 0xE8, 0xF0};
-  QColor button{0xF0, 0xF0, 0xF0};
-  QColor buttonOn{0x80, 0xFF, 0x80};
-  QColor Of(SchemeColour c, const QColor& fallback) const;
-};
 
 class SelectDemoView : public QDialog {
   Q_OBJECT

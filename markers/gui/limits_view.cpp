@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "graph/colour_value.h"
+#include "controls/colour_value.h"
 
 namespace vorn {
 

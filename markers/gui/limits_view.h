@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "calkit/gui/control_binder.h"
-#include "calkit/gui/hidden_dialog.h"
+#include "controls/gui/control_binder.h"
+#include "controls/gui/hidden_dialog.h"
 #include "markers/limits_set_controller.h"
 
 class QCheckBox;

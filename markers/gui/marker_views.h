@@ -2,8 +2,8 @@
 // Qt views of "Markers Set Up" and "Trace Markers": they mirror the controllers'
 // fields and forward clicks; all logic is in the controllers.
 
-#include "calkit/gui/control_binder.h"
-#include "calkit/gui/hidden_dialog.h"
+#include "controls/gui/control_binder.h"
+#include "controls/gui/hidden_dialog.h"
 #include "markers/marker_tools.h"
 
 namespace vorn {

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "instrument/gui/service_widgets.h"
+#include "controls/gui/service_widgets.h"
 
 namespace vorn {
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-#include "graph/gui/scheme_apply.h"
+#include "controls/gui/scheme_apply.h"
 #include "measfiles/compare_data.h"
 #include "measfiles/gui/compare_data_view.h"
 #include "measfiles/load_meas.h"

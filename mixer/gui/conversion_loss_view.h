@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "instrument/gui/select_demo_view.h"
+#include "controls/gui/scheme_colours.h"
 #include "mixer/gui/mix_graph_widget.h"
 #include "mixer/gui/mixer_help.h"
 #include "mixer/level_calibration.h"

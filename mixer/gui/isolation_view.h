@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "instrument/gui/select_demo_view.h"
+#include "controls/gui/scheme_colours.h"
 #include "mixer/gui/mix_graph_widget.h"
 #include "mixer/mixer_files_commands.h"
 #include "trigger_capture/gui/qt_window_printer.h"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "instrument/gui/select_demo_view.h"
+#include "controls/gui/scheme_colours.h"
 #include "mixer/mixer_chooser_controller.h"
 #include "mixer/select_instrument_controller.h"
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "platform/services.h"
 #include "setup/enhancement/reference_plane.h"
 #include "state/vna_state.h"

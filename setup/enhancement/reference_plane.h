@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "platform/prompter.h"
 #include "state/vna_state.h"
 

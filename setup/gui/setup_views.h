@@ -2,8 +2,8 @@
 // Qt views of "Display Set Up" and "Memory Set Up": they mirror the controllers'
 // fields and forward the user's changes; the controllers hold the logic.
 
-#include "calkit/gui/control_binder.h"
-#include "calkit/gui/hidden_dialog.h"
+#include "controls/gui/control_binder.h"
+#include "controls/gui/hidden_dialog.h"
 #include "setup/display_setup.h"
 #include "setup/memory_traces.h"
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "setup/enhancement/td_settings.h"
-#include "setup/gui/box_binder.h"
+#include "controls/gui/box_binder.h"
 
 class QLabel;
 

@@ -13,8 +13,8 @@
 #include "platform/qt/qt_aux_graph.h"
 #include "utilities/am_pm_controller.h"
 #include "utilities/gain_compression_controller.h"
-#include "utilities/gui/dialog_print.h"
-#include "utilities/gui/view_helpers.h"
+#include "controls/gui/dialog_print.h"
+#include "controls/gui/view_helpers.h"
 
 namespace vorn {
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_timer.h"
-#include "utilities/gui/view_helpers.h"
+#include "controls/gui/view_helpers.h"
 #include "utilities/phase_meter_controller.h"
 
 namespace vorn {

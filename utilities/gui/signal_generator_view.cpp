@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "utilities/gui/view_helpers.h"
+#include "controls/gui/view_helpers.h"
 #include "utilities/signal_generator_controller.h"
 
 namespace vorn {

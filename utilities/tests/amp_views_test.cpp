@@ -10,7 +10,7 @@
 
 #include "platform/qt/qt_aux_graph.h"
 #include "utilities/gui/amp_test_views.h"
-#include "utilities/gui/dialog_print.h"
+#include "controls/gui/dialog_print.h"
 #include "utilities/tests/amp_rig.h"
 
 namespace vorn {

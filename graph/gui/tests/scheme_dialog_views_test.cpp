@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "graph/colour_value.h"
-#include "graph/gui/scheme_apply.h"
+#include "controls/colour_value.h"
+#include "controls/gui/scheme_apply.h"
 #include "graph/gui/scheme_dialog_views.h"
 #include "platform/services.h"
 

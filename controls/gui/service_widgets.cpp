@@ -1,4 +1,4 @@
-#include "instrument/gui/service_widgets.h"
+#include "controls/gui/service_widgets.h"
 
 namespace vorn {
 

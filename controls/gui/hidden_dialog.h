@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 
 namespace vorn {
 

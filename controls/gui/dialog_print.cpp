@@ -1,4 +1,4 @@
-#include "utilities/gui/dialog_print.h"
+#include "controls/gui/dialog_print.h"
 
 #include <QPainter>
 #include <QPixmap>

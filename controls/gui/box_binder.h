@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 
 class QAbstractButton;
 class QCheckBox;

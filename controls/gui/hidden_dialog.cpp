@@ -1,4 +1,4 @@
-#include "calkit/gui/hidden_dialog.h"
+#include "controls/gui/hidden_dialog.h"
 
 #include <QCloseEvent>
 

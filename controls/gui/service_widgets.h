@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "instrument/service_controls.h"
+#include "controls/service_controls.h"
 
 namespace vorn {
 

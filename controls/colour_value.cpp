@@ -1,4 +1,4 @@
-#include "graph/colour_value.h"
+#include "controls/colour_value.h"
 
 #include <array>
 

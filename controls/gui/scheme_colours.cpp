@@ -1,8 +1,18 @@
-#include "app/gui/scheme_colours.h"
+#include "controls/gui/scheme_colours.h"
 
-#include "graph/colour_value.h"
+#include "controls/colour_value.h"
 
 namespace vorn {
+
+QColor SchemeColours::Of(SchemeColour c, const QColor& fallback) const {
+  switch (c) {
+    case SchemeColour::Back: return back;
+    case SchemeColour::Button: return button;
+    case SchemeColour::ButtonOn: return buttonOn;
+    case SchemeColour::Default: break;
+  }
+  return fallback;
+}
 
 // One conversion for every window: the main window's controls show the same colours
 // as the dialogs the scheme walk colours.

@@ -1,4 +1,4 @@
-#include "graph/gui/scheme_apply.h"
+#include "controls/gui/scheme_apply.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "graph/colour_value.h"
+#include "controls/colour_value.h"
 
 namespace vorn {
 namespace {

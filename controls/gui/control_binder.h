@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "instrument/dialog_control.h"
+#include "controls/dialog_control.h"
 #include "platform/progress.h"
 
 namespace vorn {

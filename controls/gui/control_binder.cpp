@@ -1,11 +1,11 @@
-#include "calkit/gui/control_binder.h"
+#include "controls/gui/control_binder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "instrument/gui/service_widgets.h"
+#include "controls/gui/service_widgets.h"
 
 namespace vorn {
 
