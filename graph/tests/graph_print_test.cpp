@@ -15,12 +15,6 @@
 #include "graph/graph_print.h"
 #include "sweep/display_channels.h"
 
-// The leak checker of Debian 12's compiler crashes at exit while it walks the dynamic TLS
-// blocks that Qt's PDF output leaves behind on some processors ("Tracer caught signal
-// 11"). This program keeps nothing that only TLS points to, so it does without scanning
-// TLS: that can only add reports, never hide one.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-
 namespace vorn {
 namespace {
 
