@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <memory>
@@ -35,13 +36,21 @@ TEST(RemoteFileDialogs, AskThroughAFileDialogOnlyWithAUserInterface) {
   spec.defaultExt = "cal";
   const std::string chosen = (r.docs.Path() / "chosen.cal").string();
 
+  // The name is typed into the dialog's name box, as a user does: selectFile() leaves
+  // that box alone while it has the focus, which a shown dialog's box soon has. A dialog
+  // still open at the next tick did not take the name and is cancelled, so a fault
+  // fails the test in place of waiting for ever.
   int shown = 0;
   QTimer picker;
   picker.setInterval(10);
   QObject::connect(&picker, &QTimer::timeout, [&] {
     if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      ++shown;
-      d->selectFile(QString::fromStdString(chosen));
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      if (++shown > 1 || !name) {
+        d->reject();
+        return;
+      }
+      name->setText(QString::fromStdString(chosen));
       QMetaObject::invokeMethod(d, "accept");
     }
   });
