@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/text_file.h"
+#include "sim/child_run.h"
 
 namespace vorn {
 namespace {
@@ -63,25 +64,7 @@ unsigned Mode(const fs::path& p) { return static_cast<unsigned>(fs::status(p).pe
 // nothing.
 std::string AsUnprivileged(const std::function<std::string()>& body) {
   if (::geteuid() != 0) return body();
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no fork";
-  if (child == 0) {
-    ::close(fds[0]);
-    std::string found = ::setgid(65534) != 0 || ::setuid(65534) != 0 ? "cannot drop to uid 65534" : body();
-    if (found.empty()) found = "ok";
-    if (::write(fds[1], found.data(), found.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  ::close(fds[1]);
-  std::string found;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) found.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return found == "ok" ? "" : found.empty() ? "child ended without a word" : found;
+  return test::RunInChild(body, /*seconds=*/60, /*unprivileged=*/true);
 }
 
 TEST_F(TextFileTest, WriteReplacesAndReadGivesBackEveryByte) {

@@ -19,6 +19,7 @@
 #include "instrument/point_stream.h"
 #include "instrument/tests/instrument_rig.h"
 #include "sim/analyser_sweep.h"
+#include "sweep/correction.h"
 #include "sweep/graph_port.h"
 #include "sweep/point_readers.h"
 
@@ -168,6 +169,21 @@ inline std::unique_ptr<CalRig> RigWithPlan(BuildVariant variant = BuildVariant::
   rig->ClearMessages();
   rig->ir.TakeCommands();
   return rig;
+}
+
+// A two-port's raw readings through the analyser: the unknown thru's acquisition into a
+// scratch copy of the terms and flags, which are put back afterwards.
+inline std::vector<SPoint> RawTwoPortReadings(CalibrationController& cal, VnaState& s) {
+  const auto keep = std::make_unique<ErrorTermSet>(s.err);
+  const CalFlags flags = s.cal;
+  cal.ThruCal5();
+  std::vector<SPoint> raw;
+  for (int k = 0; k < s.plan.NumPoints; ++k)
+    raw.push_back({At(s.calStd.CalThruS11.Re, s.calStd.CalThruS11.Im, k), At(s.err.ErrTrRe, s.err.ErrTrIm, k),
+                   At(s.err.ErrTfRe, s.err.ErrTfIm, k), At(s.calStd.CalThruS22.Re, s.calStd.CalThruS22.Im, k)});
+  s.err = *keep;
+  s.cal = flags;
+  return raw;
 }
 
 }  // namespace vorn::cal_test

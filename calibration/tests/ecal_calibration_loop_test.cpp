@@ -60,17 +60,7 @@ struct ModuleRig {
   // The device's raw S-parameters through the analyser: the unknown thru's acquisition
   // into a scratch copy of the terms, which are put back afterwards.
   std::vector<SPoint> MeasureTwoPort() {
-    VnaState& s = State();
-    auto keep = std::make_unique<ErrorTermSet>(s.err);
-    const CalFlags flags = s.cal;
-    rig.cal->ThruCal5();
-    std::vector<SPoint> raw;
-    for (int k = 0; k < s.plan.NumPoints; ++k)
-      raw.push_back({At(s.calStd.CalThruS11.Re, s.calStd.CalThruS11.Im, k), At(s.err.ErrTrRe, s.err.ErrTrIm, k),
-                     At(s.err.ErrTfRe, s.err.ErrTfIm, k), At(s.calStd.CalThruS22.Re, s.calStd.CalThruS22.Im, k)});
-    s.err = *keep;
-    s.cal = flags;
-    return raw;
+    return cal_test::RawTwoPortReadings(*rig.cal, State());
   }
 
   sim::EcalSim module;  // outlives the rig's driver

@@ -82,18 +82,8 @@ struct OneKitBench {
   // A two-port's raw readings through the analyser (the unknown thru's acquisition, into
   // a scratch copy of the terms and flags).
   std::vector<SPoint> Raw(sim::TwoPortFn device) {
-    VnaState& s = rig.ir.state;
     rig.sweep.renderer.connection = sim::ConnectDevice(std::move(device));
-    const auto keep = std::make_unique<ErrorTermSet>(s.err);
-    const CalFlags flags = s.cal;
-    rig.cal->ThruCal5();
-    std::vector<SPoint> raw;
-    for (int k = 0; k < s.plan.NumPoints; ++k)
-      raw.push_back({At(s.calStd.CalThruS11.Re, s.calStd.CalThruS11.Im, k), At(s.err.ErrTrRe, s.err.ErrTrIm, k),
-                     At(s.err.ErrTfRe, s.err.ErrTfIm, k), At(s.calStd.CalThruS22.Re, s.calStd.CalThruS22.Im, k)});
-    s.err = *keep;
-    s.cal = flags;
-    return raw;
+    return cal_test::RawTwoPortReadings(*rig.cal, rig.ir.state);
   }
   CalRig rig{BuildVariant::Program, /*realTerms=*/true};
   cal_test::StepDialogUser user{*rig.cal, &rig.ir.ts.prompter};

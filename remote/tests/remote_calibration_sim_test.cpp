@@ -269,6 +269,22 @@ TEST(RemoteCalibrationSim, TheProgramMeasuresWithTheLibrarysFileWhatTheLibraryMe
 // nothing: before, its correction divided by the measured transmission, and a short/open
 // pair read S11 = S22 = 0 exactly. The narrowest bandwidth keeps the receivers' rounding
 // below 1e-8 of a reading.
+// The largest distance of the corrected readings of the last Measure from the device.
+double CorrectedError(const VnaState& v, const std::function<sim::SMatrix(double)>& device) {
+  const PointData& d = v.data;
+  double worst = 0.0;
+  for (int k = 0; k < v.plan.NumPoints; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    const sim::SMatrix t = device(v.plan.FreqOfPoint(k + 1));
+    for (auto [got, want] : {std::pair{sim::Cplx(d.CorrS11Re[i], d.CorrS11Im[i]), t.s11},
+                             {sim::Cplx(d.CorrS21Re[i], d.CorrS21Im[i]), t.s21},
+                             {sim::Cplx(d.CorrS12Re[i], d.CorrS12Im[i]), t.s12},
+                             {sim::Cplx(d.CorrS22Re[i], d.CorrS22Im[i]), t.s22}})
+      worst = std::max(worst, std::abs(got - want));
+  }
+  return worst;
+}
+
 TEST(RemoteCalibrationSim, UnknownThruMeasuresDevicesThatPassNothing) {
   const CalCase c = Cases()[2];
   RemoteCalRig rig(c.errors);
@@ -289,18 +305,7 @@ TEST(RemoteCalibrationSim, UnknownThruMeasuresDevicesThatPassNothing) {
     SCOPED_TRACE(name);
     rig.Device(device);
     ASSERT_EQ(Call(rig.s(), "Measure", {T("ALL")}), "OK");
-    const PointData& d = rig.st().data;
-    double worst = 0.0;
-    for (int k = 0; k < rig.st().plan.NumPoints; ++k) {
-      const size_t i = static_cast<size_t>(k);
-      const sim::SMatrix t = device(rig.st().plan.FreqOfPoint(k + 1));
-      for (auto [got, want] : {std::pair{sim::Cplx(d.CorrS11Re[i], d.CorrS11Im[i]), t.s11},
-                               {sim::Cplx(d.CorrS21Re[i], d.CorrS21Im[i]), t.s21},
-                               {sim::Cplx(d.CorrS12Re[i], d.CorrS12Im[i]), t.s12},
-                               {sim::Cplx(d.CorrS22Re[i], d.CorrS22Im[i]), t.s22}})
-        worst = std::max(worst, std::abs(got - want));
-    }
-    EXPECT_LT(worst, 1e-6);
+    EXPECT_LT(CorrectedError(rig.st(), device), 1e-6);
   }
 }
 
@@ -362,19 +367,7 @@ TEST(RemoteCalibrationSim, APlainOneKitIsolationStaysInForceAfterTheThruAndThrou
         SCOPED_TRACE(std::string(name) + (session == &rig ? ", in the session" : ", after the file"));
         session->Device(device);
         ASSERT_EQ(Call(session->s(), "Measure", {T("ALL")}), "OK");
-        const VnaState& v = session->st();
-        const PointData& d = v.data;
-        double worst = 0.0;
-        for (int p = 0; p < v.plan.NumPoints; ++p) {
-          const size_t i = static_cast<size_t>(p);
-          const sim::SMatrix t = device(v.plan.FreqOfPoint(p + 1));
-          for (auto [got, want] : {std::pair{sim::Cplx(d.CorrS11Re[i], d.CorrS11Im[i]), t.s11},
-                                   {sim::Cplx(d.CorrS21Re[i], d.CorrS21Im[i]), t.s21},
-                                   {sim::Cplx(d.CorrS12Re[i], d.CorrS12Im[i]), t.s12},
-                                   {sim::Cplx(d.CorrS22Re[i], d.CorrS22Im[i]), t.s22}})
-            worst = std::max(worst, std::abs(got - want));
-        }
-        EXPECT_LT(worst, 1e-6);
+        EXPECT_LT(CorrectedError(session->st(), device), 1e-6);
       }
   }
 }
