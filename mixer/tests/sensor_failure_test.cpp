@@ -137,6 +137,14 @@ TEST(SensorFailure, LevelCalibrationStopsWithTheMessageAndKeepsTheLastLevels) {
   }
 }
 
+// The dialogs' instruments chosen with the sensor reached through the system's VISA
+// library (the test library the environment names).
+void ChooseSensorThroughVisa(MixerDialogsRig& r) {
+  r.rig.visaBackEnd = [] { return OpenVisa(SystemVisaLocations()); };
+  r.rig.Apply(MixerDialogRig::kSynthLo, kKeysightU2000);
+  ASSERT_EQ(r.rig.ext.ExtInstrReady, -1) << ::testing::PrintToString(r.rig.svc.prompter.MessageTexts());
+}
+
 TEST(SensorFailure, CompressionPowerCalibrationStopsAndTheDialogGoesOn) {
   TestApp();
   for (const FailureCase& c : kFailures) {
@@ -146,9 +154,7 @@ TEST(SensorFailure, CompressionPowerCalibrationStopsAndTheDialogGoesOn) {
     ScopedEnv env(kVisaLibraryVariable, lib.Path());
     lib.Attach("useries", kSensor, -5.0);
     MixerDialogsRig r;
-    r.rig.visaBackEnd = [] { return OpenVisa(SystemVisaLocations()); };
-    r.rig.Apply(MixerDialogRig::kSynthLo, kKeysightU2000);
-    ASSERT_EQ(r.rig.ext.ExtInstrReady, -1) << ::testing::PrintToString(r.rig.svc.prompter.MessageTexts());
+    ASSERT_NO_FATAL_FAILURE(ChooseSensorThroughVisa(r));
     CompressionView view(r.compDlg, r.compFiles, r.compGraph, &r.rig.svc.prompter);
     Button(view, "Apply")->click();
     ASSERT_TRUE(r.compDlg.comp.CompPlanSet);
@@ -245,9 +251,7 @@ TEST(SensorFailure, AReplyWithNoLevelFailsTheCompressionPowerCalibration) {
     ScopedEnv env(kVisaLibraryVariable, lib.Path());
     lib.Attach("useries", kSensor, -5.0);
     MixerDialogsRig r;
-    r.rig.visaBackEnd = [] { return OpenVisa(SystemVisaLocations()); };
-    r.rig.Apply(MixerDialogRig::kSynthLo, kKeysightU2000);
-    ASSERT_EQ(r.rig.ext.ExtInstrReady, -1) << ::testing::PrintToString(r.rig.svc.prompter.MessageTexts());
+    ASSERT_NO_FATAL_FAILURE(ChooseSensorThroughVisa(r));
     r.compDlg.Command1_Click();
     ASSERT_TRUE(r.compDlg.comp.CompPlanSet);
     lib.CannedReads(0, c.bytes, c.status);
