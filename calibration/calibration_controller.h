@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calibration/calibration_ports.h"
+#include "calibration/plan_entry.h"
 #include "controls/dialog_control.h"
 #include "platform/progress.h"
 #include "platform/services.h"
@@ -57,6 +58,9 @@ public:
   CalibrationController(VnaState& state, const Services& services, CalInstrument& instrument,
                         CalTermComputer& terms, CalWindowHooks hooks = {},
                         CalOtherSteps* otherSteps = nullptr, GraphPort* graph = nullptr);
+  // Its plan entry works on its own members.
+  CalibrationController(const CalibrationController&) = delete;
+  CalibrationController& operator=(const CalibrationController&) = delete;
 
   // --- controls ----------------------------------------------------------------
   // Frame "Set Sweep Frequency"
@@ -197,7 +201,6 @@ private:
   struct Member;  // one acquisition's table row
   void RunAcquisition(const Member& m);
   void DelCal();
-  void ShowFrequencies(bool applyFormats);
   void SetStepCaptionsPlain();
   void ClearStepFlags();
   void Panel(int panel, const std::string& text);
@@ -206,9 +209,6 @@ private:
   void Yield();
   void InterpolateFactory();
   bool Lib() const { return state_.IsLibrary(); }
-  // The frequencies of the sweep-frame Apply (its step 7): reads the start and stop (or
-  // centre and span) boxes into the plan, warning of and correcting a value out of range.
-  void EnterFrequencies();
   void StepButton(DialogControl& button, const char* title, int which);
   bool RouteStep(int which);
   bool LineSteps();
@@ -227,6 +227,12 @@ private:
   GraphPort* graph_;
   bool cwWarnArmed_ = false;
   std::string panel3Text_;  // library: the calibration text that panel 3 would show
+  // The sweep frame's Apply, on this dialog's boxes; the calibration it keeps, restores,
+  // interpolates or deletes through PlanPort().
+  PlanCalibrationPort PlanPort();
+  PlanEntry plan_{state_, svc_, inst_, hooks_, graph_,
+                  {Option1, Option2, Option8, Check1, Check2, Text1, Text2, Text3, Text6, Text7, PntsComboIndex},
+                  PlanPort()};
 };
 
 }  // namespace vorn

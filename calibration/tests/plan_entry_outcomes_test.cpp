@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/plan_entry.h"
 #include "calibration/stored_terms.h"
 #include "calibration/tests/cal_rig.h"
 #include "state/cal_in_force.h"
@@ -153,6 +154,44 @@ TEST(PlanEntryOutcomes, ThroughTheDialogTheCalibrationShowsWhatHappened) {
     if (Has(c.calls, "ShowPlanInForce")) {
       EXPECT_EQ(rig->cal->Text1.Caption, "100.00000") << c.label;
     }
+  }
+}
+
+// Records what the plan entry asks of the calibration; a restore puts the stored plan
+// back, as the dialog's does, since the entry's later tests read the plan.
+struct RecordingCalibration {
+  Calls calls;
+  PlanCalibrationPort Port(VnaState& s) {
+    PlanCalibrationPort port;
+    port.Delete = [this] { calls.emplace_back("Delete"); };
+    port.Restore = [this, &s] {
+      calls.emplace_back("Restore");
+      s.plan.StartFreq = s.err.OrigStartFreq;
+      s.plan.StopFreq = s.err.OrigStopFreq;
+      s.plan.StepFreq = s.err.OrigStepFreq;
+      s.plan.NumPoints = s.err.OrigNumPoints;
+    };
+    port.Interpolate = [this] { calls.emplace_back("Interpolate"); };
+    port.RestartSteps = [this] { calls.emplace_back("RestartSteps"); };
+    port.ShowPlanInForce = [this] { calls.emplace_back("ShowPlanInForce"); };
+    return port;
+  }
+};
+
+TEST(PlanEntryOutcomes, ThePlanEntryAsksTheCalibrationPortForEachOutcome) {
+  for (const ApplyCase& c : Cases()) {
+    auto rig = RigFor(c);
+    CalibrationController& d = *rig->cal;
+    RecordingCalibration recorder;
+    PlanEntry entry(rig->ir.state, rig->ir.svc, *rig->inst, d.Hooks(), &rig->graph,
+                    {d.Option1, d.Option2, d.Option8, d.Check1, d.Check2, d.Text1, d.Text2, d.Text3, d.Text6,
+                     d.Text7, d.PntsComboIndex},
+                    recorder.Port(rig->ir.state));
+    entry.Apply();
+    ExpectPlanOutcome(*rig, c);
+    EXPECT_EQ(recorder.calls, c.calls) << c.label;
+    // Nothing but the port touches the calibration.
+    EXPECT_EQ(AnyCalInForce(rig->ir.state.cal), c.calInForce) << c.label;
   }
 }
 
