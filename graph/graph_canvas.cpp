@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 
 namespace vorn {
 

@@ -17,7 +17,7 @@
 #include "controls/gui/scheme_colours.h"
 #include "demo_program_rig.h"
 #include "graph/colour_scheme.h"
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 #include "markers/gui/limits_view.h"
 
 namespace vorn::test {

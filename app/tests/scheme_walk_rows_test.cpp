@@ -17,7 +17,7 @@
 #include <fstream>
 
 #include "demo_program_rig.h"
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 #include "platform/tests/qt_test_app.h"
 
 namespace vorn::test {

@@ -29,7 +29,7 @@
 #include "app/identity.h"
 #include "base/format_mask.h"
 #include "base/text_file.h"
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 #include "graph/graph_display.h"
 #include "markers/marker_tables.h"
 #include "platform/qt/qt_prompter.h"

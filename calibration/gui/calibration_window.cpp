@@ -16,7 +16,7 @@
 
 #include "calibration/calibration_controller.h"
 #include "controls/gui/control_binder.h"
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 #include "controls/gui/service_widgets.h"
 #include "state/colour_state.h"
 

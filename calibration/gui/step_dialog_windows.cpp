@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 #include "controls/gui/scheme_apply.h"
 #include "controls/gui/service_widgets.h"
 #include "state/colour_state.h"

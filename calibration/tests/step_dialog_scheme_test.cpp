@@ -11,7 +11,7 @@
 
 #include "calibration/gui/step_dialog_windows.h"
 #include "calibration/tests/cal_rig.h"
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 #include "platform/tests/qt_test_app.h"
 
 namespace vorn {

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 
 namespace vorn {
 namespace {

@@ -1,6 +1,6 @@
 #include "controls/gui/scheme_colours.h"
 
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The colours of the colour scheme by role, as the views paint their controls with them,
 // and the colour roles as Qt colours, by the same conversion as every other window
-// (controls/colour_value.h).
+// (controls/gui/colour_value.h).
 
 #include <QColor>
 #include <cstdint>

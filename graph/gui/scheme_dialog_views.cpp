@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 #include "graph/gui_application.h"
 
 namespace vorn::test {

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 
 namespace vorn {
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/colour_value.h"
+#include "controls/gui/colour_value.h"
 #include "controls/gui/scheme_apply.h"
 #include "graph/gui/scheme_dialog_views.h"
 #include "platform/services.h"

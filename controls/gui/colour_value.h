@@ -1,13 +1,19 @@
-#include "controls/colour_value.h"
+#pragma once
+// 32-bit colour values to Qt colours: RGB values 0x00BBGGRR directly, system colour
+// references (0x80000000 plus an index) through a fixed palette of the usual desktop
+// defaults. A value in neither form is taken as RGB of its low three bytes.
+//
+// Header-only on QtGui: graph/ draws with it on a QImage without linking the widgets of
+// the rest of controls/gui/.
 
+#include <QColor>
 #include <array>
+#include <cstdint>
 
 namespace vorn {
 
-namespace {
-
 // Desktop defaults of the system colour indices 0..30, as 0x00BBGGRR.
-constexpr std::array<int32_t, 31> kSystemPalette = {
+inline constexpr std::array<int32_t, 31> kSystemPalette = {
     0x00C8D0D4,  // 0 scroll bar
     0x00A56E3A,  // 1 desktop
     0x006A240A,  // 2 active caption
@@ -41,24 +47,22 @@ constexpr std::array<int32_t, 31> kSystemPalette = {
     0x00F0F0F0,  // 30 menu bar
 };
 
-}  // namespace
-
-int32_t ResolvedRgb(int32_t colour) {
+// The RGB value (0x00BBGGRR) a colour value shows as.
+inline int32_t ResolvedRgb(int32_t colour) {
   if (colour & static_cast<int32_t>(0x80000000u)) {
     const int index = colour & 0xFF;
-    if (index >= 0 && index < static_cast<int>(kSystemPalette.size())) return kSystemPalette[index];
+    if (index >= 0 && index < static_cast<int>(kSystemPalette.size())) return kSystemPalette[static_cast<std::size_t>(index)];
     return 0;
   }
   return colour & 0x00FFFFFF;
 }
 
-QColor ColourValueToQColor(int32_t colour) {
+inline QColor ColourValueToQColor(int32_t colour) {
   const int32_t rgb = ResolvedRgb(colour);
   return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-int32_t QColorToColourValue(const QColor& c) {
-  return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
+// The colour value of a Qt colour.
+inline int32_t QColorToColourValue(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
 }  // namespace vorn
