@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "mixer/compression_measurement.h"
-#include "mixer/gui/mixer_windows.h"
 #include "mixer/isolation_measurement.h"
 #include "mixer/mixer_files.h"
+#include "mixer/tests/gpib_program_rig.h"
 #include "mixer/tests/mixer_bench.h"
 #include "mixer/tests/mixer_rig.h"
 #include "mixer/tests/mixer_setup_sim.h"
 #include "mixer/tests/simulated_mixer_rig.h"
 #include "mixer/tests/test_libraries.h"
-#include "platform/gpib_system.h"
 
 namespace vorn::test {
 namespace {
@@ -176,15 +175,12 @@ TEST(AnalyserFailure, ASynthesizerLostHalfWayStopsTheMeasurement) {
 // The GPIB generator as LO source, through the loaded test bus library: writes that time
 // out stop the conversion-loss, the compression and the isolation measurements.
 TEST(AnalyserFailure, GpibWriteTimeOutsStopTheMeasurements) {
-  TestGpibLibrary lib;
-  ASSERT_TRUE(lib.ok());
-  lib.Attach(11);
-  ScopedEnv env(kGpibLibraryVariable, lib.Path());
-  MixerRig rig;
-  ProgramInstrumentLinks program(&rig.receiver);
-  rig.gpibRef.to = &program.gpib;
+  GpibProgramRig g;
+  ASSERT_TRUE(g.lib.ok());
+  const TestGpibLibrary& lib = g.lib;
+  MixerRig& rig = g.rig;
   rig.receiver.magnitude = 0.05;
-  rig.Apply(6, kInternalMeter);
+  rig.Apply(kGpibLoEntry, kInternalMeter);
   ASSERT_EQ(rig.ext.ExtInstrReady, -1) << ::testing::PrintToString(rig.svc.prompter.MessageTexts());
   MixerBench bench;
   MixLevelCal level;

@@ -255,17 +255,28 @@ TEST(SensorFailure, AReplyWithNoLevelFailsTheLevelCalibration) {
   }
 }
 
+// The compression dialog with the sensor behind the loaded test library.
+struct CompressionSensorRig {
+  CompressionSensorRig() : env(kVisaLibraryVariable, lib.Path()) { lib.Attach("useries", kSensor, -5.0); }
+  // The instruments chosen and the plan applied.
+  void Start() {
+    ASSERT_NO_FATAL_FAILURE(ChooseSensorThroughVisa(r));
+    r.compDlg.Command1_Click();
+    ASSERT_TRUE(r.compDlg.comp.CompPlanSet);
+  }
+  TestVisaLibrary lib;
+  ScopedEnv env;
+  MixerDialogsRig r;
+};
+
 TEST(SensorFailure, AReplyWithNoLevelFailsTheCompressionPowerCalibration) {
   TestApp();
   for (const BadReply& c : kBadReplies) {
     SCOPED_TRACE(c.what);
-    TestVisaLibrary lib;
-    ScopedEnv env(kVisaLibraryVariable, lib.Path());
-    lib.Attach("useries", kSensor, -5.0);
-    MixerDialogsRig r;
-    ASSERT_NO_FATAL_FAILURE(ChooseSensorThroughVisa(r));
-    r.compDlg.Command1_Click();
-    ASSERT_TRUE(r.compDlg.comp.CompPlanSet);
+    CompressionSensorRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Start());
+    const TestVisaLibrary& lib = rig.lib;
+    MixerDialogsRig& r = rig.r;
     lib.CannedReads(0, c.bytes, c.status);
     r.rig.svc.prompter.shown.clear();
     r.compDlg.Command2_Click();
@@ -398,13 +409,10 @@ TEST(SensorFailure, ANumberEndsAtALineEnd) {
   TestApp();
   for (const char* reply : {"-10.5\n7\n", "-1.05E+01\n2\n", "-10.5\r\n7\r\n"}) {
     SCOPED_TRACE(reply);
-    TestVisaLibrary lib;
-    ScopedEnv env(kVisaLibraryVariable, lib.Path());
-    lib.Attach("useries", kSensor, -5.0);
-    MixerDialogsRig r;
-    ASSERT_NO_FATAL_FAILURE(ChooseSensorThroughVisa(r));
-    r.compDlg.Command1_Click();
-    lib.CannedReads(0, reply, kVisaSuccess);
+    CompressionSensorRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Start());
+    MixerDialogsRig& r = rig.r;
+    rig.lib.CannedReads(0, reply, kVisaSuccess);
     r.compDlg.Command2_Click();
     ASSERT_TRUE(r.compDlg.comp.CompPowerDone) << ::testing::PrintToString(r.Messages());
     EXPECT_NEAR(r.compDlg.comp.MeterVolts, std::sqrt(50.0 * std::pow(10.0, -1.05) * 0.001), 1e-9);
