@@ -272,35 +272,46 @@ void CompressionController::Command3_Click() {
   graph_.TraceLabel("");
   const float zo = state_.enh.SystemZo;
   std::array<double, kMixMaxPoints> x{};
+  // A reading or LO setting that fails stops the measurement there: the last results
+  // stay as they were.
+  const CompressionState before = comp;
   Lock(true);
-  for (int i = 1; i <= n; ++i) {
-    const auto k = static_cast<std::size_t>(i - 1);
-    const MixPlanPoint& q = comp.CompPlan[k + 1];
-    rd_.SetSinglePoint(q.RFFreq, q.IFFreq + kRxOffsetHz, static_cast<float>(comp.CompLevels[k + 1]));
-    instruments_.SetLOSigGen(q.LOFreq, comp.CompLOLevel);
-    rd_.Send("Yl");
-    rd_.Send(q.IFLowFreq ? "Yu" : "YU");
-    std::array<Cplx, 4> rx{};
-    if (!rd_.ReadRx4(state_.plan.BandwidthIndex, q.IFLowFreq, rx)) rx = {};
-    comp.IFAmp[k] = CplxMag(rx[3].re, rx[3].im);
-    const double gain = q.RFVolts > 0 ? comp.IFAmp[k] / q.RFVolts : 0.0;
-    if (i == 1) {
-      // Every later step is a ratio to this one: without an IF signal there is nothing
-      // to compare with.
-      if (!(gain > 0) || !std::isfinite(gain)) {
-        Lock(false);
-        Message(kMsgCompNoIfSignal);
-        return;
+  try {
+    for (int i = 1; i <= n; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1);
+      const MixPlanPoint& q = comp.CompPlan[k + 1];
+      rd_.SetSinglePoint(q.RFFreq, q.IFFreq + kRxOffsetHz, static_cast<float>(comp.CompLevels[k + 1]));
+      instruments_.SetLOForPoint(q.LOFreq, comp.CompLOLevel);
+      rd_.Send("Yl");
+      rd_.Send(q.IFLowFreq ? "Yu" : "YU");
+      std::array<Cplx, 4> rx{};
+      RequireAnalyserAnswer(rd_.ReadRx4(state_.plan.BandwidthIndex, q.IFLowFreq, rx), "IF receivers", q.IFFreq);
+      comp.IFAmp[k] = CplxMag(rx[3].re, rx[3].im);
+      const double gain = q.RFVolts > 0 ? comp.IFAmp[k] / q.RFVolts : 0.0;
+      if (i == 1) {
+        // Every later step is a ratio to this one: without an IF signal there is nothing
+        // to compare with.
+        if (!(gain > 0) || !std::isfinite(gain)) {
+          comp = before;
+          Lock(false);
+          Message(kMsgCompNoIfSignal);
+          return;
+        }
+        comp.RefGain = gain;
+        comp.CompLoss[k] = 0.0;
+      } else {
+        comp.CompLoss[k] = 20.0 * Log10Floor(gain / comp.RefGain);
       }
-      comp.RefGain = gain;
-      comp.CompLoss[k] = 0.0;
-    } else {
-      comp.CompLoss[k] = 20.0 * Log10Floor(gain / comp.RefGain);
+      x[k] = VoltsToDBm(zo, q.RFVolts) + comp.MeterCorrection;
+      spline.XYAdd(x[k], comp.CompLoss[k]);
+      graph_.PlotOn(0, x[k], comp.CompLoss[k]);
+      Pump();
     }
-    x[k] = VoltsToDBm(zo, q.RFVolts) + comp.MeterCorrection;
-    spline.XYAdd(x[k], comp.CompLoss[k]);
-    graph_.PlotOn(0, x[k], comp.CompLoss[k]);
-    Pump();
+  } catch (const std::exception& e) {
+    comp = before;
+    Lock(false);
+    instruments_.ReadingFailed(e);
+    return;
   }
   Lock(false);
   spline.DoCoeffs();

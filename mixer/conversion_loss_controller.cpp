@@ -91,7 +91,30 @@ void ConversionLossController::ShowCalRange(double start, double stop) {
   Text[11].Text = Text[14].Text = Mhz(stop, 4);
 }
 
+void ConversionLossController::LockRun(bool on) {
+  runInProgress_ = on;
+  for (DialogControl* b : {&ShortOpenButton, &LoadButton, &ThruButton, &CalApplyButton, &LevelCalButton, &Command2,
+                           &MeasureButton})
+    b->Enabled = !on;
+  if (RunLockShown) RunLockShown();
+}
+
+bool SameMixPoints(const MixPlanState& a, const MixPlanState& b) {
+  if (a.MixNumPoints != b.MixNumPoints || a.MixPlanSet != b.MixPlanSet || a.MixLOLevel != b.MixLOLevel) return false;
+  const int n = std::clamp<int>(a.MixNumPoints, 0, kMixMaxPoints);
+  for (int k = 1; k <= n; ++k) {
+    const MixPlanPoint& p = a.MixPlan[static_cast<std::size_t>(k)];
+    const MixPlanPoint& q = b.MixPlan[static_cast<std::size_t>(k)];
+    if (p.RFFreq != q.RFFreq || p.LOFreq != q.LOFreq || p.MeasRFFreq != q.MeasRFFreq || p.IFFreq != q.IFFreq ||
+        p.RxIFFreq != q.RxIFFreq || p.RFLowFreq != q.RFLowFreq || p.IFLowFreq != q.IFLowFreq)
+      return false;
+  }
+  return true;
+}
+
 void ConversionLossController::Command2_Click() {
+  // Refused while a run reads the plan.
+  if (runInProgress_) return;
   if (ext_.ExtInstrReady == 0 || ext_.ExtInstrFound[0] == 0) {
     Message(kMsgNotSelected);
     return;

@@ -4,6 +4,7 @@
 // and frame 1: the plan entry, its checks against the LO source and the plan table.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "controls/dialog_control.h"
@@ -56,6 +57,13 @@ public:
   // A plan box changed (typed or set): the guard runs.
   void SetBox(int box, const std::string& text);
 
+  // A calibration step, the level calibration or the measurement running: the buttons
+  // that would change the plan or start another run are off and refuse a click, and a
+  // plan file load is refused, until it ends; RunLockShown tells the view.
+  void LockRun(bool on);
+  bool RunInProgress() const { return runInProgress_; }
+  std::function<void()> RunLockShown;
+
   std::string Caption = "Mixer measurements 1 (conversion loss and RF/IF port return loss)";
   // Text1..Text15 at [1]..[15].
   std::array<TextBox, 16> Text{};
@@ -63,7 +71,7 @@ public:
   bool Check1 = true;  // "High side"
   DialogControl Command2{"Apply"};
   DialogControl ShortOpenButton{"Short / Open"}, LoadButton{"Load"}, ThruButton{"Through"},
-      CalApplyButton{"Apply"}, LevelCalButton{"Calibrate power level"};
+      CalApplyButton{"Apply"}, LevelCalButton{"Calibrate power level"}, MeasureButton{"Measure"};
   bool Visible = false;
 
   MixPlanState plan;
@@ -81,7 +89,25 @@ private:
   ExtInstrumentState& ext_;
   SelectInstrumentController& instruments_;
   Services svc_;
+  bool runInProgress_ = false;
 };
+
+// The run lock held for one run's life.
+class ScopedRunLock {
+public:
+  explicit ScopedRunLock(ConversionLossController& dialog) : dlg_(dialog) { dlg_.LockRun(true); }
+  ~ScopedRunLock() { dlg_.LockRun(false); }
+  ScopedRunLock(const ScopedRunLock&) = delete;
+  ScopedRunLock& operator=(const ScopedRunLock&) = delete;
+
+private:
+  ConversionLossController& dlg_;
+};
+
+// Whether two plans read at the same points (count, frequencies and bands): a run that
+// finds its plan changed under it ends not done.
+bool SameMixPoints(const MixPlanState& a, const MixPlanState& b);
+inline constexpr const char* kMsgCalNotComplete = "Calibration process not complete.";
 
 // The system's button-shadow colour (index 16), the library build's "on" colour.
 inline constexpr int32_t kSystemColourButtonShadow = SystemColour(16);

@@ -11,6 +11,8 @@ namespace vorn {
 
 namespace {
 
+constexpr const char* kMsgNoCalibration = "No calibration or calibration incomplete.";
+
 double Mag(Cplx z) { return CplxMag(z.re, z.im); }
 double Db(Cplx z) { return 20.0 * Log10Floor(Mag(z)); }
 // Real divisors are floored so that a missing reading gives a finite, very low level.
@@ -73,12 +75,13 @@ Cplx ConversionLossMeasurement::Meas_Refl_Coeff(int port, int16_t lowFreq, int p
   const int k = std::clamp(pt, 1, kMixMaxPoints) - 1;
   const int bw = state_.plan.BandwidthIndex;
   Cplx m;
+  const MixPlanPoint& p = dlg_.plan.MixPlan[static_cast<std::size_t>(k + 1)];
   if (port == 1) {
-    if (!rd_.ReadMixer(bw, lowFreq, m, companion)) m = companion = {};
+    RequireAnalyserAnswer(rd_.ReadMixer(bw, lowFreq, m, companion), "RF port reflection", p.MeasRFFreq);
     const MixTermSet& t = cal_.terms.P1RF;
     return Compute_Corr_SingleRefl(m, t.e11.At(k), t.e22.At(k), t.e121.At(k));
   }
-  if (!rd_.ReadRev(bw, lowFreq, m)) m = {};
+  RequireAnalyserAnswer(rd_.ReadRev(bw, lowFreq, m), "IF port reflection", p.IFFreq);
   companion = m;
   const MixTermSet& t = cal_.terms.P2IF;
   return Compute_Corr_SingleRefl(m, t.e11.At(k), t.e22.At(k), t.e121.At(k));
@@ -88,7 +91,8 @@ Cplx ConversionLossMeasurement::Meas_IF_Refl_Coeff(int16_t lowFreq, int pt) {
   rd_.Send(lowFreq ? "Yu" : "YU");
   const int k = std::clamp(pt, 1, kMixMaxPoints) - 1;
   Cplx m;
-  if (!rd_.ReadFwd(state_.plan.BandwidthIndex, lowFreq, m)) m = {};
+  RequireAnalyserAnswer(rd_.ReadFwd(state_.plan.BandwidthIndex, lowFreq, m), "port 1 reflection at the IF",
+                        dlg_.plan.MixPlan[static_cast<std::size_t>(k + 1)].IFFreq);
   const MixTermSet& t = cal_.terms.P1IF;
   return Compute_Corr_SingleRefl(m, t.e11.At(k), t.e22.At(k), t.e121.At(k));
 }
@@ -126,13 +130,13 @@ double ConversionLossMeasurement::Mix_CLoss(int pt, bool refCorrOff) {
 }
 
 void ConversionLossMeasurement::Command8_Click() {
-  if (running_) return;
+  if (dlg_.RunInProgress()) return;
   if (ext_.ExtInstrReady == 0 || ext_.ExtInstrFound[0] == 0) {
     Message(kMsgNotSelected);
     return;
   }
   if (!dlg_.flags.MixLevelCalDone || !dlg_.flags.MixThruDone) {
-    Message("No calibration or calibration incomplete.");
+    Message(kMsgNoCalibration);
     return;
   }
   const bool ignore = cal_.Check2;
@@ -144,10 +148,7 @@ void ConversionLossMeasurement::Command8_Click() {
   }
   const int n = std::clamp<int>(dlg_.plan.MixNumPoints, 0, kMixMaxPoints);
   if (n < 1) return;
-  running_ = true;
-  for (DialogControl* b : {&dlg_.ShortOpenButton, &dlg_.LoadButton, &dlg_.ThruButton, &dlg_.CalApplyButton,
-                           &dlg_.LevelCalButton, &dlg_.Command2})
-    b->Enabled = false;
+  ScopedRunLock lock(dlg_);
   MixGraphState& g = dlg_.graph;
   const MixPlanPoint& first = dlg_.plan.MixPlan[1];
   g.MixGraphXMin = Abscissa(first) / 1e6;
@@ -155,6 +156,36 @@ void ConversionLossMeasurement::Command8_Click() {
   g.MixLOText = "LO (MHz) =" + Signed4(first.LOFreq / 1e6) + " - " +
                 Signed4(dlg_.plan.MixPlan[static_cast<std::size_t>(n)].LOFreq / 1e6);
   SetUpGraphs(true);
+  // A reading or LO setting that fails stops the measurement there: the results and the
+  // receiver gains of the last measurement stay, and no later point is drawn.
+  const MixResults resultsBefore = results;
+  const MixArray lossBefore = cal_.terms.MixConvLossDB, gainBefore = cal_.terms.MixIFRxGain;
+  try {
+    MeasurePoints(n, ignore);
+  } catch (const std::exception& e) {
+    results = resultsBefore;
+    cal_.terms.MixConvLossDB = lossBefore;
+    cal_.terms.MixIFRxGain = gainBefore;
+    instruments_.ReadingFailed(e);
+    return;
+  }
+  const Cplx lastIF = results.MixIFRefl.At(n - 1), lastRF = results.MixRFRefl.At(n - 1);
+  auto describe = [](const char* port, Cplx z) {
+    return std::string(" ") + port + " port return loss at last sweep point (mag and phase) =" +
+           RoundedText(Db(z), 2) + " dB,  " +
+           RoundedText(static_cast<double>(PhaseDeg(z.re, z.im)), 1) + " deg";
+  };
+  if (dlg_.plan.MixModeSweep) {
+    Text15 = ignore ? "No return loss values (no reflection calibration)." : describe("IF", lastIF);
+  } else if (dlg_.plan.MixModeVarLO) {
+    Text15 = ignore ? "" : describe("RF", lastRF);
+  } else {
+    Text15 = "";
+  }
+}
+
+void ConversionLossMeasurement::MeasurePoints(int n, bool ignore) {
+  const MixPlanState planAtStart = dlg_.plan;
   const float level = static_cast<float>(state_.plan.Port1Level);
   const int bw = state_.plan.BandwidthIndex;
   for (int i = 1; i <= n; ++i) {
@@ -162,11 +193,11 @@ void ConversionLossMeasurement::Command8_Click() {
     const auto u = static_cast<std::size_t>(k);
     const MixPlanPoint& p = dlg_.plan.MixPlan[static_cast<std::size_t>(i)];
     rd_.SetSinglePoint(p.MeasRFFreq, p.IFFreq + kRxOffsetHz, level);
-    instruments_.SetLOSigGen(p.LOFreq, dlg_.plan.MixLOLevel);
+    instruments_.SetLOForPoint(p.LOFreq, dlg_.plan.MixLOLevel);
     rd_.Send("Yl");
     rd_.Send(p.IFLowFreq ? "Yu" : "YU");
     std::array<Cplx, 4> rx{};
-    if (!rd_.ReadRx4(bw, p.IFLowFreq, rx)) rx = {};
+    RequireAnalyserAnswer(rd_.ReadRx4(bw, p.IFLowFreq, rx), "IF receivers", p.IFFreq);
     results.MixIFRead[u] = Mag(rx[3]);
     double r = 1.0;
     if (ignore) {
@@ -187,24 +218,9 @@ void ConversionLossMeasurement::Command8_Click() {
     cal_.terms.MixConvLossDB[u] = 20.0 * Log10Floor(c / Floored(r));
     PlotPoint(k);
     if (svc_.pump) svc_.pump->ProcessEvents();
+    if (!SameMixPoints(dlg_.plan, planAtStart))
+      throw MixInstrumentError("Measurement ended: the plan changed while it measured", kMsgNoCalibration);
   }
-  const Cplx lastIF = results.MixIFRefl.At(n - 1), lastRF = results.MixRFRefl.At(n - 1);
-  auto describe = [](const char* port, Cplx z) {
-    return std::string(" ") + port + " port return loss at last sweep point (mag and phase) =" +
-           RoundedText(Db(z), 2) + " dB,  " +
-           RoundedText(static_cast<double>(PhaseDeg(z.re, z.im)), 1) + " deg";
-  };
-  if (dlg_.plan.MixModeSweep) {
-    Text15 = ignore ? "No return loss values (no reflection calibration)." : describe("IF", lastIF);
-  } else if (dlg_.plan.MixModeVarLO) {
-    Text15 = ignore ? "" : describe("RF", lastRF);
-  } else {
-    Text15 = "";
-  }
-  for (DialogControl* b : {&dlg_.ShortOpenButton, &dlg_.LoadButton, &dlg_.ThruButton, &dlg_.CalApplyButton,
-                           &dlg_.LevelCalButton, &dlg_.Command2})
-    b->Enabled = true;
-  running_ = false;
 }
 
 void ConversionLossMeasurement::UpdateGraphScales(double g1y1, double g1y2, double g2y1, double g2y2) {

@@ -69,6 +69,9 @@ private:
   void SetUpGraphs(bool label);
   void PlotPoint(int k);
   void Message(const std::string& text);
+  // Every point of the plan, read, corrected and drawn; throws at the first reading or
+  // LO setting that fails, or when the plan changes under it.
+  void MeasurePoints(int n, bool ignore);
 
   VnaState& state_;
   ExtInstrumentState& ext_;
@@ -80,7 +83,6 @@ private:
   MixGraph& g1_;
   MixGraph& g2_;
   Services svc_;
-  bool running_ = false;
 };
 
 // "Set up graph scales": the two graphs' vertical ranges.

@@ -138,17 +138,17 @@ Cplx IsolationController::ThruRatio(const IsoPlanPoint& r) {
   rd_.SetSinglePoint(r.RFFreq, r.RFFreq + kRxOffsetHz, static_cast<float>(state_.plan.Port1Level));
   rd_.Send(r.LowFreq ? "Yu" : "YU");
   Cplx s21;
-  if (!rd_.ReadThru(state_.plan.BandwidthIndex, r.LowFreq, s21)) s21 = {};
+  RequireAnalyserAnswer(rd_.ReadThru(state_.plan.BandwidthIndex, r.LowFreq, s21), "through", r.RFFreq);
   return s21;
 }
 
 double IsolationController::LoMagnitude(const IsoPlanPoint& q) {
   rd_.Send("Yl");
   rd_.SetSinglePoint(q.RFFreq, q.LOFreq + kRxOffsetHz, static_cast<float>(state_.plan.Port1Level));
-  instruments_.SetLOSigGen(q.LOFreq, q.LOLevel);
+  instruments_.SetLOForPoint(q.LOFreq, q.LOLevel);
   rd_.Send(q.LowFreq ? "Yu" : "YU");
   std::array<Cplx, 4> rx{};
-  if (!rd_.ReadRx4(state_.plan.BandwidthIndex, q.LowFreq, rx)) rx = {};
+  RequireAnalyserAnswer(rd_.ReadRx4(state_.plan.BandwidthIndex, q.LowFreq, rx), "port 2 receivers", q.LOFreq);
   return CplxMag(rx[3].re, rx[3].im);
 }
 
@@ -164,20 +164,31 @@ void IsolationController::CalibrationGraph(double fromHz, double toHz, double yM
 }
 
 template <class Fn>
-void IsolationController::Passes(Fn&& point) {
+bool IsolationController::Passes(Fn&& point) {
   const int n = Points(), passes = Averages();
   if (passes > 1) {
     aver_.init(n, passes);
     aver2_.init(n, passes);
   }
+  // A reading or LO setting that fails stops the run there: what the last runs stored
+  // stays as it was.
+  const IsolationState before = iso;
   Lock(true);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int i = 1; i <= n; ++i) {
-      point(i, passes > 1);
-      Pump();
+  try {
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int i = 1; i <= n; ++i) {
+        point(i, passes > 1);
+        Pump();
+      }
     }
+  } catch (const std::exception& e) {
+    iso = before;
+    Lock(false);
+    instruments_.ReadingFailed(e);
+    return false;
   }
   Lock(false);
+  return true;
 }
 
 void IsolationController::Command1_Click() {
@@ -189,13 +200,14 @@ void IsolationController::Command1_Click() {
   }
   if (!Confirm("Connect RF test cable to IF Test cable (remember attenuator) using a low loss through adaptor")) return;
   CalibrationGraph(iso.IsoRFPlan[1].RFFreq, iso.IsoRFPlan[static_cast<std::size_t>(Points())].RFFreq, -40, 10);
-  Passes([this](int i, bool average) {
+  if (!Passes([this](int i, bool average) {
     const IsoPlanPoint& r = iso.IsoRFPlan[static_cast<std::size_t>(i)];
     Cplx v = ThruRatio(r);
     if (average) aver_.AverData(i, v.re, v.im, v.re, v.im);
     iso.RFCal.Set(i - 1, v);
     graph_.PlotOn(0, r.RFFreq / 1e6, Db(CplxMag(v.re, v.im)));
-  });
+  }))
+    return;
   iso.RFCalDone = true;
   Command1.Colour = SchemeColour::ButtonOn;
 }
@@ -213,11 +225,12 @@ void IsolationController::Command2_Click() {
   }
   if (!Confirm("Connect LO test cable to IF Test cable (remember attenuator) using a low loss through adaptor")) return;
   CalibrationGraph(iso.IsoLOPlan[1].LOFreq, iso.IsoLOPlan[static_cast<std::size_t>(Points())].LOFreq, -35, 15);
-  Passes([this](int i, bool average) {
-    const IsoPlanPoint& q = iso.IsoLOPlan[static_cast<std::size_t>(i)];
-    iso.LOCalMag[static_cast<std::size_t>(i - 1)] = LoAverage(q, i, average, aver_);
-    graph_.PlotOn(0, q.LOFreq / 1e6, Db(iso.LOCalMag[static_cast<std::size_t>(i - 1)]));
-  });
+  if (!Passes([this](int i, bool average) {
+        const IsoPlanPoint& q = iso.IsoLOPlan[static_cast<std::size_t>(i)];
+        iso.LOCalMag[static_cast<std::size_t>(i - 1)] = LoAverage(q, i, average, aver_);
+        graph_.PlotOn(0, q.LOFreq / 1e6, Db(iso.LOCalMag[static_cast<std::size_t>(i - 1)]));
+      }))
+    return;
   iso.LOCalDone = true;
   Command2.Colour = SchemeColour::ButtonOn;
 }
@@ -281,24 +294,26 @@ static double Ratio(double m, double cal) {
 
 void IsolationController::Command4_Click() {
   if (!MeasurementMayStart()) return;
-  Passes([this](int i, bool average) {
+  if (!Passes([this](int i, bool average) {
     const auto k = static_cast<std::size_t>(i - 1);
     Cplx v = ThruRatio(iso.IsoRFPlan[k + 1]);
     if (average) aver_.AverData(i, v.re, v.im, v.re, v.im);
     iso.RFtoIF.Set(i - 1, Div(v, iso.RFCal.At(i - 1)));
     iso.LOtoIF[k] = Ratio(LoAverage(iso.IsoLOPlan[k + 1], i, average, aver2_), iso.LOCalMag[k]);
     PlotStored(i, true, true, iso.ToRFMeasDone);
-  });
+  }))
+    return;
   iso.ToIFMeasDone = true;
 }
 
 void IsolationController::Command6_Click() {
   if (!MeasurementMayStart()) return;
-  Passes([this](int i, bool average) {
+  if (!Passes([this](int i, bool average) {
     const auto k = static_cast<std::size_t>(i - 1);
     iso.LOtoRF[k] = Ratio(LoAverage(iso.IsoLOPlan[k + 1], i, average, aver_), iso.LOCalMag[k]);
     PlotStored(i, iso.ToIFMeasDone, iso.ToIFMeasDone, true);
-  });
+  }))
+    return;
   iso.ToRFMeasDone = true;
 }
 

@@ -86,8 +86,10 @@ private:
   void SetUpMeasurementGraph();
   void CalibrationGraph(double fromHz, double toHz, double yMin, double yMax);
   // Every point of the plan, once per average, with the buttons locked; point(i, average).
+  // False, with the failure shown and the results of before kept, when a reading or an
+  // LO setting failed.
   template <class Fn>
-  void Passes(Fn&& point);
+  bool Passes(Fn&& point);
   // The LO reading at point i, averaged when asked.
   double LoAverage(const IsoPlanPoint& q, int i, bool average, MovingAver& aver);
   // The checks, the prompt and the graph of both measurements.

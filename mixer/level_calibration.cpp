@@ -42,6 +42,8 @@ float MixerLevelCalibration::IfReading(int k, bool ignore) {
 }
 
 void MixerLevelCalibration::Command11_Click() {
+  // One run at a time: a second click while this one reads is refused.
+  if (dlg_.RunInProgress()) return;
   rd_.Send("YL");
   if (ext_.ExtInstrReady == 0 || ext_.ExtInstrFound[0] == 0) {
     Message("No external instruments (LO source and power meter). Please use the Instruments drop down menu to select or reconnect.");
@@ -75,11 +77,17 @@ void MixerLevelCalibration::Command11_Click() {
   g.MixGraph1YMax = g.MixGraph2YMax = high ? 10 : 0;
   ClearGraphs(ifVaries);
 
-  // A reading that fails (a time-out, a lost sensor, a reply with no number, an analyser
+  // A reading that fails (a time-out, a lost sensor, a reply with no level, an analyser
   // that does not answer) stops the calibration with the instrument message; the levels
-  // of the last calibration stay as they were, and only they are put back: a plan
-  // applied meanwhile keeps its own frequencies.
+  // of the last calibration stay as they were. The plan cannot be applied meanwhile; a
+  // plan changed anyway ends the calibration not done, and keeps its own frequencies.
   const SavedLevels saved = Save();
+  const MixPlanState planAtStart = plan;
+  auto planKept = [&] {
+    if (!SameMixPoints(plan, planAtStart))
+      throw MixInstrumentError("Level calibration ended: the plan changed while it measured", kMsgCalNotComplete);
+  };
+  ScopedRunLock lock(dlg_);
   bool warn = false;
   float last = 0.0f;
   try {
@@ -91,6 +99,7 @@ void MixerLevelCalibration::Command11_Click() {
       if (last < g.MixGraph2YMin || last > g.MixGraph2YMax) warn = true;
       if (ifVaries) g1_.Plot(p.IFFreq / 1e6, IfReading(k, ignore));
       if (svc_.pump) svc_.pump->ProcessEvents();
+      planKept();
     }
     if (n >= 1 && plan.MixModeSweep) {
       IfReading(1, ignore);
@@ -111,7 +120,14 @@ void MixerLevelCalibration::Command11_Click() {
       }
     }
   } catch (const std::exception& e) {
-    Restore(saved);
+    if (SameMixPoints(plan, planAtStart)) {
+      Restore(saved);
+    } else {
+      // The new plan's points hold none of this run's levels, and no calibration.
+      level_ = saved.level;
+      dlg_.flags.MixLevelCalDone = false;
+      dlg_.LevelCalButton.Colour = SchemeColour::Button;
+    }
     ShowLevelsInForce();
     instruments_.ReadingFailed(e);
     return;

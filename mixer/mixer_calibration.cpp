@@ -29,21 +29,15 @@ bool MixerCalibration::Ask(const std::string& text) {
   return !svc_.prompter || svc_.prompter->Message(text, {}, MsgButtons::OKCancel) == MsgResult::OK;
 }
 
-void MixerCalibration::Lock(bool on) {
-  for (DialogControl* b : {&dlg_.ShortOpenButton, &dlg_.LoadButton, &dlg_.ThruButton, &dlg_.CalApplyButton,
-                           &dlg_.LevelCalButton, &dlg_.Command2})
-    b->Enabled = !on;
-  running_ = on;
-}
-
 Cplx MixerCalibration::Reading(double f, int16_t lowFreq, bool port1) {
   rd_.SetSinglePoint(f, f + kRxOffsetHz, static_cast<float>(state_.plan.Port1Level));
   rd_.Send(lowFreq ? "Yu" : "YU");
   Cplx v;
+  const int bw = state_.plan.BandwidthIndex;
   if (port1) {
-    if (!rd_.ReadFwd(state_.plan.BandwidthIndex, lowFreq, v)) v = {};
+    RequireAnalyserAnswer(rd_.ReadFwd(bw, lowFreq, v), "port 1 reflection", f);
   } else {
-    if (!rd_.ReadRev(state_.plan.BandwidthIndex, lowFreq, v)) v = {};
+    RequireAnalyserAnswer(rd_.ReadRev(bw, lowFreq, v), "port 2 reflection", f);
   }
   return v;
 }
@@ -63,6 +57,7 @@ void MixerCalibration::SetProgress(int value) {
 
 template <class Fn>
 void MixerCalibration::Measure(Fn&& point) {
+  const MixPlanState planAtStart = dlg_.plan;
   const int n = std::clamp<int>(dlg_.plan.MixNumPoints, 0, kMixMaxPoints);
   const int passes = std::max(1, state_.plan.NumAverages);
   if (passes > 1)
@@ -73,7 +68,28 @@ void MixerCalibration::Measure(Fn&& point) {
       point(j, dlg_.plan.MixPlan[static_cast<std::size_t>(j + 1)]);
       SetProgress(static_cast<int>((static_cast<double>(j) / n / passes + static_cast<double>(i - 1) / passes) * 100));
       if (svc_.pump) svc_.pump->ProcessEvents();
+      if (!SameMixPoints(dlg_.plan, planAtStart))
+        throw MixInstrumentError("Mixer calibration step ended: the plan changed while it measured",
+                                 kMsgCalNotComplete);
     }
+  }
+}
+
+template <class Fn>
+bool MixerCalibration::RunStep(Fn&& step) {
+  const MixRawReadings rawBefore = raw;
+  const MixPlanState planBefore = dlg_.plan;
+  ScopedRunLock lock(dlg_);
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    raw = rawBefore;
+    // The thru levels of before, on the plan they belong to.
+    if (SameMixPoints(dlg_.plan, planBefore))
+      for (std::size_t k = 0; k < dlg_.plan.MixPlan.size(); ++k)
+        dlg_.plan.MixPlan[k].ThruIFMag = planBefore.MixPlan[k].ThruIFMag;
+    ShowInstrumentFailure(svc_, e);
+    return false;
   }
 }
 
@@ -108,7 +124,7 @@ void MixerCalibration::Thru_MixCal() {
     rd_.SetSinglePoint(p.IFFreq, p.IFFreq + kRxOffsetHz, static_cast<float>(state_.plan.Port1Level));
     rd_.Send(p.IFLowFreq ? "Yu" : "YU");
     std::array<Cplx, 4> rx{};
-    if (!rd_.ReadRx4(state_.plan.BandwidthIndex, p.IFLowFreq, rx)) rx = {};
+    RequireAnalyserAnswer(rd_.ReadRx4(state_.plan.BandwidthIndex, p.IFLowFreq, rx), "through receivers", p.IFFreq);
     raw.ThruIFMagRaw[static_cast<std::size_t>(j)] = std::hypot(rx[3].re, rx[3].im);
     dlg_.plan.MixPlan[static_cast<std::size_t>(j + 1)].ThruIFMag = raw.ThruIFMagRaw[static_cast<std::size_t>(j)];
     Store(raw.ThruS11IF, j, Div(rx[1], rx[0]), aver2_);
@@ -118,7 +134,7 @@ void MixerCalibration::Thru_MixCal() {
 }
 
 bool MixerCalibration::ReflectionStepMayStart(DialogControl& button) {
-  if (running_) return false;
+  if (Running()) return false;
   if (Check2) {
     Message(kDisabled);
     return false;
@@ -134,7 +150,6 @@ bool MixerCalibration::ReflectionStepMayStart(DialogControl& button) {
 bool MixerCalibration::OpenModuleForStep(const std::string& notFound) {
   ecal_->ConnectEcalWarning();
   if (ecal_->OpenEcal() == "OK") return true;
-  Lock(false);
   Message(notFound);
   return false;
 }
@@ -147,24 +162,21 @@ void MixerCalibration::MarkStepDone(DialogControl& button) {
 void MixerCalibration::ShortOpen_Click() {
   if (!ReflectionStepMayStart(dlg_.ShortOpenButton)) return;
   const bool module = state_.ecal.UseEcal && ecal_;
-  Lock(true);
-  bool done = false;
-  if (module) {
-    if (!OpenModuleForStep("Ecal not found. Check connection.")) return;
-    ecal_->SetEcalStandards("Short", "Open");
-  }
-  if (module || Ask("Connect calibration Short to port 1 and Open to port 2")) {
+  const bool done = RunStep([&] {
+    if (module) {
+      if (!OpenModuleForStep("Ecal not found. Check connection.")) return false;
+      ecal_->SetEcalStandards("Short", "Open");
+    }
+    if (!module && !Ask("Connect calibration Short to port 1 and Open to port 2")) return false;
     ShortOpen_MixCal(true);
     if (module) {
       ecal_->SetEcalStandards("Open", "Short");
       ecal_->CloseEcal();
     }
-    if (module || Ask("Connect calibration Open to port 1 and Short to port 2")) {
-      ShortOpen_MixCal(false);
-      done = true;
-    }
-  }
-  Lock(false);
+    if (!module && !Ask("Connect calibration Open to port 1 and Short to port 2")) return false;
+    ShortOpen_MixCal(false);
+    return true;
+  });
   if (!done) return;
   MarkStepDone(dlg_.ShortOpenButton);
   dlg_.flags.MixShortDone = dlg_.flags.MixOpenDone = true;
@@ -175,21 +187,18 @@ void MixerCalibration::ShortOpen_Click() {
 void MixerCalibration::Load_Click() {
   if (!ReflectionStepMayStart(dlg_.LoadButton)) return;
   const bool module = state_.ecal.UseEcal && ecal_;
-  Lock(true);
-  bool done = false;
-  if (module) {
-    if (!OpenModuleForStep("Ecal not found. Please check connection.")) return;
-    ecal_->SetEcalStandards("Load", "Load");
-    ecal_->CloseEcal();
-  }
-  if (module || Ask("Connect calibration Load to port 1")) {
-    Load_MixCal(true);
-    if (module || Ask("Connect calibration Load to port 2")) {
-      Load_MixCal(false);
-      done = true;
+  const bool done = RunStep([&] {
+    if (module) {
+      if (!OpenModuleForStep("Ecal not found. Please check connection.")) return false;
+      ecal_->SetEcalStandards("Load", "Load");
+      ecal_->CloseEcal();
     }
-  }
-  Lock(false);
+    if (!module && !Ask("Connect calibration Load to port 1")) return false;
+    Load_MixCal(true);
+    if (!module && !Ask("Connect calibration Load to port 2")) return false;
+    Load_MixCal(false);
+    return true;
+  });
   if (!done) return;
   MarkStepDone(dlg_.LoadButton);
   dlg_.flags.MixLoadDone = true;
@@ -198,7 +207,7 @@ void MixerCalibration::Load_Click() {
 }
 
 void MixerCalibration::Thru_Click() {
-  if (running_) return;
+  if (Running()) return;
   dlg_.ThruButton.Colour = SchemeColour::Button;
   if (!dlg_.plan.MixPlanSet) {
     Message(kNoPlan);
@@ -218,9 +227,11 @@ void MixerCalibration::Thru_Click() {
     ecal_->SetEcalStandards("Thru", "Thru");
     ecal_->CloseEcal();
   }
-  Lock(true);
-  Thru_MixCal();
-  Lock(false);
+  if (!RunStep([&] {
+        Thru_MixCal();
+        return true;
+      }))
+    return;
   MarkStepDone(dlg_.ThruButton);
   dlg_.flags.MixThruDone = true;
   if (!dlg_.flags.MixLoadDone) Load_Click();
@@ -228,7 +239,7 @@ void MixerCalibration::Thru_Click() {
 }
 
 void MixerCalibration::Apply_Click() {
-  if (running_) return;
+  if (Running()) return;
   dlg_.Text[8].Text = state_.kit.P1().Name;
   MixCalFlags& f = dlg_.flags;
   const bool incomplete =

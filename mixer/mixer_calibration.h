@@ -74,7 +74,7 @@ public:
   int Progress = 0;    // ProgressBar1, 0..100
   // The view's bar showing Progress as the steps advance it (may be empty).
   std::function<void(int)> ProgressShown;
-  bool Running() const { return running_; }
+  bool Running() const { return dlg_.RunInProgress(); }
 
   MixRawReadings raw;
   MixErrTerms terms;
@@ -90,14 +90,18 @@ private:
   void MarkStepDone(DialogControl& button);
   bool Ask(const std::string& text);
   void Message(const std::string& text);
-  // One reading at f with the point's low-frequency flag.
+  // One reading at f with the point's low-frequency flag; throws when the analyser does
+  // not answer.
   Cplx Reading(double f, int16_t lowFreq, bool port1);
   void Store(MixComplexArray& a, int j, Cplx v, MovingAver& aver);
   template <class Fn>
   void Measure(Fn&& point);
+  // A step's measuring with the dialog locked: true when every reading was taken. A
+  // reading that fails, or a plan changed meanwhile, puts back the readings and thru
+  // levels of before, shows why, and gives false.
+  template <class Fn>
+  bool RunStep(Fn&& step);
   void SetProgress(int value);
-  // Every button of the dialog off while a step runs, back on after.
-  void Lock(bool on);
 
   VnaState& state_;
   ConversionLossController& dlg_;
@@ -105,7 +109,6 @@ private:
   MixEcal* ecal_;
   Services svc_;
   MovingAver aver1_, aver2_, aver3_;
-  bool running_ = false;
 };
 
 }  // namespace vorn

@@ -45,6 +45,12 @@ bool MixerFileCommands::Write(const std::string& path, const std::string& text) 
   return r.ok;
 }
 
+void MixerFileCommands::Refused(const std::string& path, const MixerFileRead& back) {
+  const std::string why = back.error.empty() ? std::string("the page does not read back") : back.error;
+  LogCause(svc_.log, "Mixer file " + path + " not written: its text would not read back (" + why + ")");
+  Message(why, "Save Cal", MsgIcon::Exclamation);
+}
+
 std::optional<std::string> MixerFileCommands::Read(const std::string& path) {
   std::string bytes;
   const FileResult r = ReadWholeFile(path, bytes);
@@ -196,10 +202,12 @@ void ConversionLossFiles::Mixer_save_cal() {
     f_.Message(kMsgNoCalToSave);
     return;
   }
-  f_.Write(*path, WriteMixerPage(Gather()));
+  f_.WritePage(*path, Gather());
 }
 
 void ConversionLossFiles::Mixer_load_cal() {
+  // Refused while a run reads the plan.
+  if (dlg_.RunInProgress()) return;
   MixerPage1 staging = Gather();
   staging.KitName.clear();
   const std::optional<MixerFileRead> loaded = f_.Load(staging, kMsgPage1);
@@ -243,7 +251,7 @@ void IsolationFiles::Save_cal_plan() {
   }
   const std::optional<std::string> path = f_.AskSave();
   if (!path || f_.Demo()) return;
-  f_.Write(*path, WriteMixerPage(Gather()));
+  f_.WritePage(*path, Gather());
 }
 
 void IsolationFiles::Load_cal_plan() {
@@ -288,7 +296,7 @@ void CompressionFiles::SaveCal() {
   }
   const std::optional<std::string> path = f_.AskSave();
   if (!path || f_.Demo()) return;
-  f_.Write(*path, WriteMixerPage(Gather()));
+  f_.WritePage(*path, Gather());
 }
 
 void CompressionFiles::LoadCal() {

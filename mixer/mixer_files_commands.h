@@ -34,6 +34,20 @@ public:
   std::optional<std::string> AskOpen();
   // Writes the file (temporary name, then renamed); false with the "Save Cal" message.
   bool Write(const std::string& path, const std::string& text);
+  // Writes the page's file, but only when its text reads back: a value its reader
+  // would refuse (a number that is not finite) is never written; false then, with the
+  // reader's message under "Save Cal" and the cause logged.
+  template <class Page>
+  bool WritePage(const std::string& path, const Page& page) {
+    const std::string text = WriteMixerPage(page);
+    Page check = page;
+    const MixerFileRead back = ReadMixerPage(text, check, instruments.MeterTable().size());
+    if (back.status != MixerFileRead::Status::Ok) {
+      Refused(path, back);
+      return false;
+    }
+    return Write(path, text);
+  }
   // The file's bytes; nothing with the "Load Cal" message.
   std::optional<std::string> Read(const std::string& path);
   // The messages of a read that did not succeed; true when it did.
@@ -70,6 +84,8 @@ public:
   SelectInstrumentController& instruments;
 
 private:
+  void Refused(const std::string& path, const MixerFileRead& back);
+
   MixerFileHost host_;
   Services svc_;
 };

@@ -5,6 +5,7 @@
 
 #include "base/number_text.h"
 #include "base/text_number.h"
+#include "instrument/numeric.h"
 
 namespace vorn {
 
@@ -70,11 +71,13 @@ std::string ReplyExcerpt(const std::string& reply) {
 }
 
 // A sensor's reply as a level in dBm. A reply with no finite number in it (text, an
-// empty line, "NAN") is a failed reading, not 0 dBm.
+// empty line, "NAN") is a failed reading, not 0 dBm. The number ends at the first line
+// end: what follows it is no part of it.
 float SensorLevel(const std::string& reply) {
-  const Converted<double> v = ValChecked(reply);
+  const std::string line = reply.substr(0, reply.find_first_of("\r\n"));
+  const Converted<double> v = ValChecked(line);
   const Converted<float> level = CSng(v.value);
-  if (!BeginsWithNumber(reply) || !v.ok() || !level.ok())
+  if (!BeginsWithNumber(line) || !v.ok() || !level.ok())
     throw VisaError("power sensor reply holds no number: " + ReplyExcerpt(reply) + " (" +
                     std::to_string(reply.size()) + " bytes)");
   return level.value;
@@ -102,9 +105,22 @@ void SelectInstrumentController::Message(const std::string& text) {
 
 void SelectInstrumentController::LogCause(const std::string& what) { vorn::LogCause(svc_.log, what); }
 
-void SelectInstrumentController::ReadingFailed(const std::exception& e) {
-  LogCause("Power meter reading failed: " + std::string(e.what()));
-  Message(kIoError);
+void RequireAnalyserAnswer(bool answered, const char* what, double freqHz) {
+  if (!answered)
+    throw MixInstrumentError("Analyser reading failed: the analyser did not answer the " + std::string(what) +
+                                 " reading at " + GeneralText(freqHz / 1e6) + " MHz",
+                             kIoError);
+}
+
+void ShowInstrumentFailure(const Services& services, const std::exception& e) {
+  const auto* failure = dynamic_cast<const MixInstrumentError*>(&e);
+  vorn::LogCause(services.log, failure ? std::string(e.what()) : "Power meter reading failed: " + std::string(e.what()));
+  if (services.prompter) services.prompter->Message(failure ? failure->message : kIoError, {}, MsgButtons::OK);
+}
+
+bool SelectInstrumentController::IsLevel(float dBm) const {
+  const double volts = DBmToVolts(state_.enh.SystemZo, dBm);
+  return std::isfinite(volts) && volts > 0.0;
 }
 
 void SelectInstrumentController::Form_Load() {
@@ -291,12 +307,26 @@ int16_t SelectInstrumentController::FindLOSigGen() {
 
 int16_t SelectInstrumentController::SetLOSigGen(double freqHz, double levelDBm) {
   try {
-    return SetLO(freqHz, levelDBm);
+    std::string failure;
+    return SetLO(freqHz, levelDBm, failure);
   } catch (const std::exception& e) {
-    // The measurement goes on as with a setting the source did not confirm.
+    // The caller goes on as with a setting the source did not confirm.
     LogCause("LO source " + ext_.LOSourceModel + ": setting failed: " + e.what());
     return -1;
   }
+}
+
+void SelectInstrumentController::SetLOForPoint(double freqHz, double levelDBm) {
+  std::string failure;
+  try {
+    SetLO(freqHz, levelDBm, failure);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty())
+    throw MixInstrumentError("LO source " + ext_.LOSourceModel + ": setting " + GeneralText(freqHz / 1e6) +
+                                 " MHz failed: " + failure,
+                             ext_.LOSourceIF == "DLL" ? kDllError : kIoError);
 }
 
 int16_t SelectInstrumentController::CloseLOSigGen() {
@@ -308,7 +338,7 @@ int16_t SelectInstrumentController::CloseLOSigGen() {
   }
 }
 
-int16_t SelectInstrumentController::SetLO(double freqHz, double levelDBm) {
+int16_t SelectInstrumentController::SetLO(double freqHz, double levelDBm, std::string& failure) {
   if (ext_.ExtInstrFound[0] == 0) return -1;
   const double mhz = freqHz / 1e6;
   const std::string& m = ext_.LOSourceModel;
@@ -316,20 +346,33 @@ int16_t SelectInstrumentController::SetLO(double freqHz, double levelDBm) {
   // 64-bit value they are given (a caller's 32-bit level shows its full expansion).
   const float level = static_cast<float>(levelDBm);
   if (m == "vornsynth") {
-    if (!synth_) return -1;
-    return synth_->SetFrequency(mhz, levelDBm) == "OK" ? 1 : -1;
+    if (!synth_) {
+      failure = "no synthesizer open";
+      return -1;
+    }
+    const std::string reply = synth_->SetFrequency(mhz, levelDBm);
+    if (reply == "OK") return 1;
+    failure = "the synthesizer answered \"" + reply + "\"";
+    return -1;
   }
   if (m == "SSG-6001RC" || m == "SSG-6000RC" || m == "SSG-15G-RC") {
-    if (!generator_) return -1;
+    if (!generator_) {
+      failure = "no generator open";
+      return -1;
+    }
     const int16_t status = generator_->SetFreqAndPower(mhz, level, 0);
     Wait(m == "SSG-15G-RC" ? 4 : 2);
-    return status == 1 ? 1 : -1;
+    if (status == 1) return 1;
+    failure = "the generator refused the setting (status " + std::to_string(status) + ")";
+    return -1;
   }
   if (m == "TGR6000" && ext_.LOSourceIF == "USB_COM") {
     SerialPort* port = links_.serial;
-    if (!port) return -1;
-    if (!port->IsOpen()) port->Open(SerialPrt, kSerialSettings);
-    if (!port->IsOpen()) return -1;
+    if (port && !port->IsOpen()) port->Open(SerialPrt, kSerialSettings);
+    if (!port || !port->IsOpen()) {
+      failure = "COM" + std::to_string(SerialPrt) + " is not open";
+      return -1;
+    }
     ComPort_SendSerial("FREQ " + GeneralText(mhz) + "\nDBMLEV " + GeneralText(levelDBm) + "\nRFON\n");
     if (svc_.pump) svc_.pump->ProcessEvents();
     Wait(200);
@@ -338,10 +381,21 @@ int16_t SelectInstrumentController::SetLO(double freqHz, double levelDBm) {
     return 1;
   }
   if (m == "TGR6000" && ext_.LOSourceIF == "GPIB") {
-    if (!links_.gpib) return -1;
-    links_.gpib->ibwrt(LOGpibDevice, "FREQ " + GeneralText(mhz) + "\n");
-    links_.gpib->ibwrt(LOGpibDevice, "DBMLEV " + GeneralText(levelDBm) + "\n");
-    links_.gpib->ibwrt(LOGpibDevice, "RFON\n");
+    GpibDriver* g = links_.gpib;
+    if (!g) {
+      failure = "no GPIB driver";
+      return -1;
+    }
+    // The first write that fails ends the setting: the later ones would only time out too.
+    for (const std::string& c :
+         {"FREQ " + GeneralText(mhz) + "\n", "DBMLEV " + GeneralText(levelDBm) + "\n", std::string("RFON\n")}) {
+      g->ibwrt(LOGpibDevice, c);
+      if (g->LastCallFailed()) {
+        const std::string why = g->LastFailure();
+        failure = why.empty() ? std::string("ibwrt failed") : why;
+        return -1;
+      }
+    }
     Wait(50);
     if (LOSourceDelayMs > 1) Wait(LOSourceDelayMs);
     return -1;
@@ -405,6 +459,7 @@ int16_t SelectInstrumentController::FindPowerMeter() {
         return -1;
       }
       meterIO_ = meterRM_->Open(found[0], 0, 2000, "");
+      meterNeedsClear_ = false;
       if (!meterIO_) throw VisaError("open failed");
       if (SecondMakerSensor()) {
         // Reset and units once, here: a reset after each frequency would undo it.
@@ -440,17 +495,33 @@ float SelectInstrumentController::GetPowerLev(double freqHz, int16_t lowFreq) {
   if (ext_.PwrMeterIF == "Internal") return GetPowerLev_Int(freqHz, lowFreq);
   if (ext_.PwrMeterIF != "USB") return 0.0f;
   if (!meterIO_) throw VisaError("No power sensor open");
-  if (SecondMakerSensor()) {
-    meterIO_->WriteString("SENSe:FREQuency " + GeneralText(freqHz));
-    meterIO_->WriteString("INIT");
-    meterIO_->WriteString("FETC?");
-  } else {
-    meterIO_->SetTimeoutMs(10000);
-    Wait(SettlingTimeMs);
-    meterIO_->WriteString("Freq " + GeneralText(freqHz / 1e6) + "MHz");
-    meterIO_->WriteString("READ?");
+  std::string reply;
+  try {
+    if (meterNeedsClear_) {
+      meterIO_->Clear();
+      meterNeedsClear_ = false;
+    }
+    if (SecondMakerSensor()) {
+      meterIO_->WriteString("SENSe:FREQuency " + GeneralText(freqHz));
+      meterIO_->WriteString("INIT");
+      meterIO_->WriteString("FETC?");
+    } else {
+      meterIO_->SetTimeoutMs(10000);
+      Wait(SettlingTimeMs);
+      meterIO_->WriteString("Freq " + GeneralText(freqHz / 1e6) + "MHz");
+      meterIO_->WriteString("READ?");
+    }
+    reply = meterIO_->ReadString();
+  } catch (const std::exception&) {
+    // The reply may still come: it must not be taken for the next query's.
+    meterNeedsClear_ = true;
+    throw;
   }
-  return SensorLevel(meterIO_->ReadString());
+  const float dBm = SensorLevel(reply);
+  if (!IsLevel(dBm))
+    throw VisaError("power sensor reply holds no level: " + ReplyExcerpt(reply) + " (" + std::to_string(reply.size()) +
+                    " bytes)");
+  return dBm;
 }
 
 float SelectInstrumentController::GetPowerLev_Int(double freqHz, int16_t lowFreq) {
@@ -459,7 +530,11 @@ float SelectInstrumentController::GetPowerLev_Int(double freqHz, int16_t lowFreq
   if (lastReadingFailed_)
     throw std::runtime_error("internal power meter: the analyser did not answer the port 2 reading at " +
                              GeneralText(freqHz / 1e6) + " MHz");
-  return InternalLevel(IntLevel, freqHz, InternalLimit(), std::hypot(re, im), P2CableLoss);
+  const float dBm = InternalLevel(IntLevel, freqHz, InternalLimit(), std::hypot(re, im), P2CableLoss);
+  if (!IsLevel(dBm))
+    throw std::runtime_error("internal power meter: the port 2 reading at " + GeneralText(freqHz / 1e6) +
+                             " MHz holds no level: " + GeneralTextSingle(dBm) + " dBm");
+  return dBm;
 }
 
 void SelectInstrumentController::Set_P2_CableLoss(double dB) {

@@ -41,6 +41,23 @@ inline constexpr const char* kTextLoIdentity = "TGR6000";
 // The message of a power meter or GPIB link that fails.
 inline constexpr const char* kMsgIoError = "Error communicating with instrument. Ensure IO library is installed.";
 
+// A reading or a setting of an instrument of the mixer set-up that failed (the analyser
+// that does not answer, an LO source that refuses or loses a setting): the cause as the
+// log shows it, and the message the user sees. Thrown where it happens; the run that
+// made the call catches it, puts back what it changed and hands it to ReadingFailed.
+struct MixInstrumentError : std::runtime_error {
+  MixInstrumentError(const std::string& cause, const char* shown) : std::runtime_error(cause), message(shown) {}
+  const char* message;
+};
+
+// A reading of the analyser's own receivers in a mixer step: throws when the point
+// readers got no answer (`what` names the reading, at `freqHz`).
+void RequireAnalyserAnswer(bool answered, const char* what, double freqHz);
+
+// A reading or setting that threw, as every mixer run reports it: the cause to the log
+// and the instrument message to the user (a power meter's when the error says none).
+void ShowInstrumentFailure(const Services& services, const std::exception& e);
+
 class SelectInstrumentController {
 public:
   SelectInstrumentController(VnaState& state, ExtInstrumentState& ext, InstrumentLinks links,
@@ -58,6 +75,10 @@ public:
   // LO source: 1 found / accepted, -1 not.
   int16_t FindLOSigGen();
   int16_t SetLOSigGen(double freqHz, double levelDBm);
+  // The LO setting of a measurement point: as SetLOSigGen, but a setting that fails (the
+  // link reports an error, the source refuses or is lost) throws MixInstrumentError, so
+  // the measurement stops there. A setting the source never confirms is no failure.
+  void SetLOForPoint(double freqHz, double levelDBm);
   int16_t CloseLOSigGen();
   int16_t Get_LO_GPIB_Add() const { return LOGpibAddress; }
   void Set_LO_GPIB_Add(int16_t address) {
@@ -76,9 +97,10 @@ public:
   const std::string& Get_PwrMeter_adrs() const { return ext_.PwrMeterAdrs; }
   // True when the last internal reading got no answer from the analyser (and threw).
   bool LastReadingFailed() const { return lastReadingFailed_; }
-  // A reading that threw (a time-out, a lost sensor): the cause to the log and the
-  // instrument message to the user. The caller stops its measurement.
-  void ReadingFailed(const std::exception& e);
+  // A reading that threw (a time-out, a lost sensor, an analyser or LO source that
+  // failed): the cause to the log and the instrument message to the user. The caller
+  // stops its measurement.
+  void ReadingFailed(const std::exception& e) { ShowInstrumentFailure(svc_, e); }
 
   // Serial and GPIB links
   int16_t ComPort_find(const std::string& instId);
@@ -118,9 +140,14 @@ private:
   int16_t FindSynth();
   int16_t FindSerialLo();
   int16_t FindGpibLo();
-  int16_t SetLO(double freqHz, double levelDBm);
+  // 1 when the source confirmed the setting. `failure` gets the cause when the setting
+  // certainly failed (not merely went unconfirmed).
+  int16_t SetLO(double freqHz, double levelDBm, std::string& failure);
   int16_t CloseLO();
   void Drain();
+  // A reading in dBm is a level only when its amplitude at the system impedance is
+  // finite and above zero ("9.91E37", the instruments' "not a number", is none).
+  bool IsLevel(float dBm) const;
   double InternalLimit() const { return state_.IsLibrary() ? 6.01e9 : 8.5e9; }
 
   VnaState& state_;
@@ -133,6 +160,9 @@ private:
   std::unique_ptr<VisaResourceManager> meterRM_;
   std::unique_ptr<VisaSession> meterIO_;
   bool lastReadingFailed_ = false;
+  // A sensor read that failed may leave its reply to come late: the session is cleared
+  // before the next query.
+  bool meterNeedsClear_ = false;
 };
 
 }  // namespace vorn

@@ -30,6 +30,9 @@ public:
   // The call and error code of the latest failed call since the last ibdev, for the
   // log; empty when none failed or the driver does not say.
   virtual std::string LastFailure() const { return {}; }
+  // True when the latest call's status reported an error (false when the driver does
+  // not say).
+  virtual bool LastCallFailed() const { return false; }
 };
 
 class MissingGpibDriver final : public GpibDriver {

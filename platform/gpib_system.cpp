@@ -116,6 +116,8 @@ int LoadedGpibDriver::ibdev(int board, int pad, int sad, int tmo, int eot, int e
   return ud;
 }
 
+bool LoadedGpibDriver::LastCallFailed() const { return (lastStatus_ & kGpibStatusError) != 0; }
+
 void LoadedGpibDriver::ibwrt(int ud, const std::string& text) {
   Api& a = Library();
   After("ibwrt", a.wrt(ud, text.data(), static_cast<long>(text.size())));

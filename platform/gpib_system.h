@@ -36,6 +36,7 @@ public:
   int LastStatus() const { return lastStatus_; }
   int LastError() const { return lastError_; }
   std::string LastFailure() const override { return lastFailure_; }
+  bool LastCallFailed() const override;
 
   struct Api;
 

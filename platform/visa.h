@@ -25,6 +25,9 @@ public:
   virtual void SetTimeoutMs(int ms) = 0;
   virtual void WriteString(const std::string& text) = 0;  // flushed, END asserted
   virtual std::string ReadString() = 0;
+  // Drops what the instrument still had to send (a reply that came after its read had
+  // timed out), so the next query reads its own answer.
+  virtual void Clear() {}
 };
 
 class VisaResourceManager {

@@ -39,6 +39,7 @@ using SetAttributeFn = ViStatus (*)(ViSession, ViAttr, ViAttrState);
 using WriteFn = ViStatus (*)(ViSession, const unsigned char*, ViUInt32, ViUInt32*);
 using ReadFn = ViStatus (*)(ViSession, unsigned char*, ViUInt32, ViUInt32*);
 using CloseFn = ViStatus (*)(ViSession);
+using ClearFn = ViStatus (*)(ViSession);
 
 // Longest reply taken; a sensor's answers are a few dozen characters.
 constexpr std::size_t kMaxReply = 1 << 16;
@@ -75,6 +76,7 @@ struct VisaApi {
   WriteFn write = nullptr;
   ReadFn read = nullptr;
   CloseFn close = nullptr;
+  ClearFn clear = nullptr;  // optional: a library without it leaves sessions as they are
 
   ~VisaApi() {
     if (handle) ::dlclose(handle);
@@ -102,6 +104,7 @@ struct VisaApi {
         {"viWrite", api->Bind(api->write, "viWrite")},
         {"viRead", api->Bind(api->read, "viRead")},
         {"viClose", api->Bind(api->close, "viClose")}};
+    api->Bind(api->clear, "viClear");
     std::string missing;
     for (const auto& [call, bound] : calls)
       if (!bound) missing += (missing.empty() ? "" : ", ") + std::string(call);
@@ -139,6 +142,11 @@ public:
       out.append(reinterpret_cast<const char*>(buf), std::min<std::size_t>(got, sizeof buf));
       if (s != kViSuccessMaxCount || out.size() >= kMaxReply) return out;
     }
+  }
+  void Clear() override {
+    if (!api_->clear) return;
+    const ViStatus s = api_->clear(vi_);
+    if (s < 0) throw VisaError(StatusText("viClear", s));
   }
 
 private:
@@ -264,6 +272,17 @@ public:
       if (driver_ ? static_cast<std::size_t>(n) < sizeof buf : out.back() == '\n') return out;
       if (out.size() >= kMaxReply) return out;
     }
+  }
+
+  void Clear() override {
+    if (driver_) {
+      ::ioctl(fd_, USBTMC_IOCTL_CLEAR);
+      return;
+    }
+    // A stream: whatever is waiting is read and dropped.
+    char buf[4096];
+    for (pollfd p{fd_, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);)
+      if (::read(fd_, buf, sizeof buf) <= 0) break;
   }
 
 private:

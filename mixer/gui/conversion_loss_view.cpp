@@ -85,7 +85,9 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
       {"Save Measurements", [](ConversionLossFiles& f) { f.Mixer_save_meas(); }},
   };
   for (const auto& [caption, command] : fileCommands) {
-    connect(fileMenu_->addAction(caption), &QAction::triggered, this, [this, run = command] {
+    QAction* action = fileMenu_->addAction(caption);
+    if (!loadAction_) loadAction_ = action;  // "Load cal and plan", first
+    connect(action, &QAction::triggered, this, [this, run = command] {
       if (files_) run(*files_);
       Sync();
     });
@@ -165,6 +167,8 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
   progress_->setTextVisible(false);
   g2->addWidget(progress_, 3, 1, 1, 2);
   cal_.ProgressShown = [this](int value) { progress_->setValue(value); };
+  // A run's start and end show at once: the buttons it locks are greyed while it reads.
+  dlg_.RunLockShown = [this] { Sync(); };
   g2->addWidget(HelpButton(MixerHelp::Mismatch, f2), 3, 3);
   left->addWidget(f2);
 
@@ -179,11 +183,7 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
   left->addWidget(f3);
 
   auto* bottom = new QHBoxLayout;
-  auto* measure = new QPushButton("Measure", this);
-  connect(measure, &QPushButton::clicked, this, [this] {
-    meas_.Command8_Click();
-    Sync();
-  });
+  QPushButton* measure = Button(dlg_.MeasureButton, [this] { meas_.Command8_Click(); });
   auto* exitButton = new QPushButton("Exit", this);
   connect(exitButton, &QPushButton::clicked, this, [this] {
     dlg_.Command1_Click();
@@ -209,7 +209,10 @@ ConversionLossView::ConversionLossView(ConversionLossController& dialog, MixerCa
   Sync();
 }
 
-ConversionLossView::~ConversionLossView() { cal_.ProgressShown = nullptr; }
+ConversionLossView::~ConversionLossView() {
+  cal_.ProgressShown = nullptr;
+  dlg_.RunLockShown = nullptr;
+}
 
 void ConversionLossView::Sync() {
   setWindowTitle(Q(dlg_.Caption));
@@ -225,6 +228,7 @@ void ConversionLossView::Sync() {
   ignore_->setChecked(cal_.Check2);
   progress_->setValue(cal_.Progress);
   for (auto& [b, c] : buttons_) Paint(b, *c);
+  if (loadAction_) loadAction_->setEnabled(!dlg_.RunInProgress());
   if (!dlg_.Visible && isVisible()) accept();
 }
 

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QAction;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -64,6 +65,7 @@ private:
   ConversionLossFiles* files_ = nullptr;
   Prompter* prompter_ = nullptr;
   QMenu* fileMenu_ = nullptr;
+  QAction* loadAction_ = nullptr;  // refused while a run reads the plan
   std::array<QLineEdit*, 16> text_{};
   std::array<QRadioButton*, 4> option_{};
   QCheckBox* highSide_ = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "mixer/gui/mixer_windows.h"
+#include "mixer/tests/gpib_program_rig.h"
 #include "mixer/tests/mixer_rig.h"
 #include "mixer/tests/test_libraries.h"
 #include "platform/gpib_system.h"
@@ -219,14 +220,12 @@ TEST(Usbtmc, SensorFoundByItsIdsAndReadOnItsDeviceNode) {
 }
 
 TEST(GpibLibrary, GeneratorFoundSetAndReturnedToLocalThroughTheLoadedLibrary) {
-  TestGpibLibrary lib;
-  ASSERT_TRUE(lib.ok());
-  lib.Attach(11);
-  ScopedEnv env(kGpibLibraryVariable, lib.Path());
-  MixerRig rig;
   // The program's own back ends, the bus library named by the variable.
-  ProgramInstrumentLinks program(&rig.receiver);
-  rig.gpibRef.to = &program.gpib;
+  GpibProgramRig g;
+  ASSERT_TRUE(g.lib.ok());
+  const TestGpibLibrary& lib = g.lib;
+  MixerRig& rig = g.rig;
+  LoadedGpibDriver& gpib = g.program.gpib;
   rig.Apply(kGpibEntry, kInternalMeter);
   ASSERT_EQ(rig.ext.ExtInstrFound[0], -1) << ::testing::PrintToString(rig.svc.prompter.MessageTexts());
   EXPECT_EQ(rig.sel->LoFoundText, "TGR6000 (GPIB address = 11)");
@@ -234,7 +233,7 @@ TEST(GpibLibrary, GeneratorFoundSetAndReturnedToLocalThroughTheLoadedLibrary) {
   rig.sel->CloseLOSigGen();
   EXPECT_EQ(lib.Device(11), (Strings{"*CLS", "*IDN?", "FREQ  500", "DBMLEV 7", "RFON", "FREQ 1500", "DBMLEV -10",
                                      "RFON", "rf on", "locals 1"}));
-  EXPECT_EQ(program.gpib.LastStatus() & kGpibStatusError, 0);
+  EXPECT_EQ(gpib.LastStatus() & kGpibStatusError, 0);
 
   // Nobody at the address: the write fails in the status word, the read gets blanks.
   rig.sel->LOGpibAddress = 12;
@@ -244,8 +243,8 @@ TEST(GpibLibrary, GeneratorFoundSetAndReturnedToLocalThroughTheLoadedLibrary) {
   EXPECT_EQ(rig.ext.ExtInstrFound[0], 0);
   EXPECT_TRUE(Logged(rig.svc.log.lines, "LO source on GPIB: no TGR6000 answered at address 12 (ib"))
       << ::testing::PrintToString(rig.svc.log.lines);
-  EXPECT_EQ(program.gpib.ibrd(program.gpib.ibdev(0, 12, 0, 11, 1, 0), 5), "     ");
-  EXPECT_NE(program.gpib.LastStatus() & kGpibStatusError, 0);
+  EXPECT_EQ(gpib.ibrd(gpib.ibdev(0, 12, 0, 11, 1, 0), 5), "     ");
+  EXPECT_NE(gpib.LastStatus() & kGpibStatusError, 0);
 }
 
 TEST(GpibLibrary, ReadPadsWhatArrivedWithBlanks) {

@@ -103,6 +103,7 @@ struct MixerRig {
     std::string ibrd(int ud, int n) override { return to->ibrd(ud, n); }
     void ibloc(int ud) override { to->ibloc(ud); }
     std::string LastFailure() const override { return to->LastFailure(); }
+    bool LastCallFailed() const override { return to->LastCallFailed(); }
     GpibDriver* to;
   };
   struct SynthRef final : SynthObject {

@@ -6,13 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 
 #include <cmath>
+#include <filesystem>
+#include <limits>
 
 #include "mixer/gui/compression_view.h"
 #include "mixer/gui/conversion_loss_view.h"
+#include "mixer/mixer_files_commands.h"
 #include "mixer/tests/mixer_bench.h"
 #include "mixer/tests/mixer_dialogs_rig.h"
 #include "mixer/tests/mixer_rig.h"
@@ -200,6 +207,11 @@ const BadReply kBadReplies[] = {
     {"beyond a single", "1E39\n", kVisaSuccess, R"(power sensor reply holds no number: "1E39\n" (5 bytes))"},
     {"zero-byte max count", "", kVisaMaxCount,
      "viRead failed (VISA status 0x3FFF0006: max count reached) with no bytes: the reply would never end"},
+    // The instruments' "not a number", and levels whose amplitude overflows or is zero.
+    {"not a number", "9.91E37\n", kVisaSuccess, R"(power sensor reply holds no level: "9.91E37\n" (8 bytes))"},
+    {"negative not a number", "-9.91E37\n", kVisaSuccess,
+     R"(power sensor reply holds no level: "-9.91E37\n" (9 bytes))"},
+    {"amplitude overflows", "4000\n", kVisaSuccess, R"(power sensor reply holds no level: "4000\n" (5 bytes))"},
 };
 
 TEST(SensorFailure, AReplyWithNoLevelFailsTheLevelCalibration) {
@@ -243,17 +255,28 @@ TEST(SensorFailure, AReplyWithNoLevelFailsTheLevelCalibration) {
   }
 }
 
+// The compression dialog with the sensor behind the loaded test library.
+struct CompressionSensorRig {
+  CompressionSensorRig() : env(kVisaLibraryVariable, lib.Path()) { lib.Attach("useries", kSensor, -5.0); }
+  // The instruments chosen and the plan applied.
+  void Start() {
+    ASSERT_NO_FATAL_FAILURE(ChooseSensorThroughVisa(r));
+    r.compDlg.Command1_Click();
+    ASSERT_TRUE(r.compDlg.comp.CompPlanSet);
+  }
+  TestVisaLibrary lib;
+  ScopedEnv env;
+  MixerDialogsRig r;
+};
+
 TEST(SensorFailure, AReplyWithNoLevelFailsTheCompressionPowerCalibration) {
   TestApp();
   for (const BadReply& c : kBadReplies) {
     SCOPED_TRACE(c.what);
-    TestVisaLibrary lib;
-    ScopedEnv env(kVisaLibraryVariable, lib.Path());
-    lib.Attach("useries", kSensor, -5.0);
-    MixerDialogsRig r;
-    ASSERT_NO_FATAL_FAILURE(ChooseSensorThroughVisa(r));
-    r.compDlg.Command1_Click();
-    ASSERT_TRUE(r.compDlg.comp.CompPlanSet);
+    CompressionSensorRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Start());
+    const TestVisaLibrary& lib = rig.lib;
+    MixerDialogsRig& r = rig.r;
     lib.CannedReads(0, c.bytes, c.status);
     r.rig.svc.prompter.shown.clear();
     r.compDlg.Command2_Click();
@@ -265,34 +288,156 @@ TEST(SensorFailure, AReplyWithNoLevelFailsTheCompressionPowerCalibration) {
   }
 }
 
-// A plan applied while the calibration yields, then a reading that fails: the plan keeps
-// its own points; only the calibration's levels are put back.
-TEST(SensorFailure, APlanAppliedDuringTheCalibrationKeepsItsFrequencies) {
+// While the level calibration runs, the plan's Apply, the calibrate and measure buttons
+// and the plan file load are off and refuse a click; a plan changed anyway ends the
+// calibration not done.
+TEST(SensorFailure, NoPlanChangeOrSecondStartWhileTheCalibrationRuns) {
   TestApp();
   LevelRig r;
+  MixerFileCommands commands(r.rig.state, r.rig.ext, *r.rig.sel, {}, r.rig.svc.Get());
+  ConversionLossFiles files(commands, r.dlg, r.cal, r.meas, r.level);
+  r.view.UseFiles(files, &r.rig.svc.prompter);
+  QAction* load = nullptr;
+  for (QAction* a : r.view.FileMenu()->actions())
+    if (a->text() == "Load cal and plan") load = a;
+  ASSERT_TRUE(load);
+  int reads = r.Reads();
   r.Calibrate();
   ASSERT_TRUE(r.dlg.flags.MixLevelCalDone);
+  const int readsOfOne = r.Reads() - reads;
+  const MixPlanState plan = r.dlg.plan;
+
   int yields = 0;
-  r.rig.svc.pump.onYield = [&r, &yields](long) {
+  std::vector<std::string> onDuring;  // what was on while the calibration ran
+  r.rig.svc.pump.onYield = [&](long) {
     if (++yields != 5) return;
+    for (QPushButton* b : r.view.findChildren<QPushButton*>())
+      if (b->isEnabled() && b->text() != "Exit" && b->text() != "Help") onDuring.push_back(b->text().toStdString());
+    if (load->isEnabled()) onDuring.push_back("Load cal and plan");
+    // Clicks that get through anyway are refused.
     r.dlg.SetBox(1, "100");
     r.dlg.SetBox(2, "3000");
     r.dlg.SetBox(7, "21");
     r.dlg.Command2_Click();
+    r.levelCal.Command11_Click();
+    r.meas.Command8_Click();
+    r.rig.svc.prompter.files.push_back(std::string("/nonexistent/mixer.cal"));
+    files.Mixer_load_cal();
   };
-  r.lib.FailReads(10, kVisaTimeout);
+  reads = r.Reads();
   r.Calibrate();
   r.rig.svc.pump.onYield = nullptr;
-  EXPECT_EQ(r.rig.svc.prompter.MessageTexts().back(), kMsgIoError);
-  ASSERT_EQ(r.dlg.plan.MixNumPoints, 21);
-  EXPECT_EQ(r.dlg.plan.MixPlan[1].RFFreq, 100e6);
-  EXPECT_EQ(r.dlg.plan.MixPlan[1].MeasRFFreq, 100e6);
-  EXPECT_EQ(r.dlg.plan.MixPlan[11].RFFreq, 1550e6);
-  EXPECT_EQ(r.dlg.plan.MixPlan[21].RFFreq, 3000e6);
-  EXPECT_EQ(r.dlg.plan.MixPlan[21].LOFreq, 3010e6);
-  // The new plan has no level calibration yet.
+  EXPECT_EQ(onDuring, std::vector<std::string>{});
+  // The file dialog was never asked for.
+  EXPECT_EQ(r.rig.svc.prompter.files.size(), 1u);
+  r.rig.svc.prompter.files.clear();
+  EXPECT_EQ(r.Reads() - reads, readsOfOne);
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts(),
+            std::vector<std::string>{"Connect cable that connects to the RF port of the mixer to the power meter."});
+  EXPECT_TRUE(r.dlg.flags.MixLevelCalDone);
+  EXPECT_EQ(r.dlg.plan.MixNumPoints, 51);
+  EXPECT_EQ(r.dlg.plan.MixPlan[1].RFFreq, plan.MixPlan[1].RFFreq);
+  EXPECT_EQ(r.dlg.plan.MixPlan[51].LOFreq, plan.MixPlan[51].LOFreq);
+  for (QPushButton* b : r.view.findChildren<QPushButton*>()) EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_TRUE(load->isEnabled());
+
+  // The plan changed under the calibration anyway: it ends not done.
+  yields = 0;
+  r.rig.svc.pump.onYield = [&](long) {
+    if (++yields == 5) r.dlg.plan.MixPlan[30].RFFreq += 1e6;
+  };
+  r.Calibrate();
+  r.rig.svc.pump.onYield = nullptr;
+  ASSERT_FALSE(r.rig.svc.prompter.MessageTexts().empty());
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts().back(), "Calibration process not complete.");
   EXPECT_FALSE(r.dlg.flags.MixLevelCalDone);
   EXPECT_NE(r.dlg.LevelCalButton.Colour, SchemeColour::ButtonOn);
+  EXPECT_LT(r.Reads() - reads - readsOfOne, readsOfOne);
+}
+
+// A level calibration that meets a reply with no level after a good one: what "Save cal
+// and plan" then writes, "Load cal and plan" reads back whole.
+TEST(SensorFailure, ASavedCalAndPlanAlwaysLoadsBack) {
+  TestApp();
+  for (const char* reply : {"9.91E37\n", "-9.91E37\n"}) {
+    SCOPED_TRACE(reply);
+    LevelRig r;
+    MixerFileCommands commands(r.rig.state, r.rig.ext, *r.rig.sel, {}, r.rig.svc.Get());
+    ConversionLossFiles files(commands, r.dlg, r.cal, r.meas, r.level);
+    r.Calibrate();
+    ASSERT_TRUE(r.dlg.flags.MixLevelCalDone);
+    r.lib.CannedReads(3, reply, kVisaSuccess);
+    r.Calibrate();
+    r.lib.CannedReads(-1, "", 0);
+    const std::vector<double> kept = r.RfVolts();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("vorn_sensor_cal_" + std::to_string(::getpid()) + ".mix")).string();
+    r.rig.svc.prompter.files.push_back(path);
+    files.Mixer_save_cal();
+    r.rig.svc.prompter.shown.clear();
+    for (int k = 1; k <= 51; ++k) r.dlg.plan.MixPlan[static_cast<std::size_t>(k)].RFVolts = 0.0;
+    r.rig.svc.prompter.files.push_back(path);
+    files.Mixer_load_cal();
+    std::filesystem::remove(path);
+    for (const std::string& m : r.rig.svc.prompter.MessageTexts())
+      EXPECT_EQ(m.find("Type mismatch"), std::string::npos) << m;
+    const std::vector<double> loaded = r.RfVolts();
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      EXPECT_TRUE(std::isfinite(kept[k]) && kept[k] > 0.0) << k;
+      EXPECT_NEAR(loaded[k], kept[k], 1e-6) << k;
+    }
+  }
+  // A value that is no number however it got there: the file is not written.
+  LevelRig r;
+  MixerFileCommands commands(r.rig.state, r.rig.ext, *r.rig.sel, {}, r.rig.svc.Get());
+  ConversionLossFiles files(commands, r.dlg, r.cal, r.meas, r.level);
+  r.Calibrate();
+  r.dlg.plan.MixPlan[7].RFVolts = std::numeric_limits<double>::infinity();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("vorn_sensor_inf_" + std::to_string(::getpid()) + ".mix")).string();
+  std::filesystem::remove(path);
+  r.rig.svc.prompter.files.push_back(path);
+  r.rig.svc.prompter.shown.clear();
+  files.Mixer_save_cal();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::filesystem::remove(path);
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts(), std::vector<std::string>{"Type mismatch"});
+}
+
+// A reply of two lines: the number ends at the first line end.
+TEST(SensorFailure, ANumberEndsAtALineEnd) {
+  TestApp();
+  for (const char* reply : {"-10.5\n7\n", "-1.05E+01\n2\n", "-10.5\r\n7\r\n"}) {
+    SCOPED_TRACE(reply);
+    CompressionSensorRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Start());
+    MixerDialogsRig& r = rig.r;
+    rig.lib.CannedReads(0, reply, kVisaSuccess);
+    r.compDlg.Command2_Click();
+    ASSERT_TRUE(r.compDlg.comp.CompPowerDone) << ::testing::PrintToString(r.Messages());
+    EXPECT_NEAR(r.compDlg.comp.MeterVolts, std::sqrt(50.0 * std::pow(10.0, -1.05) * 0.001), 1e-9);
+  }
+}
+
+// A reply that arrives after its read timed out: the session is cleared before the next
+// query, so the next calibration reads its own levels from the first point on.
+TEST(SensorFailure, ALateReplyIsNotTakenForTheNextQuerysAnswer) {
+  TestApp();
+  LevelRig r;
+  r.Calibrate();
+  ASSERT_TRUE(r.dlg.flags.MixLevelCalDone);
+  r.lib.SetPower(DBmOf(0.25));
+  r.lib.LateReply(10);
+  r.Calibrate();
+  ASSERT_FALSE(r.rig.svc.prompter.MessageTexts().empty());
+  EXPECT_EQ(r.rig.svc.prompter.MessageTexts().back(), kMsgIoError);
+  EXPECT_TRUE(Logged(r.rig.svc.log.lines, "viRead failed (VISA status 0xBFFF0015: timeout)"));
+  r.lib.SetPower(DBmOf(0.125));
+  r.Calibrate();
+  ASSERT_TRUE(r.dlg.flags.MixLevelCalDone);
+  const std::vector<double> v = r.RfVolts();
+  for (std::size_t k = 0; k < v.size(); ++k) EXPECT_NEAR(v[k], 0.125, 1e-6) << k;
+  EXPECT_TRUE(Logged(r.lib.Log(), "viClear")) << ::testing::PrintToString(r.lib.Log());
 }
 
 // After a failed calibration the graph shows the levels in force, in each sweep mode.

@@ -97,6 +97,11 @@ public:
   void SetPower(double dBm) const {
     if (auto f = Fn<void (*)(double)>("vorn_visa_sim_power")) f(dBm);
   }
+  // After `after` more reads one read times out and its reply arrives late, queued for
+  // the session's next read.
+  void LateReply(int after) const {
+    if (auto f = Fn<void (*)(int)>("vorn_visa_sim_late_reply")) f(after);
+  }
 };
 
 inline constexpr uint32_t kVisaTimeout = 0xBFFF0015u;
@@ -112,6 +117,10 @@ public:
   }
   void Attach(int pad) const {
     if (auto f = Fn<void (*)(int)>("vorn_gpib_sim_attach")) f(pad);
+  }
+  // After `after` more writes every write times out; negative: writes are taken again.
+  void FailWrites(int after) const {
+    if (auto f = Fn<void (*)(int)>("vorn_gpib_sim_fail_writes")) f(after);
   }
   // The generator's command lines, then "rf on"/"rf off" and "locals N".
   std::vector<std::string> Device(int pad) const {

@@ -28,6 +28,8 @@ struct Sim {
   bool noBoard = false;
   int sta = 0, err = 0;
   long cnt = 0;
+  // Writes still taken before every write times out (-1: never).
+  int writesBeforeFailure = -1;
 
   int Done(int status, int error, long count) {
     sta = status;
@@ -68,6 +70,8 @@ int ibwrt(int ud, const void* buf, long count) {
   Sim& s = S();
   vorn::sim::TextLoSim* d = s.At(ud);
   if (!d) return s.Done(kErr, kNoListener, 0);
+  if (s.writesBeforeFailure == 0) return s.Done(kErr, kAborted, 0);
+  if (s.writesBeforeFailure > 0) --s.writesBeforeFailure;
   d->OnWrite(std::string(static_cast<const char*>(buf), static_cast<std::size_t>(count)));
   return s.Done(kCmpl, 0, count);
 }
@@ -107,8 +111,13 @@ void vorn_gpib_sim_reset(int noBoard) {
   s.pads.clear();
   s.log.clear();
   s.noBoard = noBoard != 0;
+  s.writesBeforeFailure = -1;
   s.Done(0, 0, 0);
 }
+
+// After `after` more writes every write times out (the generator gone from the bus); a
+// negative count: writes are taken again.
+void vorn_gpib_sim_fail_writes(int after) { S().writesBeforeFailure = after < 0 ? -1 : after; }
 
 // The command lines the generator at pad received, one a line, then "rf on"/"rf off"
 // and the number of local calls; the full length is returned.

@@ -45,6 +45,9 @@ struct Sim {
   // asking still ends and the test can count its reads.
   int cannedGiven = 0;
   static constexpr int kCannedLimit = 1000;
+  // Reads still answered before one read times out with its reply arriving just after,
+  // left queued for the session's next read (-1: never).
+  int readsBeforeLate = -1;
   void Log(const std::string& line) { log += line + "\n"; }
 };
 
@@ -144,6 +147,12 @@ ViStatus viRead(ViSession vi, unsigned char* buf, ViUInt32 count, ViUInt32* got)
     const std::string r = it->second->OnRead();
     if (!r.empty()) p = r + "\n";
   }
+  if (s.readsBeforeLate == 0) {
+    s.readsBeforeLate = -1;
+    if (got) *got = 0;
+    return kTimeout;
+  }
+  if (s.readsBeforeLate > 0) --s.readsBeforeLate;
   if (p.empty()) {
     if (got) *got = 0;
     return kTimeout;
@@ -153,6 +162,14 @@ ViStatus viRead(ViSession vi, unsigned char* buf, ViUInt32 count, ViUInt32* got)
   p.erase(0, n);
   if (got) *got = static_cast<ViUInt32>(n);
   return p.empty() ? kSuccess : kMaxCount;
+}
+
+ViStatus viClear(ViSession vi) {
+  Sim& s = S();
+  s.Log("viClear");
+  if (s.sessions.find(vi) == s.sessions.end()) return kInvalidObject;
+  s.pending.erase(vi);
+  return kSuccess;
 }
 
 ViStatus viClose(ViSession vi) {
@@ -189,7 +206,12 @@ void vorn_visa_sim_reset(int silent) {
   s.silent = silent != 0;
   s.readsBeforeFailure = -1;
   s.readsBeforeCanned = -1;
+  s.readsBeforeLate = -1;
 }
+
+// After `after` more reads one read times out and its reply comes late: it waits for
+// the session's next read (or a clear).
+void vorn_visa_sim_late_reply(int after) { S().readsBeforeLate = after < 0 ? -1 : after; }
 
 // After `after` more reads every read fails with `status` (a time-out, a lost
 // connection); a negative count: reads are answered again.
