@@ -12,18 +12,14 @@
 #include "utilities/gui/amp_test_views.h"
 #include "controls/gui/dialog_print.h"
 #include "controls/gui/tests/print_dialog_driver.h"
+#include "platform/tests/qt_test_app.h"
 #include "utilities/tests/amp_rig.h"
 
 namespace vorn {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "utilities_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// Made once and never destroyed: the printer dialog's parts must not outlive it at exit.
+QApplication& App() { return TestApp(); }
 
 QString PicturePath(const char* name) {
   return QString::fromStdString((std::filesystem::temp_directory_path() / name).string());
