@@ -3,30 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include <filesystem>
 
 #include "controls/gui/tests/print_dialog_driver.h"
 #include "graph/graph_display.h"
 #include "graph/graph_print.h"
 #include "graph/gui/print_devices.h"
+#include "platform/tests/qt_test_app.h"
 #include "sweep/display_channels.h"
 
 namespace vorn {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "graph_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (!app) app = new QApplication(argc, argv);
-  return *app;
-}
-
 TEST(PrintGraphics, PrintFilesAreCheckedAndWrittenWhole) {
-  App();
+  TestApp();
   TestServices ts;
   const Services svc = ts.Get();
   VnaState state;
