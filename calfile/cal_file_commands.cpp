@@ -127,6 +127,9 @@ CalParseResult ReadCalFile(VnaState& state, std::string_view bytes, CalFileHost&
   // nothing keeps a pointer into the per-point arrays across a read.
   staging.Commit(filled);
   AfterCalFileRead(state, host, svc, r.pointCountWarning);
+  if (!r.displayValuesLimited.empty())
+    pr.Message("Display values no pane can show were limited: " + r.displayValuesLimited + ".", "", MsgButtons::OK,
+               MsgIcon::Exclamation);
   return r;
 }
 

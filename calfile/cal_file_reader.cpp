@@ -7,10 +7,12 @@
 
 #include "base/clean_name.h"
 #include "base/items.h"
+#include "base/number_text.h"
 #include "base/text_number.h"
 #include "calfile/cal_file_layout.h"
 #include "instrument/numeric.h"
 #include "state/cal_in_force.h"
+#include "state/display_values.h"
 
 namespace vorn {
 
@@ -86,6 +88,7 @@ public:
     res.outcome = CalReadOutcome::Read;
     res.stage = stage_;
     res.pointCountWarning = warn_;
+    res.displayValuesLimited = limited_;
     return res;
   }
 
@@ -240,6 +243,19 @@ private:
            InRange(t.KaiserOrder, 0, 10, "Kaiser order") && Dbl(t.TDStartNs) && Dbl(t.TDStopNs);
   }
 
+  // A reference or sensitivity that no pane's header shows as it is becomes the nearest
+  // value it shows (state/display_values.h), noted for the load's message.
+  void LimitToShownValues(int c, DisplayChannel& ch) {
+    auto limit = [&](const char* what, double& v, double shown) {
+      if (!limited_.empty()) limited_ += "; ";
+      limited_ += "CH" + std::to_string(c) + " " + what + " " + GeneralText(v) + " is now " + GeneralText(shown);
+      v = shown;
+    };
+    if (!RefValueShown(ch.RefValue)) limit("reference", ch.RefValue, NearestShownRefValue(ch.RefValue));
+    if (!ScaleShown(ch.GraphType, ch.ScalePerDiv))
+      limit("sensitivity", ch.ScalePerDiv, NearestShownScale(ch.GraphType, ch.ScalePerDiv));
+  }
+
   bool ErrorTerms() {
     const int n = s_.plan.NumPoints;
     if (!Loop(Loops().ErrorTerms1, n) || !Loop(Loops().ErrorTerms2, n)) return false;
@@ -268,6 +284,7 @@ private:
       if (!Dbl(ch.RefValue) || !Int(ch.RefPosition) || !InRange(ch.RefPosition, 0, 12, "reference position"))
         return false;
       if (!Dbl(ch.ScalePerDiv) || !Text(ch.Parameter) || !Text(ch.GraphType) || !Flag(ch.IsActive)) return false;
+      LimitToShownValues(c, ch);
       if (!status_ && (!Flag(ch.MemoryStored) || !Text(ch.MemoryParameter))) return false;
       if (!Flag(ch.LimitsShown)) return false;
       for (int t = 1; t <= n; ++t) {
@@ -508,6 +525,7 @@ private:
   int rangeStage_ = 0;  // the stage of a failed range check, 0 for none
   bool unitRead_ = false;
   bool warn_ = false;
+  std::string limited_;  // the display values limited, for the load's message
   bool readAhead_ = false;
   bool refused_ = false;
   std::string cur_;

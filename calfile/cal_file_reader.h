@@ -31,6 +31,9 @@ struct CalParseResult {
   std::string error;               // description of a failure
   bool statusFile = false;         // the header was "statusfile04"
   bool pointCountWarning = false;  // a channel's limit points did not match the plan
+  // The display values limited to what a pane's header shows ("CH2 reference 1E+300 is
+  // now 999999999999999; ..."), empty when none was.
+  std::string displayValuesLimited;
 };
 
 // The points a read fills in the per-point arrays of the loops, kept apart from the

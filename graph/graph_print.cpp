@@ -76,15 +76,16 @@ void GraphicsCommands::PrintGraphics_Click() {
     if (palette) SwapPrintColours(state_.colours, SavedDisplayColours, 0);
     graph_.Redraw(-1);
   };
-  PrinterChoice choice = links_.ChoosePrinter ? links_.ChoosePrinter() : PrinterChoice{nullptr, false, "No printer."};
+  PrinterChoice choice = links_.ChoosePrinter ? links_.ChoosePrinter() : PrinterChoice{nullptr, false, "No printer.", {}};
   if (choice.cancelled || !choice.device) {
     finish(choice.cancelled ? std::string() : (choice.error.empty() ? "No printer." : choice.error));
     return;
   }
   DrawLabel();
   PrintGraphPicture(*choice.device, graph_.Picture());
+  const std::string error = choice.finish ? choice.finish() : std::string();
   choice.device.reset();  // ends the document
-  finish({});
+  finish(error);
 }
 
 void GraphicsCommands::SaveGraphics_Click() {

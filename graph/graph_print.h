@@ -46,6 +46,10 @@ struct PrinterChoice {
   std::unique_ptr<QPagedPaintDevice> device;
   bool cancelled = false;
   std::string error;
+  // After the page was drawn: ends the document on `device` (a print to a file is then
+  // written into place) and gives the failure's text, empty on success. Unset: the
+  // document ends when the device goes.
+  std::function<std::string()> finish;
 };
 
 struct GraphicsCommandLinks {

@@ -5,6 +5,7 @@
 
 #include "base/text_number.h"
 #include "graph/graph_canvas.h"
+#include "state/display_values.h"
 
 namespace vorn {
 
@@ -167,8 +168,10 @@ void OnGraphEditor::Continue(int from) {
     if (s_.graph.PaneFormats[c - 1].InUse != -1) continue;
     if (std::abs(xi_ - d.ScaleHitX) < 10 && std::abs(yi_ - d.ScaleHitY) < 10) {
       entry_.Start(c, d.ScaleText, "Sensitivity", [this, c](const std::string& t) {
+        // A negative scale becomes the smallest; any other the nearest the header shows.
+        DisplayChannel& d = s_.display.DisplayChannels[c - 1];
         const double v = Val(t);
-        s_.display.DisplayChannels[c - 1].ScalePerDiv = v >= 0.0 ? v : 0.001;
+        d.ScalePerDiv = NearestShownScale(d.GraphType, v >= 0.0 ? v : kSmallestShownScale);
         graph_.RedrawGraph(true);
         Continue(c + 1);
       });
@@ -176,7 +179,7 @@ void OnGraphEditor::Continue(int from) {
     }
     if (std::abs(xi_ - d.RefHitX) < 10 && std::abs(yi_ - d.RefHitY) < 10) {
       entry_.Start(c, d.RefText, "Reference", [this, c](const std::string& t) {
-        s_.display.DisplayChannels[c - 1].RefValue = Val(t);
+        s_.display.DisplayChannels[c - 1].RefValue = NearestShownRefValue(Val(t));
         graph_.RedrawGraph(true);
         Continue(c + 1);
       });

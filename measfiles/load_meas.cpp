@@ -165,7 +165,7 @@ void LoadMeasController::Option2_Click() {
 void LoadMeasController::Command2_Click() { Form.Visible = false; }
 
 void LoadMeasController::Fail(const std::string& description) {
-  prompter_.Message(std::string(kLoadInvalidText) + description, kLoadDataTitle, MsgButtons::OK,
+  prompter_.Message(TouchstoneRefusal(description), kLoadDataTitle, MsgButtons::OK,
                     MsgIcon::Exclamation);
 }
 

@@ -20,7 +20,7 @@
 namespace vorn {
 
 inline constexpr const char* kLoadDataTitle = "Load Data";
-inline constexpr const char* kLoadInvalidText = "Invalid data. Check data is in Touchstone format.";
+inline constexpr const char* kLoadInvalidText = kTouchstoneRefusalText;
 inline constexpr const char* kTouchstoneOpenFilter = "All Files (*.*)|*.*|spara_files(*.s?p)|*.s?p|";
 
 // File > "Load Measurements": false (after the refusal) while the conversion to the

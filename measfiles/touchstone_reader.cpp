@@ -251,6 +251,12 @@ void DbAngToReIm(double db, double angle, float& re, float& im) {
   MagAngToReIm(std::pow(10.0, db / 20.0), angle, re, im);
 }
 
+std::string TouchstoneRefusal(std::string_view description) {
+  std::string text = kTouchstoneRefusalText;
+  if (!description.empty()) text.append(" ").append(description);
+  return text;
+}
+
 TouchstoneReadResult TouchstoneReader(std::string_view bytes) {
   TouchstoneReadResult out;
   auto fail = [&](std::string e) {

@@ -77,6 +77,11 @@ struct TouchstoneReadResult {
 // data as they stand).
 TouchstoneReadResult TouchstoneReader(std::string_view bytes);
 
+// What a refused load of a Touchstone file says: the refusal, then the description of
+// the failure as a sentence of its own.
+inline constexpr const char* kTouchstoneRefusalText = "Invalid data. Check data is in Touchstone format.";
+std::string TouchstoneRefusal(std::string_view description);
+
 // The polar forms of the file as real and imaginary parts (angle in degrees), each
 // part rounded to a 32-bit float.
 void MagAngToReIm(double magnitude, double angle, float& re, float& im);

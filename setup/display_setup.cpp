@@ -6,6 +6,7 @@
 #include "base/format_mask.h"
 #include "base/number_text.h"
 #include "base/text_number.h"
+#include "state/display_values.h"
 
 namespace vorn {
 
@@ -188,15 +189,6 @@ void DisplaySetupController::SetCheck2(bool ticked) {
   if (!text.empty() && svc_.prompter) svc_.prompter->Message(text, "Display setup", MsgButtons::OK);
 }
 
-namespace {
-
-// Whether a pane's header and scale can print the number: at most 15 whole digits, as
-// the program's number texts write them ("1e309" reads as the largest double, whose 309
-// digits would cover the graph).
-bool ShownOnAPane(double v) { return std::fabs(v) < 1e15; }
-
-}  // namespace
-
 void DisplaySetupController::Refuse(const std::string& text, int channel) {
   if (svc_.prompter) svc_.prompter->Message(text, {}, MsgButtons::OK);
   RestoreDisplay(channel);
@@ -220,8 +212,10 @@ void DisplaySetupController::ApplyDisplay_Click() {
     if (n != 512 && n != 1024 && n != 2048 && n != 4096)
       return Refuse("Warning: TD Only with calibration using even number of Sweep points", e);
   }
-  if (g != "Smith (S11, S22)" && !(Val(SensInput.Caption) > 0.0)) return Refuse("Invalid Y-axis Scale", e);
-  if (!ShownOnAPane(Val(SensInput.Caption)) || !ShownOnAPane(Val(REFinput.Caption)))
+  const std::string stored = g == "Smith (S11, S22)" ? "Smith" : g;
+  if (stored != "Smith" && !(Val(SensInput.Caption) > 0.0)) return Refuse("Invalid Y-axis Scale", e);
+  // Only what the pane's header shows as it is (state/display_values.h).
+  if (!ScaleShown(stored, Val(SensInput.Caption)) || !RefValueShown(Val(REFinput.Caption)))
     return Refuse("Invalid Y-axis Scale", e);
   bool unitsOk = true;
   if (g == "LogMag") unitsOk = u == "dB";
@@ -241,7 +235,7 @@ void DisplaySetupController::ApplyDisplay_Click() {
   r.RefPosition = ListRefPos.ListIndex;
   r.ScalePerDiv = Val(SensInput.Caption);
   r.Parameter = p;
-  r.GraphType = g == "Smith (S11, S22)" ? "Smith" : g;
+  r.GraphType = stored;
   for (int i = 0; i < 4; ++i)
     if (LayoutOption[i].Value) s_.display.ChannelLayout = kLayouts[i];
   for (auto& ch : s_.display.DisplayChannels) ch.IsActive = false;

@@ -11,11 +11,13 @@ class QWidget;
 
 namespace vorn {
 
-// Draws the widget's picture on the printer's page and ends the document.
-void PrintPictureToFitPage(QPrinter& printer, QWidget& widget);
-// The printer dialog, then the picture: "" when printed, "cancel" when cancelled.
+// Draws the widget's picture on the printer's page and ends the document (a print to a
+// file is written into place then): the failure's text, empty on success.
+std::string PrintPictureToFitPage(QPrinter& printer, QWidget& widget);
+// The printer dialog, then the picture: "" when printed, "cancel" when cancelled, else
+// the failure's text.
 std::string PrintDialogOf(QWidget& widget);
-// Into a PDF file without asking (tests, unattended use).
+// Into a PDF file without asking (tests, unattended use); as PrintDialogOf.
 std::string PrintDialogToPdf(QWidget& widget, const QString& pdfPath);
 
 }  // namespace vorn

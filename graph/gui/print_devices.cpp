@@ -1,18 +1,17 @@
 #include "graph/gui/print_devices.h"
 
 #include <QApplication>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
+
+#include "controls/gui/print_target.h"
 
 namespace vorn {
 
 PrinterChoice ChoosePrinterWithDialog(QWidget* parent) {
   PrinterChoice c;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPrintDialog dialog(printer.get(), parent);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  if (dialog.exec() != QDialog::Accepted) {
+  if (!RunPrinterDialog(*printer, parent)) {
     c.cancelled = true;
     return c;
   }
@@ -20,7 +19,12 @@ PrinterChoice ChoosePrinterWithDialog(QWidget* parent) {
     c.error = "The printer cannot be used.";
     return c;
   }
-  c.device = std::move(printer);
+  if (std::unique_ptr<PdfPrintFile> file = PrintFileOf(*printer)) {
+    c.finish = [f = file.get()] { return f->Finish(); };
+    c.device = std::move(file);
+  } else {
+    c.device = std::move(printer);
+  }
   return c;
 }
 
@@ -44,7 +48,8 @@ bool PrintForegroundWindow(QWidget* dialog, std::string& error) {
   const QImage picture = dialog != nullptr && QApplication::activeWindow() != dialog ? dialog->window()->grab().toImage()
                                                                                      : CopyForegroundWindow();
   PrintPictureOnPage(*c.device, picture);
-  return true;
+  if (c.finish) error = c.finish();
+  return error.empty();
 }
 
 }  // namespace vorn

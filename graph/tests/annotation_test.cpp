@@ -8,6 +8,7 @@
 #include "graph/marker_overlay.h"
 #include "graph/pane_layout.h"
 #include "graph_test_support.h"
+#include "state/display_values.h"
 
 namespace vorn {
 namespace {
@@ -50,6 +51,26 @@ TEST(AnnotationTexts, ScaleReferenceAndTitles) {
     td.KaiserOrder = c.kaiser;
     EXPECT_EQ(GraphTitleText(ch, td), c.title);
   }
+}
+
+// The display values' rule stops where the header texts stop showing the value: its
+// limits print as they are, a step beyond them no more.
+TEST(AnnotationTexts, TheDisplayValueLimitsAreWhatTheHeaderShows) {
+  EXPECT_EQ(ScalePerDivText(kSmallestShownScale, "dB"), "0.001 dB/DIV");
+  EXPECT_EQ(ScalePerDivText(kSmallestShownScale * 0.49, "dB"), "0.00 dB/DIV");
+  EXPECT_EQ(ScalePerDivText(kLargestShownDisplayValue, "dB"), "999999999999999.0 dB/DIV");
+  EXPECT_EQ(RefValueText(-kLargestShownDisplayValue, "dB"), "-999999999999999.0 dB");
+  EXPECT_NE(RefValueText(1e15, "dB").size(), RefValueText(kLargestShownDisplayValue, "dB").size());
+  DisplayChannel polar;
+  polar.Parameter = "S11";
+  polar.GraphType = "Polar linear";
+  polar.Units = "U";
+  polar.ScalePerDiv = kSmallestShownPolarScale;
+  EXPECT_EQ(GraphTitleText(polar, {}), "S11 linear  0.01 U/div");
+  polar.ScalePerDiv = kSmallestShownScale;
+  EXPECT_EQ(GraphTitleText(polar, {}), "S11 linear  0.0 U/div");
+  EXPECT_EQ(SmallestShownScale("Polar linear"), kSmallestShownPolarScale);
+  EXPECT_EQ(SmallestShownScale("LogMag"), kSmallestShownScale);
 }
 
 TEST(AnnotationTexts, StartAndStopByMode) {

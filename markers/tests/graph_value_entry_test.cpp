@@ -51,6 +51,9 @@ TEST(GraphValueEntry, KeysEditTheNumberInFrontOfTheUnits) {
       {true, "10.0 dB/DIV", {kDel, kDel, kDel, kDel, kDel, kEnter}, " dB/DIV", 0},
       {true, "10.0 dB/DIV", {kRight, kRight, kBack, kLeft, kLeft, '7', kEnter}, "7.0 dB/DIV", 7},
       {true, "0.5 U/DIV", {'x', kEnter}, "0.5 U/DIV", 0.5},  // other characters are not taken
+      // A scale the header would print as "0.00 dB/DIV" becomes the smallest it shows.
+      {true, "10.0 dB/DIV", {'.', '0', '0', '0', '0', '1', kEnter}, ".00001 dB/DIV", 0.001},
+      {true, "10.0 dB/DIV", {'.', '0', '0', '1', kEnter}, ".001 dB/DIV", 0.001},
   };
   for (const EntryCase& c : cases) {
     EntryRun run;

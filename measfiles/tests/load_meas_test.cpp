@@ -250,7 +250,7 @@ TEST(LoadMeas, AFailedLoadShowsOneMessageAndChangesNothing) {
   struct Case {
     const char* name;
     std::string text;
-    std::vector<std::string> messages;  // after "Invalid data. Check data is in Touchstone format."
+    std::vector<std::string> messages;  // the last after "Invalid data. Check data is in Touchstone format. "
   };
   const Case cases[] = {
       {"equal frequencies", "# MHZ S RI R 50\r\n1 .1 0\r\n2 .1 0\r\n2 .2 0\r\n3 .1 0\r\n",
@@ -261,6 +261,8 @@ TEST(LoadMeas, AFailedLoadShowsOneMessageAndChangesNothing) {
       {"unset kind", "# MHZ S RI R 50\r\n1 .1 0 .2\r\n2 .1 0 .2\r\n",
        {"The data rows hold 3 values; 2, 4, 6 or 8 are needed."}},
       {"no number", "# MHZ S RI R 50\r\n1 .1 0\r\n2 .1 zero\r\n", {"\"zero\" is not a number (line 3)"}},
+      {"reference 0", "# MHZ S RI R 0\r\n1 .1 0\r\n2 .1 0\r\n",
+       {"The reference resistance (R) of the option line is not a positive number."}},
   };
   for (const Case& c : cases) {
     Rig r;
@@ -276,7 +278,7 @@ TEST(LoadMeas, AFailedLoadShowsOneMessageAndChangesNothing) {
     const std::vector<std::string> shown = r.prompter.MessageTexts();
     ASSERT_EQ(shown.size(), c.messages.size()) << c.name;
     for (size_t m = 0; m + 1 < shown.size(); ++m) EXPECT_EQ(shown[m], c.messages[m]) << c.name;
-    EXPECT_EQ(shown.back(), std::string(kLoadInvalidText) + c.messages.back()) << c.name;
+    EXPECT_EQ(shown.back(), "Invalid data. Check data is in Touchstone format. " + c.messages.back()) << c.name;
     EXPECT_EQ(r.prompter.shown.back().title, "Load Data");
     EXPECT_EQ(r.prompter.shown.back().icon, MsgIcon::Exclamation);
     EXPECT_TRUE(r.graph.redraws.empty()) << c.name;
@@ -308,7 +310,7 @@ TEST(LoadMeas, FileDialogCancelAndUnreadableFile) {
   r.prompter.files.push_back(missing);
   r.c.Command1_Click();
   ASSERT_EQ(r.prompter.shown.size(), 3u);
-  EXPECT_EQ(r.prompter.shown[2].text, std::string(kLoadInvalidText) + "Path not found");
+  EXPECT_EQ(r.prompter.shown[2].text, "Invalid data. Check data is in Touchstone format. Path not found");
   EXPECT_EQ(r.pointer, "");  // the pointer was never changed
   // The next dialog offers the file chosen last.
   r.c.Command1_Click();

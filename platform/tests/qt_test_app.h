@@ -1,6 +1,7 @@
 #pragma once
-// The one QApplication of the platform tests, created on first use; offscreen unless
-// the environment says otherwise.
+// The one QApplication of the platform tests, created on first use (or the one a test
+// of the same program made before); offscreen unless the environment says otherwise.
+// It is never destroyed, so nothing of Qt outlives it at exit.
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@ inline QApplication& TestApp() {
   static char name[] = "platform_tests";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
+    if (auto* made = qobject_cast<QApplication*>(QCoreApplication::instance())) return made;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     return new QApplication(argc, argv);
   }();

@@ -139,7 +139,7 @@ EmbedLoad LoadEmbedNetwork(VnaState& state, Prompter& prompter, int port) {
     result = LoadEmbedNetworkBytes(state, port, bytes, error);
   }
   if (result == EmbedLoad::Failed) {
-    prompter.Message(std::string(kInvalidNetworkText) + error, kInvalidNetworkTitle, MsgButtons::OK,
+    prompter.Message(TouchstoneRefusal(error), kInvalidNetworkTitle, MsgButtons::OK,
                      MsgIcon::Exclamation);
   }
   return result;

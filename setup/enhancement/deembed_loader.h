@@ -22,7 +22,7 @@
 namespace vorn {
 
 inline constexpr const char* kEmbedFileFilter = "All Files (*.*)|*.*|spara_files(*.s?p)|*.s?p|";
-inline constexpr const char* kInvalidNetworkText = "Invalid data. Check data is in Touchstone format.";
+inline constexpr const char* kInvalidNetworkText = kTouchstoneRefusalText;
 inline constexpr const char* kInvalidNetworkTitle = "Load Data";
 
 enum class EmbedLoad { Loaded, Cancelled, Failed };

@@ -89,6 +89,14 @@ TEST(DisplayApply, ScalesNoPaneCanPrintAreRefused) {
       {"Smith (S11, S22)", "U", "1e309", "0", true},  // Smith needs no sensitivity, but stores it
       {"LogMag", "dB", "999999999999999", "-999999999999999", false},
       {"Group Delay", "ps", "5e14", "1e14", false},
+      // A sensitivity below the last place its header text shows would read "0.00".
+      {"LogMag", "dB", "1e-300", "0", true},
+      {"LogMag", "dB", "1e-320", "0", true},
+      {"LogMag", "dB", "0.0009", "0", true},
+      {"LogMag", "dB", "0.001", "0", false},
+      {"Polar linear", "U", "0.005", "0", true},  // the polar title shows two places
+      {"Polar linear", "U", "0.01", "0", false},
+      {"Smith (S11, S22)", "U", "1e-300", "0", false},  // Smith shows no sensitivity
   };
   for (auto c : cases) {
     SCOPED_TRACE(std::string(c.sens) + " " + c.ref);

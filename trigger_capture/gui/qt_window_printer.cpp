@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
+
+#include "controls/gui/print_target.h"
 
 namespace vorn {
 
 WindowPrinter::Choice QtWindowPrinter::ChoosePrinter(std::string& error) {
-  QPrintDialog dialog(&printer_, &window_);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  if (dialog.exec() != QDialog::Accepted) return Choice::Cancelled;
+  if (!RunPrinterDialog(printer_, &window_)) return Choice::Cancelled;
   if (!printer_.isValid()) {
     error = "Printer error";
     return Choice::Failed;
@@ -21,17 +20,15 @@ WindowPrinter::Choice QtWindowPrinter::ChoosePrinter(std::string& error) {
 std::string QtWindowPrinter::PrintWindow() {
   window_.activateWindow();
   const QPixmap picture = window_.grab();
-  QPainter painter;
-  if (!painter.begin(&printer_)) return "Printer error";
-  const QRect page = painter.viewport();
-  const QSize room(static_cast<int>(page.width() * pageFraction_), static_cast<int>(page.height() * pageFraction_));
-  const QSize size = picture.size().scaled(room, Qt::KeepAspectRatio);
-  const QPoint corner = pageFraction_ >= 1.0 ? page.topLeft()
-                                              : page.topLeft() + QPoint((page.width() - size.width()) / 2,
-                                                                        (page.height() - size.height()) / 2);
-  painter.drawPixmap(QRect(corner, size), picture);
-  painter.end();
-  return {};
+  return PrintOnto(printer_, [&](QPainter& painter) {
+    const QRect page = painter.viewport();
+    const QSize room(static_cast<int>(page.width() * pageFraction_), static_cast<int>(page.height() * pageFraction_));
+    const QSize size = picture.size().scaled(room, Qt::KeepAspectRatio);
+    const QPoint corner = pageFraction_ >= 1.0 ? page.topLeft()
+                                                : page.topLeft() + QPoint((page.width() - size.width()) / 2,
+                                                                          (page.height() - size.height()) / 2);
+    painter.drawPixmap(QRect(corner, size), picture);
+  });
 }
 
 void QtWindowPrinter::BusyPointer(bool on) {

@@ -11,18 +11,15 @@
 #include "platform/qt/qt_aux_graph.h"
 #include "utilities/gui/amp_test_views.h"
 #include "controls/gui/dialog_print.h"
+#include "controls/gui/tests/print_dialog_driver.h"
+#include "platform/tests/qt_test_app.h"
 #include "utilities/tests/amp_rig.h"
 
 namespace vorn {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "utilities_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// Made once and never destroyed: the printer dialog's parts must not outlive it at exit.
+QApplication& App() { return TestApp(); }
 
 QString PicturePath(const char* name) {
   return QString::fromStdString((std::filesystem::temp_directory_path() / name).string());
@@ -56,6 +53,21 @@ TEST(AmpViews, GainCompressionDialogShowsItsResultAndGraphAfterASimulatedRun) {
   const QString pdf = PicturePath("vorn_gain_compression.pdf");
   EXPECT_EQ(PrintDialogToPdf(view, pdf), "");
   EXPECT_GT(QFile(pdf).size(), 1000);
+}
+
+TEST(AmpViews, PrintFilesAreCheckedAndWrittenWhole) {
+  App();
+  AmpRig r;
+  GainCompressionView view(*r.gc);
+  view.Sync();
+  ExpectPrintFilesKeptSafe(
+      [&] {
+        r.Prompts().shown.clear();
+        r.gc->Print_Click();
+        const auto said = r.Messages();
+        return said.empty() ? std::string() : said.back();
+      },
+      std::filesystem::temp_directory_path() / "vorn_amp_print_file");
 }
 
 TEST(AmpViews, AmPmDialogShowsItsReadoutAndGraphAfterASimulatedRun) {

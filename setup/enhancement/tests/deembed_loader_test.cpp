@@ -125,8 +125,10 @@ TEST_F(EmbedFiles, AFailedLoadChangesNothingAndUnticksThePort) {
     Tick(0, Write(c[0], c[1]));
     ASSERT_EQ(ts.prompter.shown.size(), 2u) << c[0];
     const auto& m = ts.prompter.shown[1];
-    EXPECT_EQ(m.text.rfind(kInvalidNetworkText, 0), 0u) << m.text;
-    EXPECT_GT(m.text.size(), std::string(kInvalidNetworkText).size()) << "with a description";
+    const std::string refusal = "Invalid data. Check data is in Touchstone format. ";
+    EXPECT_EQ(m.text.rfind(refusal, 0), 0u) << m.text;
+    ASSERT_GT(m.text.size(), refusal.size()) << "with a description";
+    EXPECT_NE(m.text[refusal.size()], ' ') << "one space between the sentences: " << m.text;
     EXPECT_EQ(m.title, kInvalidNetworkTitle);
     EXPECT_EQ(m.icon, MsgIcon::Exclamation);
     EXPECT_FALSE(dlg.Check1.Value) << c[0];

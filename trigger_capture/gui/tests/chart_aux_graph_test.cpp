@@ -14,6 +14,7 @@
 
 #include "base/text_file.h"
 
+#include "controls/gui/tests/print_dialog_driver.h"
 #include "platform/tests/qt_test_app.h"
 #include "trigger_capture/capture_plots.h"
 #include "trigger_capture/gui/chart_aux_graph.h"
@@ -122,6 +123,22 @@ TEST(QtWindowPrinterTest, PrintsTheWindowOntoAPage) {
   ASSERT_TRUE(ReadWholeFile(pdf, bytes).ok);
   EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
   std::filesystem::remove(pdf);
+}
+
+TEST(QtWindowPrinterTest, PrintFilesAreCheckedAndWrittenWhole) {
+  TestApp();
+  ChartAuxGraph graph;
+  graph.View()->resize(400, 300);
+  QtWindowPrinter printer(*graph.View());
+  ScriptedPrompter prompter;
+  ExpectPrintFilesKeptSafe(
+      [&] {
+        prompter.shown.clear();
+        PrintWindowCommand(printer, &prompter);
+        const auto said = prompter.MessageTexts();
+        return said.empty() ? std::string() : said.back();
+      },
+      std::filesystem::path(::testing::TempDir()) / "vorn_window_print_file");
 }
 
 }  // namespace
