@@ -213,8 +213,7 @@ TEST(RemoteCalibrationSim, SaveCalThenLoadCalInAFreshSessionRestoresTheTerms) {
 
 // The library's file in a fresh library session and in the program: for the same sweep
 // bytes of a device, GetData shows what the program's collector and display show, and
-// both are the device (a TRL calibration comes back from the file without its isolation
-// readings, which leaves the simulator's leakage, about 2e-5, in the transmissions).
+// both are the device (a TRL calibration comes back as TRL, with its isolation).
 TEST(RemoteCalibrationSim, TheProgramMeasuresWithTheLibrarysFileWhatTheLibraryMeasures) {
   for (const CalCase& c : Cases()) {
     if (!c.cal12Term) continue;
