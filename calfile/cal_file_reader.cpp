@@ -20,13 +20,8 @@ bool IsTagLike(std::string_view s) { return !s.empty() && s[0] == '['; }
 
 // The calibration's own values of `from`: its flags and the level it was made at.
 void KeepCalibration(CalFlags& c, const CalFlags& from) {
+  SetCalInForce(c, CalInForceOf(from));
   c.CalOn = from.CalOn;
-  c.CalS11 = from.CalS11;
-  c.CalS21 = from.CalS21;
-  c.CalS11S21 = from.CalS11S21;
-  c.Cal12Term = from.Cal12Term;
-  c.CalUT = from.CalUT;
-  c.CalTRL = from.CalTRL;
   c.CalLevel = from.CalLevel;
 }
 

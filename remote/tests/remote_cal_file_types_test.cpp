@@ -22,33 +22,7 @@ namespace {
 using Kind = sim::OneportStandard::Kind;
 using Connect = std::function<void(RemoteCalRig&)>;
 
-Connect On(Kind p1, Kind p2) {
-  return [p1, p2](RemoteCalRig& r) { r.Standards(p1, p2); };
-}
-Connect Across(sim::SMatrix (*device)(double)) {
-  return [device](RemoteCalRig& r) { r.Device(device); };
-}
-
-sim::SMatrix FlushThru(double) { return sim::Thru(); }
-// A matched line of 90 degrees at every frequency: the TRL line.
-sim::SMatrix QuarterWave(double) {
-  const sim::Cplx t(0.0, -1.0);
-  return {0.0, t, t, 0.0};
-}
-// A reciprocal, slightly lossy and mismatched line: the unknown thru.
-sim::SMatrix LossyLine(double f) {
-  sim::LineSpec ls;
-  ls.lengthM = 0.06;
-  ls.lossDbPerMAt1GHz = 2.0;
-  ls.impedance = 48.0;
-  return sim::Line(ls, f);
-}
-// A mismatched, lossy and not quite reciprocal two-port.
-sim::SMatrix Dut(double f) {
-  const double g = f / 1e9;
-  return {std::polar(0.3, -1.1 * g), std::polar(0.5, -2.0 * g + 0.2), std::polar(0.55, -2.0 * g),
-          std::polar(0.25, 0.4 - 0.9 * g)};
-}
+using namespace cal_devices;
 
 // One MeasCal: the type it is measured as, the standard, and what is connected for it.
 struct Step {
