@@ -1,7 +1,5 @@
 #include "instrument/plan_records.h"
 
-#include "base/text_number.h"
-
 #include <array>
 #include <cmath>
 
