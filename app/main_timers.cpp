@@ -34,13 +34,11 @@ void Timer1_Timer(VnaState& s, SettingsCommands& settings, const Services& svc) 
   ++s.run.TimerTicks;
 }
 
-std::string OverloadResetText(const CalFlags& c) {
-  return CalInForceText(CalInForceOf(c), CalTextStyle::OverloadReset, c.InterpolateCal);
-}
+std::string OverloadResetText(const VnaState& s) { return CalStatusOf(s, CalTextStyle::OverloadReset); }
 
 void Timer2_Timer(VnaState& s, const Services& svc) {
   if (svc.status) {
-    svc.status->SetPanel(3, OverloadResetText(s.cal));
+    svc.status->SetPanel(3, OverloadResetText(s));
     svc.status->Refresh();
   }
   if (svc.timers.Timer2) svc.timers.Timer2->SetEnabled(false);

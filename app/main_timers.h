@@ -14,7 +14,7 @@ class SettingsCommands;
 // panel 10; from the 60th tick on the interval is 60 s.
 void Timer1_Timer(VnaState& state, SettingsCommands& settings, const Services& services);
 // The calibration status text of the overload-text reset.
-std::string OverloadResetText(const CalFlags& cal);
+std::string OverloadResetText(const VnaState& state);
 // Overload-text reset: panel 3 gets the calibration status again; one shot.
 void Timer2_Timer(VnaState& state, const Services& services);
 // Limit-fail beep, only while measuring.

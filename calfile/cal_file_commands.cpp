@@ -158,13 +158,11 @@ void CalFileCommands::StepPanel() {
 }
 
 void CalFileCommands::LevelAndTypeTexts() {
-  const CalFlags& c = s_.cal;
   if (svc_.status) svc_.status->SetPanel(4, "P1 Level: " + FormatMask(s_.plan.Port1Level, "#0") + "dBm");
-  const bool doubt = static_cast<float>(s_.plan.Port1Level) != static_cast<float>(c.CalLevel) || c.InterpolateCal;
   // With no calibration panel 3 and the dialog's type stay as they are.
-  const CalInForce k = CalInForceOf(c);
+  const CalInForce k = CalInForceOf(s_.cal);
   if (k == CalInForce::None) return;
-  if (svc_.status) svc_.status->SetPanel(3, CalInForceText(k, CalTextStyle::StatusPanel, doubt));
+  if (svc_.status) svc_.status->SetPanel(3, CalStatusOf(s_, CalTextStyle::StatusPanel));
   Call(host_.SelectCalTypeOption, CalTypeOptionOf(k));
 }
 

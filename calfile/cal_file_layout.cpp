@@ -36,6 +36,9 @@ const CalFileLoops& Loops() {
         {TERM(Dr)},  {TERM(Rr)},  {TERM(Sr)},   {TERM(Ir)},   {TERM(Tr)},   {TERM(Lf)}, {TERM(Lr)},
         {TERM(If0)}, {TERM(Ir0)}, {TERM(IfP1)}, {TERM(IrP1)}, {TERM(IfP2)}, {TERM(IrP2)},
     };
+    l.ErrorTerms2IsolationAsBase = l.ErrorTerms2;
+    l.ErrorTerms2IsolationAsBase[7] = {TERM(If)};
+    l.ErrorTerms2IsolationAsBase[8] = {TERM(Ir)};
     l.ErrorBoxes = {
         {TERM(BoxA11), TERM(BoxA12), TERM(BoxA21), TERM(BoxA22)},
         {TERM(BoxB11), TERM(BoxB12), TERM(BoxB21), TERM(BoxB22)},
@@ -46,6 +49,9 @@ const CalFileLoops& Loops() {
         {STORED(Rr)},  {STORED(Sr)},  {STORED(Ir)},   {STORED(Tr)},   {STORED(Lf)},   {STORED(Lr)},
         {STORED(If0)}, {STORED(Ir0)}, {STORED(IfP1)}, {STORED(IrP1)}, {STORED(IfP2)}, {STORED(IrP2)},
     };
+    l.StoredTermsIsolationAsBase = l.StoredTerms;
+    l.StoredTermsIsolationAsBase[12] = {STORED(If)};
+    l.StoredTermsIsolationAsBase[13] = {STORED(Ir)};
     l.StoredBoxes = {
         {STORED(BoxA11), STORED(BoxA12), STORED(BoxA21), STORED(BoxA22)},
         {STORED(BoxB11), STORED(BoxB12), STORED(BoxB21), STORED(BoxB22)},

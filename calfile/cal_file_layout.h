@@ -52,6 +52,11 @@ struct CalFileLoops {
   PointLoop StoredBoxes;       // unknown thru only
   PointLoop StoredBoxK;        // unknown thru only
   PointLoop RawPortMatch;      // read only: the loads measured at both ports
+  // ErrorTerms2 and StoredTerms as written while a plain isolation measured in the
+  // session is in force: the isolation terms in place of the base terms, which are what
+  // a reader's sweeps take for a plain isolation. The items are those of the loops above.
+  PointLoop ErrorTerms2IsolationAsBase;
+  PointLoop StoredTermsIsolationAsBase;
 };
 
 const CalFileLoops& Loops();

@@ -20,6 +20,13 @@ namespace {
 
 bool IsTagLike(std::string_view s) { return !s.empty() && s[0] == '['; }
 
+// The calibration's own values of `from`: its flags and the level it was made at.
+void KeepCalibration(CalFlags& c, const CalFlags& from) {
+  SetCalInForce(c, CalInForceOf(from));
+  c.CalOn = from.CalOn;
+  c.CalLevel = from.CalLevel;
+}
+
 class Parser {
 public:
   Parser(std::string_view bytes, VnaState& st, FilledPoints* filled) : r_(bytes), s_(st), filled_(filled) {}
@@ -34,7 +41,11 @@ public:
     }
     status_ = header == kStatusFileHeader;
     res.statusFile = status_;
-    s_.cal.CalTRL = false;
+    // A status file carries no calibration: the flags and the level of the calibration in
+    // force stay as they are, whatever its sections hold. A calibration file without
+    // "[TRL]" holds no TRL calibration.
+    const CalFlags inForce = s_.cal;
+    if (!status_) s_.cal.CalTRL = false;
     cur_.clear();
     for (;;) {
       if (r_.AtEnd()) break;
@@ -82,6 +93,7 @@ public:
       }
       if (!ok) return Failed(res);
     }
+    if (status_) KeepCalibration(s_.cal, inForce);
     // Contradictory flags (S11 with 12 terms, say) mean the one calibration the
     // precedence picks; the file's sections were read by the flags as they stood.
     NormaliseCalFlags(s_.cal);

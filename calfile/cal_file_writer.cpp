@@ -7,6 +7,7 @@
 
 #include "base/items.h"
 #include "calfile/cal_file_layout.h"
+#include "state/cal_in_force.h"
 
 namespace vorn {
 
@@ -25,6 +26,16 @@ size_t ItemsPerPoint(const PointLoop& loop) {
 constexpr size_t kItemBytes = 24;
 // The most threads a section is formatted on.
 constexpr unsigned kMaxParts = 4;
+
+// Whether the sweeps keep the isolation terms as a plain isolation step of this session
+// measured them (UpdateIsolation2Port, with EnhIsoMeasured set and no enhanced
+// isolation). A reader's sweeps take the base terms for a plain isolation, so the file
+// carries the isolation in force there.
+bool PlainIsolationInForce(const VnaState& s) {
+  const CalInForce k = CalInForceOf(s.cal);
+  return (k == CalInForce::TwelveTerm || k == CalInForce::UnknownThru) && s.cal.EnhancedIso != 1 &&
+         s.cal.EnhIsoMeasured;
+}
 
 size_t ExpectedBytes(const VnaState& s) {
   constexpr size_t kItem = kItemBytes;
@@ -190,8 +201,9 @@ public:
   void ErrorTerms() {
     const int n = s_.plan.NumPoints;
     Line(tag::ErrorTerms);
+    const bool isolationAsBase = PlainIsolationInForce(s_);
     Loop(Loops().ErrorTerms1, n);
-    Loop(Loops().ErrorTerms2, n);
+    Loop(isolationAsBase ? Loops().ErrorTerms2IsolationAsBase : Loops().ErrorTerms2, n);
     if (s_.cal.CalUT) {
       Loop(Loops().ErrorBoxes, n);
       Loop(Loops().ErrorBoxK, n);
@@ -274,7 +286,7 @@ public:
     Line(tag::Interpolation);
     Flag(s_.cal.InterpolateCal);
     w_.Double(e.OrigStartFreq).Double(e.OrigStopFreq).Integer(e.OrigNumPoints).Double(e.OrigStepFreq).EndLine();
-    Loop(Loops().StoredTerms, m);
+    Loop(PlainIsolationInForce(s_) ? Loops().StoredTermsIsolationAsBase : Loops().StoredTerms, m);
     if (s_.cal.CalUT) {
       Loop(Loops().StoredBoxes, m);
       Loop(Loops().StoredBoxK, m);
@@ -372,11 +384,13 @@ std::string WriteCalFile(VnaState& state) {
   w.TDR();
   w.ErrorTerms();
   if (state.IsLibrary()) {
-    // The remote library keeps no display, markers or limits; it keeps the loads
+    // The remote library keeps no display, markers, limits or module; it keeps the loads
     // measured at both ports instead.
     w.Interpolation();
     w.RawPortMatch();
     w.CalKit();
+    // After the sections older library files had: a TRL calibration stays TRL.
+    w.TRL();
     w.Line(kEndTag);
     return w.Take();
   }

@@ -4,8 +4,8 @@
 // the save commands write them to a temporary name and rename it into place.
 //
 // The remote library's calibration file (a library-variant state) has no display,
-// marker, limit, module or TRL sections and adds "[rawportmatch]", the port-1 and port-2
-// loads measured.
+// marker, limit or module sections and adds "[rawportmatch]", the port-1 and port-2
+// loads measured; its "[TRL]" section ends it, after the sections its older files had.
 //
 // Writing changes no state except that the marker set-up points are first brought up
 // to date from channel 1's markers.

@@ -176,18 +176,13 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
     S_Cal.Caption = "Short";
     O_Cal.Caption = "Open";
   }
-  OpenCal.Command1.Caption = "Port 1 Open";
-  OpenCal.Command2.Caption = "Port 2 Open";
-  ShortCal.Command1.Caption = "Port 1 Short";
-  ShortCal.Command2.Caption = "Port 2 Short";
-  MatchCal.Command1.Caption = "Port 1 Load / Port 2 Short";
-  MatchCal.Command2.Caption = "Port 2 Load / Port 1 Short";
-  // The step dialogs start afresh for the next calibration.
-  for (StepDialogButtons* d : {&OpenCal, &ShortCal, &MatchCal, &ThruCalForm}) d->Afresh();
+  // The step dialogs start afresh for the next calibration, with Apply Cal's captions.
+  OpenCal.Restart(NotMeasuredCaptions(StepDialog::OpenCal, lib));
+  ShortCal.Restart(t.shortOpen ? NotMeasuredCaptions(StepDialog::ShortCal, lib)
+                               : StepDialogCaptions{"Port 1 Short", "Port 2 Short"});
+  MatchCal.Restart({"Port 1 Load / Port 2 Short", "Port 2 Load / Port 1 Short"});
+  ThruCalForm.Restart(t.shortOpen ? NotMeasuredCaptions(StepDialog::ThruCalForm, lib) : StepDialogCaptions{});
   if (t.shortOpen) {
-    ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
-    ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
-    ThruCalForm.Command1.Caption = "Measure";
     O_Cal.Enabled = false;
     Iso_Cal.Enabled = !Check3.Value;
     S_Cal.Caption = "Short/Open";

@@ -259,21 +259,10 @@ void CalibrationController::SetCalTypeButtons() {
   for (DialogControl* b : {&ShortCal.Command1, &ShortCal.Command2, &MatchCal.Command1, &MatchCal.Command2,
                            &ThruCalForm.Command1})
     b->Colour = SchemeColour::Button;
-  if (!Lib()) {
-    MatchCal.Command1.Caption = "Port 1 Load, Port 2 Short";
-    MatchCal.Command2.Caption = "Port 1 Short, Port 2 Load";
-    MatchCal.Afresh();
-  }
+  if (!Lib()) MatchCal.Restart(NotMeasuredCaptions(StepDialog::MatchCal, false));
   const CalTypeRow& t = CalTypeOf(SelectedKind());
-  if (t.pairedShortDialog) {
-    ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
-    ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
-    ShortCal.Afresh();
-  }
-  if (t.plainThruDialog) {
-    ThruCalForm.Command1.Caption = "Through";
-    ThruCalForm.Afresh();
-  }
+  if (t.pairedShortDialog) ShortCal.Restart(NotMeasuredCaptions(StepDialog::ShortCal, Lib()));
+  if (t.plainThruDialog) ThruCalForm.Restart({"Through"});
   if (t.forgetsThru) state_.cal.ThruCalDone = false;
   M_Cal.ToolTip = t.load.tip;
   S_Cal.ToolTip = t.shortStep.tip;
@@ -338,11 +327,7 @@ void CalibrationController::SetCalButtons() {
                                                                 : t.isolation != IsolationButton::Never;
   if (t.stepFlags == StepFlagsOnChoice::Cleared) ClearStepFlags();
   Text5.Enabled = t.secondKit;
-  if (t.shortOpen) {
-    ShortCal.Command1.Caption = "Port 1 Short, Port 2 Open";
-    ShortCal.Command2.Caption = "Port 1 Open, Port 2 Short";
-    ShortCal.Afresh();
-  }
+  if (t.shortOpen) ShortCal.Restart(NotMeasuredCaptions(StepDialog::ShortCal, Lib()));
   f.CalZoWarnPending = true;
 }
 

@@ -116,11 +116,30 @@ public:
 // them (their texts differ between the program, the library and after an Apply Cal), so
 // nothing reads "measured or not" from a caption. Kept with the calibration dialog, as the
 // library's shown window makes its step dialogs anew at every showing.
+enum class StepDialog { OpenCal, ShortCal, MatchCal, ThruCalForm };
+
+// The captions of a step dialog's two measure buttons (ThruCalForm: of its one); a null
+// caption leaves the button's as it is.
+struct StepDialogCaptions {
+  const char* first = nullptr;
+  const char* second = nullptr;
+};
+
+// The captions of positions not measured, as a dialog loads them (the library's "Load
+// Cal" names one port a position; "Through Cal" measures with its first button only).
+StepDialogCaptions NotMeasuredCaptions(StepDialog d, bool library);
+
 struct StepDialogButtons {
   DialogControl Command1, Command2;
   bool Measured1 = false, Measured2 = false;
   bool BothMeasured() const { return Measured1 && Measured2; }
-  void Afresh() { Measured1 = Measured2 = false; }
+  // The dialog starts afresh, as it loads, as a type is chosen or a file read and after
+  // Apply Cal: its buttons captioned, no position measured.
+  void Restart(StepDialogCaptions c) {
+    if (c.first) Command1.Caption = c.first;
+    if (c.second) Command2.Caption = c.second;
+    Measured1 = Measured2 = false;
+  }
 };
 
 // The step dialogs, the module's sequence and the remote library's TRL isolation step.

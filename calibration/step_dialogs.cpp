@@ -4,25 +4,17 @@
 
 namespace vorn {
 
-namespace {
-
-struct NotDone {
-  const char* first;
-  const char* second;
-};
-
-NotDone NotDoneCaptions(StepDialog d, bool lib) {
+StepDialogCaptions NotMeasuredCaptions(StepDialog d, bool library) {
   switch (d) {
     case StepDialog::OpenCal: return {"Port 1 Open", "Port 2 Open"};
     case StepDialog::ShortCal: return {"Port 1 Short, Port 2 Open", "Port 1 Open, Port 2 Short"};
     case StepDialog::MatchCal:
-      return lib ? NotDone{"Port 1 Load", "Port 2 Load"} : NotDone{"Port 1 Load, Port 2 Short", "Port 1 Short, Port 2 Load"};
-    case StepDialog::ThruCalForm: return {"Measure", "Close"};
+      return library ? StepDialogCaptions{"Port 1 Load", "Port 2 Load"}
+                     : StepDialogCaptions{"Port 1 Load, Port 2 Short", "Port 1 Short, Port 2 Load"};
+    case StepDialog::ThruCalForm: return {"Measure", nullptr};
   }
-  return {"", ""};
+  return {};
 }
-
-}  // namespace
 
 StepDialogButtons& StepDialogsController::Buttons(StepDialog d) const {
   switch (d) {
@@ -51,11 +43,7 @@ bool StepDialogsController::Measured(StepDialog d, int position) const {
 
 void StepDialogsController::Form_Load(StepDialog d) {
   loaded_[Index(d)] = true;
-  const NotDone n = NotDoneCaptions(d, Lib());
-  StepDialogButtons& b = Buttons(d);
-  b.Afresh();
-  b.Command1.Caption = n.first;
-  if (d != StepDialog::ThruCalForm) b.Command2.Caption = n.second;
+  Buttons(d).Restart(NotMeasuredCaptions(d, Lib()));
 }
 
 void StepDialogsController::Show(StepDialog d) {
@@ -78,50 +66,38 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
   DialogControl& btn = first ? b.Command1 : b.Command2;
   bool& measured = first ? b.Measured1 : b.Measured2;
   const bool lib = Lib();
-  // The step dialogs belong to the one-kit pair; in the program any other type measures as
-  // the unknown thru does, in the library every type as the one-kit type does.
+  VnaState& s = cal_.State();
+  if (!lib) btn.Enabled = false;
+  if (d == StepDialog::ThruCalForm) {
+    s.ut.UTLength = 16.0;
+    s.ut.UTEpsEff = 1.0;
+    if (!lib) s.cal.ThruCalDone = false;
+    cal_.ThruCal5();
+    measured = s.cal.ThruCalDone;
+    if (measured) {
+      btn.Caption = "Measure *";
+      if (!lib) btn.Colour = SchemeColour::ButtonOn;
+    }
+    btn.Enabled = true;
+    return;
+  }
+  // The pair dialogs belong to the one-kit type; in the program any other type measures
+  // as the unknown thru does, in the library every type as the one-kit type does.
   const CalTypeRow* t = &CalTypeOf(lib ? CalKind::OneKit : cal_.SelectedKind());
   if (!t->pairs.match) t = &CalTypeOf(CalKind::UnknownThru);
-  const CalPairStep match = t->pairs.match;
-  const CalPairStep shortOpen = t->pairs.shortOpen;
-  VnaState& s = cal_.State();
-  const std::string plain = first ? NotDoneCaptions(d, lib).first : NotDoneCaptions(d, lib).second;
-  if (!lib) btn.Enabled = false;
   switch (d) {
-    case StepDialog::OpenCal:
-      cal_.Open_Cal4(first);
-      btn.Caption = plain + " *";
-      measured = true;
-      break;
-    case StepDialog::ShortCal:
-      (cal_.*shortOpen)(first);
-      // An aborted position is not measured, though the library's caption marks it.
-      measured = !cal_.TestAbortCal();
-      if (lib || measured) {
-        btn.Caption = plain + " *";
-        if (!lib) btn.Colour = SchemeColour::ButtonOn;
-      }
-      break;
-    case StepDialog::MatchCal:
-      (cal_.*match)(first);
-      // Marked only when the step was not aborted, as the short/open dialog does.
-      measured = !cal_.TestAbortCal();
-      if (measured) {
-        btn.Caption = plain + " *";
-        if (!lib) btn.Colour = SchemeColour::ButtonOn;
-      }
-      break;
-    case StepDialog::ThruCalForm:
-      s.ut.UTLength = 16.0;
-      s.ut.UTEpsEff = 1.0;
-      if (!lib) s.cal.ThruCalDone = false;
-      cal_.ThruCal5();
-      measured = s.cal.ThruCalDone;
-      if (s.cal.ThruCalDone) {
-        btn.Caption = "Measure *";
-        if (!lib) btn.Colour = SchemeColour::ButtonOn;
-      }
-      break;
+    case StepDialog::OpenCal: cal_.Open_Cal4(first); break;
+    case StepDialog::ShortCal: (cal_.*t->pairs.shortOpen)(first); break;
+    case StepDialog::MatchCal: (cal_.*t->pairs.match)(first); break;
+    case StepDialog::ThruCalForm: break;
+  }
+  // A position is measured, and its button marked, only when its step was not aborted.
+  // The open's button has no done colour.
+  measured = !cal_.TestAbortCal();
+  if (measured) {
+    const StepDialogCaptions plain = NotMeasuredCaptions(d, lib);
+    btn.Caption = std::string(first ? plain.first : plain.second) + " *";
+    if (!lib && d != StepDialog::OpenCal) btn.Colour = SchemeColour::ButtonOn;
   }
   btn.Enabled = true;
 }

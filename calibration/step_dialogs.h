@@ -10,8 +10,6 @@
 
 namespace vorn {
 
-enum class StepDialog { OpenCal, ShortCal, MatchCal, ThruCalForm };
-
 class StepDialogsController {
 public:
   explicit StepDialogsController(CalibrationController& cal, Prompter* prompter)

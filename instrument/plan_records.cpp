@@ -1,7 +1,5 @@
 #include "instrument/plan_records.h"
 
-#include "base/text_number.h"
-
 #include <array>
 #include <cmath>
 
@@ -118,14 +116,9 @@ std::string GoToPointCommand(int address) {
 }
 
 std::optional<std::string> PlanStatusText(const VnaState& state) {
-  const CalFlags& c = state.cal;
-  // The calibration's level is stored rounded to whole dBm; the level in force is compared
-  // rounded the same way.
-  const bool q = RoundHalfEven(state.plan.Port1Level) != static_cast<double>(c.CalLevel) || c.InterpolateCal;
   // With no calibration the panel is left as it is.
-  const CalInForce k = CalInForceOf(c);
-  if (k == CalInForce::None) return std::nullopt;
-  return CalInForceText(k, CalTextStyle::PlanUpload, q);
+  if (!AnyCalInForce(state.cal)) return std::nullopt;
+  return CalStatusOf(state, CalTextStyle::PlanUpload);
 }
 
 PlanEncoder::PlanEncoder(PlanUploadState& plan, const InstrumentTablesState& tables, int base, int points,

@@ -1,7 +1,7 @@
 #pragma once
 // Calibration files of the remote library: SaveCal and LoadCal with a file name, the
 // library's reader and writer (its dialect of the calibration file: no display, marker,
-// limit, module or TRL sections, the two ports' measured loads added), RemoteLoadCal for
+// limit or module sections, the two ports' measured loads added), RemoteLoadCal for
 // SelectCal, and the small "Save / Load calibration" window that "?" shows.
 //
 // A read goes into a staging copy of the state and is committed only when the whole file

@@ -109,7 +109,8 @@ enum class CalTextStyle {
 };
 
 // The name of the calibration in the style, with the style's mark of doubt when `doubt`
-// (the calibration no longer matches the plan or level in force; the library has none).
+// (the calibration no longer matches the plan or level in force, CalInDoubt; the library
+// has none).
 inline std::string CalInForceText(CalInForce k, CalTextStyle style, bool doubt = false) {
   const bool lib = style == CalTextStyle::Library;
   std::string t;
@@ -127,6 +128,18 @@ inline std::string CalInForceText(CalInForce k, CalTextStyle style, bool doubt =
   if (!doubt || lib) return t;
   if (style == CalTextStyle::PlanUpload && t.back() != ')') return t + " ?";
   return t + "?";
+}
+
+// Whether the calibration in force is in doubt, for every status text: it is used at
+// another port-1 level than the one it was made at (CalLevel, whole dBm, against the
+// level in force, both as single-precision numbers), or interpolated onto another plan.
+inline bool CalInDoubt(const VnaState& s) {
+  return static_cast<float>(s.plan.Port1Level) != static_cast<float>(s.cal.CalLevel) || s.cal.InterpolateCal;
+}
+
+// The name of the calibration in force in the style, marked when it is in doubt.
+inline std::string CalStatusOf(const VnaState& s, CalTextStyle style) {
+  return CalInForceText(CalInForceOf(s.cal), style, CalInDoubt(s));
 }
 
 }  // namespace vorn

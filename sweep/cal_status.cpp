@@ -4,15 +4,13 @@
 
 namespace vorn {
 
-std::string CalStatusString(const CalFlags& cal) {
-  return CalInForceText(CalInForceOf(cal), CalTextStyle::StatusPanel, cal.InterpolateCal);
-}
+std::string CalStatusString(const VnaState& state) { return CalStatusOf(state, CalTextStyle::StatusPanel); }
 
 void CalStatusText(VnaState& state, const Services& services) {
   state.limits.LimitFailed = false;
   state.limits.ChannelLimitFail.fill(false);
   if (services.status) {
-    services.status->SetPanel(3, CalStatusString(state.cal));
+    services.status->SetPanel(3, CalStatusString(state));
     services.status->Refresh();
   }
   if (services.timers.Timer3) services.timers.Timer3->SetEnabled(false);

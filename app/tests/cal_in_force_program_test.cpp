@@ -67,7 +67,7 @@ TEST_F(ContradictoryProgram, StartTheDialogThePanelAndSaveOnTriggerTakeTheCalibr
     if (c.inForce != CalInForce::None) {
       EXPECT_EQ(p->Window().Status().Panel(3), text);
     }
-    EXPECT_EQ(CalStatusString(s.cal), text);
+    EXPECT_EQ(CalStatusString(s), text);
     if (c.inForce != CalInForce::None) {
       EXPECT_EQ(dialog.SelectedKind(), KindOf(c.inForce));
     }

@@ -239,7 +239,8 @@ TEST(MainTimers, TemperatureScheduleAndOverloadText) {
       {true, true, true, false, false, false, true, "S11 Cal?"},  // the calibration in force
   };
   for (const Case& c : cases) {
-    CalFlags f;
+    VnaState level;  // the level in force and the calibration's both 0 dBm
+    CalFlags& f = level.cal;
     f.CalS11 = c.s11;
     f.CalS21 = c.s21;
     f.CalS11S21 = c.s11s21;
@@ -247,7 +248,7 @@ TEST(MainTimers, TemperatureScheduleAndOverloadText) {
     f.CalUT = c.ut;
     f.CalTRL = c.trl;
     f.InterpolateCal = c.interp;
-    EXPECT_EQ(OverloadResetText(f), c.text);
+    EXPECT_EQ(OverloadResetText(level), c.text);
   }
   ts.timer2.SetEnabled(true);
   s.cal = CalFlags{};

@@ -200,6 +200,9 @@ TEST(CalFileWriter, WriteReadWriteIsByteIdentical) {
     const std::string status = WriteStatusFile(*s);
     auto sBack = std::make_unique<VnaState>();
     sBack->plan.NumPoints = c.o.points;
+    // The calibration level the file carries is the writer's calibration's: a status file
+    // leaves the reader's own, here the same.
+    sBack->cal.CalLevel = s->cal.CalLevel;
     r = ParseCalFile(status, *sBack);
     ASSERT_EQ(r.outcome, CalReadOutcome::Read) << c.name << ": " << r.error;
     EXPECT_FALSE(r.pointCountWarning);

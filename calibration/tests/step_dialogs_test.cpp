@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "calibration/cal_types.h"
 #include "calibration/step_dialogs.h"
@@ -60,17 +61,21 @@ TEST_F(StepDialogs, MeasureButtonsRunTheirStepsAndMarkThemselves) {
 }
 
 TEST_F(StepDialogs, AnAbortedMeasurementIsNotMarked) {
-  for (StepDialog d : {StepDialog::ShortCal, StepDialog::MatchCal}) {
+  for (StepDialog d : {StepDialog::OpenCal, StepDialog::ShortCal, StepDialog::MatchCal}) {
+    SCOPED_TRACE(dialogs->Caption(d));
     SetUp();
     dialogs->Show(d);
     rig->onYield = [&](long) { rig->ir.state.calStep.AbortCal = true; };
     dialogs->Click(d, 1);
     rig->onYield = nullptr;
     EXPECT_EQ(dialogs->Buttons(d).Command1.Caption.find('*'), std::string::npos);
+    EXPECT_NE(dialogs->Buttons(d).Command1.Colour, SchemeColour::ButtonOn);
     EXPECT_FALSE(dialogs->Measured(d, 1));
+    EXPECT_TRUE(dialogs->Buttons(d).Command1.Enabled);
   }
-  // The library's short/open caption marks an aborted position; it still is not measured.
-  for (StepDialog d : {StepDialog::ShortCal, StepDialog::MatchCal}) {
+  // The library's dialogs alike.
+  for (StepDialog d : {StepDialog::OpenCal, StepDialog::ShortCal, StepDialog::MatchCal}) {
+    SCOPED_TRACE(std::string("library ") + dialogs->Caption(d));
     auto lib = cal_test::RigWithPlan(BuildVariant::Library);
     lib->ir.state.kit.ThruDataAvail = true;
     lib->cal->Select(lib->cal->Option7);
@@ -79,8 +84,54 @@ TEST_F(StepDialogs, AnAbortedMeasurementIsNotMarked) {
     lib->onYield = [&](long) { lib->ir.state.calStep.AbortCal = true; };
     steps.Click(d, 1);
     lib->onYield = nullptr;
+    EXPECT_EQ(steps.Buttons(d).Command1.Caption.find('*'), std::string::npos);
     EXPECT_FALSE(steps.Measured(d, 1));
     EXPECT_FALSE(steps.Complete(d));
+  }
+}
+
+// Every restart of the step dialogs (a dialog's load, a type chosen, the buttons a file's
+// read sets, Apply Cal) clears the positions measured together with the marks of their
+// captions, so that no caption shows a position the dialog no longer counts.
+TEST_F(StepDialogs, EveryRestartClearsTheMarksWithTheCaptions) {
+  using D = StepDialog;
+  struct Case {
+    const char* name;
+    std::function<void()> restart;
+    std::vector<D> restarted;
+  };
+  const Case cases[] = {
+      {"the dialogs' load", [&] { for (D d : {D::OpenCal, D::ShortCal, D::MatchCal}) dialogs->Form_Load(d); },
+       {D::OpenCal, D::ShortCal, D::MatchCal}},
+      {"a type chosen", [&] { rig->cal->SetCalTypeButtons(); }, {D::ShortCal, D::MatchCal}},
+      {"a file's buttons", [&] { rig->cal->SetCalButtons(); }, {D::ShortCal}},
+      {"Apply Cal",
+       [&] {
+         CalStepState& f = rig->ir.state.calStep;
+         f.CalLoadDone = f.CalShortDone = f.CalOpenDone = f.CalThruStepDone = true;
+         rig->cal->App_Cal_Click();
+         ASSERT_EQ(rig->terms.calls.size(), 1u);
+       },
+       {D::OpenCal, D::ShortCal, D::MatchCal}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (D d : {D::OpenCal, D::ShortCal, D::MatchCal}) {
+      dialogs->Show(d);
+      dialogs->Click(d, 1);
+      dialogs->Click(d, 2);
+      ASSERT_TRUE(dialogs->Complete(d));
+    }
+    c.restart();
+    for (D d : c.restarted) {
+      SCOPED_TRACE(dialogs->Caption(d));
+      const StepDialogButtons& b = dialogs->Buttons(d);
+      EXPECT_FALSE(dialogs->Measured(d, 1));
+      EXPECT_FALSE(dialogs->Measured(d, 2));
+      EXPECT_EQ(b.Command1.Caption.find('*'), std::string::npos) << b.Command1.Caption;
+      EXPECT_EQ(b.Command2.Caption.find('*'), std::string::npos) << b.Command2.Caption;
+    }
   }
 }
 

@@ -222,9 +222,10 @@ TEST(PlanStatus, TextsByCalibrationFlags) {
       {false, false, true, true, false, false, false, 5, "12 Term Cal (U/T)?"},
       {false, false, true, false, true, false, false, 0, "12 Term Cal (TRL)"},
       {false, false, true, false, false, false, false, 0.6, "12 Term Cal ?"},
-      // The calibration's level is held in whole dBm: a level that rounds to it is no change.
-      {false, false, true, false, false, false, false, 0.5, "12 Term Cal"},
-      {false, false, true, false, false, false, false, -0.4, "12 Term Cal"},
+      // The calibration's level is held in whole dBm: another level, even one that rounds to
+      // it, is not the level it holds.
+      {false, false, true, false, false, false, false, 0.5, "12 Term Cal ?"},
+      {false, false, true, false, false, false, false, -0.4, "12 Term Cal ?"},
       {false, false, false, false, false, true, false, 0, "S11+S21 Cal"},
       // Flags of several calibrations: the one in force (S11 before S11+S21).
       {true, false, false, false, false, true, false, 0, "S11 Cal"},

@@ -12,6 +12,7 @@
 
 #include "instrument/point_stream.h"
 #include "remote/tests/remote_rig.h"
+#include "state/cal_in_force.h"
 #include "sweep/collector_adapters.h"
 #include "sweep/collectors.h"
 #include "sweep/graph_port.h"
@@ -40,7 +41,7 @@ inline constexpr ShownChannel kShownChannels[] = {
     {"S11", "LogMag", "LOGMAG"}, {"S21", "Phase", "PHASE"}, {"S12", "LogMag", "LOGMAG"}, {"S22", "Phase", "PHASE"}};
 
 // The program measures the bytes of one two-direction sweep with the calibration in
-// `prog` (the unknown-thru collector when CalUT, else the 12-term one) and plots the four
+// `prog` (the collector of the unknown thru, of TRL or of the 12 terms) and plots the four
 // channels; prog's corrected data and plotted values are then the program's.
 inline void ProgramMeasures(VnaState& prog, const std::string& bytes) {
   prog.Variant = BuildVariant::Program;
@@ -62,7 +63,10 @@ inline void ProgramMeasures(VnaState& prog, const std::string& bytes) {
   const int n = prog.plan.NumPoints;
   for (int guard = 0; prog.run.PointCountAll < n && guard < 1000; ++guard) {
     CollectorContext ctx = stack.Context();
-    ASSERT_TRUE(prog.cal.CalUT ? CollectAllUT(ctx) : CollectAll12Term(ctx));
+    const CalInForce cal = CalInForceOf(prog.cal);
+    ASSERT_TRUE(cal == CalInForce::UnknownThru ? CollectAllUT(ctx)
+                : cal == CalInForce::TRL       ? CollectAllTRL(ctx)
+                                               : CollectAll12Term(ctx));
   }
   ASSERT_EQ(prog.run.PointCountAll, n);
 }

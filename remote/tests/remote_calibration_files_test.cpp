@@ -46,14 +46,15 @@ TEST(RemoteCalFiles, TheLibrarysFileHasItsOwnSections) {
   EXPECT_EQ(b.rfind("\"calfile04\"\r\n", 0), 0u);
   for (const char* tag : {"[sweepplan]", "[calibration]", "[enhancement]", "[enhancedrefplane]",
                           "[extrasynthsettling]", "[systemimpedance]", "[TDR]", "[errorterms]", "[interpolation]",
-                          "[rawportmatch]", "[calkit]"})
+                          "[rawportmatch]", "[calkit]", "[TRL]"})
     EXPECT_NE(b.find(std::string("\"") + tag + "\""), std::string::npos) << tag;
-  for (const char* tag : {"[displaydata]", "[markers]", "[limits]", "[display]", "[TRL]", "[ECal]"})
+  for (const char* tag : {"[displaydata]", "[markers]", "[limits]", "[display]", "[ECal]"})
     EXPECT_EQ(b.find(tag), std::string::npos) << tag;
   EXPECT_EQ(b.substr(b.size() - 7), "\"EOF\"\r\n");
   // The sections follow each other in this order.
   EXPECT_LT(b.find("[interpolation]"), b.find("[rawportmatch]"));
   EXPECT_LT(b.find("[rawportmatch]"), b.find("[calkit]"));
+  EXPECT_LT(b.find("[calkit]"), b.find("[TRL]"));
 }
 
 TEST(RemoteCalFiles, ARefusedLoadChangesNothing) {

@@ -125,4 +125,41 @@ struct RemoteCalRig : RemoteRig {
   int dropPoints = 0;  // the sweeps break off this many points before their end
 };
 
+// The devices of the whole-calibration tests and what a step connects.
+namespace cal_devices {
+
+// A reciprocal, slightly lossy and mismatched line: the unknown thru.
+inline sim::SMatrix LossyLine(double f) {
+  sim::LineSpec ls;
+  ls.lengthM = 0.06;
+  ls.lossDbPerMAt1GHz = 2.0;
+  ls.impedance = 48.0;
+  return sim::Line(ls, f);
+}
+
+// A matched line of 90 degrees at every frequency: the TRL line.
+inline sim::SMatrix QuarterWave(double) {
+  const sim::Cplx t(0.0, -1.0);
+  return {0.0, t, t, 0.0};
+}
+
+inline sim::SMatrix FlushThru(double) { return sim::Thru(); }
+
+// A mismatched, lossy and not quite reciprocal two-port measured after the calibration.
+inline sim::SMatrix Dut(double f) {
+  const double g = f / 1e9;
+  return {std::polar(0.3, -1.1 * g), std::polar(0.5, -2.0 * g + 0.2), std::polar(0.55, -2.0 * g),
+          std::polar(0.25, 0.4 - 0.9 * g)};
+}
+
+// The kit's standards on the two ports, or a device across them.
+inline std::function<void(RemoteCalRig&)> On(RemoteCalRig::Kind p1, RemoteCalRig::Kind p2) {
+  return [p1, p2](RemoteCalRig& r) { r.Standards(p1, p2); };
+}
+inline std::function<void(RemoteCalRig&)> Across(sim::SMatrix (*device)(double)) {
+  return [device](RemoteCalRig& r) { r.Device(device); };
+}
+
+}  // namespace cal_devices
+
 }  // namespace vorn::remote::test

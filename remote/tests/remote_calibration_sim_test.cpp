@@ -24,41 +24,13 @@ namespace {
 
 using Kind = sim::OneportStandard::Kind;
 
-// A reciprocal, slightly lossy and mismatched line: the unknown thru.
-sim::SMatrix LossyLine(double f) {
-  sim::LineSpec ls;
-  ls.lengthM = 0.06;
-  ls.lossDbPerMAt1GHz = 2.0;
-  ls.impedance = 48.0;
-  return sim::Line(ls, f);
-}
-
-// A matched line of 90 degrees at every frequency: the TRL line.
-sim::SMatrix QuarterWave(double) {
-  const sim::Cplx t(0.0, -1.0);
-  return {0.0, t, t, 0.0};
-}
+using namespace cal_devices;
 
 // One MeasCal with what is connected for it.
 struct Step {
   const char* standard;
   std::function<void(RemoteCalRig&)> connect;
 };
-
-std::function<void(RemoteCalRig&)> On(Kind p1, Kind p2) {
-  return [p1, p2](RemoteCalRig& r) { r.Standards(p1, p2); };
-}
-std::function<void(RemoteCalRig&)> Across(sim::SMatrix (*device)(double)) {
-  return [device](RemoteCalRig& r) { r.Device(device); };
-}
-sim::SMatrix FlushThru(double) { return sim::Thru(); }
-
-// A mismatched, lossy and not quite reciprocal two-port measured after the calibration.
-sim::SMatrix Dut(double f) {
-  const double g = f / 1e9;
-  return {std::polar(0.3, -1.1 * g), std::polar(0.5, -2.0 * g + 0.2), std::polar(0.55, -2.0 * g),
-          std::polar(0.25, 0.4 - 0.9 * g)};
-}
 
 
 struct CalCase {
@@ -213,8 +185,7 @@ TEST(RemoteCalibrationSim, SaveCalThenLoadCalInAFreshSessionRestoresTheTerms) {
 
 // The library's file in a fresh library session and in the program: for the same sweep
 // bytes of a device, GetData shows what the program's collector and display show, and
-// both are the device (a TRL calibration comes back from the file without its isolation
-// readings, which leaves the simulator's leakage, about 2e-5, in the transmissions).
+// both are the device (a TRL calibration comes back as TRL, with its isolation).
 TEST(RemoteCalibrationSim, TheProgramMeasuresWithTheLibrarysFileWhatTheLibraryMeasures) {
   for (const CalCase& c : Cases()) {
     if (!c.cal12Term) continue;

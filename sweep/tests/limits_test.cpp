@@ -210,7 +210,7 @@ TEST(CalStatusText, EveryFlagCombination) {
     f.ts.timer3.SetEnabled(true);
     CalStatusText(f.s, f.svc);
     EXPECT_EQ(f.ts.status.Panel(3), c.text);
-    EXPECT_EQ(CalStatusString(f.s.cal), c.text);
+    EXPECT_EQ(CalStatusString(f.s), c.text);
     EXPECT_FALSE(f.s.limits.LimitFailed);
     for (bool b : f.s.limits.ChannelLimitFail) EXPECT_FALSE(b);
     EXPECT_EQ(f.s.limits.ChannelFailPoint[3], 4);
