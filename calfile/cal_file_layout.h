@@ -51,7 +51,7 @@ struct CalFileLoops {
   PointLoop StoredTerms;       // the stored calibration, OrigNumPoints points
   PointLoop StoredBoxes;       // unknown thru only
   PointLoop StoredBoxK;        // unknown thru only
-  PointLoop RawPortMatch;      // read only: the loads measured at both ports
+  PointLoop RawPortMatch;      // the load readings of the calibration in force, both ports
 };
 
 const CalFileLoops& Loops();

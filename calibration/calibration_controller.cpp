@@ -274,7 +274,7 @@ void CalibrationController::SetCalTypeButtons() {
     ThruCalForm.Command1.Caption = "Through";
     ThruCalForm.Afresh();
   }
-  if (t.forgetsThru) state_.cal.ThruCalDone = false;
+  if (t.forgetsThru) state_.calStep.ThruCalDone = false;
   M_Cal.ToolTip = t.load.tip;
   S_Cal.ToolTip = t.shortStep.tip;
   O_Cal.ToolTip = t.open.tip;

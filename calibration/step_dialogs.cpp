@@ -114,10 +114,10 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
     case StepDialog::ThruCalForm:
       s.ut.UTLength = 16.0;
       s.ut.UTEpsEff = 1.0;
-      if (!lib) s.cal.ThruCalDone = false;
+      if (!lib) s.calStep.ThruCalDone = false;
       cal_.ThruCal5();
-      measured = s.cal.ThruCalDone;
-      if (s.cal.ThruCalDone) {
+      measured = s.calStep.ThruCalDone;
+      if (s.calStep.ThruCalDone) {
         btn.Caption = "Measure *";
         if (!lib) btn.Colour = SchemeColour::ButtonOn;
       }
