@@ -202,9 +202,9 @@ std::vector<std::function<void(CalibrationController&)>> StepsOf(const CalTypeRo
 
 // The dialog on the simulated analyser (the typical error model, the two-box one for the
 // types that assume it) with the type's calibration in force: the terms computed from
-// the bench's readings on the dialog's plan, with the flags Apply Cal leaves.
+// the bench's readings on the dialog's plan, staged and flagged as Apply Cal does.
 struct CalibrationInForce {
-  CalibrationInForce(const CalType& type, BuildVariant variant) : type(type), rig(variant, true) {
+  CalibrationInForce(const CalType& type, BuildVariant variant) : rig(variant, true) {
     VnaState& s = rig.ir.state;
     rig.ir.StartUp();
     rig.cal->Form_Load();
@@ -222,12 +222,12 @@ struct CalibrationInForce {
     s.kit.P2() = LossyKit(0.7);
     sim::CalBench bench({31, s.plan.StartFreq, s.plan.StopFreq, s.plan.NumPoints});
     type.steps(s, bench, PhysicalTruth(s, type.kitPorts));
+    StageCalReadings(s);
     ScriptedPrompter prompter;
     prompter.answers = {MsgResult::Yes};
     EXPECT_EQ(type.compute(s, prompter), kComputeOk);
     s.cal.CalOn = true;
     type.applied(s.cal);
-    StageLoadsAsApplied(s);
     CopyTerms(s);
     rig.cal->Select((*rig.cal).*CalTypeOf(KindOf(type)).option);
     // The analyser measures the lossy line at every step: the same thru, and a device
@@ -235,13 +235,6 @@ struct CalibrationInForce {
     rig.sweep.renderer.connection = sim::ConnectDevice([](double f) { return LossyThru(f); });
     rig.ClearMessages();
   }
-  // The port match in force, as Apply Cal commits it from the load readings.
-  static void StageLoadsAsApplied(VnaState& s) {
-    ErrorTermSet& e = s.err;
-    e.PortMatchP1Re = s.calStd.CalLoadP1.Re, e.PortMatchP1Im = s.calStd.CalLoadP1.Im;
-    e.PortMatchP2Re = s.calStd.CalLoadP2.Re, e.PortMatchP2Im = s.calStd.CalLoadP2.Im;
-  }
-
   // The sweep's correction of the same raw two-port at every point, as the loops and the
   // library's Measure make it (which brings the isolation terms up to date first).
   std::vector<SPoint> Corrected() {
@@ -256,7 +249,6 @@ struct CalibrationInForce {
     return out;
   }
 
-  const CalType& type;
   cal_test::CalRig rig;
   cal_test::StepDialogUser user{*rig.cal, &rig.ir.ts.prompter};
 };
@@ -265,11 +257,24 @@ bool SameBits(const std::vector<SPoint>& a, const std::vector<SPoint>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(SPoint)) == 0;
 }
 
-TEST_P(CalibrationContract, StepsNotAppliedLeaveTheCalibrationInForce) {
-  const CalType& type = GetParam();
+// The step flags of every type, all set or all cleared.
+void AllStepsDone(CalStepState& f, bool done) {
+  f.CalLoadDone = f.CalShortDone = f.CalOpenDone = f.CalIsoDone = f.CalThruStepDone = done;
+  f.CalLineDone = f.CalReflectDone = f.CalMatchDone = f.ThruCalDone = done;
+}
+
+// A check on the type's calibration in force, in the program and in the library.
+void InProgramAndLibrary(const CalType& type, const std::function<void(CalibrationInForce&)>& check) {
   for (BuildVariant variant : {BuildVariant::Program, BuildVariant::Library}) {
     SCOPED_TRACE(variant == BuildVariant::Program ? "program" : "library");
     CalibrationInForce b(type, variant);
+    check(b);
+  }
+}
+
+TEST_P(CalibrationContract, StepsNotAppliedLeaveTheCalibrationInForce) {
+  const CalType& type = GetParam();
+  InProgramAndLibrary(type, [&type](CalibrationInForce& b) {
     VnaState& s = b.rig.ir.state;
     CalibrationController& c = *b.rig.cal;
     const std::vector<SPoint> corrected = b.Corrected();
@@ -301,13 +306,10 @@ TEST_P(CalibrationContract, StepsNotAppliedLeaveTheCalibrationInForce) {
 
     // Apply Cal refused: the steps not all done, then every reading of one point not a
     // number.
-    CalStepState& f = s.calStep;
-    f.CalLoadDone = f.CalShortDone = f.CalOpenDone = f.CalIsoDone = f.CalThruStepDone = false;
-    f.CalLineDone = f.CalReflectDone = f.CalMatchDone = f.ThruCalDone = false;
+    AllStepsDone(s.calStep, false);
     c.App_Cal_Click();
     unchanged("Apply Cal refused: steps not done");
-    f.CalLoadDone = f.CalShortDone = f.CalOpenDone = f.CalIsoDone = f.CalThruStepDone = true;
-    f.CalLineDone = f.CalReflectDone = f.CalMatchDone = f.ThruCalDone = true;
+    AllStepsDone(s.calStep, true);
     CalStandards& r = s.calStd;
 #define VORN_SPOIL(n) r.n.Re[5] = std::numeric_limits<double>::quiet_NaN();
     VORN_CAL_STANDARDS(VORN_SPOIL)
@@ -316,7 +318,34 @@ TEST_P(CalibrationContract, StepsNotAppliedLeaveTheCalibrationInForce) {
     c.App_Cal_Click();
     EXPECT_FALSE(b.rig.Messages().empty());
     unchanged("Apply Cal refused: a reading not a number");
-  }
+  });
+}
+
+// Apply Cal twice on the same readings, through the dialog, in the program and in the
+// library, over a calibration in force: the same calibration bit for bit. Each Apply
+// computes from the calibration being made, never from the terms the Apply before it
+// turned in place (before, the second Apply took the first's transmission terms for the
+// thru readings).
+TEST_P(CalibrationContract, ApplyingTheSameReadingsTwiceGivesTheSameCalibration) {
+  const CalType& type = GetParam();
+  InProgramAndLibrary(type, [&type](CalibrationInForce& b) {
+    VnaState& s = b.rig.ir.state;
+    CalibrationController& c = *b.rig.cal;
+    std::vector<std::vector<SPoint>> applied;
+    for (int round = 0; round < 2; ++round) {
+      CalStepState& f = s.calStep;
+      AllStepsDone(f, true);
+      c.Check3.Value = false;
+      b.rig.ClearMessages();
+      c.App_Cal_Click();
+      // Applied: the step flags start afresh; nothing said but the unknown thru's question.
+      EXPECT_FALSE(f.CalLoadDone || f.CalThruStepDone);
+      EXPECT_EQ(CalInForceOf(s.cal), type.inForce);
+      for (const std::string& m : b.rig.Messages()) EXPECT_NE(m.find("Is this as expected?"), std::string::npos) << m;
+      applied.push_back(b.Corrected());
+    }
+    EXPECT_TRUE(SameBits(applied[0], applied[1]));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, CalibrationContract, ::testing::ValuesIn(CalTypes()),
