@@ -171,12 +171,14 @@ inline std::unique_ptr<CalRig> RigWithPlan(BuildVariant variant = BuildVariant::
   return rig;
 }
 
-// A two-port's raw readings through the analyser: the unknown thru's acquisition into a
-// scratch copy of the thru readings and step state, which are put back afterwards.
-inline std::vector<SPoint> RawTwoPortReadings(CalibrationController& cal, VnaState& s) {
+// A two-port's raw readings through the analyser: a thru acquisition (by default the
+// unknown thru's, both directions in one sweep) into a scratch copy of the thru readings
+// and step state, which are put back afterwards.
+inline std::vector<SPoint> RawTwoPortReadings(CalibrationController& cal, VnaState& s,
+                                              void (CalibrationController::*thru)() = &CalibrationController::ThruCal5) {
   const auto keep = std::make_unique<CalStandards>(s.calStd);
   const CalStepState steps = s.calStep;
-  cal.ThruCal5();
+  (cal.*thru)();
   const CalStandards& c = s.calStd;
   std::vector<SPoint> raw;
   for (int k = 0; k < s.plan.NumPoints; ++k)
