@@ -114,8 +114,10 @@ void PointArrayDefaults(VnaState& s) {
 
   MemoryTraces& m = s.mem;
   CalStandards& c = s.calStd;
-  for (PointArray* a : {&c.CalLoadP1.Re, &c.CalLoadP1.Im, &c.CalLoadP2.Re, &c.CalLoadP2.Im, &m.MemS11Im,
-                        &m.MemS12Im, &m.MemS21Im, &m.MemS22Im})
+  ErrorTermSet& t = s.err;
+  for (PointArray* a : {&c.CalLoadP1.Re, &c.CalLoadP1.Im, &c.CalLoadP2.Re, &c.CalLoadP2.Im, &t.PortMatchP1Re,
+                        &t.PortMatchP1Im, &t.PortMatchP2Re, &t.PortMatchP2Im, &m.MemS11Im, &m.MemS12Im,
+                        &m.MemS21Im, &m.MemS22Im})
     a->Fill(0.0);
   for (PointArray* a : {&m.MemS11Re, &m.MemS12Re, &m.MemS21Re, &m.MemS22Re}) a->Fill(1e-6);
 

@@ -58,8 +58,8 @@ const CalFileLoops& Loops() {
     };
     l.StoredBoxK = {{STORED(BoxK)}};
     l.RawPortMatch = {
-        {ARR(calStd.CalLoadP1.Re), ARR(calStd.CalLoadP1.Im)},
-        {ARR(calStd.CalLoadP2.Re), ARR(calStd.CalLoadP2.Im)},
+        {ARR(err.PortMatchP1Re), ARR(err.PortMatchP1Im)},
+        {ARR(err.PortMatchP2Re), ARR(err.PortMatchP2Im)},
     };
     return l;
   }();

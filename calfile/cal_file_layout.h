@@ -51,7 +51,7 @@ struct CalFileLoops {
   PointLoop StoredTerms;       // the stored calibration, OrigNumPoints points
   PointLoop StoredBoxes;       // unknown thru only
   PointLoop StoredBoxK;        // unknown thru only
-  PointLoop RawPortMatch;      // read only: the loads measured at both ports
+  PointLoop RawPortMatch;      // the load readings of the calibration in force, both ports
   // ErrorTerms2 and StoredTerms as written while a plain isolation measured in the
   // session is in force: the isolation terms in place of the base terms, which are what
   // a reader's sweeps take for a plain isolation. The items are those of the loops above.

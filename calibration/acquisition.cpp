@@ -42,7 +42,7 @@ void CalibrationController::RunAcquisition(const Member& m) {
     inst_.SendUSB(twoWay ? "YE" : "Ye");
     inst_.WaitMs(500);
   }
-  if (m.enhancedIsoFromBox) state_.cal.EnhancedIso = Check3.Value ? 1 : 0;
+  if (m.enhancedIsoFromBox) state_.calStep.EnhancedIso = Check3.Value ? 1 : 0;
   bool showPrompt = true;
   switch (m.prompt_rule) {
     case PromptRule::Always: break;
@@ -192,7 +192,7 @@ void CalibrationController::Open_Cal() {
 void CalibrationController::Match_Cal3() {
   Member m{"Matched Load on Port 1", "Load Cal", "Iso Cal"};
   m.s11 = To(state_.calStd.CalLoadP1);
-  m.s21 = {&state_.err.ErrIf0Re, &state_.err.ErrIf0Im};
+  m.s21 = To(state_.calStd.CalIsoBaseS21);
   RunAcquisition(m);
 }
 
@@ -218,9 +218,9 @@ void CalibrationController::Match_Cal2() {
   Member m{"Matched Load on Ports 1 & 2", "Load Cal", "Iso Cal"};
   m.readers = Readers::FwdThenRev;
   m.s11 = To(state_.calStd.CalLoadP1);
-  m.s21 = {&state_.err.ErrIf0Re, &state_.err.ErrIf0Im};
+  m.s21 = To(state_.calStd.CalIsoBaseS21);
   m.s22 = To(state_.calStd.CalLoadP2);
-  m.s12 = {&state_.err.ErrIr0Re, &state_.err.ErrIr0Im};
+  m.s12 = To(state_.calStd.CalIsoBaseS12);
   m.averageAll = true;
   m.prompt_rule = Lib() ? PromptRule::Always : PromptRule::UnlessEcal;
   RunAcquisition(m);

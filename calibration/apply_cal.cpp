@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <utility>
-#include <vector>
 
 #include "base/date_time_text.h"
 #include "base/format_mask.h"
@@ -68,20 +68,11 @@ bool CalibrationController::ComputeTerms(CalKind kind) {
     if (row.flags.CalUTFromTerms) c.CalUT = false;
     return (terms_.*t.compute)();
   }
-  // The one-path terms build on the one-port terms; when they are refused, the one-port
-  // terms go back as they were.
-  ErrorTermSet& e = state_.err;
-  PointArray ErrorTermSet::* const onePort[] = {&ErrorTermSet::ErrDfRe, &ErrorTermSet::ErrDfIm,
-                                                &ErrorTermSet::ErrSfRe, &ErrorTermSet::ErrSfIm,
-                                                &ErrorTermSet::ErrRfRe, &ErrorTermSet::ErrRfIm};
-  std::vector<PointArray> kept;
-  for (PointArray ErrorTermSet::*a : onePort) kept.push_back(e.*a);
+  // The one-path terms build on the one-port terms.
   if (!terms_.Compute_OnePortTerms()) return false;
   c.CalUT = false;
   c.EnhancedIso = 1;
-  if ((terms_.*t.compute)()) return true;
-  for (std::size_t i = 0; i < kept.size(); ++i) e.*onePort[i] = std::move(kept[i]);
-  return false;
+  return (terms_.*t.compute)();
 }
 
 void CalibrationController::App_Cal_Click() {
@@ -147,19 +138,25 @@ bool CalibrationController::ApplyCalibration(CalKind kind) {
   CalFlags& c = state_.cal;
   const SweepPlan& p = state_.plan;
   const CalTypeRow& t = CalTypeOf(kind);
-  // A refused computation applies nothing: the flags and the box that the computations
-  // set on their way go back as they were.
+  // The terms are computed from the calibration being made, in a set staged in the place
+  // of the calibration in force; a refused computation applies nothing: the calibration
+  // in force, the flags and the box that the computations set on their way go back as
+  // they were, bit for bit.
   const CalFlags flagsBefore = c;
   const bool check3Before = Check3.Value;
+  auto inForce = std::make_unique<ErrorTermSet>(state_.err);
+  StageCalReadings(state_);
   // The library ticks "Enhanced isolation" for a type that has it ticked and locked.
   if (lib && t.check3 == EnhancedIsoBox::On) Check3.Value = true;
   // 4, 6. Error terms, all of them before anything is applied (the response and one-path
   // terms read no flag that step 5 sets).
   if (!ComputeTerms(kind)) {
+    state_.err = std::move(*inForce);
     c = flagsBefore;
     Check3.Value = check3Before;
     return false;
   }
+  inForce.reset();
   // 5. Flags and the calibration text.
   c.CalOn = true;
   SetCalTypeFlags(c, t);

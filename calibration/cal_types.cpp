@@ -112,7 +112,7 @@ const std::array<CalTypeRow, 7> kRows = {{
      // The thru counts as measured once it ran; an abort still leaves the button unmarked.
      {[](C& c) {
        c.TRL_ThruCal("");
-       c.State().cal.ThruCalDone = true;
+       c.State().calStep.ThruCalDone = true;
      }},
      {.compute = &T::Compute_TRLTerms, .factoryFirstInLibrary = true}, {},
      {.keyword = "TRL", .standards = LibraryStandards::Trl, .refused = {"SHORT", "OPEN"},

@@ -263,7 +263,7 @@ void CalibrationController::SetCalTypeButtons() {
   const CalTypeRow& t = CalTypeOf(SelectedKind());
   if (t.pairedShortDialog) ShortCal.Restart(NotMeasuredCaptions(StepDialog::ShortCal, Lib()));
   if (t.plainThruDialog) ThruCalForm.Restart({"Through"});
-  if (t.forgetsThru) state_.cal.ThruCalDone = false;
+  if (t.forgetsThru) state_.calStep.ThruCalDone = false;
   M_Cal.ToolTip = t.load.tip;
   S_Cal.ToolTip = t.shortStep.tip;
   O_Cal.ToolTip = t.open.tip;

@@ -5,7 +5,9 @@
 // text of why it computed nothing; a refused computation changes no term.
 //
 // The thru and isolation readings sit in the working term arrays (ErrTf, ErrTr, ErrIf,
-// ErrIr, ErrIf0, ErrIr0) on entry and are turned into terms in place.
+// ErrIr, ErrIf0, ErrIr0) on entry and are turned into terms in place: Apply Cal stages
+// them there from the calibration being made (StageCalReadings) in a set that becomes the
+// calibration in force only when the computation succeeds.
 
 #include <string>
 

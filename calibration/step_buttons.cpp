@@ -135,7 +135,7 @@ bool CalibrationController::RouteStep(int which) {
   const std::string c1 = (ec.EcalMode == 1 || ec.EcalMode == 2) ? "F-F" : "M-F";
   const std::string c2 = ec.EcalMode == 2 ? "F-M" : "M-F";
   // A thru that does not reach its end (no answer, an abort) must not count as done.
-  if (which == kThru) state_.cal.ThruCalDone = false;
+  if (which == kThru) state_.calStep.ThruCalDone = false;
   const CalTypeRow& t = CalTypeOf(SelectedKind());
   const CalStepRoute& r = RouteOf(t, which);
   if (ecal && r.byModule) {
@@ -196,7 +196,7 @@ void CalibrationController::FinishStep(DialogControl& button, int which) {
   CalStepState& f = state_.calStep;
   const CalTypeRow& t = CalTypeOf(SelectedKind());
   if (which == kThru) {
-    if (f.AbortCal || !state_.cal.ThruCalDone) {
+    if (f.AbortCal || !f.ThruCalDone) {
       button.Caption = "Through";
       ProgressBar1.SetExact(0.0f);
     } else {

@@ -71,9 +71,9 @@ void StepDialogsController::Measure(StepDialog d, bool first) {
   if (d == StepDialog::ThruCalForm) {
     s.ut.UTLength = 16.0;
     s.ut.UTEpsEff = 1.0;
-    if (!lib) s.cal.ThruCalDone = false;
+    if (!lib) s.calStep.ThruCalDone = false;
     cal_.ThruCal5();
-    measured = s.cal.ThruCalDone;
+    measured = s.calStep.ThruCalDone;
     if (measured) {
       btn.Caption = "Measure *";
       if (!lib) btn.Colour = SchemeColour::ButtonOn;

@@ -18,6 +18,30 @@ constexpr std::array<int, 18> kProgressSteps = {6,  11, 17, 22, 28, 34, 39, 45, 
 
 }  // namespace
 
+void StageCalReadings(VnaState& s) {
+  ErrorTermSet& e = s.err;
+  const CalStandards& c = s.calStd;
+  struct Staged {
+    const CplxPointArray& reading;
+    PointArray &re, &im;
+  };
+  const Staged staged[] = {
+      {c.CalThruS21, e.ErrTfRe, e.ErrTfIm},          {c.CalThruS12, e.ErrTrRe, e.ErrTrIm},
+      {c.CalIsoS21, e.ErrIfRe, e.ErrIfIm},           {c.CalIsoS12, e.ErrIrRe, e.ErrIrIm},
+      {c.CalIsoBaseS21, e.ErrIf0Re, e.ErrIf0Im},     {c.CalIsoBaseS12, e.ErrIr0Re, e.ErrIr0Im},
+      {c.CalLoadP1, e.PortMatchP1Re, e.PortMatchP1Im}, {c.CalLoadP2, e.PortMatchP2Re, e.PortMatchP2Im},
+  };
+  const int n = PlanPoints(s.plan.NumPoints);
+  for (const Staged& a : staged) {
+    std::copy_n(a.reading.Re.begin(), n, a.re.begin());
+    std::copy_n(a.reading.Im.begin(), n, a.im.begin());
+  }
+  const CalStepState& f = s.calStep;
+  s.cal.ThruCalDone = f.ThruCalDone;
+  s.cal.EnhancedIso = f.EnhancedIso;
+  s.cal.EnhIsoMeasured = f.EnhIsoMeasured;
+}
+
 void CopyTerms(VnaState& s) {
   ErrorTermSet& e = s.err;
   e.OrigNumPoints = static_cast<int16_t>(PlanPoints(s.plan.NumPoints));

@@ -11,6 +11,14 @@
 
 namespace vorn {
 
+// The readings of the calibration being made put where the error-term computations take
+// them: the thru, isolation and base-isolation transmissions of the plan's points into
+// the working ErrTf / ErrTr, ErrIf / ErrIr and ErrIf0 / ErrIr0, the load readings into
+// the set's port match, and the steps' flags (ThruCalDone, EnhancedIso,
+// EnhIsoMeasured) into the calibration flags. Apply Cal stages the set it computes and
+// puts the calibration in force back whole when the computation refuses.
+void StageCalReadings(VnaState& state);
+
 // Stores the working plan and the working terms of its points (indices beyond the plan
 // keep what they held).
 void CopyTerms(VnaState& state);

@@ -8,18 +8,16 @@ namespace vorn {
 
 namespace {
 
-Dest ToPair(PointArray& re, PointArray& im) { return {&re, &im}; }
-
 constexpr const char* kTermsPrompt = "Termination or DUT on Port 1, Termination or DUT on Port 2 ";
 
-// The isolation of a point just measured kept as the base terms too (If0 = If, Ir0 = Ir):
-// the isolation in force whenever no isolation step is marked measured, that is after a
-// thru step and after a calibration file is read.
-void KeepAsBase(ErrorTermSet& e, std::size_t j) {
-  e.ErrIf0Re[j] = e.ErrIfRe[j];
-  e.ErrIf0Im[j] = e.ErrIfIm[j];
-  e.ErrIr0Re[j] = e.ErrIrRe[j];
-  e.ErrIr0Im[j] = e.ErrIrIm[j];
+// The isolation of a point just measured kept as the base isolation too (If0 and Ir0
+// once applied): the isolation the correction uses whenever no isolation step is marked
+// measured, that is after a thru step and after a calibration file is read.
+void KeepAsBase(CalStandards& c, std::size_t j) {
+  c.CalIsoBaseS21.Re[j] = c.CalIsoS21.Re[j];
+  c.CalIsoBaseS21.Im[j] = c.CalIsoS21.Im[j];
+  c.CalIsoBaseS12.Re[j] = c.CalIsoS12.Re[j];
+  c.CalIsoBaseS12.Im[j] = c.CalIsoS12.Im[j];
 }
 
 }  // namespace
@@ -32,18 +30,18 @@ template <class MemberT>
 void ThruRow(MemberT& m, VnaState& s, Readers readers, bool clearsEnhIso) {
   m.readers = readers;
   m.s11 = To(s.calStd.CalThruS11);
-  m.s21 = ToPair(s.err.ErrTfRe, s.err.ErrTfIm);
+  m.s21 = To(s.calStd.CalThruS21);
   if (readers != Readers::Fwd) {
     m.s22 = To(s.calStd.CalThruS22);
-    m.s12 = ToPair(s.err.ErrTrRe, s.err.ErrTrIm);
+    m.s12 = To(s.calStd.CalThruS12);
     m.averageAll = true;
   } else {
     m.averaged = kAv11 | kAv21;
   }
   m.alive = Alive::None;
   m.completed = [&s, clearsEnhIso] {
-    s.cal.ThruCalDone = true;
-    if (clearsEnhIso) s.cal.EnhIsoMeasured = false;
+    s.calStep.ThruCalDone = true;
+    if (clearsEnhIso) s.calStep.EnhIsoMeasured = false;
   };
 }
 
@@ -91,21 +89,21 @@ void CalibrationController::Isolation_Cal() {
   Member m{"Terminate Ports 1 & 2", "Iso Cal", "Iso Cal"};
   m.setup = false;
   m.s11 = To(state_.calStd.CalLoadP1);
-  m.s21 = ToPair(state_.err.ErrIfRe, state_.err.ErrIfIm);
+  m.s21 = To(state_.calStd.CalIsoS21);
   m.averaged = kAv11 | kAv21;
   m.alive = Alive::None;
   m.reset = ProgressReset::AfterSweepCommand;
-  m.completed = [this] { state_.cal.EnhIsoMeasured = true; };
+  m.completed = [this] { state_.calStep.EnhIsoMeasured = true; };
   RunAcquisition(m);
 }
 
 void CalibrationController::Isolation_Cal3() {
   Member m{"Terminate Ports 1 & 2", "Iso Cal", "Iso Cal"};
   m.setup = false;
-  m.s21 = ToPair(state_.err.ErrIfRe, state_.err.ErrIfIm);
+  m.s21 = To(state_.calStd.CalIsoS21);
   m.averaged = kAv21;
   m.reset = ProgressReset::AfterSweepCommand;
-  m.completed = [this] { state_.cal.EnhIsoMeasured = true; };
+  m.completed = [this] { state_.calStep.EnhIsoMeasured = true; };
   RunAcquisition(m);
 }
 
@@ -117,9 +115,9 @@ void CalibrationController::Isolation_Cal4(bool plainIsBase) {
   Member m{enhanced ? "Short on Port 1, Open on Port 2 " : kTermsPrompt, "Iso Cal", "Iso Cal"};
   m.readers = Readers::FwdThenRev;
   m.s11 = To(state_.calStd.CalIsoS11);
-  m.s21 = ToPair(state_.err.ErrIfRe, state_.err.ErrIfIm);
+  m.s21 = To(state_.calStd.CalIsoS21);
   m.s22 = To(state_.calStd.CalIsoS22);
-  m.s12 = ToPair(state_.err.ErrIrRe, state_.err.ErrIrIm);
+  m.s12 = To(state_.calStd.CalIsoS12);
   m.averaged = kAv21 | kAv12;
   m.alive = Alive::None;
   m.enhancedIsoFromBox = true;
@@ -127,14 +125,14 @@ void CalibrationController::Isolation_Cal4(bool plainIsBase) {
   if (enhanced)
     m.perPoint = [this](std::size_t j) {
       CalStandards& c = state_.calStd;
-      c.CalIsoSOS21.Re[j] = state_.err.ErrIfRe[j];
-      c.CalIsoSOS21.Im[j] = state_.err.ErrIfIm[j];
-      c.CalIsoSOS12.Re[j] = state_.err.ErrIrRe[j];
-      c.CalIsoSOS12.Im[j] = state_.err.ErrIrIm[j];
+      c.CalIsoSOS21.Re[j] = c.CalIsoS21.Re[j];
+      c.CalIsoSOS21.Im[j] = c.CalIsoS21.Im[j];
+      c.CalIsoSOS12.Re[j] = c.CalIsoS12.Re[j];
+      c.CalIsoSOS12.Im[j] = c.CalIsoS12.Im[j];
     };
   else if (plainIsBase)
-    m.perPoint = [this](std::size_t j) { KeepAsBase(state_.err, j); };
-  m.completed = [this] { state_.cal.EnhIsoMeasured = true; };
+    m.perPoint = [this](std::size_t j) { KeepAsBase(state_.calStd, j); };
+  m.completed = [this] { state_.calStep.EnhIsoMeasured = true; };
   RunAcquisition(m);
 }
 
@@ -142,14 +140,14 @@ void CalibrationController::Isolation_Cal5() {
   Member m{kTermsPrompt, "Iso Cal", "Iso Cal"};
   m.readers = Readers::Both;
   m.s11 = To(state_.calStd.CalIsoS11);
-  m.s21 = ToPair(state_.err.ErrIfRe, state_.err.ErrIfIm);
+  m.s21 = To(state_.calStd.CalIsoS21);
   m.s22 = To(state_.calStd.CalIsoS22);
-  m.s12 = ToPair(state_.err.ErrIrRe, state_.err.ErrIrIm);
+  m.s12 = To(state_.calStd.CalIsoS12);
   m.averaged = kAv21 | kAv12;
   m.alive = Alive::None;
   m.enhancedIsoFromBox = true;
-  m.perPoint = [this](std::size_t j) { KeepAsBase(state_.err, j); };
-  m.completed = [this] { state_.cal.EnhIsoMeasured = true; };
+  m.perPoint = [this](std::size_t j) { KeepAsBase(state_.calStd, j); };
+  m.completed = [this] { state_.calStep.EnhIsoMeasured = true; };
   RunAcquisition(m);
 }
 

@@ -82,13 +82,12 @@ std::string RemoteCalibration::RemoteMCal(const std::string& calType, const std:
   const std::string type = Upper(calType), st = Upper(standard);
   VnaState& vna = s_.state();
   CalStepState& f = vna.calStep;
-  CalFlags& c = vna.cal;
   CalibrationController& d = *dialog_;
   PairStepMarks& p = pairs_;
   d.SetCheck(d.Check3, true);
   auto enhancedIso = [&](bool on) {
     d.SetCheck(d.Check3, on);
-    c.EnhancedIso = on ? 1 : 0;
+    f.EnhancedIso = on ? 1 : 0;
   };
   // Runs the step; its marks are set when it measured and cleared when it failed (its
   // readings are then incomplete).
@@ -167,7 +166,7 @@ std::string RemoteCalibration::RemoteMCal(const std::string& calType, const std:
       if (st == "LINE2") return TrlLine(k.KitLine2FMin, "Line 2");
       if (st == "REFLECT") return measure([&] { row->shortRoute.acquire(d); }, {&(f.*row->shortStep.done)});
       if (st == "LOAD") return measure([&] { row->openRoute.acquire(d); }, {&f.CalMatchDone});
-      if (st == "THRU") return measure([&] { row->thruRoute.acquire(d); }, {&c.ThruCalDone});
+      if (st == "THRU") return measure([&] { row->thruRoute.acquire(d); }, {&f.ThruCalDone});
       if (st == "ISOLATION") {
         const std::string r = TrlIsolation();
         f.CalIsoDone = r == "OK";
@@ -197,7 +196,7 @@ std::string RemoteCalibration::RemoteApp(const std::string& calType) {
   if (!row) return "Error";  // "TRL" measures; "ALLTRL" applies
   // TRL / TRM: the thru and the reflect, and the match or a line.
   const bool complete = row->required == CalRequired::TrlStandards
-                            ? f.CalReflectDone && vna.cal.ThruCalDone && (f.CalLineDone || f.CalMatchDone)
+                            ? f.CalReflectDone && f.ThruCalDone && (f.CalLineDone || f.CalMatchDone)
                             : RequiredStepsDone(row->required, f);
   if (!complete) return kIncompleteCal;
   // Without its isolation step a TRL calibration takes no isolation, never a stale one.

@@ -1,8 +1,8 @@
 #include "remote/remote_process.h"
 
-#include "calibration/enhanced_isolation.h"
 #include "instrument/factory_terms.h"
 #include "sweep/collectors.h"
+#include "sweep/correct_in_force.h"
 
 namespace vorn::remote {
 
@@ -10,7 +10,7 @@ MeasureEngine::MeasureEngine(Session& s)
     : s_(s), svc_(s.services()), stream_(s.link()), readers_(s.state(), stream_, svc_),
       readerPort_(readers_, s.state(), LinkQueue(s.link())),
       slots_(averagers_[0], averagers_[1], averagers_[2], averagers_[3]),
-      enhancement_(s.state()), loads_(CalLoads(s.state())) {
+      enhancement_(s.state()), loads_(LoadsInForce(s.state())) {
   svc_.pump = &pump_;
 }
 

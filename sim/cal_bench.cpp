@@ -11,9 +11,21 @@ void Put(CplxPointArray& a, int k, Cplx v) {
   a.Re[k] = v.real();
   a.Im[k] = v.imag();
 }
+// A transmission reading: where the steps leave it (the calibration being made) and
+// where Apply Cal stages it for the computations (the working term arrays), so that a
+// computation run on its own finds it too.
+void Put(CplxPointArray& made, PointArray& re, PointArray& im, int k, Cplx v);
+
 void Put(PointArray& re, PointArray& im, int k, Cplx v) {
   re[k] = v.real();
   im[k] = v.imag();
+}
+// A transmission reading: where the steps leave it (the calibration being made) and
+// where Apply Cal stages it for the computations (the working term arrays), so that a
+// computation run on its own finds it too.
+void Put(CplxPointArray& made, PointArray& re, PointArray& im, int k, Cplx v) {
+  Put(made, k, v);
+  Put(re, im, k, v);
 }
 
 }  // namespace
@@ -145,7 +157,7 @@ void CalBench::OnePathSteps(VnaState& vna, const StandardTruthFn& t) {
     const Cplx l2 = t(2, CalStd::Load, k, f);
     const SMatrix load = MeasureStandards(k, t(1, CalStd::Load, k, f), l2);
     Put(c.CalLoadP1, k, load.s11);
-    Put(e.ErrIf0Re, e.ErrIf0Im, k, load.s21);
+    Put(c.CalIsoBaseS21, e.ErrIf0Re, e.ErrIf0Im, k, load.s21);
     const SMatrix open = MeasureStandards(k, t(1, CalStd::Open, k, f), l2);
     Put(c.CalOpenP1, k, open.s11);
     Put(c.CalIsoOOS21, k, open.s21);
@@ -164,9 +176,9 @@ void CalBench::TwoKitSteps(VnaState& vna, const StandardTruthFn& t) {
     const double f = Freq(k);
     const SMatrix load = MeasureStandards(k, t(1, CalStd::Load, k, f), t(2, CalStd::Load, k, f));
     Put(c.CalLoadP1, k, load.s11);
-    Put(e.ErrIf0Re, e.ErrIf0Im, k, load.s21);
+    Put(c.CalIsoBaseS21, e.ErrIf0Re, e.ErrIf0Im, k, load.s21);
     Put(c.CalLoadP2, k, load.s22);
-    Put(e.ErrIr0Re, e.ErrIr0Im, k, load.s12);
+    Put(c.CalIsoBaseS12, e.ErrIr0Re, e.ErrIr0Im, k, load.s12);
     const SMatrix shrt = MeasureStandards(k, t(1, CalStd::Short, k, f), t(2, CalStd::Short, k, f));
     Put(c.CalShortP1, k, shrt.s11);
     Put(c.CalIsoSSS21, k, shrt.s21);
@@ -216,15 +228,15 @@ void CalBench::ThruStep(VnaState& vna, const PointTwoPortFn& thru, bool both,
   for (int k = 0; k < opt_.points; ++k) {
     const SMatrix m = Measure(k, thru(k, Freq(k)));
     Put(c.CalThruS11, k, m.s11);
-    Put(e.ErrTfRe, e.ErrTfIm, k, m.s21);
+    Put(c.CalThruS21, e.ErrTfRe, e.ErrTfIm, k, m.s21);
     if (both) {
       Put(c.CalThruS22, k, m.s22);
-      Put(e.ErrTrRe, e.ErrTrIm, k, m.s12);
+      Put(c.CalThruS12, e.ErrTrRe, e.ErrTrIm, k, m.s12);
     }
   }
-  vna.cal.ThruCalDone = true;
+  vna.cal.ThruCalDone = vna.calStep.ThruCalDone = true;
   vna.calStep.CalThruStepDone = true;
-  if (clearsIsolationMeasured) vna.cal.EnhIsoMeasured = false;
+  if (clearsIsolationMeasured) vna.cal.EnhIsoMeasured = vna.calStep.EnhIsoMeasured = false;
 }
 
 void CalBench::ResponseIsolationStep(VnaState& vna, const StandardTruthFn& t) {
@@ -232,14 +244,14 @@ void CalBench::ResponseIsolationStep(VnaState& vna, const StandardTruthFn& t) {
     const double f = Freq(k);
     const SMatrix m = MeasureStandards(k, t(1, CalStd::Load, k, f), t(2, CalStd::Load, k, f));
     Put(vna.calStd.CalLoadP1, k, m.s11);
-    Put(vna.err.ErrIfRe, vna.err.ErrIfIm, k, m.s21);
+    Put(vna.calStd.CalIsoS21, vna.err.ErrIfRe, vna.err.ErrIfIm, k, m.s21);
   }
-  vna.cal.EnhIsoMeasured = true;
+  vna.cal.EnhIsoMeasured = vna.calStep.EnhIsoMeasured = true;
   vna.calStep.CalIsoDone = true;
 }
 
 void CalBench::TwoPortIsolationStep(VnaState& vna, const StandardTruthFn& t, bool enhanced, bool keepsAsBase) {
-  vna.cal.EnhancedIso = enhanced ? 1 : 0;
+  vna.cal.EnhancedIso = vna.calStep.EnhancedIso = enhanced ? 1 : 0;
   CalStandards& c = vna.calStd;
   ErrorTermSet& e = vna.err;
   for (int k = 0; k < opt_.points; ++k) {
@@ -249,17 +261,17 @@ void CalBench::TwoPortIsolationStep(VnaState& vna, const StandardTruthFn& t, boo
                           : MeasureStandards(k, t(1, CalStd::Load, k, f), t(2, CalStd::Load, k, f));
     Put(c.CalIsoS11, k, m.s11);
     Put(c.CalIsoS22, k, m.s22);
-    Put(e.ErrIfRe, e.ErrIfIm, k, m.s21);
-    Put(e.ErrIrRe, e.ErrIrIm, k, m.s12);
+    Put(c.CalIsoS21, e.ErrIfRe, e.ErrIfIm, k, m.s21);
+    Put(c.CalIsoS12, e.ErrIrRe, e.ErrIrIm, k, m.s12);
     if (enhanced) {
       Put(c.CalIsoSOS21, k, m.s21);
       Put(c.CalIsoSOS12, k, m.s12);
     } else if (keepsAsBase) {
-      Put(e.ErrIf0Re, e.ErrIf0Im, k, m.s21);
-      Put(e.ErrIr0Re, e.ErrIr0Im, k, m.s12);
+      Put(c.CalIsoBaseS21, e.ErrIf0Re, e.ErrIf0Im, k, m.s21);
+      Put(c.CalIsoBaseS12, e.ErrIr0Re, e.ErrIr0Im, k, m.s12);
     }
   }
-  vna.cal.EnhIsoMeasured = true;
+  vna.cal.EnhIsoMeasured = vna.calStep.EnhIsoMeasured = true;
   vna.calStep.CalIsoDone = true;
 }
 

@@ -3,9 +3,11 @@
 // 12-term model with switch terms, or the plain two-box model), crosstalk that is
 // constant or linear in the raw port reflections, and optional noise. It measures
 // standards, thrus and devices and leaves the readings where the calibration steps
-// leave them (the measured-standard arrays and the thru and isolation buffers of the
-// error-term set), so every calibration type can be computed and checked against the
-// truth the bench applied.
+// leave them (the calibration being made: the measured-standard arrays and the step
+// flags) and, for the thru and isolation transmissions and their flags, also where
+// Apply Cal stages them for the computations (the working error-term arrays and the
+// calibration flags), so every calibration type can be computed on its own or applied
+// through the dialog and checked against the truth the bench applied.
 //
 // The bench takes the standards' true reflections from its caller, so a test can use
 // an independent model or the kit's own.

@@ -1,8 +1,12 @@
 #pragma once
-// What a calibration measures before Apply Cal turns it into error terms: the averaged
-// raw readings of each standard per point, the step state of the calibration dialog,
-// the unknown thru's length and permittivity, and the electronic calibration module's
-// use and orientation.
+// The calibration being made: what its steps measure before Apply Cal turns it into
+// the error terms of the calibration in force (the averaged raw readings of each
+// standard per point, the thru and isolation transmissions included), the step state
+// of the calibration dialog with the flags the steps decide, the unknown thru's length
+// and permittivity, and the electronic calibration module's use and orientation.
+//
+// The steps write only here; the calibration in force (`ErrorTermSet`, `CalFlags`)
+// changes when Apply Cal commits the terms it computed from these readings.
 //
 // Each measured quantity is a complex pair of per-point arrays (point i at index i - 1).
 
@@ -20,11 +24,14 @@ struct CplxPointArray {
 };
 
 // X(name): every measured-standard quantity, in groups: the reflection standards per
-// port, the thru reflections, the crosstalk of each pair of standards (port 1 / port 2:
-// S = short, O = open, L = load) and the TRL/TRM sets.
+// port, the thru's reflections and transmissions, the isolation step's reflections and
+// transmissions, the base isolation (the load step's crosstalk, or a plain isolation
+// kept as the base), the crosstalk of each pair of standards (port 1 / port 2: S =
+// short, O = open, L = load) and the TRL/TRM sets.
 #define VORN_CAL_STANDARDS(X) \
   X(CalLoadP1) X(CalLoadP2) X(CalShortP1) X(CalShortP2) X(CalOpenP1) X(CalOpenP2) \
-  X(CalThruS11) X(CalThruS22) X(CalIsoS11) X(CalIsoS22) \
+  X(CalThruS11) X(CalThruS22) X(CalThruS21) X(CalThruS12) X(CalIsoS11) X(CalIsoS22) \
+  X(CalIsoS21) X(CalIsoS12) X(CalIsoBaseS21) X(CalIsoBaseS12) \
   X(CalIsoSSS21) X(CalIsoSSS12) X(CalIsoOOS21) X(CalIsoOOS12) X(CalIsoSOS21) X(CalIsoSOS12) \
   X(CalIsoOSS21) X(CalIsoOSS12) X(CalIsoLSS21) X(CalIsoLSS12) X(CalIsoSLS21) X(CalIsoSLS12) \
   X(CalIsoLLS21) X(CalIsoLLS12) \
@@ -55,6 +62,11 @@ struct CalStepState {
   bool CalStepRunning = false;   // a step button's acquisition runs
   bool AbortCal = false;         // Apply Cal ("Abort Cal" meanwhile) asked the step to stop
   int CalNumAverages = 1;        // the averaging of the last step
+  // What the steps decide about the calibration being made; Apply Cal commits them to
+  // the flags of the same names in `CalFlags`.
+  bool ThruCalDone = false;      // the thru step reached its end
+  int EnhancedIso = 0;           // 1: the isolation step measured the enhanced standards
+  bool EnhIsoMeasured = false;   // an isolation step ran since the last thru step
 };
 
 // The unknown thru's approximate length (mm) and effective permittivity.

@@ -1,7 +1,9 @@
 #pragma once
-// The error terms of a calibration: 27 complex per-point terms in real/imaginary array
-// pairs, a stored copy of each (the calibration as measured) and the plan it was
-// measured on.
+// The error terms of the calibration in force: 27 complex per-point terms in
+// real/imaginary array pairs, a stored copy of each (the calibration as measured), the
+// plan it was measured on and its load readings. The calibration steps never write
+// it: they measure into the calibration being made (`CalStandards` and `CalStepState`,
+// state/cal_standards.h), from which Apply Cal computes a new set.
 //
 // Groups: the two-port model (12 terms, forward and reverse), the enhanced isolation
 // (base terms and the coefficients of the port reflections) and the two-error-box model
@@ -43,6 +45,14 @@ struct ErrorTermSet {
   double OrigStopFreq = 3e9;
   double OrigStepFreq = 8.4997e9 / 100.0;
   int16_t OrigNumPoints = 0;
+
+  bool operator==(const ErrorTermSet&) const = default;
+
+  // The load readings of the calibration in force, port 1 and port 2: the remote
+  // library's isolation model takes the reflections less these, and the calibration
+  // file keeps them as its raw port match. Apply Cal commits them from the load steps'
+  // readings (`CalStandards::CalLoadP1`, `CalLoadP2`).
+  PointArray PortMatchP1Re, PortMatchP1Im, PortMatchP2Re, PortMatchP2Im;
 
   // The program defaults: every entry of the two-port and enhanced-isolation arrays 0
   // (tracking terms included), the stored plan 3 MHz to 3 GHz with the step of

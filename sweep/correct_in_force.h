@@ -16,4 +16,11 @@ namespace vorn {
 // all four with none in force.
 SPoint CorrectInForce(CalInForce cal, VnaState& vna, SPoint& m, int k, const CalLoadReadings* loads = nullptr);
 
+// The load readings of the calibration in force (the error-term set's port match), as
+// the library's isolation model takes them.
+inline CalLoadReadings LoadsInForce(const VnaState& vna) {
+  const ErrorTermSet& e = vna.err;
+  return {e.PortMatchP1Re, e.PortMatchP1Im, e.PortMatchP2Re, e.PortMatchP2Im};
+}
+
 }  // namespace vorn

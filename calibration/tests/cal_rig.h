@@ -171,18 +171,21 @@ inline std::unique_ptr<CalRig> RigWithPlan(BuildVariant variant = BuildVariant::
   return rig;
 }
 
-// A two-port's raw readings through the analyser: the unknown thru's acquisition into a
-// scratch copy of the terms and flags, which are put back afterwards.
-inline std::vector<SPoint> RawTwoPortReadings(CalibrationController& cal, VnaState& s) {
-  const auto keep = std::make_unique<ErrorTermSet>(s.err);
-  const CalFlags flags = s.cal;
-  cal.ThruCal5();
+// A two-port's raw readings through the analyser: a thru acquisition (by default the
+// unknown thru's, both directions in one sweep) into a scratch copy of the thru readings
+// and step state, which are put back afterwards.
+inline std::vector<SPoint> RawTwoPortReadings(CalibrationController& cal, VnaState& s,
+                                              void (CalibrationController::*thru)() = &CalibrationController::ThruCal5) {
+  const auto keep = std::make_unique<CalStandards>(s.calStd);
+  const CalStepState steps = s.calStep;
+  (cal.*thru)();
+  const CalStandards& c = s.calStd;
   std::vector<SPoint> raw;
   for (int k = 0; k < s.plan.NumPoints; ++k)
-    raw.push_back({At(s.calStd.CalThruS11.Re, s.calStd.CalThruS11.Im, k), At(s.err.ErrTrRe, s.err.ErrTrIm, k),
-                   At(s.err.ErrTfRe, s.err.ErrTfIm, k), At(s.calStd.CalThruS22.Re, s.calStd.CalThruS22.Im, k)});
-  s.err = *keep;
-  s.cal = flags;
+    raw.push_back({At(c.CalThruS11.Re, c.CalThruS11.Im, k), At(c.CalThruS12.Re, c.CalThruS12.Im, k),
+                   At(c.CalThruS21.Re, c.CalThruS21.Im, k), At(c.CalThruS22.Re, c.CalThruS22.Im, k)});
+  s.calStd = *keep;
+  s.calStep = steps;
   return raw;
 }
 

@@ -93,7 +93,8 @@ struct CalType {
   std::array<bool, 4> recovers;  // S11, S21, S12, S22
   // The two-port the type recovers exactly (the response calibration only its thru).
   std::function<sim::SMatrix(double)> device = Device;
-  // A reading made not a number at index k, and what the refusal calls it.
+  // A reading made not a number at index k (a transmission both where the step leaves it
+  // and where the computation takes it), and what the refusal calls it.
   std::function<void(VnaState&, int k, double value)> spoil;
   const char* spoiltReading;
   // The flags Apply Cal sets for the type (a calibration file keeps what they select).
@@ -132,7 +133,7 @@ inline const std::vector<CalType>& CalTypes() {
        [](VnaState& v, Prompter&) { return Compute_ResponseTerms(v); }, asIs,
        CalInForce::S21,
        {false, true, false, false}, [](double) { return sim::Thru(); },
-       [](VnaState& v, int k, double x) { v.err.ErrTfIm[k] = x; }, "Thru",
+       [](VnaState& v, int k, double x) { v.err.ErrTfIm[k] = v.calStd.CalThruS21.Im[k] = x; }, "Thru",
        [](CalFlags& f) { f.CalOn = f.CalS21 = true, f.CalType = "S21"; }},
       {"one-path", false, false, {0, 0},
        [](VnaState& v, sim::CalBench& b, const Truth& t) {
@@ -174,7 +175,7 @@ inline const std::vector<CalType>& CalTypes() {
          b.TwoPortIsolationStep(v, t, false, true);
        },
        [](VnaState& v, Prompter& p) { return Compute_ThruStdTerms(v, p, false); }, asIs, CalInForce::TwelveTerm, all, Device,
-       [](VnaState& v, int k, double x) { v.err.ErrTrRe[k] = x; }, "Thru", twelveTermFlags},
+       [](VnaState& v, int k, double x) { v.err.ErrTrRe[k] = v.calStd.CalThruS12.Re[k] = x; }, "Thru", twelveTermFlags},
       {"unknown thru", true, true, {0, 0},
        [](VnaState& v, sim::CalBench& b, const Truth& t) {
          v.ut.UTLength = 30;

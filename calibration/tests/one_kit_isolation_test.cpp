@@ -3,7 +3,8 @@
 // before the thru: Apply Cal computes the real terms, and the calibration corrects a
 // 100 dB attenuator and an open/short pair in the session, and again in a fresh state
 // that read its file. The analyser leaks about -100 dB between its ports, as much as the
-// attenuator passes: an isolation lost reads it some 6 dB off.
+// attenuator passes: an isolation lost reads it some 6 dB off. A thru measured for a new
+// calibration and not applied leaves the correction as it was.
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,28 @@ TEST(OneKitPlainIsolation, StaysInForceAfterTheThruAndThroughTheFile) {
       EXPECT_LT(file, 1e-6) << "after the file";
     }
   }
+}
+
+// A new calibration begun over the one in force, only its Through measured (the same
+// thru) and the dialog closed: a lossy line reads as before, bit for bit. Before, the
+// thru step wrote its raw readings over the transmission terms in force and the line's
+// S21 moved by some 4e-2 with the status still "12 Term Cal".
+TEST(OneKitPlainIsolation, AThruMeasuredAndNotAppliedLeavesTheCorrection) {
+  OneKitBench b;
+  b.Calibrate(false);
+  VnaState& s = b.rig.ir.state;
+  ASSERT_TRUE(s.cal.CalOn && s.cal.Cal12Term);
+  const sim::TwoPortFn line = [](double f) { return LossyThru(f); };
+  // Read forward then reverse, as the twelve terms model the analyser's switch.
+  b.rig.sweep.renderer.connection = sim::ConnectDevice(line);
+  const std::vector<SPoint> raw = cal_test::RawTwoPortReadings(*b.rig.cal, s, &CalibrationController::ThruCal4);
+  const double before = DeviceError(s, raw, line);
+  EXPECT_LT(before, 1e-6);
+  b.rig.sweep.renderer.connection = sim::ConnectDevice([](double) { return sim::Thru(); });
+  b.rig.cal->Thru_Cal_Click();
+  EXPECT_EQ(b.rig.cal->Thru_Cal.Caption, "Through *");
+  b.rig.cal->Cls_Cal_Click();
+  EXPECT_EQ(DeviceError(s, raw, line), before);
 }
 
 }  // namespace

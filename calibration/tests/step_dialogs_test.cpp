@@ -186,7 +186,7 @@ TEST_F(StepDialogs, TheUnknownThruStartsFromItsEstimates) {
   dialogs->Click(StepDialog::ThruCalForm, 1);
   EXPECT_EQ(s.ut.UTLength, 16.0);
   EXPECT_EQ(s.ut.UTEpsEff, 1.0);
-  EXPECT_TRUE(s.cal.ThruCalDone);
+  EXPECT_TRUE(s.calStep.ThruCalDone);
   EXPECT_EQ(rig->cal->ThruCalForm.Command1.Caption, "Measure *");
   EXPECT_EQ(rig->cal->ThruCalForm.Command1.Colour, SchemeColour::ButtonOn);
   dialogs->Click(StepDialog::ThruCalForm, 2);

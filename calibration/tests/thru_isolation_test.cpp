@@ -34,12 +34,9 @@ protected:
 
 TEST_F(ThruIsolation, EachMemberFillsItsArraysAndFlags) {
   struct Target {
-    PointArray ErrorTermSet::*re = nullptr;
-    PointArray ErrorTermSet::*im = nullptr;
     CplxPointArray CalStandards::*std = nullptr;
     sim::Cplx value;
   };
-  using E = ErrorTermSet;
   using S = CalStandards;
   struct Case {
     const char* name;
@@ -50,53 +47,55 @@ TEST_F(ThruIsolation, EachMemberFillsItsArraysAndFlags) {
     const char* setup;  // "" for none
     bool thruDone, enhIsoMeasured, idle;
   } cases[] = {
-      {"ThruCal", &C::ThruCal, {{nullptr, nullptr, &S::CalThruS11, k11}, {&E::ErrTfRe, &E::ErrTfIm, nullptr, k21}},
+      {"ThruCal", &C::ThruCal, {{&S::CalThruS11, k11}, {&S::CalThruS21, k21}},
        "Connect Through", "Through Cal", "Ye", true, false, true},
       {"ThruCal2", &C::ThruCal2,
-       {{nullptr, nullptr, &S::CalThruS11, k11}, {&E::ErrTfRe, &E::ErrTfIm, nullptr, k21},
-        {nullptr, nullptr, &S::CalThruS22, k22}, {&E::ErrTrRe, &E::ErrTrIm, nullptr, k12}},
+       {{&S::CalThruS11, k11}, {&S::CalThruS21, k21},
+        {&S::CalThruS22, k22}, {&S::CalThruS12, k12}},
        "Connect Through (0.00 mm)", "Through Cal", "YE", true, true, true},
-      {"ThruCal3", &C::ThruCal3, {{&E::ErrTfRe, &E::ErrTfIm, nullptr, k21}}, "Connect Through", "Through Cal", "Ye",
+      {"ThruCal3", &C::ThruCal3, {{&S::CalThruS21, k21}}, "Connect Through", "Through Cal", "Ye",
        true, false, true},
-      {"ThruCal4", &C::ThruCal4, {{&E::ErrTrRe, &E::ErrTrIm, nullptr, k12}, {nullptr, nullptr, &S::CalThruS22, k22}},
+      {"ThruCal4", &C::ThruCal4, {{&S::CalThruS12, k12}, {&S::CalThruS22, k22}},
        "Connect through using Through Standard", "Through Cal", "YE", true, false, false},
       {"ThruCal5", &C::ThruCal5,
-       {{&E::ErrTfRe, &E::ErrTfIm, nullptr, k21}, {&E::ErrTrRe, &E::ErrTrIm, nullptr, k12},
-        {nullptr, nullptr, &S::CalThruS22, k22}},
+       {{&S::CalThruS21, k21}, {&S::CalThruS12, k12},
+        {&S::CalThruS22, k22}},
        "Connect through", "Unknown through calibration", "YE", true, false, false},
       {"Isolation_Cal", &C::Isolation_Cal,
-       {{&E::ErrIfRe, &E::ErrIfIm, nullptr, k21}, {nullptr, nullptr, &S::CalLoadP1, k11}}, "Terminate Ports 1 & 2",
+       {{&S::CalIsoS21, k21}, {&S::CalLoadP1, k11}}, "Terminate Ports 1 & 2",
        "Iso Cal", "", false, true, true},
-      {"Isolation_Cal3", &C::Isolation_Cal3, {{&E::ErrIfRe, &E::ErrIfIm, nullptr, k21}}, "Terminate Ports 1 & 2",
+      {"Isolation_Cal3", &C::Isolation_Cal3, {{&S::CalIsoS21, k21}}, "Terminate Ports 1 & 2",
        "Iso Cal", "", false, true, true},
       {"Isolation_Cal4", &C::Isolation_Cal4,
-       {{&E::ErrIfRe, &E::ErrIfIm, nullptr, k21}, {&E::ErrIrRe, &E::ErrIrIm, nullptr, k12},
-        {nullptr, nullptr, &S::CalIsoS11, k11}, {nullptr, nullptr, &S::CalIsoS22, k22}},
+       {{&S::CalIsoS21, k21}, {&S::CalIsoS12, k12},
+        {&S::CalIsoS11, k11}, {&S::CalIsoS22, k22}},
        "Termination or DUT on Port 1, Termination or DUT on Port 2 ", "Iso Cal", "YE", false, true, true},
       {"Isolation_Cal5", &C::Isolation_Cal5,
-       {{&E::ErrIf0Re, &E::ErrIf0Im, nullptr, k21}, {&E::ErrIr0Re, &E::ErrIr0Im, nullptr, k12},
-        {&E::ErrIrRe, &E::ErrIrIm, nullptr, k12}},
+       {{&S::CalIsoBaseS21, k21}, {&S::CalIsoBaseS12, k12},
+        {&S::CalIsoS12, k12}},
        "Termination or DUT on Port 1, Termination or DUT on Port 2 ", "Iso Cal", "YE", false, true, true},
   };
   for (const Case& c : cases) {
     SetUp();
     VnaState& s = rig->ir.state;
-    s.cal.ThruCalDone = false;
-    s.cal.EnhIsoMeasured = true;  // only the thru steps other than ThruCal2 clear it
+    s.calStep.ThruCalDone = false;
+    s.calStep.EnhIsoMeasured = true;  // only the thru steps other than ThruCal2 clear it
     rig->cal->Check3.Value = false;
+    s.cal.ThruCalDone = true;
+    s.cal.EnhIsoMeasured = false;
+    s.cal.EnhancedIso = 1;
+    const auto inForce = std::make_unique<ErrorTermSet>(s.err);
     ((*rig->cal).*c.run)();
-    for (const Target& t : c.targets) {
-      if (t.std) {
-        EXPECT_TRUE(Holds((s.calStd.*t.std).Re, (s.calStd.*t.std).Im, t.value)) << c.name;
-      } else {
-        EXPECT_TRUE(Holds(s.err.*t.re, s.err.*t.im, t.value)) << c.name;
-      }
-    }
+    for (const Target& t : c.targets)
+      EXPECT_TRUE(Holds((s.calStd.*t.std).Re, (s.calStd.*t.std).Im, t.value)) << c.name;
+    // The calibration in force is not the step's to change.
+    EXPECT_TRUE(s.err == *inForce) << c.name;
+    EXPECT_TRUE(s.cal.ThruCalDone && !s.cal.EnhIsoMeasured && s.cal.EnhancedIso == 1) << c.name;
     ASSERT_EQ(rig->ir.ts.prompter.shown.size(), 1u) << c.name;
     EXPECT_EQ(rig->ir.ts.prompter.shown[0].text, c.prompt) << c.name;
     EXPECT_EQ(rig->ir.ts.prompter.shown[0].title, c.title) << c.name;
-    EXPECT_EQ(s.cal.ThruCalDone, c.thruDone) << c.name;
-    EXPECT_EQ(s.cal.EnhIsoMeasured, c.enhIsoMeasured) << c.name;
+    EXPECT_EQ(s.calStep.ThruCalDone, c.thruDone) << c.name;
+    EXPECT_EQ(s.calStep.EnhIsoMeasured, c.enhIsoMeasured) << c.name;
     const auto cmds = rig->ir.TakeCommands();
     if (*c.setup) {
       EXPECT_NE(std::find(cmds.begin(), cmds.end(), c.setup), cmds.end()) << c.name;
@@ -112,7 +111,7 @@ TEST_F(ThruIsolation, EnhancedIsolationCopiesTheShortOpenCrosstalk) {
   VnaState& s = rig->ir.state;
   rig->cal->Check3.Value = true;
   rig->cal->Isolation_Cal4();
-  EXPECT_EQ(s.cal.EnhancedIso, 1);
+  EXPECT_EQ(s.calStep.EnhancedIso, 1);
   EXPECT_EQ(rig->ir.ts.prompter.shown.at(0).text, "Short on Port 1, Open on Port 2 ");
   EXPECT_TRUE(Holds(s.calStd.CalIsoSOS21.Re, s.calStd.CalIsoSOS21.Im, k21));
   EXPECT_TRUE(Holds(s.calStd.CalIsoSOS12.Re, s.calStd.CalIsoSOS12.Im, k12));
@@ -130,20 +129,20 @@ TEST_F(ThruIsolation, TheThruIsTheMeanOfTheSweeps) {
   });
   rig->cal->ThruCal2();
   for (int j = 0; j < 51; ++j) {
-    ASSERT_NEAR(s.err.ErrTfRe[j], 0.6, 1e-6);
-    ASSERT_NEAR(s.err.ErrTrRe[j], 0.6, 1e-6);
+    ASSERT_NEAR(s.calStd.CalThruS21.Re[j], 0.6, 1e-6);
+    ASSERT_NEAR(s.calStd.CalThruS12.Re[j], 0.6, 1e-6);
   }
   EXPECT_FLOAT_EQ(rig->cal->ProgressBar1.Exact(), 100.0f * (50.0f / 51.0f + 3.0f) / 4.0f);
 }
 
 TEST_F(ThruIsolation, AnAbortAfterTheLastPointStillStopsTheSweep) {
   VnaState& s = rig->ir.state;
-  s.cal.ThruCalDone = false;
+  s.calStep.ThruCalDone = false;
   rig->onYield = [&](long) {
     if (rig->cal->ProgressBar1.Exact() > 98.0f) s.calStep.AbortCal = true;
   };
   rig->cal->ThruCal();
-  EXPECT_FALSE(s.cal.ThruCalDone);
+  EXPECT_FALSE(s.calStep.ThruCalDone);
   const auto cmds = rig->ir.TakeCommands();
   EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "O"), 1);
   EXPECT_EQ(rig->ir.link->USBQueueCount(), 0);
@@ -162,7 +161,7 @@ TEST_F(ThruIsolation, TheThroughButtonMarksOnlyAThruThatEnded) {
   rig->ir.sim.SetAliveReply('X');
   rig->cal->Thru_Cal_Click();
   EXPECT_EQ(rig->cal->Thru_Cal.Caption, "Through");
-  EXPECT_FALSE(s.cal.ThruCalDone);
+  EXPECT_FALSE(s.calStep.ThruCalDone);
   EXPECT_FALSE(s.calStep.CalThruStepDone);
   EXPECT_EQ(rig->Messages().back(), "No Response");
   // The unknown thru opens its dialog; TRL/TRM measures its thru.
@@ -218,7 +217,7 @@ TEST_F(ThruIsolation, TrlStandardsLandInTheirArrays) {
     const auto cmds = rig->ir.TakeCommands();
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "A"), 2) << c.prompt;
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "YN"), 0) << c.prompt;
-    EXPECT_FALSE(s.cal.ThruCalDone);
+    EXPECT_FALSE(s.calStep.ThruCalDone);
     for (const auto& w : rig->ir.ts.status.writes) EXPECT_NE(w.panel, 9);
     if (c.s11 == &S::TrlThruS11) {
       EXPECT_TRUE(Holds(s.calStd.TrlThruRefS11.Re, s.calStd.TrlThruRefS11.Im, k11));

@@ -16,6 +16,7 @@
 #include "sim/analyser_sweep.h"
 #include "sim/receiver_renderer.h"
 #include "sim/rf_models.h"
+#include "sweep/correct_in_force.h"
 #include "sweep/correction.h"
 
 namespace vorn::remote::test {
@@ -97,8 +98,7 @@ struct RemoteCalRig : RemoteRig {
   // the plan and its four parameters.
   double WorstDeviceError(const std::function<sim::SMatrix(double)>& device) {
     VnaState& v = session->state();
-    const CalLoadReadings loads{v.calStd.CalLoadP1.Re, v.calStd.CalLoadP1.Im, v.calStd.CalLoadP2.Re,
-                                v.calStd.CalLoadP2.Im};
+    const CalLoadReadings loads = LoadsInForce(v);
     const IsolationSettings iso{v.cal.EnhancedIso, v.cal.EnhIsoMeasured, v.Variant, &loads};
     auto pair = [](sim::Cplx c) { return CPair{c.real(), c.imag()}; };
     double worst = 0.0;

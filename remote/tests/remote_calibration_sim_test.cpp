@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/text_file.h"
@@ -178,8 +181,48 @@ TEST(RemoteCalibrationSim, SaveCalThenLoadCalInAFreshSessionRestoresTheTerms) {
     EXPECT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
     EXPECT_LT(TermsDifference(program.err, a.err, 51, c.calUT), kFifteenDigits);
     EXPECT_EQ(program.cal.Cal12Term, a.cal.Cal12Term);
-    EXPECT_LT(RelativeDifference(program.calStd.CalLoadP1.Re, a.calStd.CalLoadP1.Re, 51), kFifteenDigits);
-    EXPECT_LT(RelativeDifference(program.calStd.CalLoadP2.Im, a.calStd.CalLoadP2.Im, 51), kFifteenDigits);
+    EXPECT_LT(RelativeDifference(program.err.PortMatchP1Re, a.err.PortMatchP1Re, 51), kFifteenDigits);
+    EXPECT_LT(RelativeDifference(program.err.PortMatchP2Im, a.err.PortMatchP2Im, 51), kFifteenDigits);
+  }
+}
+
+// With a calibration in force, every standard of every type measured through MeasCal
+// (twice, the device in place) and not applied, with AppCal refused before (steps not
+// done) and after (the computation cannot tell the standards apart), leaves the calibration in force and what Measure reads bit for bit as they were.
+// Before, MeasCal "ALL" "THRU" wrote the raw thru over the transmission terms in force
+// and moved the next Measure.
+TEST(RemoteCalibrationSim, StandardsMeasuredAndNotAppliedLeaveTheCalibrationInForce) {
+  for (const CalCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    RemoteCalRig rig(c.errors);
+    Calibrate(rig, c);
+    rig.Device(Dut);
+    const char* parameter = c.cal12Term ? "ALL" : "S11";
+    ASSERT_EQ(Call(rig.s(), "Measure", {T(parameter)}), "OK");
+    const auto measured = std::make_unique<PointData>(rig.st().data);
+    const auto terms = std::make_unique<ErrorTermSet>(rig.st().err);
+    const CalFlags flags = rig.st().cal;
+    EXPECT_EQ(rig.AppCal("S11"), kIncompleteCal);
+    for (const char* type : {"S11", "S21", "S11+S21", "ALL", "ALLN", "ALLUT", "TRL"})
+      for (const char* standard : {"OPEN", "SHORT", "LOAD", "THRU", "ISOLATION", "ISOLATION0", "ISOLATION1",
+                                   "SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1", "LINE1",
+                                   "LINE2", "REFLECT"})
+        for (int repeat = 0; repeat < 2; ++repeat) rig.MeasCal(type, standard);
+    EXPECT_EQ(rig.AppCal("ALLTRL").rfind("Error (", 0), 0u);  // a refused computation
+    const VnaState& v = rig.st();
+    EXPECT_TRUE(v.err == *terms);
+    EXPECT_EQ(std::tie(v.cal.CalOn, v.cal.Cal12Term, v.cal.CalUT, v.cal.CalTRL, v.cal.ThruCalDone, v.cal.EnhancedIso,
+                       v.cal.EnhIsoMeasured),
+              std::tie(flags.CalOn, flags.Cal12Term, flags.CalUT, flags.CalTRL, flags.ThruCalDone, flags.EnhancedIso,
+                       flags.EnhIsoMeasured));
+    rig.Device(Dut);
+    ASSERT_EQ(Call(rig.s(), "Measure", {T(parameter)}), "OK");
+    const PointData& d = rig.st().data;
+    for (auto [now, then] : {std::pair{&d.CorrS11Re, &measured->CorrS11Re}, {&d.CorrS11Im, &measured->CorrS11Im},
+                             {&d.CorrS21Re, &measured->CorrS21Re}, {&d.CorrS21Im, &measured->CorrS21Im},
+                             {&d.CorrS12Re, &measured->CorrS12Re}, {&d.CorrS12Im, &measured->CorrS12Im},
+                             {&d.CorrS22Re, &measured->CorrS22Re}, {&d.CorrS22Im, &measured->CorrS22Im}})
+      EXPECT_EQ(std::memcmp(now->data(), then->data(), 51 * sizeof(double)), 0);
   }
 }
 

@@ -115,7 +115,7 @@ struct Marks {
 Marks MarksOf(RemoteCalRig& r) {
   const CalStepState& f = r.st().calStep;
   return {f.CalLoadDone, f.CalShortDone, f.CalOpenDone,    f.CalIsoDone,          f.CalThruStepDone,
-          f.CalLineDone, f.CalReflectDone, f.CalMatchDone, r.st().cal.ThruCalDone};
+          f.CalLineDone, f.CalReflectDone, f.CalMatchDone, r.st().calStep.ThruCalDone};
 }
 
 std::ostream& operator<<(std::ostream& o, const Marks& m) {
@@ -171,10 +171,12 @@ TEST(RemoteCalibration, EnhancedIsolationFollowsTheTypeMeasured) {
     RemoteCalRig rig;
     CalibrationController& d = rig.s().calibration().Dialog();
     d.SetCheck(d.Check3, !c.check3);
-    rig.st().cal.EnhancedIso = -7;  // untouched by the types without a preparation
+    rig.st().calStep.EnhancedIso = -7;  // untouched by the types without a preparation
+    rig.st().cal.EnhancedIso = -5;      // the calibration in force's, never the step's
     rig.MeasCal(c.type, c.standard);
     EXPECT_EQ(d.Check3.Value, c.check3);
-    EXPECT_EQ(rig.st().cal.EnhancedIso, c.enhancedIso);
+    EXPECT_EQ(rig.st().calStep.EnhancedIso, c.enhancedIso);
+    EXPECT_EQ(rig.st().cal.EnhancedIso, -5);
   }
 }
 
@@ -240,7 +242,7 @@ TEST(RemoteCalibration, AFailedStepAnswersItsFailureAndLeavesTheStandardUnmeasur
     CalStepState& f = rig.st().calStep;
     f.CalLoadDone = f.CalShortDone = f.CalOpenDone = f.CalIsoDone = f.CalThruStepDone = true;
     pairs.LoadP2Done = true;
-    rig.st().cal.ThruCalDone = true;
+    rig.st().calStep.ThruCalDone = true;
     const CplxPointArray isolation = rig.st().calStd.TrlReflS21;
     c.fault(rig);
     EXPECT_EQ(rig.MeasCal(c.type, c.standard), c.result);
@@ -248,7 +250,7 @@ TEST(RemoteCalibration, AFailedStepAnswersItsFailureAndLeavesTheStandardUnmeasur
     EXPECT_EQ(f.CalLoadDone, !(standard == "LOAD" || standard == "LOADP1SHORTP2"));
     EXPECT_EQ(f.CalOpenDone, standard != "OPEN");
     EXPECT_EQ(f.CalThruStepDone, !(type == "ALL" && standard == "THRU"));
-    EXPECT_EQ(rig.st().cal.ThruCalDone, !(type == "TRL" && standard == "THRU"));
+    EXPECT_EQ(rig.st().calStep.ThruCalDone, !(type == "TRL" && standard == "THRU"));
     if (type == "TRL" && standard == "ISOLATION") {
       EXPECT_FALSE(f.CalIsoDone);
       EXPECT_EQ(rig.st().calStd.TrlReflS21, isolation);  // the step's readings are not kept
@@ -344,7 +346,7 @@ TEST(RemoteCalibration, AppCalRefusesAnIncompleteCalibrationOrAnUnknownKeywordAn
     SCOPED_TRACE(c.keyword);
     RemoteCalRig rig;
     rig.Standards(Kind::Load, Kind::Load);
-    rig.st().cal.ThruCalDone = false;
+    rig.st().calStep.ThruCalDone = false;
     for (const char* m : c.measured) ASSERT_EQ(rig.MeasCal(c.type, m), "OK") << m;
     rig.st().enh.RefPlaneLengthS11 = 0.25;
     const Marks before = MarksOf(rig);
@@ -432,10 +434,10 @@ TEST(RemoteCalibration, AppCalWithARefusedComputationAnswersTheRefusalAndChanges
   const Case cases[] = {
       {"S11", "S11", {"OPEN", "SHORT", "LOAD"}, [nan](VnaState& v) { v.calStd.CalOpenP1.Im[20] = nan; },
        "Error (Port 1 Open reading at 406 MHz is not a number: repeat cal step)"},
-      {"S21", "S21", {"THRU"}, [nan](VnaState& v) { v.err.ErrTfRe[20] = nan; }, thru},
+      {"S21", "S21", {"THRU"}, [nan](VnaState& v) { v.calStd.CalThruS21.Re[20] = nan; }, thru},
       {"S11+S21", "S11+S21", {"OPEN", "SHORT", "LOAD", "THRU"},
        [nan](VnaState& v) { v.calStd.CalThruS11.Re[20] = nan; }, thru},
-      {"ALL", "ALL", {"OPEN", "SHORT", "LOAD", "THRU"}, [nan](VnaState& v) { v.err.ErrTrIm[20] = nan; }, thru},
+      {"ALL", "ALL", {"OPEN", "SHORT", "LOAD", "THRU"}, [nan](VnaState& v) { v.calStd.CalThruS12.Im[20] = nan; }, thru},
       {"ALLN", "ALLN", oneKit, [nan](VnaState& v) { v.calStd.CalThruS22.Re[20] = nan; }, thru},
       {"ALLUT", "ALLUT", oneKit, [nan](VnaState& v) { v.calStd.CalThruS11.Im[20] = nan; }, thru},
       {"ALLTRL", "TRL", {"THRU", "REFLECT", "LOAD"}, [nan](VnaState& v) { v.calStd.TrlThruS21.Re[20] = nan; },

@@ -114,9 +114,10 @@ TEST(RemoteMeasureRecovery, TwelveTermGivesTheDevice) {
 
 TEST(RemoteMeasureRecovery, EnhancedIsolationTakesTheCalibrationsLoadReadingsOff) {
   // The library's isolation model: base + P1 (S11 - load reading 1) + P2 (S22 - load
-  // reading 2). With the readings equal to what the device gives, the model is the base
-  // term (the simulator's crosstalk) however large the coefficients (the program's
-  // model, on the reflections themselves, would be off by some 1e-3).
+  // reading 2), with the load readings of the calibration in force. With the readings
+  // equal to what the device gives, the model is the base term (the simulator's
+  // crosstalk) however large the coefficients (the program's model, on the reflections
+  // themselves, would be off by some 1e-3).
   Recovery r;
   VnaState& st = r.st();
   st.cal.EnhancedIso = 1;
@@ -124,8 +125,8 @@ TEST(RemoteMeasureRecovery, EnhancedIsolationTakesTheCalibrationsLoadReadingsOff
   for (int k = 0; k < 201; ++k) {
     SetTwelveTerms(st.err, k, r.Errors(k).Terms());
     const S4 raw = Ratios(r.Receivers(k, false), r.Receivers(k, true));
-    SetPair(st.calStd.CalLoadP1.Re, st.calStd.CalLoadP1.Im, k, raw[0]);
-    SetPair(st.calStd.CalLoadP2.Re, st.calStd.CalLoadP2.Im, k, raw[3]);
+    SetPair(st.err.PortMatchP1Re, st.err.PortMatchP1Im, k, raw[0]);
+    SetPair(st.err.PortMatchP2Re, st.err.PortMatchP2Im, k, raw[3]);
     SetPair(st.err.ErrIfP1Re, st.err.ErrIfP1Im, k, Cx(0.02, 0.01));
     SetPair(st.err.ErrIfP2Re, st.err.ErrIfP2Im, k, Cx(-0.01, 0.02));
     SetPair(st.err.ErrIrP1Re, st.err.ErrIrP1Im, k, Cx(0.01, 0.0));
