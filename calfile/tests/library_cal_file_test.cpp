@@ -33,7 +33,7 @@ std::unique_ptr<VnaState> LibraryTrlState() {
   s->err.ErrTfRe[0] = 0.75;
   s->err.ErrIfRe[0] = 3.25e-6;
   s->err.ErrIrIm[0] = -1.5e-6;
-  s->calStd.CalLoadP1.Re[0] = 0.002;
+  s->err.PortMatchP1Re[0] = 0.002;  // the load read at port 1, in force
   s->kit.P1().Name = "K1";
   s->kitLines.KitLine1FMin = 1e7;
   s->kitLines.KitLine1FMax = 2e9;
@@ -57,7 +57,7 @@ TEST(LibraryCalFile, TheOldFileWithoutTrlSectionStillReadsAsTwelveTerms) {
   // Nothing in it says TRL: the twelve terms it holds.
   EXPECT_EQ(CalInForceOf(read->cal), CalInForce::TwelveTerm);
   EXPECT_EQ(read->err.ErrIfRe[0], 3.25e-6);
-  EXPECT_EQ(read->calStd.CalLoadP1.Re[0], 0.002);
+  EXPECT_EQ(read->err.PortMatchP1Re[0], 0.002);
 }
 
 TEST(LibraryCalFile, ATrlCalibrationIsWrittenWithItsTrlSectionAfterTheOldOnes) {
