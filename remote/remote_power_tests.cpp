@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kConnectThrough = "Connect through (exclude DUT and IN/OUT attenuators)";
 
 PowerTestDialogHooks& Hooks() {
-  static PowerTestDialogHooks hooks;
+  static auto& hooks = *new PowerTestDialogHooks;  // never ended: calls may run at exit
   return hooks;
 }
 

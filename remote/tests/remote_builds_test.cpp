@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -38,7 +39,9 @@ struct Build {
   F Sym(const char* suffix) {
     return reinterpret_cast<F>(dlsym(handle, (cls + suffix).c_str()));
   }
-  bool Ok() const { return handle && create && release && invoke && invokeId && dispatchId && useDriver; }
+  // The C interface; the test twins (lib "...Test") also take the tests' USB driver.
+  bool Ok() const { return handle && create && release && invoke && invokeId && dispatchId; }
+  bool TakesDriver() const { return Ok() && useDriver; }
 
   // A method without arguments; the result as text ("#n" for a number).
   std::string Call(void* obj, const char* method) {
@@ -76,9 +79,9 @@ TEST(RemoteBuilds, ThreeBuildsLoadSideBySideWithTheirOwnStates) {
   Analyser a3;
   auto& [docs, clock, sim, driver] = a3;
 
-  Build b0("VornControl3", "VornVNA_3"), b1("VornControl3_1", "VornVNA_3_1"),
-      b2("VornControl3_2", "VornVNA_3_2");
-  ASSERT_TRUE(b0.Ok() && b1.Ok() && b2.Ok()) << dlerror();
+  Build b0("VornControl3Test", "VornVNA_3"), b1("VornControl3_1Test", "VornVNA_3_1"),
+      b2("VornControl3_2Test", "VornVNA_3_2");
+  ASSERT_TRUE(b0.TakesDriver() && b1.TakesDriver() && b2.TakesDriver()) << dlerror();
   for (Build* b : {&b0, &b1, &b2}) b->useDriver(&driver, &clock);
 
   void* a = b0.create();
@@ -129,8 +132,8 @@ TEST(RemoteBuilds, MessagesGoToTheClientsCallbackOrAreAnsweredHeadless) {
   sim.SetIdentityBlock(1, "SOMETHING");
   SimDriver driver(clock);
   driver.Attach(sim);
-  Build b("VornControl3_2", "VornVNA_3_2");
-  ASSERT_TRUE(b.Ok()) << dlerror();
+  Build b("VornControl3_2Test", "VornVNA_3_2");
+  ASSERT_TRUE(b.TakesDriver()) << dlerror();
   auto setCallback = b.Sym<void (*)(VornPromptCallback, void*)>("_SetPromptCallback");
   auto lastPrompt = b.Sym<const char* (*)()>("_LastPrompt");
   ASSERT_TRUE(setCallback && lastPrompt);
@@ -191,6 +194,61 @@ TEST(RemoteBuilds, AnObjectKeepsTheStateOfTheThreadThatCreatedIt) {
   EXPECT_EQ(sysZo(mine), "75");
   b.release(theirs);
   b.release(mine);
+}
+
+// The texts a call hands back belong to the calling thread: another thread releasing the
+// object while the call runs (here from inside a message the call shows, and in a loop
+// against calls of a long answer) leaves every OK answer readable until the caller's
+// next call.
+TEST(RemoteBuilds, AnAnswerOutlivesAReleaseByAnotherThread) {
+  Build b("VornControl3", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  auto setCallback = b.Sym<void (*)(VornPromptCallback, void*)>("_SetPromptCallback");
+  ASSERT_TRUE(setCallback);
+  struct Released {
+    Build* b;
+    void* object;
+  };
+  Released during{&b, b.create()};
+  setCallback(
+      [](void* user, const char*, const char*, int32_t) -> int32_t {
+        auto* r = static_cast<Released*>(user);
+        std::thread([r] { r->b->release(r->object); }).join();
+        return 1;
+      },
+      &during);
+  VornCVariant path{VORN_VT_BSTR, 0, 0.0, "/nonexistent/folder/none.cal"};
+  VornCVariant r{};
+  ASSERT_EQ(b.invoke(during.object, "LoadCal", &path, 1, &r), VORN_CALL_OK);
+  ASSERT_NE(r.text, nullptr);
+  EXPECT_EQ(std::string(r.text), "Error");
+  setCallback(nullptr, nullptr);
+  EXPECT_EQ(b.Call(during.object, "DLLVer"), "status 5");  // it was released
+
+  // A long answer (the port 1 kit's load table) against a thread that keeps replacing
+  // the object called.
+  void* first = b.create();
+  VornCVariant key{VORN_VT_BSTR, 0, 0.0, "KITD1"};
+  ASSERT_EQ(b.invoke(first, "GetInfo", &key, 1, &r), VORN_CALL_OK);
+  const std::string expected = r.text;
+  ASSERT_GT(expected.size(), 100u);
+  std::atomic<void*> current{first};
+  std::atomic<bool> done{false};
+  std::thread replacer([&] {
+    while (!done) b.release(current.exchange(b.create()));
+  });
+  int answered = 0, wrong = 0;
+  for (int k = 0; k < 3000; ++k) {
+    VornCVariant res{};
+    if (b.invoke(current.load(), "GetInfo", &key, 1, &res) != VORN_CALL_OK) continue;
+    ++answered;
+    if (!res.text || expected != res.text) ++wrong;
+  }
+  done = true;
+  replacer.join();
+  b.release(current.load());
+  EXPECT_GT(answered, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 // Handles that are not live: released (also twice), never created, or pointing at
@@ -350,8 +408,8 @@ TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
 TEST(RemoteBuilds, BadCValuesAreRefused) {
   Analyser a3;
   auto& [docs, clock, sim, driver] = a3;
-  Build b("VornControl3", "VornVNA_3");
-  ASSERT_TRUE(b.Ok()) << dlerror();
+  Build b("VornControl3Test", "VornVNA_3");
+  ASSERT_TRUE(b.TakesDriver()) << dlerror();
   b.useDriver(&driver, &clock);
   void* o = b.create();
   ASSERT_EQ(b.Call(o, "FND"), "#123");
