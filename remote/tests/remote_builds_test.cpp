@@ -2,10 +2,12 @@
 // per build and per thread, on the simulated analyser.
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <thread>
@@ -249,6 +251,21 @@ TEST(RemoteBuilds, AnAnswerOutlivesAReleaseByAnotherThread) {
   b.release(current.load());
   EXPECT_GT(answered, 0);
   EXPECT_EQ(wrong, 0);
+}
+
+// A client whose threads still call the library while the process ends (the exit
+// handlers run meanwhile, with freed memory scribbled over) gets right answers or none
+// and ends cleanly every time.
+TEST(RemoteBuilds, AClientEndingWhileItsThreadsCallEndsCleanly) {
+  constexpr int kRuns = 20;
+  const std::string command = std::string("MALLOC_PERTURB_=165 timeout -s KILL 60 ") + VORN_EXIT_CLIENT;
+  std::string failures;
+  for (int run = 0; run < kRuns; ++run) {
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status)) failures += " signal";
+    else if (WEXITSTATUS(status) != 0) failures += " status " + std::to_string(WEXITSTATUS(status));
+  }
+  EXPECT_EQ(failures, "");
 }
 
 // Handles that are not live: released (also twice), never created, or pointing at
