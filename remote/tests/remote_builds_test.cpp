@@ -419,6 +419,59 @@ TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
   b.release(o);
 }
 
+// Two threads, each with its own object on the simulated build (so each on its own
+// state, sharing the simulated driver and analyser): one measures, the other keeps
+// asking for the analyser the first holds. Both go on as if alone.
+TEST(RemoteBuilds, TwoThreadsWithTheirOwnObjectsShareTheSimulatedBuild) {
+  const int kMeasures = 1500;
+  TempDocuments docs;
+  Build b("VornControl3Sim", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  auto install = reinterpret_cast<void (*)()>(dlsym(b.handle, "VornSim_Install"));
+  auto connect = reinterpret_cast<int (*)(const char*)>(dlsym(b.handle, "VornSim_Connect"));
+  ASSERT_TRUE(install && connect);
+  install();
+  auto call = [&b](void* o, const char* method, std::vector<VornCVariant> args) {
+    VornCVariant r{};
+    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
+    if (st != VORN_CALL_OK) return "status " + std::to_string(st);
+    if (r.type == VORN_VT_BSTR) return std::string(r.text ? r.text : "");
+    return std::string("#").append(std::to_string(r.i));
+  };
+  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
+  auto N = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  ASSERT_EQ(connect("THRU"), 1);
+  std::string measured, asked;
+  std::atomic<bool> measuring{false}, done{false};
+  std::thread measurer([&] {
+    void* o = b.create();
+    if (call(o, "FND", {}) == "#0") measured += " no analyser";
+    measuring = true;
+    if (call(o, "SetFreqPlan", {N(10), N(19.8), N(51), N(0), N(1000)}) != "OK") measured += " plan";
+    if (call(o, "MeasCal", {S("S21"), S("THRU")}) != "OK") measured += " cal";
+    if (call(o, "AppCal", {S("S21")}) != "OK") measured += " apply";
+    for (int k = 0; k < kMeasures; ++k)
+      if (call(o, "Measure", {S("S21")}) != "OK") measured += " measure";
+    done = true;
+    call(o, "CloseVNA", {});
+    b.release(o);
+  });
+  std::thread asker([&] {
+    void* o = b.create();
+    while (!measuring) std::this_thread::yield();
+    for (int k = 0; !done; ++k) {
+      const std::string found = call(o, "FND", {});
+      if (found != "#0" && !done) asked += " found " + found;
+    }
+    call(o, "CloseVNA", {});
+    b.release(o);
+  });
+  measurer.join();
+  asker.join();
+  EXPECT_EQ(measured, "");
+  EXPECT_EQ(asked, "");
+}
+
 // Values a client hands the C interface that its declared type cannot hold, unknown type
 // codes, and non-finite numbers: refused, never cut or taken as empty, and nothing
 // changes. Frequencies are checked on the open (simulated) analyser.
