@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -470,6 +471,49 @@ TEST(RemoteBuilds, TwoThreadsWithTheirOwnObjectsShareTheSimulatedBuild) {
   asker.join();
   EXPECT_EQ(measured, "");
   EXPECT_EQ(asked, "");
+}
+
+// The amplifier tests on the simulated build with a through connected: a P1dB
+// calibration over the whole plan and a single-frequency AM to PM calibration are
+// followed by measurements that convert the port-2 readings with the analyser's
+// sensitivity table (a through shows no compression: the P1dB is marked uncertain, the
+// AM to PM is near 0).
+TEST(RemoteBuilds, TheAmplifierTestsMeasureOnTheSimulatedBuild) {
+  TempDocuments docs;
+  Build b("VornControl3Sim", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  auto install = reinterpret_cast<void (*)()>(dlsym(b.handle, "VornSim_Install"));
+  auto connect = reinterpret_cast<int (*)(const char*)>(dlsym(b.handle, "VornSim_Connect"));
+  ASSERT_TRUE(install && connect);
+  install();
+  void* o = b.create();
+  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) {
+    VornCVariant r{};
+    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
+    return st == VORN_CALL_OK && r.text ? std::string(r.text) : "status " + std::to_string(st);
+  };
+  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
+  auto N = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  ASSERT_NE(b.Call(o, "FND"), "#0");
+  ASSERT_EQ(call("SetFreqPlan", {N(1000), N(250), N(21), N(0), N(1000)}), "OK");
+  ASSERT_EQ(connect("THRU"), 1);
+  ASSERT_EQ(call("MeasCal", {S("S21"), S("THRU")}), "OK");
+  ASSERT_EQ(call("AppCal", {S("S21")}), "OK");
+  ASSERT_EQ(call("DoP1dBCal", {N(0), N(0), N(0)}), "OK");
+  const std::string plan = call("DoP1dBMeas", {});
+  // "f, P1dB, " for each of the 21 points.
+  EXPECT_EQ(std::count(plan.begin(), plan.end(), ','), 42) << plan;
+  ASSERT_EQ(call("DoP1dBCal", {N(0), N(0), N(3000)}), "OK");
+  const std::string single = call("DoP1dBMeas", {});
+  EXPECT_NE(single.find_first_of("0123456789"), std::string::npos) << single;
+  ASSERT_EQ(call("DoAMPMCal", {N(0), N(0), N(2500)}), "OK");
+  const std::string amPm = call("DoAMPMMeas", {N(-10)});
+  char* end = nullptr;
+  const double degPerDb = std::strtod(amPm.c_str(), &end);
+  EXPECT_TRUE(end && *end == '\0' && end != amPm.c_str()) << amPm;
+  EXPECT_LT(std::fabs(degPerDb), 0.5) << amPm;
+  b.Call(o, "CloseVNA");
+  b.release(o);
 }
 
 // Values a client hands the C interface that its declared type cannot hold, unknown type
