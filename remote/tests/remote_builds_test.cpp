@@ -78,6 +78,31 @@ struct Analyser {
   SimDriver driver{clock};
 };
 
+VornCVariant TextArg(const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; }
+VornCVariant NumArg(double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; }
+
+// The test build whose link reaches a simulated analyser, its simulator installed for the
+// states made from now on.
+struct SimBuild : Build {
+  SimBuild() : Build("VornControl3Sim", "VornVNA_3") {
+    if (!handle) return;
+    install = reinterpret_cast<void (*)()>(dlsym(handle, "VornSim_Install"));
+    connect = reinterpret_cast<int (*)(const char*)>(dlsym(handle, "VornSim_Connect"));
+    if (install) install();
+  }
+  bool SimOk() const { return Ok() && install && connect; }
+  // A call's answer: its text, "#n" for a number, "status n" when it did not run.
+  std::string Answer(void* o, const char* method, std::vector<VornCVariant> args) {
+    VornCVariant r{};
+    const int32_t st = invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
+    if (st != VORN_CALL_OK) return "status " + std::to_string(st);
+    if (r.type == VORN_VT_BSTR) return std::string(r.text ? r.text : "");
+    return std::string("#").append(std::to_string(r.i));
+  }
+  void (*install)() = nullptr;
+  int (*connect)(const char*) = nullptr;
+};
+
 TEST(RemoteBuilds, ThreeBuildsLoadSideBySideWithTheirOwnStates) {
   Analyser a3;
   auto& [docs, clock, sim, driver] = a3;
@@ -384,21 +409,14 @@ TEST(RemoteBuilds, HandlesOfAnotherBuildOrLibraryAreRefused) {
 // on the main thread.
 TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
   TempDocuments docs;
-  Build b("VornControl3Sim", "VornVNA_3");
-  ASSERT_TRUE(b.Ok()) << dlerror();
-  auto install = reinterpret_cast<void (*)()>(dlsym(b.handle, "VornSim_Install"));
-  auto connect = reinterpret_cast<int (*)(const char*)>(dlsym(b.handle, "VornSim_Connect"));
-  ASSERT_TRUE(install && connect);
-  install();
+  SimBuild b;
+  ASSERT_TRUE(b.SimOk()) << dlerror();
+  auto connect = b.connect;
   void* o = b.create();
   ASSERT_NE(b.Call(o, "FND"), "#0");
-  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) {
-    VornCVariant r{};
-    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
-    return st == VORN_CALL_OK && r.text ? std::string(r.text) : "status " + std::to_string(st);
-  };
-  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
-  auto N = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); };
+  auto S = TextArg;
+  auto N = NumArg;
   ASSERT_EQ(call("SetFreqPlan", {N(10), N(19.8), N(51), N(0), N(1000)}), "OK");
   ASSERT_EQ(connect("THRU"), 1);
   ASSERT_EQ(call("MeasCal", {S("S21"), S("THRU")}), "OK");
@@ -417,6 +435,7 @@ TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
   std::thread t([&] { onWorker = measured(); });
   t.join();
   EXPECT_EQ(onWorker, onMain);
+  b.Call(o, "CloseVNA");  // the simulated analyser is free for the next state
   b.release(o);
 }
 
@@ -426,21 +445,12 @@ TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
 TEST(RemoteBuilds, TwoThreadsWithTheirOwnObjectsShareTheSimulatedBuild) {
   const int kMeasures = 1500;
   TempDocuments docs;
-  Build b("VornControl3Sim", "VornVNA_3");
-  ASSERT_TRUE(b.Ok()) << dlerror();
-  auto install = reinterpret_cast<void (*)()>(dlsym(b.handle, "VornSim_Install"));
-  auto connect = reinterpret_cast<int (*)(const char*)>(dlsym(b.handle, "VornSim_Connect"));
-  ASSERT_TRUE(install && connect);
-  install();
-  auto call = [&b](void* o, const char* method, std::vector<VornCVariant> args) {
-    VornCVariant r{};
-    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
-    if (st != VORN_CALL_OK) return "status " + std::to_string(st);
-    if (r.type == VORN_VT_BSTR) return std::string(r.text ? r.text : "");
-    return std::string("#").append(std::to_string(r.i));
-  };
-  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
-  auto N = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  SimBuild b;
+  ASSERT_TRUE(b.SimOk()) << dlerror();
+  auto connect = b.connect;
+  auto call = [&b](void* o, const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); };
+  auto S = TextArg;
+  auto N = NumArg;
   ASSERT_EQ(connect("THRU"), 1);
   std::string measured, asked;
   std::atomic<bool> measuring{false}, done{false};
@@ -480,20 +490,13 @@ TEST(RemoteBuilds, TwoThreadsWithTheirOwnObjectsShareTheSimulatedBuild) {
 // AM to PM is near 0).
 TEST(RemoteBuilds, TheAmplifierTestsMeasureOnTheSimulatedBuild) {
   TempDocuments docs;
-  Build b("VornControl3Sim", "VornVNA_3");
-  ASSERT_TRUE(b.Ok()) << dlerror();
-  auto install = reinterpret_cast<void (*)()>(dlsym(b.handle, "VornSim_Install"));
-  auto connect = reinterpret_cast<int (*)(const char*)>(dlsym(b.handle, "VornSim_Connect"));
-  ASSERT_TRUE(install && connect);
-  install();
+  SimBuild b;
+  ASSERT_TRUE(b.SimOk()) << dlerror();
+  auto connect = b.connect;
   void* o = b.create();
-  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) {
-    VornCVariant r{};
-    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
-    return st == VORN_CALL_OK && r.text ? std::string(r.text) : "status " + std::to_string(st);
-  };
-  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
-  auto N = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); };
+  auto S = TextArg;
+  auto N = NumArg;
   ASSERT_NE(b.Call(o, "FND"), "#0");
   ASSERT_EQ(call("SetFreqPlan", {N(1000), N(250), N(21), N(0), N(1000)}), "OK");
   ASSERT_EQ(connect("THRU"), 1);

@@ -24,7 +24,7 @@ namespace vorn::remote::test {
 namespace {
 
 #ifndef VORN_RANDOM_CALLS
-#define VORN_RANDOM_CALLS 700
+#define VORN_RANDOM_CALLS 1500
 #endif
 
 int CallsPerSeed() {
@@ -139,7 +139,19 @@ public:
 
   void Run(int calls) {
     const std::vector<Move> moves = Moves();
-    std::uniform_int_distribution<std::size_t> pick(0, moves.size() - 1);
+    // Calibration steps and their Apply come up more often than the other methods, so that
+    // calibrations are made and broken off all along a sequence.
+    std::vector<double> weights;
+    for (const Move& m : moves) {
+      const std::string name = m.method;
+      // The analyser is closed now and then and soon opened again.
+      weights.push_back(name == "MeasCal"     ? 8.0
+                        : name == "AppCal"    ? 3.0
+                        : name == "ReOpenUSB" ? 2.0
+                        : name == "CloseVNA"  ? 0.3
+                                              : 1.0);
+    }
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
     for (int k = 0; k < calls && !::testing::Test::HasFatalFailure(); ++k) {
       const Move& m = moves[pick(rng_)];
       std::vector<VornVariant> args = m.args();
@@ -151,6 +163,8 @@ public:
       if (status != VORN_CALL_OK || IsFailure(answer)) {
         EXPECT_EQ(Snapshot(r_.s()), before) << trace;
       }
+      // An applied calibration: the next steps begin another.
+      if (std::string(m.method) == "AppCal" && answer == "OK") type_.clear();
       CheckRoundTrip(trace);
     }
   }
@@ -230,10 +244,6 @@ private:
         {"LoadCal", [=, this] { return std::vector<VornVariant>{VornVariant::Text(File("seq", ".cal"))}; }},
         // A calibration's steps, mostly those of its type, then its Apply.
         {"MeasCal", [=, this] { return CalStep(standards); }},
-        {"MeasCal", [=, this] { return CalStep(standards); }},
-        {"MeasCal", [=, this] { return CalStep(standards); }},
-        {"MeasCal", [=, this] { return CalStep(standards); }},
-        {"AppCal", [=, this] { return std::vector<VornVariant>{Int(0, 4) ? VornVariant::Text(Applied(type_)) : Text(calTypes)}; }},
         {"AppCal", [=, this] { return std::vector<VornVariant>{Int(0, 4) ? VornVariant::Text(Applied(type_)) : Text(calTypes)}; }},
         {"SelectP1dB", none},
         {"SelectAMPM", none},
@@ -275,16 +285,18 @@ private:
         {"S21", {"THRU", "ISOLATION"}},
         {"S11+S21", {"OPEN", "SHORT", "LOAD", "THRU", "ISOLATION"}},
         {"ALL", {"OPEN", "SHORT", "LOAD", "THRU", "ISOLATION0", "ISOLATION1"}},
-        {"ALLN", {"SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1", "THRU"}},
         {"ALLUT", {"SHORTP1OPENP2", "OPENP1SHORTP2", "LOADP1SHORTP2", "LOADP2SHORTP1", "THRU"}},
         {"TRL", {"THRU", "REFLECT", "LOAD", "LINE1", "LINE2", "ISOLATION"}},
     };
-    if (type_.empty() || Int(0, 9) == 0) type_ = OneOf(kTypes).name;
+    if (type_.empty() || Int(0, 24) == 0) type_ = OneOf(kTypes).name;
     const Type* t = &kTypes[0];
     for (const Type& k : kTypes)
       if (type_ == k.name) t = &k;
     const std::string standard = Int(0, 9) == 0 ? OneOf(anyStandard) : OneOf(t->standards);
-    return {VornVariant::Text(Int(0, 29) == 0 ? "NONE" : type_), VornVariant::Text(standard)};
+    // Now and then a type of another list (the one-kit "ALLN" needs a thru the kit has no
+    // data for), or one that is none.
+    static const std::vector<std::string> kOthers = {"ALLN", "ALLTRL", "NONE"};
+    return {VornVariant::Text(Int(0, 19) == 0 ? OneOf(kOthers) : type_), VornVariant::Text(standard)};
   }
   // The Apply keyword of a measured type.
   static std::string Applied(const std::string& measured) { return measured == "TRL" ? "ALLTRL" : measured; }
