@@ -7,7 +7,8 @@ namespace vorn {
 #define STORED(n) ARR(err.OrigErr##n##Re), ARR(err.OrigErr##n##Im)
 
 const CalFileLoops& Loops() {
-  static const CalFileLoops loops = [] {
+  // Never ended (as the arrays below): the library reads its files while the process ends.
+  static const auto& loops = *new CalFileLoops([] {
     CalFileLoops l;
     l.EnhancedRefPlane = {
         {ARR(enh.EnRefPlaneLen), ARR(enh.EnRefPlaneDelay)},
@@ -62,12 +63,12 @@ const CalFileLoops& Loops() {
         {ARR(err.PortMatchP2Re), ARR(err.PortMatchP2Im)},
     };
     return l;
-  }();
+  }());
   return loops;
 }
 
 const std::vector<PointArrayOf>& LoopArrays() {
-  static const std::vector<PointArrayOf> arrays = [] {
+  static const auto& arrays = *new std::vector<PointArrayOf>([] {
     const CalFileLoops& l = Loops();
     std::vector<PointArrayOf> all;
     for (const PointLoop* loop : {&l.EnhancedRefPlane, &l.SystemImpedance, &l.ErrorTerms1, &l.ErrorTerms2,
@@ -75,7 +76,7 @@ const std::vector<PointArrayOf>& LoopArrays() {
                                   &l.RawPortMatch})
       for (const PointLine& line : *loop) all.insert(all.end(), line.begin(), line.end());
     return all;
-  }();
+  }());
   return arrays;
 }
 

@@ -349,7 +349,9 @@ private:
 }  // namespace
 
 const std::vector<std::string>& UsualVisaLibraryNames() {
-  static const std::vector<std::string> names = {"libvisa.so", "libvisa.so.0", "librsvisa.so", "libiovisa.so"};
+  // Never ended: the libraries' calls may still run while the process ends.
+  static const auto& names =
+      *new std::vector<std::string>{"libvisa.so", "libvisa.so.0", "librsvisa.so", "libiovisa.so"};
   return names;
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kReadFailure = "Error reading last status data. Using default settings. (";
 
 std::function<void(Session&)>& Window() {
-  static std::function<void(Session&)> show;
+  static auto& show = *new std::function<void(Session&)>;  // never ended: calls may run at exit
   return show;
 }
 

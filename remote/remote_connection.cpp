@@ -73,6 +73,15 @@ int16_t PrepareOpenedAnalyser(Session& s) {
   return lib.InstrumentFound;
 }
 
+// Before an open: an analyser this state holds is let go first, so that no state keeps
+// a link it no longer uses.
+void LetGoOfAnalyser(Session& s) {
+  if (!s.link().NoAnalyserOpen()) s.link().CloseUSBForClient();
+  s.state().run.InstrumentConnected = false;
+  s.lib().InstrumentFound = 0;
+  s.lib().ClosedInstrument = 0;
+}
+
 void SetRange(LibraryFlags& lib) {
   lib.RawMode = false;
   lib.MaxFreq = 8.5e9;
@@ -83,7 +92,7 @@ void SetRange(LibraryFlags& lib) {
 
 int16_t FND(Session& s) {
   LibraryFlags& lib = s.lib();
-  lib.InstrumentFound = 0;
+  LetGoOfAnalyser(s);
   int16_t result = 0;
   const std::string opened = s.link().OpenUSB(kAnalyserDescription);
   s.state().run.InstrumentConnected = opened == "OK";
@@ -103,7 +112,7 @@ int16_t FND(Session& s) {
 
 int16_t FNDSN(Session& s, const std::string& serial) {
   LibraryFlags& lib = s.lib();
-  lib.InstrumentFound = 0;
+  LetGoOfAnalyser(s);
   int16_t result = 0;
   const std::string opened = s.link().OpenUSBBySerial(serial);
   s.state().run.InstrumentConnected = opened == "OK";
@@ -123,7 +132,9 @@ int16_t FNDSN(Session& s, const std::string& serial) {
   return result;
 }
 
-std::string ReOpenUSB(Session& s) {
+namespace {
+
+std::string ReopenLink(Session& s) {
   if (!s.lib().OpenedBySerial) return s.link().ReopenUSB();
   // Opened by serial number: open the same analyser again, never another one found by
   // its description.
@@ -136,10 +147,28 @@ std::string ReOpenUSB(Session& s) {
   return result;
 }
 
+}  // namespace
+
+std::string ReOpenUSB(Session& s) {
+  const std::string result = ReopenLink(s);
+  // The analyser the client closed is in use again with the state as it was.
+  LibraryFlags& lib = s.lib();
+  if (result == "OK" && lib.ClosedInstrument != 0) {
+    lib.InstrumentFound = lib.ClosedInstrument;
+    lib.ClosedInstrument = 0;
+  }
+  return result;
+}
+
 std::string CloseVNA(Session& s) {
-  if (!s.state().run.InstrumentConnected) return "Error";
+  // Whatever link the state holds is let go, also one ReOpenUSB opened after a close.
+  if (!s.state().run.InstrumentConnected && s.link().NoAnalyserOpen()) return "Error";
   const std::string r = s.link().CloseUSBForClient();
   s.state().run.InstrumentConnected = false;
+  // Until the client opens it again every call answers as with no analyser.
+  LibraryFlags& lib = s.lib();
+  if (lib.InstrumentFound != 0) lib.ClosedInstrument = lib.InstrumentFound;
+  lib.InstrumentFound = 0;
   return r;
 }
 

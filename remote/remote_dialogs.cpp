@@ -7,7 +7,7 @@ namespace vorn::remote {
 namespace {
 
 DialogHooks& Hooks() {
-  static DialogHooks hooks;
+  static auto& hooks = *new DialogHooks;  // never ended: calls may run at exit
   return hooks;
 }
 

@@ -108,8 +108,9 @@ struct Row {
 
 const KitState& Kit(Session& s) { return s.state().kit; }
 
+// Never ended: client threads may still ask while the process ends.
 const std::vector<Row>& Rows() {
-  static const std::vector<Row> rows = {
+  static const auto& rows = *new std::vector<Row>{
       {"AVERSET", [](Session& s) { return IntegerText(s.state().plan.NumAverages); }},
       {"SMOOSET", [](Session& s) { return IntegerText(s.state().smoothing.SmoothingPercent); }},
       {"BWSET",

@@ -75,7 +75,9 @@ static_assert(std::size(kPositions) == kMethodCount && InOrder());
 
 #define VORN_METHOD_INFO(position, name, result, params, args) \
   MethodInfo{position, #name, Params<void params>::Kinds(), ResultOf<result>()},
-const std::array<MethodInfo, kMethodCount> kTable = {{VORN_METHODS(VORN_METHOD_INFO)}};
+// Never ended: the C interface looks methods up while the process ends.
+const std::array<MethodInfo, kMethodCount>& kTable =
+    *new std::array<MethodInfo, kMethodCount>{{VORN_METHODS(VORN_METHOD_INFO)}};
 #undef VORN_METHOD_INFO
 
 bool SameName(std::string_view a, std::string_view b) {

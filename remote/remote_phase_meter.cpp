@@ -10,7 +10,7 @@ namespace vorn::remote {
 namespace {
 
 std::function<void(Session&)>& DialogHook() {
-  static std::function<void(Session&)> show;
+  static auto& show = *new std::function<void(Session&)>;  // never ended: calls may run at exit
   return show;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "base/text_number.h"
 #include "calibration/stored_terms.h"
@@ -48,6 +49,17 @@ std::string SetFreqPlan(Session& s, const VornVariant& startMHz, const VornVaria
 
   VnaState& st = s.state();
   SweepPlan& plan = st.plan;
+  // An analyser that does not answer leaves the plan and the calibration as they were.
+  const SweepPlan planBefore = plan;
+  const CalFlags calBefore = st.cal;
+  std::optional<ErrorTermSet> termsBefore;
+  if (st.cal.CalOn) termsBefore = st.err;
+  auto noResponse = [&] {
+    plan = planBefore;
+    st.cal = calBefore;
+    if (termsBefore) st.err = std::move(*termsBefore);
+    return std::string(kNoResponse);
+  };
   plan.StartFreq = start;
   plan.StopFreq = stop;
   plan.StepFreq = step;
@@ -58,7 +70,7 @@ std::string SetFreqPlan(Session& s, const VornVariant& startMHz, const VornVaria
     const int index = BandwidthIndexOf(bw.value);
     if (index >= 0) {
       s.settings().SetIFBandwidth(index);
-      if (NoAnswer(s)) return kNoResponse;
+      if (NoAnswer(s)) return noResponse();
     }
   } else {
     const ErrorTermSet& e = st.err;
@@ -93,7 +105,7 @@ std::string SetFreqPlan(Session& s, const VornVariant& startMHz, const VornVaria
     }
   }
   s.plan().LoadFreqSweep();
-  if (NoAnswer(s)) return kNoResponse;
+  if (NoAnswer(s)) return noResponse();
   return "OK";
 }
 
@@ -112,6 +124,7 @@ std::string SetCWmode(Session& s, const VornVariant& freqMHz, const VornVariant&
 
 std::string SetCwTimeSweep(Session& s, double freqHz, int points, float level, float msPerPoint) {
   SweepPlan& plan = s.state().plan;
+  const SweepPlan before = plan;
   plan.StartFreq = freqHz;
   plan.StepFreq = 10.0;
   plan.NumPoints = points;
@@ -119,7 +132,10 @@ std::string SetCwTimeSweep(Session& s, double freqHz, int points, float level, f
   plan.StopFreq = freqHz + 10.0 * (points - 1);
   plan.Port1Level = level;
   s.plan().LoadFreqSweep();
-  if (NoAnswer(s)) return kNoResponse;
+  if (NoAnswer(s)) {
+    plan = before;  // an analyser that does not answer leaves the plan as it was
+    return kNoResponse;
+  }
   s.settings().SetCWTime(true, msPerPoint);
   return "OK";
 }
@@ -127,16 +143,21 @@ std::string SetCwTimeSweep(Session& s, double freqHz, int points, float level, f
 std::string SetTrig(Session& s, const std::string& mode, const VornVariant& timeoutMs) {
   const Converted<int32_t> t = ToInt32(timeoutMs);
   if (!t.ok() || t.value < 0 || t.value > 1200000) return "Invalid argument";
-  SweepPlan& plan = s.state().plan;
-  s.state().settings.TriggerTimeoutMs = t.value;
   int m = -1;
   if (mode == "Free") m = 0;
   else if (mode == "Positive") m = 1;
   else if (mode == "Negative") m = 2;
+  // An answer other than "OK" changes nothing, the time-out neither.
   if (m < 0) return "Invalid argument";
+  SweepPlan& plan = s.state().plan;
+  const int modeBefore = plan.TrigMode;
   plan.TrigMode = m;
   s.settings().SetTriggerMode();
-  if (NoAnswer(s)) return kNoResponse;
+  if (NoAnswer(s)) {
+    plan.TrigMode = modeBefore;
+    return kNoResponse;
+  }
+  s.state().settings.TriggerTimeoutMs = t.value;
   return "OK";
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kConnectThrough = "Connect through (exclude DUT and IN/OUT attenuators)";
 
 PowerTestDialogHooks& Hooks() {
-  static PowerTestDialogHooks hooks;
+  static auto& hooks = *new PowerTestDialogHooks;  // never ended: calls may run at exit
   return hooks;
 }
 
@@ -51,8 +51,9 @@ std::string RemoteAmpTests::RemP1dBCal(float loss1, float loss2, double fTestMHz
     ask.Message(kP1dBCalRefusal);
     return "Error";
   }
-  // 0 or less asks for every point; a frequency that is no number is none of them.
-  if (!std::isfinite(fTestMHz)) return "Error (invalid freq)";
+  // 0 asks for every point; a negative frequency, or one that is no number, is none of
+  // them.
+  if (!std::isfinite(fTestMHz) || fTestMHz < 0.0) return "Error (invalid freq)";
   const bool single = fTestMHz > 0.0;
   if (single) {
     const LibraryFlags& lib = s_.lib();

@@ -27,7 +27,7 @@ MsgResult LibraryPrompter::Message(const std::string& text, const std::string& t
 namespace {
 
 LibraryFileDialog& FileDialog() {
-  static LibraryFileDialog dialog;
+  static auto& dialog = *new LibraryFileDialog;  // never ended: calls may run at exit
   return dialog;
 }
 

@@ -77,6 +77,9 @@ public:
 // The library's own flags (the rest of its state is in VnaState).
 struct LibraryFlags {
   int16_t InstrumentFound = 0;  // the connected value FND / FNDSN return; 0 = none
+  // The connected value while the client has closed the analyser (InstrumentFound is 0
+  // then); ReOpenUSB brings it back.
+  int16_t ClosedInstrument = 0;
   bool ErrorFlag = false;
   bool DiagDone = false;
   bool RawMode = false;

@@ -14,12 +14,12 @@ namespace vorn::remote {
 namespace {
 
 RemoteMeasure& MeasureHook() {
-  static RemoteMeasure measure;
+  static auto& measure = *new RemoteMeasure;  // never ended: calls may run at exit
   return measure;
 }
 
 std::function<void(Session&)>& DialogHook() {
-  static std::function<void(Session&)> show;
+  static auto& show = *new std::function<void(Session&)>;  // never ended: calls may run at exit
   return show;
 }
 

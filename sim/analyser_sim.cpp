@@ -141,9 +141,7 @@ uint32_t AnalyserSim::BigEndian(std::string_view bytes) {
 }
 
 void AnalyserSim::Log(SimCommandRecord record) {
-  if (logLimit_ > 0 && log_.size() >= 2 * logLimit_)
-    log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(log_.size() - logLimit_));
-  log_.push_back(std::move(record));
+  AppendBounded(log_, std::move(record), logLimit_);
 }
 
 void AnalyserSim::Parse() {

@@ -81,11 +81,13 @@ AnalyserTablesTruth GenerateAnalyserTables(uint32_t seed, std::span<uint8_t> eep
     }
   }
 
-  // Receiver sensitivity: thousandths and tenths; the last entry's tenths are the
-  // reference temperature.
+  // Receiver sensitivity: the level offset in thousandths of a dB and the sensitivity in
+  // tenths, as an analyser carries them: offsets of a dB or two, sensitivities near 1000
+  // (positive everywhere, so that every row converts a reading to dBm). The last entry's
+  // tenths are the reference temperature.
   for (int j = 0; j < 1750; ++j) {
-    t.sensThousandths[j] = static_cast<int16_t>(std::lround(-80000 + 20000 * std::sin(j / 300.0) + r.In(-500, 500)));
-    t.sensTenths[j] = static_cast<int16_t>(std::lround(r.In(-300, 300)));
+    t.sensThousandths[j] = static_cast<int16_t>(std::lround(1000 * std::sin(j / 300.0) + r.In(-500, 500)));
+    t.sensTenths[j] = static_cast<int16_t>(std::lround(r.In(9000, 11000)));
     if (j == 1749) t.sensTenths[j] = static_cast<int16_t>(std::lround(r.In(240, 260)));
     const std::size_t at = AnalyserTableMap::kSensitivity + 4u * j;
     Put16(eeprom, at, static_cast<uint16_t>(t.sensThousandths[j]));

@@ -143,14 +143,14 @@ void SynthSim::Parse() {
       if (buf.size() < 2) break;
       prefix = std::string(buf.substr(0, 2));
       if (std::string_view("IQT9ABbDdRS").find(buf[1]) == std::string_view::npos) {
-        log_.push_back(SimCommandRecord{prefix, {}, false});
+        AppendBounded(log_, SimCommandRecord{prefix, {}, false}, logLimit_);
         pos += 2;
         continue;
       }
     } else if (std::string_view("QHVPWXxZ").find(c) != std::string_view::npos) {
       prefix = std::string(1, c);
     } else {
-      log_.push_back(SimCommandRecord{std::string(1, c), {}, false});
+      AppendBounded(log_, SimCommandRecord{std::string(1, c), {}, false}, logLimit_);
       pos += 1;
       continue;
     }
@@ -158,7 +158,7 @@ void SynthSim::Parse() {
     if (!need || buf.size() < prefix.size() + *need) break;
     const std::string args(buf.substr(prefix.size(), *need));
     pos += prefix.size() + *need;
-    log_.push_back(SimCommandRecord{prefix, args, true});
+    AppendBounded(log_, SimCommandRecord{prefix, args, true}, logLimit_);
     Run(prefix, args);
   }
   pending_.erase(0, pos);

@@ -109,6 +109,9 @@ public:
   const std::vector<SimCommandRecord>& Commands() const { return log_; }
   std::vector<std::string> CommandNames() const;
   void ClearCommands() { log_.clear(); }
+  // Keeps at least the newest `newest` commands and at most twice as many (0: every
+  // command, the default).
+  void LimitCommandLog(size_t newest) { logLimit_ = newest; }
 
 private:
   void Parse();
@@ -136,6 +139,7 @@ private:
   uint32_t extFmScale_ = 0;
   std::vector<int> extAm_;
   std::vector<SimCommandRecord> log_;
+  size_t logLimit_ = 0;
   std::string pending_;
   std::deque<uint8_t> out_;
 };

@@ -63,6 +63,7 @@ SimDriver::Device* SimDriver::FindDevice(const SimUsbDevice* device) {
 }
 
 void SimDriver::Attach(SimUsbDevice& device) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (Device* d = FindDevice(&device)) {
     d->plugged = true;
     return;
@@ -73,6 +74,7 @@ void SimDriver::Attach(SimUsbDevice& device) {
 }
 
 void SimDriver::Detach(SimUsbDevice& device) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   for (auto& [h, p] : ports_) {
     if (p.device == &device) {
       p.device = nullptr;
@@ -88,12 +90,14 @@ void SimDriver::Detach(SimUsbDevice& device) {
 }
 
 void SimDriver::Unplug(SimUsbDevice& device) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (Device* d = FindDevice(&device)) d->plugged = false;
   for (auto& [h, p] : ports_)
     if (p.device == &device) p.stale = true;
 }
 
 void SimDriver::Plug(SimUsbDevice& device) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   Device* d = FindDevice(&device);
   if (d == nullptr || d->plugged) return;
   d->plugged = true;
@@ -102,24 +106,29 @@ void SimDriver::Plug(SimUsbDevice& device) {
 
 void SimDriver::FailNext(SimCall call, int times, std::optional<FtStatus> status,
                          const SimUsbDevice* device) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (times == 0) return;
   FtStatus st = status ? *status : call == SimCall::OpenEx ? FT_DEVICE_NOT_FOUND : FT_IO_ERROR;
   faults_.push_back(Fault{call, times, st, device});
 }
 
 void SimDriver::SetSilent(SimUsbDevice& device, bool silent) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (Device* d = FindDevice(&device)) d->silent = silent;
 }
 
 void SimDriver::CutNextReply(SimUsbDevice& device, size_t k) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (Device* d = FindDevice(&device)) d->cut = k;
 }
 
 void SimDriver::UnplugAfterReading(SimUsbDevice& device, size_t k) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (Device* d = FindDevice(&device)) d->unplugAfter = k;
 }
 
 std::vector<std::string> SimDriver::CallNames() const {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   std::vector<std::string> names;
   names.reserve(calls_.size());
   for (const SimDriverCall& c : calls_) names.emplace_back(SimCallName(c.call));
@@ -127,24 +136,27 @@ std::vector<std::string> SimDriver::CallNames() const {
 }
 
 std::vector<std::string> SimDriver::CallStrings() const {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   std::vector<std::string> out;
   out.reserve(calls_.size());
   for (const SimDriverCall& c : calls_) out.push_back(c.ToString());
   return out;
 }
 
-bool SimDriver::IsOpen(FtHandle h) const { return ports_.count(h) != 0; }
+bool SimDriver::IsOpen(FtHandle h) const {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
+  return ports_.count(h) != 0;
+}
 
 const SimPortSettings* SimDriver::Settings(FtHandle h) const {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   auto it = ports_.find(h);
   return it == ports_.end() ? nullptr : &it->second.settings;
 }
 
 FtStatus SimDriver::Log(SimCall call, FtHandle h, std::vector<uint32_t> args, std::string text,
                         FtStatus status) {
-  if (callLimit_ > 0 && calls_.size() >= 2 * callLimit_)
-    calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(calls_.size() - callLimit_));
-  calls_.push_back(SimDriverCall{call, h, std::move(args), std::move(text), status});
+  AppendBounded(calls_, SimDriverCall{call, h, std::move(args), std::move(text), status}, callLimit_);
   return status;
 }
 
@@ -220,6 +232,7 @@ size_t SimDriver::Deliver(Device& d, uint8_t* buf, size_t n) {
 }
 
 FtStatus SimDriver::OpenEx(const std::string& arg, uint32_t flags, FtHandle* handle) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   std::vector<uint32_t> args{flags};
   if (handle == nullptr || (flags != FT_OPEN_BY_DESCRIPTION && flags != FT_OPEN_BY_SERIAL_NUMBER))
     return Log(SimCall::OpenEx, 0, args, arg, FT_INVALID_PARAMETER);
@@ -253,6 +266,7 @@ FtStatus SimDriver::OpenEx(const std::string& arg, uint32_t flags, FtHandle* han
 }
 
 FtStatus SimDriver::GetSerialNumber(FtHandle h, std::string* serial) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (serial == nullptr) return FT_INVALID_PARAMETER;
   serial->clear();
   const auto it = ports_.find(h);
@@ -263,6 +277,7 @@ FtStatus SimDriver::GetSerialNumber(FtHandle h, std::string* serial) {
 }
 
 FtStatus SimDriver::Close(FtHandle h) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   auto it = ports_.find(h);
   if (it == ports_.end()) return Log(SimCall::Close, h, {}, {}, FT_INVALID_HANDLE);
   FtStatus st;
@@ -274,6 +289,7 @@ FtStatus SimDriver::Close(FtHandle h) {
 }
 
 FtStatus SimDriver::Read(FtHandle h, uint8_t* buf, uint32_t n, uint32_t* got) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (got == nullptr || (buf == nullptr && n > 0))
     return Log(SimCall::Read, h, {n, 0}, {}, FT_INVALID_PARAMETER);
   *got = 0;
@@ -295,6 +311,7 @@ FtStatus SimDriver::Read(FtHandle h, uint8_t* buf, uint32_t n, uint32_t* got) {
 }
 
 FtStatus SimDriver::Write(FtHandle h, const uint8_t* buf, uint32_t n, uint32_t* written) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   std::string bytes = buf ? std::string(reinterpret_cast<const char*>(buf), n) : std::string();
   if (written == nullptr || (buf == nullptr && n > 0))
     return Log(SimCall::Write, h, {n}, bytes, FT_INVALID_PARAMETER);
@@ -308,6 +325,7 @@ FtStatus SimDriver::Write(FtHandle h, const uint8_t* buf, uint32_t n, uint32_t* 
 }
 
 FtStatus SimDriver::GetQueueStatus(FtHandle h, uint32_t* rxBytes) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   if (rxBytes == nullptr) return Log(SimCall::GetQueueStatus, h, {}, {}, FT_INVALID_PARAMETER);
   FtStatus st;
   Port* p = Begin(SimCall::GetQueueStatus, h, &st);
@@ -319,6 +337,7 @@ FtStatus SimDriver::GetQueueStatus(FtHandle h, uint32_t* rxBytes) {
 }
 
 FtStatus SimDriver::Purge(FtHandle h, uint32_t mask) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   FtStatus st;
   Port* p = Begin(SimCall::Purge, h, &st);
   if (p != nullptr) p->device->Purge(mask);
@@ -326,6 +345,7 @@ FtStatus SimDriver::Purge(FtHandle h, uint32_t mask) {
 }
 
 FtStatus SimDriver::SetTimeouts(FtHandle h, uint32_t readMs, uint32_t writeMs) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   FtStatus st;
   Port* p = Begin(SimCall::SetTimeouts, h, &st);
   if (p != nullptr) {
@@ -336,6 +356,7 @@ FtStatus SimDriver::SetTimeouts(FtHandle h, uint32_t readMs, uint32_t writeMs) {
 }
 
 FtStatus SimDriver::SetUSBParameters(FtHandle h, uint32_t inSize, uint32_t outSize) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   FtStatus st;
   Port* p = Begin(SimCall::SetUSBParameters, h, &st);
   if (p != nullptr) {
@@ -346,6 +367,7 @@ FtStatus SimDriver::SetUSBParameters(FtHandle h, uint32_t inSize, uint32_t outSi
 }
 
 FtStatus SimDriver::SetLatencyTimer(FtHandle h, uint8_t ms) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   FtStatus st;
   Port* p = Begin(SimCall::SetLatencyTimer, h, &st);
   if (p != nullptr) p->settings.latencyMs = ms;
@@ -353,6 +375,7 @@ FtStatus SimDriver::SetLatencyTimer(FtHandle h, uint8_t ms) {
 }
 
 FtStatus SimDriver::SetFlowControl(FtHandle h, uint16_t mode, uint8_t xon, uint8_t xoff) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   FtStatus st;
   Port* p = Begin(SimCall::SetFlowControl, h, &st);
   if (p != nullptr) {
@@ -364,6 +387,7 @@ FtStatus SimDriver::SetFlowControl(FtHandle h, uint16_t mode, uint8_t xon, uint8
 }
 
 FtStatus SimDriver::SetBaudRate(FtHandle h, uint32_t baud) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   FtStatus st;
   Port* p = Begin(SimCall::SetBaudRate, h, &st);
   if (p != nullptr) p->settings.baud = baud;
@@ -371,6 +395,7 @@ FtStatus SimDriver::SetBaudRate(FtHandle h, uint32_t baud) {
 }
 
 FtStatus SimDriver::CyclePort(FtHandle h) {
+  const std::lock_guard<std::recursive_mutex> hold(*mutex_);
   FtStatus st;
   Port* p = Begin(SimCall::CyclePort, h, &st);
   if (p != nullptr) {

@@ -12,12 +12,17 @@
 //   Before SetTimeouts the read time-out is 0: a read returns at once.
 // - A write hands the bytes to the device at once and never blocks.
 // - The port cycle resets the device (SimUsbDevice::Reset); the handle stays open.
+// - Calls from several threads take turns (the driver and its devices are shared by the
+//   states of a simulated build); Calls() is for a test reading the log while no other
+//   thread calls.
 // - An unplugged device cannot be opened, and every call on a handle opened before the
 //   unplug fails with FT_IO_ERROR (also after the device is plugged in again) except
 //   Close, which releases the handle. Plugging it in again resets the device.
 
 #include <cstddef>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,7 +97,10 @@ public:
                   const SimUsbDevice* device = nullptr) {
     FailNext(call, -1, status, device);
   }
-  void ClearFaults() { faults_.clear(); }
+  void ClearFaults() {
+    const std::lock_guard<std::recursive_mutex> hold(*mutex_);
+    faults_.clear();
+  }
   // A silent device still takes every byte written to it, but nothing it sends reaches
   // the host (its output is dropped).
   void SetSilent(SimUsbDevice& device, bool silent);
@@ -107,13 +115,22 @@ public:
   const std::vector<SimDriverCall>& Calls() const { return calls_; }
   std::vector<std::string> CallNames() const;
   std::vector<std::string> CallStrings() const;
-  void ClearCalls() { calls_.clear(); }
+  void ClearCalls() {
+    const std::lock_guard<std::recursive_mutex> hold(*mutex_);
+    calls_.clear();
+  }
   // Keeps at least the newest `newest` calls and at most twice as many (0: every call,
   // the default), so that a long run holds a bounded log.
-  void LimitCallLog(size_t newest) { callLimit_ = newest; }
+  void LimitCallLog(size_t newest) {
+    const std::lock_guard<std::recursive_mutex> hold(*mutex_);
+    callLimit_ = newest;
+  }
 
   bool IsOpen(FtHandle h) const;
-  size_t OpenHandles() const { return ports_.size(); }
+  size_t OpenHandles() const {
+    const std::lock_guard<std::recursive_mutex> hold(*mutex_);
+    return ports_.size();
+  }
   // Settings of an open handle, nullptr for a closed one.
   const SimPortSettings* Settings(FtHandle h) const;
 
@@ -165,6 +182,8 @@ private:
   size_t Deliver(Device& d, uint8_t* buf, size_t n);
   static void Drain(SimUsbDevice& device);
 
+  // (Held by pointer so that a driver can still be moved while nothing calls it.)
+  std::unique_ptr<std::recursive_mutex> mutex_ = std::make_unique<std::recursive_mutex>();
   Clock& clock_;
   std::vector<Device> devices_;
   std::map<FtHandle, Port> ports_;

@@ -6,8 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn {
+
+// Appends to a log of a simulated device or driver that keeps at least the newest
+// `newest` entries and at most twice as many (0: every entry), so that a long run holds
+// a bounded log.
+template <class T>
+void AppendBounded(std::vector<T>& log, T entry, size_t newest) {
+  if (newest > 0 && log.size() >= 2 * newest)
+    log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - newest));
+  log.push_back(std::move(entry));
+}
 
 class SimUsbDevice {
 public:

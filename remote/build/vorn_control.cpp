@@ -29,16 +29,14 @@ namespace {
 using vorn::remote::Apartment;
 using vorn::remote::MethodTable;
 
-// What one calling thread keeps of an object: the status of its latest call and the
-// texts handed back to it, so that threads sharing an object never see each other's.
+// What one calling thread keeps of an object of the class: the status of its latest
+// call, so that threads sharing an object never see each other's.
 struct ThreadResults {
   VornCallStatus status = VORN_CALL_OK;
-  std::string resultText;
-  std::vector<std::string> argTexts;
 };
 
 // An object of the class or of the C interface: the library state it works on and,
-// per calling thread, its results (freed when that thread ends).
+// per calling thread, its status (freed when that thread ends).
 struct ObjectCore {
   std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
 
@@ -53,6 +51,34 @@ private:
   std::shared_ptr<vorn::PerThreadValues<ThreadResults>> results_ =
       std::make_shared<vorn::PerThreadValues<ThreadResults>>();
 };
+
+// The texts a C call hands back (its result, its by-reference arguments) belong to the
+// calling thread, not to the object: they stay valid until that thread's next call into
+// this build, whichever thread releases the object meanwhile.
+struct CallTexts {
+  std::string result;
+  std::vector<std::string> args;
+  std::string prompt;  // the latest LastPrompt answer
+};
+
+thread_local bool t_textsEnded = false;  // trivial: readable to the thread's very end
+
+struct ThreadTextsHolder {
+  CallTexts texts;
+  ~ThreadTextsHolder() { t_textsEnded = true; }
+};
+
+// The calling thread's texts. A call from one of the thread's last destructors, after
+// the texts have ended, gets texts of its own that are kept to the end of the process.
+CallTexts& ThreadTexts() {
+  if (t_textsEnded) {
+    thread_local CallTexts* late = nullptr;
+    if (!late) late = new CallTexts;
+    return *late;
+  }
+  thread_local ThreadTextsHolder holder;
+  return holder.texts;
+}
 
 ObjectCore& Core(const std::shared_ptr<void>& core) { return *static_cast<ObjectCore*>(core.get()); }
 
@@ -192,21 +218,19 @@ int32_t InvokeC(void* object, const vorn::remote::MethodInfo* method, VornCVaria
     VornVariant out;
     const VornCallStatus st = InvokeIn(*obj->apartment, *method, in, out);
     if (st != VORN_CALL_OK) return st;
-    ThreadResults& mine = obj->Mine();
-    mine.argTexts.resize(static_cast<size_t>(count));
+    CallTexts& mine = ThreadTexts();
+    mine.args.resize(static_cast<size_t>(count));
     for (int32_t k = 0; k < count; ++k) {
       const auto kind = method->params[static_cast<size_t>(k)];
       if (kind == vorn::remote::ParamKind::VariantRef || kind == vorn::remote::ParamKind::DoubleRef)
-        ToC(in[static_cast<size_t>(k)], mine.argTexts[static_cast<size_t>(k)], args[k]);
+        ToC(in[static_cast<size_t>(k)], mine.args[static_cast<size_t>(k)], args[k]);
     }
-    ToC(out, mine.resultText, *result);
+    ToC(out, mine.result, *result);
     return VORN_CALL_OK;
   } catch (...) {
     return VORN_CALL_FAILED;
   }
 }
-
-thread_local std::string t_lastPrompt;
 
 }  // namespace
 
@@ -261,16 +285,25 @@ void VORN_C(_SetPromptCallback)(VornPromptCallback callback, void* user) {
 
 const char* VORN_C(_LastPrompt)(void) {
   try {
-    const std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
-    std::lock_guard<std::recursive_mutex> hold(apartment->calls());
-    const auto& log = apartment->session().prompter().log;
-    t_lastPrompt = log.empty() ? std::string() : log.back();
+    std::string& prompt = ThreadTexts().prompt;
+    try {
+      const std::shared_ptr<Apartment> apartment = vorn::remote::ThreadApartment();
+      std::lock_guard<std::recursive_mutex> hold(apartment->calls());
+      const auto& log = apartment->session().prompter().log;
+      prompt = log.empty() ? std::string() : log.back();
+    } catch (...) {
+      prompt.clear();
+    }
+    return prompt.c_str();
   } catch (...) {
-    t_lastPrompt.clear();
+    return "";
   }
-  return t_lastPrompt.c_str();
 }
 
+#ifdef VORN_TEST_DRIVER_DOOR
+// The test builds only: new library states use this USB driver and clock (the library's
+// FtDriver and Clock interfaces); null restores the real ones.
+__attribute__((visibility("default"))) void VORN_C(_UseDriverForTests)(void* driver, void* clock);
 void VORN_C(_UseDriverForTests)(void* driver, void* clock) {
   try {
     vorn::remote::UseDriverForNewSessions(static_cast<vorn::FtDriver*>(driver),
@@ -278,5 +311,6 @@ void VORN_C(_UseDriverForTests)(void* driver, void* clock) {
   } catch (...) {
   }
 }
+#endif
 
 }  // extern "C"

@@ -28,9 +28,10 @@ enum VornVariantType {
 };
 
 /* A value of the C interface. A text passed in is read during the call only; a text
-   handed back (a result, or a by-reference argument changed to a text) stays valid until
-   the calling thread's next call on the same object, the object's release, or the end of
-   the calling thread. */
+   handed back (a result, or a by-reference argument changed to a text) belongs to the
+   calling thread and stays valid until that thread's next call into the same library
+   build (on any object) or the end of the thread, whichever thread releases the object
+   meanwhile. */
 typedef struct VornCVariant {
   int32_t type;
   int32_t i;

@@ -2,9 +2,13 @@
 // per build and per thread, on the simulated analyser.
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <thread>
@@ -38,7 +42,9 @@ struct Build {
   F Sym(const char* suffix) {
     return reinterpret_cast<F>(dlsym(handle, (cls + suffix).c_str()));
   }
-  bool Ok() const { return handle && create && release && invoke && invokeId && dispatchId && useDriver; }
+  // The C interface; the test twins (lib "...Test") also take the tests' USB driver.
+  bool Ok() const { return handle && create && release && invoke && invokeId && dispatchId; }
+  bool TakesDriver() const { return Ok() && useDriver; }
 
   // A method without arguments; the result as text ("#n" for a number).
   std::string Call(void* obj, const char* method) {
@@ -72,13 +78,38 @@ struct Analyser {
   SimDriver driver{clock};
 };
 
+VornCVariant TextArg(const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; }
+VornCVariant NumArg(double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; }
+
+// The test build whose link reaches a simulated analyser, its simulator installed for the
+// states made from now on.
+struct SimBuild : Build {
+  SimBuild() : Build("VornControl3Sim", "VornVNA_3") {
+    if (!handle) return;
+    install = reinterpret_cast<void (*)()>(dlsym(handle, "VornSim_Install"));
+    connect = reinterpret_cast<int (*)(const char*)>(dlsym(handle, "VornSim_Connect"));
+    if (install) install();
+  }
+  bool SimOk() const { return Ok() && install && connect; }
+  // A call's answer: its text, "#n" for a number, "status n" when it did not run.
+  std::string Answer(void* o, const char* method, std::vector<VornCVariant> args) {
+    VornCVariant r{};
+    const int32_t st = invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
+    if (st != VORN_CALL_OK) return "status " + std::to_string(st);
+    if (r.type == VORN_VT_BSTR) return std::string(r.text ? r.text : "");
+    return std::string("#").append(std::to_string(r.i));
+  }
+  void (*install)() = nullptr;
+  int (*connect)(const char*) = nullptr;
+};
+
 TEST(RemoteBuilds, ThreeBuildsLoadSideBySideWithTheirOwnStates) {
   Analyser a3;
   auto& [docs, clock, sim, driver] = a3;
 
-  Build b0("VornControl3", "VornVNA_3"), b1("VornControl3_1", "VornVNA_3_1"),
-      b2("VornControl3_2", "VornVNA_3_2");
-  ASSERT_TRUE(b0.Ok() && b1.Ok() && b2.Ok()) << dlerror();
+  Build b0("VornControl3Test", "VornVNA_3"), b1("VornControl3_1Test", "VornVNA_3_1"),
+      b2("VornControl3_2Test", "VornVNA_3_2");
+  ASSERT_TRUE(b0.TakesDriver() && b1.TakesDriver() && b2.TakesDriver()) << dlerror();
   for (Build* b : {&b0, &b1, &b2}) b->useDriver(&driver, &clock);
 
   void* a = b0.create();
@@ -129,8 +160,8 @@ TEST(RemoteBuilds, MessagesGoToTheClientsCallbackOrAreAnsweredHeadless) {
   sim.SetIdentityBlock(1, "SOMETHING");
   SimDriver driver(clock);
   driver.Attach(sim);
-  Build b("VornControl3_2", "VornVNA_3_2");
-  ASSERT_TRUE(b.Ok()) << dlerror();
+  Build b("VornControl3_2Test", "VornVNA_3_2");
+  ASSERT_TRUE(b.TakesDriver()) << dlerror();
   auto setCallback = b.Sym<void (*)(VornPromptCallback, void*)>("_SetPromptCallback");
   auto lastPrompt = b.Sym<const char* (*)()>("_LastPrompt");
   ASSERT_TRUE(setCallback && lastPrompt);
@@ -191,6 +222,76 @@ TEST(RemoteBuilds, AnObjectKeepsTheStateOfTheThreadThatCreatedIt) {
   EXPECT_EQ(sysZo(mine), "75");
   b.release(theirs);
   b.release(mine);
+}
+
+// The texts a call hands back belong to the calling thread: another thread releasing the
+// object while the call runs (here from inside a message the call shows, and in a loop
+// against calls of a long answer) leaves every OK answer readable until the caller's
+// next call.
+TEST(RemoteBuilds, AnAnswerOutlivesAReleaseByAnotherThread) {
+  Build b("VornControl3", "VornVNA_3");
+  ASSERT_TRUE(b.Ok()) << dlerror();
+  auto setCallback = b.Sym<void (*)(VornPromptCallback, void*)>("_SetPromptCallback");
+  ASSERT_TRUE(setCallback);
+  struct Released {
+    Build* b;
+    void* object;
+  };
+  Released during{&b, b.create()};
+  setCallback(
+      [](void* user, const char*, const char*, int32_t) -> int32_t {
+        auto* r = static_cast<Released*>(user);
+        std::thread([r] { r->b->release(r->object); }).join();
+        return 1;
+      },
+      &during);
+  VornCVariant path{VORN_VT_BSTR, 0, 0.0, "/nonexistent/folder/none.cal"};
+  VornCVariant r{};
+  ASSERT_EQ(b.invoke(during.object, "LoadCal", &path, 1, &r), VORN_CALL_OK);
+  ASSERT_NE(r.text, nullptr);
+  EXPECT_EQ(std::string(r.text), "Error");
+  setCallback(nullptr, nullptr);
+  EXPECT_EQ(b.Call(during.object, "DLLVer"), "status 5");  // it was released
+
+  // A long answer (the port 1 kit's load table) against a thread that keeps replacing
+  // the object called.
+  void* first = b.create();
+  VornCVariant key{VORN_VT_BSTR, 0, 0.0, "KITD1"};
+  ASSERT_EQ(b.invoke(first, "GetInfo", &key, 1, &r), VORN_CALL_OK);
+  const std::string expected = r.text;
+  ASSERT_GT(expected.size(), 100u);
+  std::atomic<void*> current{first};
+  std::atomic<bool> done{false};
+  std::thread replacer([&] {
+    while (!done) b.release(current.exchange(b.create()));
+  });
+  int answered = 0, wrong = 0;
+  for (int k = 0; k < 3000; ++k) {
+    VornCVariant res{};
+    if (b.invoke(current.load(), "GetInfo", &key, 1, &res) != VORN_CALL_OK) continue;
+    ++answered;
+    if (!res.text || expected != res.text) ++wrong;
+  }
+  done = true;
+  replacer.join();
+  b.release(current.load());
+  EXPECT_GT(answered, 0);
+  EXPECT_EQ(wrong, 0);
+}
+
+// A client whose threads still call the library while the process ends (the exit
+// handlers run meanwhile, with freed memory scribbled over) gets right answers or none
+// and ends cleanly every time.
+TEST(RemoteBuilds, AClientEndingWhileItsThreadsCallEndsCleanly) {
+  constexpr int kRuns = 20;
+  const std::string command = std::string("MALLOC_PERTURB_=165 timeout -s KILL 60 ") + VORN_EXIT_CLIENT;
+  std::string failures;
+  for (int run = 0; run < kRuns; ++run) {
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status)) failures += " signal";
+    else if (WEXITSTATUS(status) != 0) failures += " status " + std::to_string(WEXITSTATUS(status));
+  }
+  EXPECT_EQ(failures, "");
 }
 
 // Handles that are not live: released (also twice), never created, or pointing at
@@ -308,21 +409,14 @@ TEST(RemoteBuilds, HandlesOfAnotherBuildOrLibraryAreRefused) {
 // on the main thread.
 TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
   TempDocuments docs;
-  Build b("VornControl3Sim", "VornVNA_3");
-  ASSERT_TRUE(b.Ok()) << dlerror();
-  auto install = reinterpret_cast<void (*)()>(dlsym(b.handle, "VornSim_Install"));
-  auto connect = reinterpret_cast<int (*)(const char*)>(dlsym(b.handle, "VornSim_Connect"));
-  ASSERT_TRUE(install && connect);
-  install();
+  SimBuild b;
+  ASSERT_TRUE(b.SimOk()) << dlerror();
+  auto connect = b.connect;
   void* o = b.create();
   ASSERT_NE(b.Call(o, "FND"), "#0");
-  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) {
-    VornCVariant r{};
-    const int32_t st = b.invoke(o, method, args.data(), static_cast<int32_t>(args.size()), &r);
-    return st == VORN_CALL_OK && r.text ? std::string(r.text) : "status " + std::to_string(st);
-  };
-  auto S = [](const char* t) { return VornCVariant{VORN_VT_BSTR, 0, 0.0, t}; };
-  auto N = [](double v) { return VornCVariant{VORN_VT_R8, 0, v, nullptr}; };
+  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); };
+  auto S = TextArg;
+  auto N = NumArg;
   ASSERT_EQ(call("SetFreqPlan", {N(10), N(19.8), N(51), N(0), N(1000)}), "OK");
   ASSERT_EQ(connect("THRU"), 1);
   ASSERT_EQ(call("MeasCal", {S("S21"), S("THRU")}), "OK");
@@ -341,6 +435,87 @@ TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
   std::thread t([&] { onWorker = measured(); });
   t.join();
   EXPECT_EQ(onWorker, onMain);
+  b.Call(o, "CloseVNA");  // the simulated analyser is free for the next state
+  b.release(o);
+}
+
+// Two threads, each with its own object on the simulated build (so each on its own
+// state, sharing the simulated driver and analyser): one measures, the other keeps
+// asking for the analyser the first holds. Both go on as if alone.
+TEST(RemoteBuilds, TwoThreadsWithTheirOwnObjectsShareTheSimulatedBuild) {
+  const int kMeasures = 1500;
+  TempDocuments docs;
+  SimBuild b;
+  ASSERT_TRUE(b.SimOk()) << dlerror();
+  auto connect = b.connect;
+  auto call = [&b](void* o, const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); };
+  auto S = TextArg;
+  auto N = NumArg;
+  ASSERT_EQ(connect("THRU"), 1);
+  std::string measured, asked;
+  std::atomic<bool> measuring{false}, done{false};
+  std::thread measurer([&] {
+    void* o = b.create();
+    if (call(o, "FND", {}) == "#0") measured += " no analyser";
+    measuring = true;
+    if (call(o, "SetFreqPlan", {N(10), N(19.8), N(51), N(0), N(1000)}) != "OK") measured += " plan";
+    if (call(o, "MeasCal", {S("S21"), S("THRU")}) != "OK") measured += " cal";
+    if (call(o, "AppCal", {S("S21")}) != "OK") measured += " apply";
+    for (int k = 0; k < kMeasures; ++k)
+      if (call(o, "Measure", {S("S21")}) != "OK") measured += " measure";
+    done = true;
+    call(o, "CloseVNA", {});
+    b.release(o);
+  });
+  std::thread asker([&] {
+    void* o = b.create();
+    while (!measuring) std::this_thread::yield();
+    for (int k = 0; !done; ++k) {
+      const std::string found = call(o, "FND", {});
+      if (found != "#0" && !done) asked += " found " + found;
+    }
+    call(o, "CloseVNA", {});
+    b.release(o);
+  });
+  measurer.join();
+  asker.join();
+  EXPECT_EQ(measured, "");
+  EXPECT_EQ(asked, "");
+}
+
+// The amplifier tests on the simulated build with a through connected: a P1dB
+// calibration over the whole plan and a single-frequency AM to PM calibration are
+// followed by measurements that convert the port-2 readings with the analyser's
+// sensitivity table (a through shows no compression: the P1dB is marked uncertain, the
+// AM to PM is near 0).
+TEST(RemoteBuilds, TheAmplifierTestsMeasureOnTheSimulatedBuild) {
+  TempDocuments docs;
+  SimBuild b;
+  ASSERT_TRUE(b.SimOk()) << dlerror();
+  auto connect = b.connect;
+  void* o = b.create();
+  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); };
+  auto S = TextArg;
+  auto N = NumArg;
+  ASSERT_NE(b.Call(o, "FND"), "#0");
+  ASSERT_EQ(call("SetFreqPlan", {N(1000), N(250), N(21), N(0), N(1000)}), "OK");
+  ASSERT_EQ(connect("THRU"), 1);
+  ASSERT_EQ(call("MeasCal", {S("S21"), S("THRU")}), "OK");
+  ASSERT_EQ(call("AppCal", {S("S21")}), "OK");
+  ASSERT_EQ(call("DoP1dBCal", {N(0), N(0), N(0)}), "OK");
+  const std::string plan = call("DoP1dBMeas", {});
+  // "f, P1dB, " for each of the 21 points.
+  EXPECT_EQ(std::count(plan.begin(), plan.end(), ','), 42) << plan;
+  ASSERT_EQ(call("DoP1dBCal", {N(0), N(0), N(3000)}), "OK");
+  const std::string single = call("DoP1dBMeas", {});
+  EXPECT_NE(single.find_first_of("0123456789"), std::string::npos) << single;
+  ASSERT_EQ(call("DoAMPMCal", {N(0), N(0), N(2500)}), "OK");
+  const std::string amPm = call("DoAMPMMeas", {N(-10)});
+  char* end = nullptr;
+  const double degPerDb = std::strtod(amPm.c_str(), &end);
+  EXPECT_TRUE(end && *end == '\0' && end != amPm.c_str()) << amPm;
+  EXPECT_LT(std::fabs(degPerDb), 0.5) << amPm;
+  b.Call(o, "CloseVNA");
   b.release(o);
 }
 
@@ -350,8 +525,8 @@ TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
 TEST(RemoteBuilds, BadCValuesAreRefused) {
   Analyser a3;
   auto& [docs, clock, sim, driver] = a3;
-  Build b("VornControl3", "VornVNA_3");
-  ASSERT_TRUE(b.Ok()) << dlerror();
+  Build b("VornControl3Test", "VornVNA_3");
+  ASSERT_TRUE(b.TakesDriver()) << dlerror();
   b.useDriver(&driver, &clock);
   void* o = b.create();
   ASSERT_EQ(b.Call(o, "FND"), "#123");

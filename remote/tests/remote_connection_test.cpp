@@ -164,6 +164,94 @@ TEST(RemoteConnection, TheAliveTestReopensOnlyTheAnalyserThatWasOpen) {
   EXPECT_FALSE(s.state().run.NoResponse);
 }
 
+// Two analysers on the bus. FNDSN for the second while the first is open lets the first
+// go, so another state can open it; CloseVNA lets go of every link the state holds, also
+// one that ReOpenUSB opened after a close, and no driver handle is left open.
+TEST(RemoteConnection, AnOpenLetsGoOfTheAnalyserHeldAndCloseLetsGoOfEveryLink) {
+  RemoteRig r;
+  AnalyserSim other;
+  InstallRemoteCommands(other);
+  LoadAnalyserTables(other, 41);
+  other.SetUsbSerialNumber("CD34");
+  r.sim.SetUsbSerialNumber("AB12");
+  r.driver.Attach(other);
+  Session& s = *r.session;
+  ASSERT_EQ(FNDSN(s, "AB12"), 123);
+  ASSERT_EQ(FNDSN(s, "CD34"), 123);
+  EXPECT_EQ(r.driver.OpenHandles(), 1u);
+  Session second(r.driver, r.clock);
+  EXPECT_EQ(FNDSN(second, "AB12"), 123);
+  // By description the state finds the analyser that is free, after letting its own go.
+  EXPECT_EQ(FND(s), 123);
+  EXPECT_EQ(r.driver.OpenHandles(), 2u);
+  EXPECT_EQ(CloseVNA(second), "OK");
+  EXPECT_EQ(CloseVNA(s), "OK");
+  EXPECT_EQ(r.driver.OpenHandles(), 0u);
+
+  // Closed, reopened by the client, closed again: nothing is left open.
+  ASSERT_EQ(FNDSN(s, "AB12"), 123);
+  ASSERT_EQ(CloseVNA(s), "OK");
+  ASSERT_EQ(ReOpenUSB(s), "OK");
+  EXPECT_EQ(r.driver.OpenHandles(), 1u);
+  EXPECT_EQ(CloseVNA(s), "OK");
+  EXPECT_EQ(r.driver.OpenHandles(), 0u);
+  EXPECT_EQ(CloseVNA(s), "Error");
+  EXPECT_EQ(FNDSN(second, "AB12"), 123);
+  EXPECT_EQ(CloseVNA(second), "OK");
+}
+
+// After CloseVNA every call answers as in a state that found no analyser, and the calls
+// refused change nothing: ReOpenUSB brings back the state as it was before the close,
+// and the analyser then works as before.
+TEST(RemoteConnection, AfterCloseVnaCallsAnswerAsWithNoAnalyserAndChangeNothing) {
+  const std::vector<std::pair<const char*, std::vector<VornVariant>>> calls = {
+      {"SetFreqPlan", {D(100), D(10), D(21), D(0), D(1000)}},
+      {"SetCWmode", {D(1000), D(11), D(0), D(2)}},
+      {"SetTrig", {T("Positive"), D(777)}},
+      {"MeasCal", {T("S21"), T("THRU")}},
+      {"AppCal", {T("S21")}},
+      {"Measure", {T("S21")}},
+      {"SetSigGen", {T("CW"), D(1000), D(0), T("PORT1")}},
+      {"GetInfo", {T("STAT")}},
+      {"GetInfo", {T("TEMP")}},
+      {"GetInfo", {T("MODEL")}},
+      {"GetInfo", {T("HWSN")}},
+      {"PulseTrigOut", {}},
+      {"CloseVNA", {}},
+  };
+  const std::vector<const char*> snapshot = {"FREQPLAN", "CWMODE", "TRIG", "CALAVER", "CALTYPE", "BWSET", "CFREQPLAN"};
+  auto state = [&](Session& s) {
+    std::string all;
+    for (const char* key : snapshot) all += std::string(key) + "=" + Call(s, "GetInfo", {T(key)}) + " ";
+    return all + "timeout=" + std::to_string(s.state().settings.TriggerTimeoutMs);
+  };
+  auto answers = [&](Session& s) {
+    std::string all;
+    for (const auto& [method, args] : calls) {
+      const std::string before = state(s);
+      all += std::string(method) + " " + Call(s, method, args) + "|";
+      EXPECT_EQ(state(s), before) << method;
+    }
+    return all;
+  };
+  RemoteRig none;
+  none.driver.Detach(none.sim);
+  ASSERT_EQ(FND(*none.session), 0);
+  const std::string noAnalyser = answers(*none.session);
+
+  RemoteRig r;
+  Session& s = *r.session;
+  ASSERT_EQ(FND(s), 123);
+  const std::string opened = state(s);
+  ASSERT_EQ(CloseVNA(s), "OK");
+  EXPECT_EQ(answers(s), noAnalyser);
+  ASSERT_EQ(ReOpenUSB(s), "OK");
+  EXPECT_EQ(state(s), opened);
+  EXPECT_EQ(Call(s, "SetFreqPlan", {D(100), D(10), D(21), D(0), D(1000)}), "OK");
+  EXPECT_NE(Call(s, "GetInfo", {T("STAT")}), "E");
+  EXPECT_NE(Call(s, "GetInfo", {T("TEMP")}), "Error");
+}
+
 // A state that opened no analyser (none asked for yet, or its FNDSN failed) opens none
 // by itself while one is on the bus: its calls answer as they do with no analyser at
 // all, nothing is opened, and another state then opens the analyser by its serial.

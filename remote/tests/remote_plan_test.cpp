@@ -199,7 +199,7 @@ TEST(RemotePlan, SetTrigSetsModeAndTimeOut) {
       {"Positive", 2000, "OK", 1, 2000},
       {"Negative", 0, "OK", 2, 0},
       {"Free", 1200000, "OK", 0, 1200000},
-      {"free", 1000, "Invalid argument", 0, 1000},  // compared exactly; time-out still set
+      {"free", 1000, "Invalid argument", 0, 5000},  // compared exactly; a refusal changes nothing
       {"Negative", 1200001, "Invalid argument", 0, 5000},
       {"Positive", -1, "Invalid argument", 0, 5000},
   };

@@ -166,6 +166,9 @@ TEST(RemotePowerTests, RefusalsAndASilentAnalyserAnswerTheirTexts) {
       {"DoP1dBCal", {D(0), D(0), D(std::nan(""))}, "Error (invalid freq)"},
       {"DoP1dBCal", {D(0), D(0), D(-HUGE_VAL)}, "Error (invalid freq)"},
       {"DoP1dBCal", {D(0), D(0), D(HUGE_VAL)}, "Error (invalid freq)"},
+      // Only 0 asks for every point: a negative frequency is none.
+      {"DoP1dBCal", {D(0), D(0), D(-5)}, "Error (invalid freq)"},
+      {"DoP1dBCal", {D(0), D(0), D(-1e308)}, "Error (invalid freq)"},
       {"DoAMPMCal", {D(0), D(0), D(std::nan(""))}, "Error"},
       {"DoAMPMCal", {D(0), D(0), D(-HUGE_VAL)}, "Error"},
   };

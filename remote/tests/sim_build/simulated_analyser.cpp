@@ -19,6 +19,7 @@
 //   VornSim_Truth(f, s)            what is connected at f Hz: s[8] = S11, S21, S12, S22
 //                                  as real, imaginary pairs
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +40,18 @@ namespace {
 
 using namespace vorn;
 
+// The clock of the simulator and of every state on it, shared by the client's threads:
+// the manual clock's rules (time moves only by sleeps and spins) on an atomic count.
+class SharedManualClock final : public Clock {
+public:
+  uint32_t NowMs() override { return now_.load(); }
+  void SleepMs(uint32_t ms) override { now_ += ms; }
+  void Spin() override { now_ += 1; }
+
+private:
+  std::atomic<uint32_t> now_{0};
+};
+
 struct Simulated {
   Simulated() : driver(clock) {
     side = InstallPlanCommands(analyser);
@@ -55,7 +68,7 @@ struct Simulated {
     analyser.LimitCommandLog(kLogKept);
   }
   static constexpr size_t kLogKept = 1024;
-  ManualClock clock;
+  SharedManualClock clock;
   AnalyserSim analyser;
   SimDriver driver;
   AnalyserPlanSide side;

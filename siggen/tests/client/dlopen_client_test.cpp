@@ -106,6 +106,22 @@ protected:
   Synvex01Object* object = nullptr;
 };
 
+// A client driving the simulated synthesizer for long: the host's logs stay bounded,
+// as those of the analyser's simulated build.
+TEST_F(DlopenClient, TheSimulatorsLogsStayBoundedOverALongRun) {
+  auto logs = reinterpret_cast<void (*)(size_t*, size_t*)>(dlsym(Lib().host, "vorn_synth_sim_logs"));
+  ASSERT_NE(logs, nullptr);
+  ASSERT_NE(Invoke(object, "FND").status, -1);
+  for (int k = 0; k < 3000; ++k)
+    ASSERT_EQ(Invoke(object, "SetFrequency", {Num(1000 + k % 7), Num(0)}).text, "OK");
+  size_t calls = 0, commands = 0;
+  logs(&calls, &commands);
+  EXPECT_GT(calls, 0u);
+  EXPECT_GT(commands, 0u);
+  EXPECT_LE(calls, 2048u);
+  EXPECT_LE(commands, 2048u);
+}
+
 TEST_F(DlopenClient, FindsTheSimulatedSynthesizerAndSetsTheCwOutput) {
   const Call found = Invoke(object, "FND");
   ASSERT_EQ(found.status, static_cast<int>(found.text.size()));

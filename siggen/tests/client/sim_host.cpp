@@ -24,7 +24,12 @@ struct HostThread {
   HostThread() {
     synth.SetSerialNumber(serial);
     driver.Attach(synth);
+    // A client may drive it for hours: the logs keep only their latest entries, as the
+    // analyser's simulated build does.
+    driver.LimitCallLog(kLogKept);
+    synth.LimitCommandLog(kLogKept);
   }
+  static constexpr size_t kLogKept = 1024;
 };
 
 HostThread& Host() {
@@ -64,6 +69,13 @@ __attribute__((visibility("default"))) int vorn_synth_sim_state(char* out, int s
                 h.synth.TriggerMode(), run.prefix.empty() ? "-" : run.prefix.c_str(), run.count,
                 h.synth.ExtAmWords().size());
   return CopyOut(text, out, size);
+}
+
+// The number of driver calls and of synthesizer commands this thread's simulator keeps.
+__attribute__((visibility("default"))) void vorn_synth_sim_logs(size_t* driverCalls, size_t* commands) {
+  HostThread& h = Host();
+  if (driverCalls) *driverCalls = h.driver.Calls().size();
+  if (commands) *commands = h.synth.Commands().size();
 }
 
 // "unplug", "plug", "fail-open" (both open attempts), "status N" (lock byte).
