@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "state/cal_in_force.h"
 #include "remote/remote_info.h"
 #include "remote/tests/remote_calibration_rig.h"
 
@@ -108,7 +109,18 @@ struct Calibration {
 Calibration CalibrationOf(Session& s) {
   Calibration c;
   for (const char* key : {"CALTYPE", "CALPOWER", "CFREQPLAN"}) c.text += std::string(key) + "=" + GetInfo(s, key) + " ";
-  const ErrorTermSet& e = s.state().err;
+  const VnaState& v = s.state();
+  ErrorTermSet e = v.err;
+  // A plain isolation measured in this session is in force as the isolation terms; the
+  // file carries it as the base terms, which a new session's sweeps take for it.
+  const CalInForce k = CalInForceOf(v.cal);
+  if ((k == CalInForce::TwelveTerm || k == CalInForce::UnknownThru) && v.cal.EnhancedIso != 1 &&
+      v.cal.EnhIsoMeasured) {
+    e.OrigErrIf0Re = e.OrigErrIfRe;
+    e.OrigErrIf0Im = e.OrigErrIfIm;
+    e.OrigErrIr0Re = e.OrigErrIrRe;
+    e.OrigErrIr0Im = e.OrigErrIrIm;
+  }
   c.terms = TermSums(e, true, static_cast<std::size_t>(std::max<int>(0, e.OrigNumPoints)));
   return c;
 }
@@ -330,9 +342,8 @@ private:
   // new state, it is the same calibration.
   void CheckRoundTrip(const std::string& trace) {
     Session& s = r_.s();
-    // (A TRL calibration's own section of the file is checked by the file's tests.)
     const std::string type = GetInfo(s, "CALTYPE");
-    if (type == "UnCal" || type == "TRL") return;
+    if (type == "UnCal") return;
     const Calibration cal = CalibrationOf(s);
     if (cal == lastRoundTrip_) return;
     lastRoundTrip_ = cal;
