@@ -404,23 +404,43 @@ TEST(RemoteBuilds, HandlesOfAnotherBuildOrLibraryAreRefused) {
   for (void* o : ofSynth) synthRelease(o);
 }
 
+// A test on the simulated build: a documents folder, the build and one object of it that
+// has found the simulated analyser; the object lets go of the analyser and is released
+// at the end, so the analyser is free for the next state.
+class OnTheSimulatedBuild : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(b.SimOk()) << dlerror();
+    o = b.create();
+    ASSERT_NE(b.Call(o, "FND"), "#0");
+  }
+  void TearDown() override {
+    if (!o) return;
+    b.Call(o, "CloseVNA");
+    b.release(o);
+  }
+  std::string call(const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); }
+  // The plan set, and a through measured and applied as the S21 calibration.
+  void ThroughCalibrated(double startMHz, double stepMHz, double points) {
+    ASSERT_EQ(call("SetFreqPlan", {NumArg(startMHz), NumArg(stepMHz), NumArg(points), NumArg(0), NumArg(1000)}), "OK");
+    ASSERT_EQ(b.connect("THRU"), 1);
+    ASSERT_EQ(call("MeasCal", {TextArg("S21"), TextArg("THRU")}), "OK");
+    ASSERT_EQ(call("AppCal", {TextArg("S21")}), "OK");
+  }
+
+  TempDocuments docs;
+  SimBuild b;
+  void* o = nullptr;
+};
+
 // The test build whose link reaches the simulated analyser sweeps with the plan of the
 // object called: from a worker thread an object of the main thread measures as it does
 // on the main thread.
-TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
-  TempDocuments docs;
-  SimBuild b;
-  ASSERT_TRUE(b.SimOk()) << dlerror();
+TEST_F(OnTheSimulatedBuild, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
   auto connect = b.connect;
-  void* o = b.create();
-  ASSERT_NE(b.Call(o, "FND"), "#0");
-  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); };
   auto S = TextArg;
   auto N = NumArg;
-  ASSERT_EQ(call("SetFreqPlan", {N(10), N(19.8), N(51), N(0), N(1000)}), "OK");
-  ASSERT_EQ(connect("THRU"), 1);
-  ASSERT_EQ(call("MeasCal", {S("S21"), S("THRU")}), "OK");
-  ASSERT_EQ(call("AppCal", {S("S21")}), "OK");
+  ASSERT_NO_FATAL_FAILURE(ThroughCalibrated(10, 19.8, 51));
   // The line measured from the main thread, then from the worker, three times each (a
   // reading may show a sweep of the Measure before it).
   ASSERT_EQ(connect("LINE"), 1);
@@ -435,8 +455,6 @@ TEST(RemoteBuilds, TheSimulatedBuildSweepsWithThePlanOfTheObjectCalled) {
   std::thread t([&] { onWorker = measured(); });
   t.join();
   EXPECT_EQ(onWorker, onMain);
-  b.Call(o, "CloseVNA");  // the simulated analyser is free for the next state
-  b.release(o);
 }
 
 // Two threads, each with its own object on the simulated build (so each on its own
@@ -488,20 +506,9 @@ TEST(RemoteBuilds, TwoThreadsWithTheirOwnObjectsShareTheSimulatedBuild) {
 // followed by measurements that convert the port-2 readings with the analyser's
 // sensitivity table (a through shows no compression: the P1dB is marked uncertain, the
 // AM to PM is near 0).
-TEST(RemoteBuilds, TheAmplifierTestsMeasureOnTheSimulatedBuild) {
-  TempDocuments docs;
-  SimBuild b;
-  ASSERT_TRUE(b.SimOk()) << dlerror();
-  auto connect = b.connect;
-  void* o = b.create();
-  auto call = [&b, o](const char* method, std::vector<VornCVariant> args) { return b.Answer(o, method, args); };
-  auto S = TextArg;
+TEST_F(OnTheSimulatedBuild, TheAmplifierTestsMeasureOnTheSimulatedBuild) {
   auto N = NumArg;
-  ASSERT_NE(b.Call(o, "FND"), "#0");
-  ASSERT_EQ(call("SetFreqPlan", {N(1000), N(250), N(21), N(0), N(1000)}), "OK");
-  ASSERT_EQ(connect("THRU"), 1);
-  ASSERT_EQ(call("MeasCal", {S("S21"), S("THRU")}), "OK");
-  ASSERT_EQ(call("AppCal", {S("S21")}), "OK");
+  ASSERT_NO_FATAL_FAILURE(ThroughCalibrated(1000, 250, 21));
   ASSERT_EQ(call("DoP1dBCal", {N(0), N(0), N(0)}), "OK");
   const std::string plan = call("DoP1dBMeas", {});
   // "f, P1dB, " for each of the 21 points.
@@ -515,8 +522,6 @@ TEST(RemoteBuilds, TheAmplifierTestsMeasureOnTheSimulatedBuild) {
   const double degPerDb = std::strtod(amPm.c_str(), &end);
   EXPECT_TRUE(end && *end == '\0' && end != amPm.c_str()) << amPm;
   EXPECT_LT(std::fabs(degPerDb), 0.5) << amPm;
-  b.Call(o, "CloseVNA");
-  b.release(o);
 }
 
 // Values a client hands the C interface that its declared type cannot hold, unknown type
