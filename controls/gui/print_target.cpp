@@ -9,6 +9,10 @@
 
 #include <string_view>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/text_file.h"
 
 namespace vorn {
@@ -62,21 +66,40 @@ std::string PrintFileRefusal(const QString& name) {
   return r.ok ? std::string() : NamedFailure("The print file cannot be written.", r.error, name);
 }
 
-PdfPrintFile::PdfPrintFile(const QPrinter& printer) : QPdfWriter(&buffer), file_(printer.outputFileName()) {
-  buffer.open(QIODevice::WriteOnly);  // the writer writes into an open device only
+PdfPrintFile::PdfPrintFile(const QPrinter& printer)
+    : QPrinter(QPrinter::HighResolution), file_(printer.outputFileName()),
+      memory_(static_cast<int>(::memfd_create("vorn-print", MFD_CLOEXEC))) {
+  setOutputFormat(QPrinter::PdfFormat);
   setPdfVersion(printer.pdfVersion());
   setResolution(printer.resolution());
+  setFullPage(printer.fullPage());
   setPageLayout(printer.pageLayout());
-  setTitle(printer.docName());
+  setColorMode(printer.colorMode());
+  setDocName(printer.docName());
   setCreator(printer.creator());
+  // Without the anonymous file the printer has no file to write and cannot be drawn on.
+  setOutputFileName(memory_ >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(memory_) : QString());
+}
+
+PdfPrintFile::~PdfPrintFile() {
+  if (memory_ >= 0) ::close(memory_);
 }
 
 std::string PdfPrintFile::Finish() {
-  const QByteArray& pdf = buffer.data();
-  const std::string_view bytes(pdf.constData(), static_cast<size_t>(pdf.size()));
-  if (!CompletePdf(bytes))
+  std::string pdf;
+  struct stat st {};
+  if (memory_ < 0 || ::fstat(memory_, &st) != 0 || st.st_size < 0)
     return NamedFailure("The print file was not written.", "The document is incomplete", file_);
-  const FileResult r = WriteFileReplacing(file_.toStdString(), bytes);
+  pdf.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < pdf.size()) {
+    const ssize_t n = ::pread(memory_, pdf.data() + got, pdf.size() - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  pdf.resize(got);
+  if (!CompletePdf(pdf)) return NamedFailure("The print file was not written.", "The document is incomplete", file_);
+  const FileResult r = WriteFileReplacing(file_.toStdString(), pdf);
   return r.ok ? std::string() : NamedFailure("The print file was not written.", r.error, file_);
 }
 
@@ -88,7 +111,7 @@ std::unique_ptr<PdfPrintFile> PrintFileOf(const QPrinter& printer) {
 std::string PrintOnto(QPrinter& printer, const std::function<void(QPainter&)>& draw) {
   const std::unique_ptr<PdfPrintFile> file = PrintFileOf(printer);
   QPainter painter;
-  if (!painter.begin(file ? static_cast<QPagedPaintDevice*>(file.get()) : &printer)) return kPrinterError;
+  if (!painter.begin(file ? static_cast<QPrinter*>(file.get()) : &printer)) return kPrinterError;
   draw(painter);
   if (!painter.end()) return kPrinterError;
   return file ? file->Finish() : std::string();

@@ -13,8 +13,7 @@
 // file, flushed, and renamed into place only when the document is complete. A failure
 // (a full disk, say) is reported and leaves the file that was there whole.
 
-#include <QBuffer>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QString>
 
 #include <functional>
@@ -22,7 +21,6 @@
 #include <string>
 
 class QPainter;
-class QPrinter;
 class QWidget;
 
 namespace vorn {
@@ -35,22 +33,22 @@ bool RunPrinterDialog(QPrinter& printer, QWidget* parent);
 // when it could.
 std::string PrintFileRefusal(const QString& name);
 
-// Holds the PDF of a print to a file in memory until it is written.
-struct PdfPrintBuffer {
-  QBuffer buffer;
-};
-
-// A print to a PDF file: drawn on like the printer it stands for, written by Finish.
-class PdfPrintFile final : private PdfPrintBuffer, public QPdfWriter {
+// A print to a PDF file: a printer set up as the one it stands for (page layout,
+// resolution, colour mode, document name), whose PDF goes to an anonymous file in memory
+// until Finish writes it.
+class PdfPrintFile final : public QPrinter {
 public:
-  // The printer's output file, page layout, resolution and document name.
   explicit PdfPrintFile(const QPrinter& printer);
+  ~PdfPrintFile() override;
+  PdfPrintFile(const PdfPrintFile&) = delete;
+  PdfPrintFile& operator=(const PdfPrintFile&) = delete;
   // After the painter ended: the document checked complete and written into place. The
   // failure's text, empty on success.
   std::string Finish();
 
 private:
   QString file_;
+  int memory_ = -1;  // the anonymous file the PDF is written to
 };
 
 // The print file standing for `printer` when it prints to a PDF file; null when it
