@@ -145,27 +145,33 @@ TEST_P(CalibrationContract, ComputingTwiceGivesTheSameTerms) {
   EXPECT_TRUE(SameTerms(c.vna->err, first));
 }
 
+// The program's file and the library's: each read back by its own build.
 TEST_P(CalibrationContract, TheCalibrationFileCorrectsTheSame) {
-  Calibrated c(GetParam(), 26);
-  ASSERT_EQ(c.Compute(), kComputeOk);
-  GetParam().applied(c.vna->cal);
-  CopyTerms(*c.vna);
-  const std::string bytes = WriteCalFile(*c.vna);
-  auto read = std::make_unique<VnaState>();
-  const CalParseResult r = ParseCalFile(bytes, *read);
-  ASSERT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
-  // The file read back puts the type's calibration in force: the sweep corrects by it.
-  EXPECT_EQ(CalInForceOf(read->cal), GetParam().inForce);
-  // Nothing but the file: whether an isolation step ran since the last thru is not in it,
-  // so the isolation a calibration measured must be in its terms.
-  c.Measure(GetParam().device);
-  // The file keeps fifteen significant digits.
-  const double apart = c.Worst(*read, [&](int k) {
-    SPoint m = c.Raw(k);
-    const SPoint s = GetParam().correct(*c.vna, m, k);
-    return std::array<Cplx, 4>{s.s11, s.s21, s.s12, s.s22};
-  });
-  EXPECT_LT(apart, 1e-12);
+  for (BuildVariant variant : {BuildVariant::Program, BuildVariant::Library}) {
+    SCOPED_TRACE(variant == BuildVariant::Library ? "the library's file" : "the program's file");
+    Calibrated c(GetParam(), 26);
+    c.vna->Variant = variant;
+    ASSERT_EQ(c.Compute(), kComputeOk);
+    GetParam().applied(c.vna->cal);
+    CopyTerms(*c.vna);
+    const std::string bytes = WriteCalFile(*c.vna);
+    auto read = std::make_unique<VnaState>();
+    read->Variant = variant;
+    const CalParseResult r = ParseCalFile(bytes, *read);
+    ASSERT_EQ(r.outcome, CalReadOutcome::Read) << r.error;
+    // The file read back puts the type's calibration in force: the sweep corrects by it.
+    EXPECT_EQ(CalInForceOf(read->cal), GetParam().inForce);
+    // Nothing but the file: whether an isolation step ran since the last thru is not in
+    // it, so the isolation a calibration measured must be in its terms.
+    c.Measure(GetParam().device);
+    // The file keeps fifteen significant digits.
+    const double apart = c.Worst(*read, [&](int k) {
+      SPoint m = c.Raw(k);
+      const SPoint s = GetParam().correct(*c.vna, m, k);
+      return std::array<Cplx, 4>{s.s11, s.s21, s.s12, s.s22};
+    });
+    EXPECT_LT(apart, 1e-12);
+  }
 }
 
 // The dialog's type of each row of the table.
